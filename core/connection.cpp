@@ -1,0 +1,115 @@
+#include "core/connection.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "core/globals.h"
+#include "platform/process/process.h"
+
+namespace core {
+namespace {
+
+const QString kPrefix =
+    QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=");
+const QString kDriverOptions = QStringLiteral(
+    ";DriverId=25;FIL=MS Access;FILEDSN=;MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;"
+    "SafeTransactions=0;Threads=3;UID=admin;UserCommitSync=Yes;\"");
+const QString kDriverA = QStringLiteral(";Driver={Microsoft Access Driver (*.mdb, *.accdb)}");
+const QString kDriverB = QStringLiteral(";Driver={Microsoft Access Driver (*.mdb)}");
+
+const QString kPasswordMdb = QStringLiteral("melon kutari");
+const QString kPasswordOther = QStringLiteral("^;(<%!+>)@#Q.Pelvido");
+const QString kPasswordThird = QStringLiteral("58!&%)19kw!&%)3*^!&%");
+const QString kUser = QStringLiteral("admin");
+
+}  // namespace
+
+QString BuildConnectionString(const QString& databasePath, DriverPart part) {
+    return kPrefix + QStringLiteral("DBQ=") + databasePath +
+           (part == DriverPart::A ? kDriverA : kDriverB) + kDriverOptions;
+}
+
+QString FirstAttemptPassword(const QString& databasePath) {
+    return databasePath.trimmed().right(3).toLower() == QStringLiteral("mdb") ? kPasswordMdb
+                                                                                : kPasswordOther;
+}
+
+bool OpenConnection() {
+    struct Attempt {
+        DriverPart part;
+        QString password;
+    };
+    const Attempt attempts[] = {
+        {DriverPart::A, FirstAttemptPassword(DatabasePath)},
+        {DriverPart::B, kPasswordMdb},
+        {DriverPart::B, kPasswordThird},
+    };
+    Conn = db::Connection();
+    for (const Attempt& attempt : attempts) {
+        ConnectionString = BuildConnectionString(DatabasePath, attempt.part);
+        DatabaseUser = kUser;
+        db::Connection candidate;
+        if (candidate.Open(ConnectionString, DatabaseUser, attempt.password)) {
+            Conn = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> LastIniItem(const QString& content) {
+    std::optional<QString> last;
+    int i = 0;
+    const int n = int(content.size());
+    while (i < n) {
+        // Leading blanks of an item are skipped.
+        while (i < n && (content[i] == QLatin1Char(' ') || content[i] == QLatin1Char('\t'))) ++i;
+        if (i >= n) break;
+        QString item;
+        if (content[i] == QLatin1Char('"')) {
+            int close = content.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0) close = n;
+            item = content.mid(i + 1, close - i - 1);
+            i = close + 1;
+            // Whatever follows the closing quote up to the separator belongs to nothing.
+            while (i < n && content[i] != QLatin1Char(',') && content[i] != QLatin1Char('\n') &&
+                   content[i] != QLatin1Char('\r'))
+                ++i;
+        } else {
+            int start = i;
+            while (i < n && content[i] != QLatin1Char(',') && content[i] != QLatin1Char('\n') &&
+                   content[i] != QLatin1Char('\r'))
+                ++i;
+            item = content.mid(start, i - start);
+        }
+        // One separator ends the item; CR LF counts as one line end.
+        if (i < n && content[i] == QLatin1Char('\r') && i + 1 < n &&
+            content[i + 1] == QLatin1Char('\n'))
+            ++i;
+        if (i < n) ++i;
+        last = item.trimmed();
+    }
+    return last;
+}
+
+QString IniLineFor(const QString& path) {
+    // A comma would split the path into two items when read back, so such a path is quoted.
+    if (path.contains(QLatin1Char(','))) return QLatin1Char('"') + path + QLatin1Char('"');
+    return path;
+}
+
+void LoadDatabaseLocation() {
+    QFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    // Each item read replaces the path, so an empty file leaves it as it was.
+    if (auto item = LastIniItem(QString::fromUtf8(file.readAll()))) DatabasePath = *item;
+}
+
+void SaveDatabaseLocation() {
+    QSaveFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write((IniLineFor(DatabasePath) + QStringLiteral("\r\n")).toUtf8());
+    file.commit();
+}
+
+}  // namespace core

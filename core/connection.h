@@ -1,0 +1,34 @@
+#pragma once
+// Opening the shared connection and remembering where the database file lives.
+
+#include <QString>
+#include <optional>
+
+namespace core {
+
+inline constexpr auto kDatabaseIniName = "database.ini";
+
+// The connection string of one attempt for a database path: driver part A (newer driver) or B.
+enum class DriverPart { A, B };
+QString BuildConnectionString(const QString& databasePath, DriverPart part);
+
+// The password of the first attempt: "melon kutari" for a path ending in mdb (any letter case,
+// blanks around the path ignored), the other fixed password otherwise.
+QString FirstAttemptPassword(const QString& databasePath);
+
+// Replaces Conn with a new connection on DatabasePath, trying the three attempts in order.
+// Returns false when all three fail; ConnectionString then holds the last attempt's string.
+bool OpenConnection();
+
+// database.ini in the program's folder.
+void LoadDatabaseLocation();
+void SaveDatabaseLocation();
+
+// Reads the items of a database.ini text: items are separated by commas and line ends, an item in
+// double quotes may hold commas, blanks around an item are dropped. The last item wins; nothing
+// when the text holds no item at all.
+std::optional<QString> LastIniItem(const QString& content);
+// The line SaveDatabaseLocation writes for a path (quoted when it holds a comma or a quote).
+QString IniLineFor(const QString& path);
+
+}  // namespace core

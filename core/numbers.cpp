@@ -1,0 +1,95 @@
+#include "core/numbers.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace core {
+
+qint64 RoundHalfEven(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double kMax = 9.2e18;
+    if (value >= kMax) return std::numeric_limits<qint64>::max();
+    if (value <= -kMax) return std::numeric_limits<qint64>::min();
+    double floor = std::floor(value);
+    double diff = value - floor;
+    qint64 whole = qint64(floor);
+    if (diff > 0.5) return whole + 1;
+    if (diff < 0.5) return whole;
+    return (whole % 2 == 0) ? whole : whole + 1;
+}
+
+Currency Currency::FromDouble(double value) {
+    return Currency{RoundHalfEven(value * double(kScale))};
+}
+
+qint64 Currency::RoundedWhole() const {
+    qint64 quotient = scaled / kScale;  // toward zero
+    qint64 remainder = scaled % kScale;
+    qint64 twice = 2 * (remainder < 0 ? -remainder : remainder);
+    int direction = scaled < 0 ? -1 : 1;
+    if (twice > kScale) return quotient + direction;
+    if (twice < kScale) return quotient;
+    return (quotient % 2 == 0) ? quotient : quotient + direction;
+}
+
+Currency ReadAmount(const QString& text) {
+    constexpr qint64 kMaxWhole = std::numeric_limits<qint64>::max() / Currency::kScale - 1;
+    auto ignorable = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+    };
+    int i = 0;
+    const int n = int(text.size());
+    auto skip = [&] {
+        while (i < n && ignorable(text[i])) ++i;
+    };
+    skip();
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 whole = 0;
+    for (skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, skip())
+        whole = std::min(kMaxWhole, whole * 10 + (text[i].unicode() - '0'));
+
+    qint64 fraction = 0;
+    int places = 0;
+    int firstDropped = -1;     // the fifth decimal, which decides the rounding
+    bool droppedBeyond = false;  // any non-zero digit after it
+    if (i < n && text[i] == QLatin1Char('.')) {
+        for (++i, skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, skip()) {
+            int digit = text[i].unicode() - '0';
+            if (places < 4) {
+                fraction = fraction * 10 + digit;
+                ++places;
+            } else if (firstDropped < 0) {
+                firstDropped = digit;
+            } else if (digit != 0) {
+                droppedBeyond = true;
+            }
+        }
+    }
+    while (places < 4) {
+        fraction *= 10;
+        ++places;
+    }
+    qint64 scaled = whole * Currency::kScale + fraction;
+    if (firstDropped > 5 || (firstDropped == 5 && (droppedBeyond || scaled % 2 != 0))) ++scaled;
+    return Currency{negative ? -scaled : scaled};
+}
+
+double ReadAmountValue(const QString& text) { return ReadAmount(text).ToDouble(); }
+
+QString ValueText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default: return value.toString();
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,44 @@
+#pragma once
+// Number rules the whole program shares: rounding, and how an amount stored as text is read.
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+namespace core {
+
+// The nearest whole number; an exact half goes to the even neighbour (2.5 -> 2, 3.5 -> 4).
+qint64 RoundHalfEven(double value);
+
+// An exact amount with four decimal places, kept as a count of ten-thousandths, so that sums of
+// many stored amounts add without drift and are rounded once, at the end.
+struct Currency {
+    static constexpr qint64 kScale = 10000;
+    qint64 scaled = 0;
+
+    static constexpr Currency Whole(qint64 units) { return Currency{units * kScale}; }
+    static Currency FromDouble(double value);
+
+    // The nearest whole amount, an exact half to the even neighbour.
+    qint64 RoundedWhole() const;
+    double ToDouble() const { return double(scaled) / kScale; }
+    bool IsWhole() const { return scaled % kScale == 0; }
+
+    Currency& operator+=(Currency other) { scaled += other.scaled; return *this; }
+    friend Currency operator+(Currency a, Currency b) { return Currency{a.scaled + b.scaled}; }
+    friend Currency operator-(Currency a, Currency b) { return Currency{a.scaled - b.scaled}; }
+    friend bool operator==(Currency a, Currency b) = default;
+};
+
+// Reads the leading number of a stored amount: "." is the decimal point, the first other
+// character ends the number, blanks, tabs and line feeds anywhere are ignored, and a text without
+// a leading number reads as 0. So "150.000" is 150 and "1,5" is 1. Digits past the fourth decimal
+// are rounded (half to even); an amount too large to hold is held at the largest one.
+Currency ReadAmount(const QString& text);
+double ReadAmountValue(const QString& text);
+
+// A value as text the way the program joins numbers into texts: plain digits, no grouping, "."
+// before a fraction. Texts stay as they are; null gives the empty text.
+QString ValueText(const QVariant& value);
+
+}  // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+// The Indonesian texts the windows show, print and mail, and the decoding of stored passwords.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+#include "core/numbers.h"
+
+namespace core {
+
+// An amount in Indonesian words: 1250000 gives "Satu Juta Dua Ratus Lima Puluh Ribu". A fraction
+// is rounded to a whole amount first (half to even). Zero, a negative amount and an amount above
+// 2,147,483,647 give the empty text.
+QString Terbilang(Currency amount);
+inline QString Terbilang(qint64 wholeAmount) { return Terbilang(Currency::Whole(wholeAmount)); }
+
+// "Rp. " + the amount read from the value, whole, grouped with "." + ",-": "Rp. 1.234.567,-".
+QString FormatRupiah(const QVariant& value);
+
+// Indonesian day name, date and time: "Selasa  07-07-2020  14:05".
+QString DayDateTimeText(const QDateTime& moment);
+
+// 1 to 12 as "Januari" to "Desember" (numbers or texts whose leading number is exactly that);
+// anything else gives the empty text.
+QString MonthNameIndonesian(const QVariant& value);
+
+// The stored form of a password back to plain text: each group of three characters stands for one
+// plain character; a group the code table does not hold is copied unchanged.
+QString DecryptPassword(const QString& stored);
+
+// The code table: each plain character a password may hold (printable ASCII) with its group.
+const std::vector<std::pair<QChar, QString>>& PasswordCodeTable();
+
+}  // namespace core

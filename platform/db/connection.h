@@ -1,0 +1,152 @@
+#pragma once
+// The one layer through which the program touches its database: a SQLite file named by the DBQ=
+// item of a connection string. Values always travel as bound parameters, never inside SQL text.
+//
+// A Connection is a cheap shared handle: copies refer to the same open file, and a Query keeps the
+// file open for as long as it lives, even when the connection it came from has been replaced.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// An open SQLite file; closed when the last holder lets go.
+class Handle {
+public:
+    explicit Handle(sqlite3* raw) : raw_(raw) {}
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    sqlite3* raw() const { return raw_; }
+
+private:
+    sqlite3* raw_;
+};
+
+// What one opening attempt asks for. The password is not used by SQLite; it is kept so that the
+// choice made for each attempt can be seen.
+struct OpenRequest {
+    QString connectionString;
+    QString user;
+    QString password;
+};
+
+// Opens the file a request names, or returns null and sets *error.
+using Opener = std::function<std::shared_ptr<Handle>(const OpenRequest&, QString* error)>;
+
+// The file path of a connection string: what follows "DBQ=" up to the driver part.
+QString FileFromConnectionString(const QString& connectionString);
+// Opens an existing SQLite database file read-write. A missing file is not created; a file that
+// is not a database fails.
+std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error);
+// Creates a new, empty database file (tools and tests only); fails when the file exists.
+std::shared_ptr<Handle> CreateNewFile(const QString& path, QString* error);
+
+// The default opener: OpenExistingFile on the DBQ= file.
+std::shared_ptr<Handle> DefaultOpener(const OpenRequest& request, QString* error);
+// Puts an opener in place of the default (tests); returns the one it replaces. Null restores it.
+Opener SetOpener(Opener opener);
+
+class Query;
+
+class Connection {
+public:
+    Connection();  // not open
+
+    // Opens with the current opener. False on failure; LastError() tells why.
+    bool Open(const QString& connectionString, const QString& user, const QString& password);
+    // Wraps a handle that is already open (tools, tests).
+    static Connection FromHandle(std::shared_ptr<Handle> handle);
+
+    bool IsOpen() const;
+    QString LastError() const;
+    QString FilePath() const;
+
+    // Runs one statement that returns no rows. False on failure.
+    bool Execute(const QString& sql, const QVariantList& params = {});
+    // Prepares a statement; check Query::IsValid() or just let Next()/Exec() fail.
+    Query Prepare(const QString& sql, const QVariantList& params = {}) const;
+    // The first column of the first row, or a null QVariant.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {}) const;
+
+    bool TableExists(const QString& table) const;
+    QStringList ColumnsOf(const QString& table) const;  // in the table's order
+    qint64 LastInsertRowId() const;
+    int ChangedRows() const;
+
+    std::shared_ptr<Handle> handle() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    friend class Query;
+    friend class Transaction;
+};
+
+// A prepared statement with its bound values and its current row.
+class Query {
+public:
+    Query() = default;
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    ~Query();
+
+    bool IsValid() const { return stmt_ != nullptr; }
+    QString Error() const { return error_; }
+
+    // Binds values 1..n (QString, numbers, bool, QDate, QDateTime, null QVariant).
+    bool Bind(const QVariantList& params);
+    // Steps to the next row; false at the end or on failure (Error() then says why).
+    bool Next();
+    // Runs a statement that returns no rows; false on failure.
+    bool Exec();
+    // Resets the statement and binds new values, for running it again.
+    bool Rebind(const QVariantList& params);
+
+    int ColumnCount() const;
+    QString ColumnName(int index) const;
+    int ColumnIndex(const QString& name) const;  // letter case ignored; -1 when absent
+    bool HasColumn(const QString& name) const { return ColumnIndex(name) >= 0; }
+
+    QVariant Value(int index) const;
+    QVariant Value(const QString& name) const;  // null when the column is absent
+    QString Text(int index) const;               // empty for null
+    QString Text(const QString& name) const;
+
+private:
+    friend class Connection;
+    std::shared_ptr<Handle> handle_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString error_;
+    mutable QStringList names_;
+};
+
+// All or nothing: rolled back unless Commit() was called.
+class Transaction {
+public:
+    explicit Transaction(const Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool IsActive() const { return active_; }
+    bool Commit();
+
+private:
+    Connection connection_;
+    bool active_ = false;
+};
+
+// How dates are kept in the file.
+QString DateText(const QDate& date);           // yyyy-MM-dd
+QString MomentText(const QDateTime& moment);   // yyyy-MM-dd HH:mm:ss
+QDateTime ParseMoment(const QVariant& stored);  // accepts either form; invalid when neither
+
+}  // namespace db

@@ -1,0 +1,59 @@
+#include "platform/dialogs/widgets/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "platform/dialogs/dialogs.h"
+
+namespace platform {
+namespace {
+
+QMessageBox::Icon toQt(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Exclamation: return QMessageBox::Warning;
+        case MessageIcon::Critical: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons toQt(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MessageButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MessageButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+        case MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer fromQt(int button) {
+    switch (button) {
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        case QMessageBox::Retry: return MessageAnswer::Retry;
+        default: return MessageAnswer::Ok;
+    }
+}
+
+}  // namespace
+
+void InstallQtDialogs() {
+    SetMessageHandler([](const MessageRequest& request) {
+        QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons),
+                        QApplication::activeWindow());
+        return fromQt(box.exec());
+    });
+    SetOpenFileHandler([](const OpenFileRequest& request) {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                            request.initialPath, request.filter);
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#pragma once
+// Puts the real Qt message boxes and file dialog behind platform/dialogs.
+
+namespace platform {
+void InstallQtDialogs();
+}

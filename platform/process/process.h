@@ -1,0 +1,39 @@
+#pragma once
+// Starting other programs, the program's own location, and ending the process at once.
+// Tests install a ProcessHost that records the calls; its EndNow throws ProcessEnded so that a
+// routine that "does not return" hands control back to the test instead of killing it.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+
+class ProcessHost {
+public:
+    virtual ~ProcessHost() = default;
+    // Full path of the running executable.
+    virtual QString ExecutablePath() const = 0;
+    // Starts a program without waiting for it; false when it could not be started.
+    virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
+    // Ends the process at once: no window's close handling runs.
+    [[noreturn]] virtual void EndNow(int exitCode) = 0;
+};
+
+// Thrown by a test host's EndNow.
+struct ProcessEnded : std::runtime_error {
+    explicit ProcessEnded(int code) : std::runtime_error("process ended"), exitCode(code) {}
+    int exitCode;
+};
+
+ProcessHost& Process();
+// Installs a host; returns the one it replaces. Null puts the real one back.
+std::unique_ptr<ProcessHost> SetProcessHost(std::unique_ptr<ProcessHost> host);
+
+// The folder of the running executable, with no trailing separator.
+QString ProgramFolder();
+// A file in the program's folder.
+QString ProgramFile(const QString& fileName);
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "platform/clock/clock.h"
+#include "tools/newdb/prepare_database.h"
+
+namespace testing_support {
+
+struct RecordedProcess::Host final : platform::ProcessHost {
+    QString executable;
+    std::vector<Started> started;
+    std::vector<int> ended;
+    QStringList failing;
+
+    QString ExecutablePath() const override { return executable; }
+    bool StartDetached(const QString& program, const QStringList& arguments) override {
+        started.push_back({program, arguments});
+        return !failing.contains(program);
+    }
+    [[noreturn]] void EndNow(int exitCode) override {
+        ended.push_back(exitCode);
+        throw platform::ProcessEnded(exitCode);
+    }
+};
+
+RecordedProcess::RecordedProcess() {
+    auto host = std::make_unique<Host>();
+    host->executable = QDir(dir_.path()).filePath(QStringLiteral("tarvelo"));
+    host_ = host.get();
+    previous_ = platform::SetProcessHost(std::move(host));
+}
+
+RecordedProcess::~RecordedProcess() { platform::SetProcessHost(std::move(previous_)); }
+
+QString RecordedProcess::folder() const { return dir_.path(); }
+QString RecordedProcess::file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+const std::vector<RecordedProcess::Started>& RecordedProcess::started() const {
+    return host_->started;
+}
+std::vector<int> RecordedProcess::endedWith() const { return host_->ended; }
+void RecordedProcess::failStartOf(const QString& program) { host_->failing << program; }
+
+RecordedDialogs::RecordedDialogs() {
+    previousMessage_ = platform::SetMessageHandler([this](const platform::MessageRequest& request) {
+        messages_.push_back(request);
+        if (answers_.empty()) return platform::FirstButton(request.buttons);
+        auto answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    });
+    previousFile_ = platform::SetOpenFileHandler([this](const platform::OpenFileRequest& request) {
+        fileRequests_.push_back(request);
+        if (files_.empty()) return QString();
+        QString path = files_.front();
+        files_.pop_front();
+        return path;
+    });
+}
+
+RecordedDialogs::~RecordedDialogs() {
+    platform::SetMessageHandler(std::move(previousMessage_));
+    platform::SetOpenFileHandler(std::move(previousFile_));
+}
+
+FixedClock::FixedClock(const QDateTime& moment) { set(moment); }
+FixedClock::~FixedClock() { platform::SetFixedNow(std::nullopt); }
+void FixedClock::set(const QDateTime& moment) { platform::SetFixedNow(moment); }
+
+RecordedOpener::RecordedOpener(int failures)
+    : attempts_(std::make_shared<std::vector<db::OpenRequest>>()) {
+    auto attempts = attempts_;
+    previous_ = db::SetOpener([attempts, failures](const db::OpenRequest& request, QString* error) {
+        attempts->push_back(request);
+        if (int(attempts->size()) <= failures) {
+            if (error) *error = QStringLiteral("refused by the test");
+            return std::shared_ptr<db::Handle>();
+        }
+        return db::DefaultOpener(request, error);
+    });
+}
+
+RecordedOpener::~RecordedOpener() { db::SetOpener(std::move(previous_)); }
+
+static void clearGlobals() {
+    core::AppTitle.clear();
+    core::DatabasePath.clear();
+    core::ConnectionString.clear();
+    core::DatabaseUser.clear();
+    core::UserName.clear();
+    core::Conn = db::Connection();
+}
+
+CleanGlobals::CleanGlobals() { clearGlobals(); }
+CleanGlobals::~CleanGlobals() { clearGlobals(); }
+
+QString MakeDatabase(const QString& path, const DatabaseOptions& options) {
+    newdb::Options newOptions;
+    newOptions.user = options.user;
+    newOptions.password = options.password;
+    newOptions.demo = options.demo;
+    newOptions.withUser = options.withUser;
+    QString error;
+    EXPECT_TRUE(newdb::PrepareDatabase(path, newOptions, &error)) << error.toStdString();
+    return path;
+}
+
+QString StoredPassword(const QString& plain) { return newdb::EncodePassword(plain); }
+
+db::Connection OpenFile(const QString& path) {
+    QString error;
+    auto handle = db::OpenExistingFile(path, &error);
+    EXPECT_TRUE(handle) << error.toStdString();
+    return db::Connection::FromHandle(handle);
+}
+
+QString TestOutputFolder(const QString& subfolder) {
+    QString base = qEnvironmentVariable("TARVELO_TEST_OUTPUT");
+    if (base.isEmpty()) base = QDir::temp().filePath(QStringLiteral("tarvelo-test-output"));
+    QString path = QDir(base).filePath(subfolder);
+    QDir().mkpath(path);
+    return path;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,105 @@
+#pragma once
+// What tests stand in for: the program's folder, message boxes, started programs, the clock, and
+// ready database files.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/process/process.h"
+
+namespace testing_support {
+
+// A process host whose executable lives in a temporary folder. Started programs are recorded;
+// EndNow records the code and throws platform::ProcessEnded.
+class RecordedProcess {
+public:
+    struct Started {
+        QString program;
+        QStringList arguments;
+    };
+    RecordedProcess();
+    ~RecordedProcess();
+
+    QString folder() const;          // the program's folder
+    QString file(const QString& name) const;
+    const std::vector<Started>& started() const;
+    std::vector<int> endedWith() const;
+    // Programs whose start fails (absent programs).
+    void failStartOf(const QString& program);
+
+private:
+    struct Host;
+    QTemporaryDir dir_;
+    Host* host_;
+    std::unique_ptr<platform::ProcessHost> previous_;
+};
+
+// Records every message box and answers from a queue (the first button when it is empty).
+class RecordedDialogs {
+public:
+    RecordedDialogs();
+    ~RecordedDialogs();
+    const std::vector<platform::MessageRequest>& messages() const { return messages_; }
+    void answerNext(platform::MessageAnswer answer) { answers_.push_back(answer); }
+    void chooseFile(const QString& path) { files_.push_back(path); }
+    const std::vector<platform::OpenFileRequest>& fileRequests() const { return fileRequests_; }
+
+private:
+    std::vector<platform::MessageRequest> messages_;
+    std::deque<platform::MessageAnswer> answers_;
+    std::deque<QString> files_;
+    std::vector<platform::OpenFileRequest> fileRequests_;
+    platform::MessageHandler previousMessage_;
+    platform::OpenFileHandler previousFile_;
+};
+
+// Fixes the clock for the life of the object.
+class FixedClock {
+public:
+    explicit FixedClock(const QDateTime& moment);
+    ~FixedClock();
+    void set(const QDateTime& moment);
+};
+
+// An opener in place of the real one: records every attempt and fails the first `failures`.
+class RecordedOpener {
+public:
+    explicit RecordedOpener(int failures = 0);
+    ~RecordedOpener();
+    const std::vector<db::OpenRequest>& attempts() const { return *attempts_; }
+
+private:
+    std::shared_ptr<std::vector<db::OpenRequest>> attempts_;
+    db::Opener previous_;
+};
+
+// Empties the program-wide globals before and after a test.
+class CleanGlobals {
+public:
+    CleanGlobals();
+    ~CleanGlobals();
+};
+
+// A new database file in a temporary folder, made by the same routine as tarvelo-newdb.
+struct DatabaseOptions {
+    QString user = QStringLiteral("admin");
+    QString password = QStringLiteral("rahasia");
+    bool demo = false;
+    bool withUser = true;
+};
+QString MakeDatabase(const QString& path, const DatabaseOptions& options = {});
+// The stored form of a plain password (what the tool writes into MASTERUSER).
+QString StoredPassword(const QString& plain);
+// Opens a connection on a file directly.
+db::Connection OpenFile(const QString& path);
+// Where tests write pictures for people to look at.
+QString TestOutputFolder(const QString& subfolder);
+
+}  // namespace testing_support

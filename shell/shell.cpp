@@ -1,0 +1,1 @@
+// The shell: database location, login, main window, home screen and logout.

@@ -321,10 +321,15 @@ QVariant Query::Value(int index) const {
 QVariant Query::Value(const QString& name) const { return Value(ColumnIndex(name)); }
 
 QString Query::Text(int index) const {
-    QVariant value = Value(index);
-    if (value.isNull()) return {};
-    if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
+    if (!stmt_ || index < 0 || index >= ColumnCount()) return {};
+    switch (sqlite3_column_type(stmt_, index)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_FLOAT: return QString::number(sqlite3_column_double(stmt_, index), 'g', 15);
+        case SQLITE_BLOB: return Value(index).toString();
+        default:  // text, and whole numbers in their decimal form
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
+                                     sqlite3_column_bytes(stmt_, index));
+    }
 }
 
 QString Query::Text(const QString& name) const { return Text(ColumnIndex(name)); }

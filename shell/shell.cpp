@@ -1,1 +1,0 @@
-// The shell: database location, login, main window, home screen and logout.

@@ -1,0 +1,204 @@
+// Opening the database: the connection strings, the password of each attempt, the order of the
+// attempts, and where the database path is remembered.
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/connection.h"
+#include "core/globals.h"
+#include "tests/support/fixtures.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kPasswordMdb = QStringLiteral("melon kutari");
+const QString kPasswordOther = QStringLiteral("^;(<%!+>)@#Q.Pelvido");
+const QString kPasswordThird = QStringLiteral("58!&%)19kw!&%)3*^!&%");
+
+const QString kDriverA = QStringLiteral(
+    ";Driver={Microsoft Access Driver (*.mdb, *.accdb)};DriverId=25;FIL=MS Access;FILEDSN=;"
+    "MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;SafeTransactions=0;Threads=3;UID=admin;"
+    "UserCommitSync=Yes;\"");
+const QString kDriverB = QStringLiteral(
+    ";Driver={Microsoft Access Driver (*.mdb)};DriverId=25;FIL=MS Access;FILEDSN=;"
+    "MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;SafeTransactions=0;Threads=3;UID=admin;"
+    "UserCommitSync=Yes;\"");
+const QString kPrefix = QStringLiteral(
+    "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=DBQ=");
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(FirstAttemptPassword, ChosenByTheLastThreeLettersOfThePath) {
+    struct Case {
+        const char* path;
+        QString password;
+    } cases[] = {
+        {"C:\\data\\sekolah.mdb", kPasswordMdb},
+        {"/data/SEKOLAH.MDB", kPasswordMdb},
+        {"/data/sekolah.MdB  ", kPasswordMdb},  // blanks around the path do not count
+        {"/data/sekolah.accdb", kPasswordOther},
+        {"/data/sekolah.db", kPasswordOther},
+        {"db", kPasswordOther},
+        {"", kPasswordOther},
+        {"mdb", kPasswordMdb},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::FirstAttemptPassword(QString::fromLatin1(c.path)), c.password) << c.path;
+}
+
+TEST(BuildConnectionString, PathGoesInUnchangedAndTheStringEndsWithALoneQuote) {
+    EXPECT_EQ(core::BuildConnectionString(QStringLiteral(" /a b/x.mdb"), core::DriverPart::A),
+              kPrefix + QStringLiteral(" /a b/x.mdb") + kDriverA);
+    EXPECT_EQ(core::BuildConnectionString(QString(), core::DriverPart::B), kPrefix + kDriverB);
+}
+
+class DatabaseIni : public ::testing::Test {
+protected:
+    CleanGlobals globals;
+    RecordedProcess process;
+    QString ini() const { return process.file(QStringLiteral("database.ini")); }
+};
+
+TEST_F(DatabaseIni, ReadsTheLastItemTrimmed) {
+    struct Case {
+        const char* content;
+        const char* expected;
+    } cases[] = {
+        {"/data/sekolah.db\r\n", "/data/sekolah.db"},
+        {"   /data/sekolah.db   \r\n", "/data/sekolah.db"},
+        {"/data/lama.db\r\n/data/baru.db\r\n", "/data/baru.db"},
+        {"/data/a.db,/data/b.db", "/data/b.db"},
+        {"/data/sekolah, cabang.db\r\n", "cabang.db"},  // unquoted comma splits the path
+        {"\"/data/sekolah, cabang.db\"\r\n", "/data/sekolah, cabang.db"},
+        {"  \"  /data/x.db \"  ", "/data/x.db"},
+        {"/data/unix-ends.db\n", "/data/unix-ends.db"},
+    };
+    for (const Case& c : cases) {
+        writeFile(ini(), c.content);
+        core::DatabasePath = QStringLiteral("before");
+        core::LoadDatabaseLocation();
+        EXPECT_EQ(core::DatabasePath, QString::fromUtf8(c.expected)) << c.content;
+    }
+}
+
+TEST_F(DatabaseIni, MissingOrEmptyFileLeavesThePathAsItWas) {
+    core::DatabasePath = QStringLiteral("/kept.db");
+    core::LoadDatabaseLocation();
+    EXPECT_EQ(core::DatabasePath, QStringLiteral("/kept.db"));
+
+    writeFile(ini(), "");
+    core::LoadDatabaseLocation();
+    EXPECT_EQ(core::DatabasePath, QStringLiteral("/kept.db"));
+}
+
+TEST_F(DatabaseIni, SavedPathReadsBackTheSameEvenWithACommaInIt) {
+    for (const char* path : {"/data/sekolah.db", "/data/sekolah, cabang/x.db", "/data/a b/c.db"}) {
+        core::DatabasePath = QString::fromUtf8(path);
+        core::SaveDatabaseLocation();
+        core::DatabasePath.clear();
+        core::LoadDatabaseLocation();
+        EXPECT_EQ(core::DatabasePath, QString::fromUtf8(path));
+    }
+}
+
+TEST_F(DatabaseIni, AnOrdinaryPathIsOnePlainLine) {
+    core::DatabasePath = QStringLiteral("/data/sekolah.db");
+    core::SaveDatabaseLocation();
+    EXPECT_EQ(readFile(ini()), QByteArray("/data/sekolah.db\r\n"));
+
+    core::DatabasePath = QStringLiteral("/data/a,b.db");
+    core::SaveDatabaseLocation();
+    EXPECT_EQ(readFile(ini()), QByteArray("\"/data/a,b.db\"\r\n"));
+}
+
+class OpenConnectionTest : public ::testing::Test {
+protected:
+    CleanGlobals globals;
+    RecordedProcess process;
+    QString database = MakeDatabase(process.file(QStringLiteral("sekolah.db")));
+};
+
+TEST_F(OpenConnectionTest, FirstAttemptOpensAGoodFile) {
+    RecordedOpener opener;
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnection());
+    EXPECT_TRUE(core::Conn.IsOpen());
+    ASSERT_EQ(opener.attempts().size(), 1u);
+    EXPECT_EQ(opener.attempts()[0].password, kPasswordOther);
+    EXPECT_EQ(opener.attempts()[0].user, QStringLiteral("admin"));
+    EXPECT_EQ(core::ConnectionString, kPrefix + database + kDriverA);
+    EXPECT_EQ(core::DatabaseUser, QStringLiteral("admin"));
+}
+
+TEST_F(OpenConnectionTest, AttemptsRunInOrderAndTheWorkingStringIsKept) {
+    RecordedOpener opener(/*failures=*/1);
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnection());
+    ASSERT_EQ(opener.attempts().size(), 2u);
+    EXPECT_TRUE(opener.attempts()[0].connectionString.endsWith(kDriverA));
+    EXPECT_EQ(opener.attempts()[1].password, kPasswordMdb);
+    EXPECT_EQ(core::ConnectionString, kPrefix + database + kDriverB);
+}
+
+TEST_F(OpenConnectionTest, ThirdAttemptUsesTheLastPassword) {
+    RecordedOpener opener(/*failures=*/2);
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnection());
+    ASSERT_EQ(opener.attempts().size(), 3u);
+    EXPECT_EQ(opener.attempts()[2].password, kPasswordThird);
+}
+
+TEST_F(OpenConnectionTest, AllAttemptsFailingLeavesConnClosedWithTheThirdString) {
+    RecordedOpener opener(/*failures=*/3);
+    core::DatabasePath = database;
+    EXPECT_FALSE(core::OpenConnection());
+    EXPECT_FALSE(core::Conn.IsOpen());
+    EXPECT_EQ(opener.attempts().size(), 3u);
+    EXPECT_EQ(core::ConnectionString, kPrefix + database + kDriverB);
+}
+
+TEST_F(OpenConnectionTest, EmptyPathStillRunsAllThreeAttempts) {
+    RecordedOpener opener;
+    EXPECT_FALSE(core::OpenConnection());
+    ASSERT_EQ(opener.attempts().size(), 3u);
+    EXPECT_EQ(opener.attempts()[0].connectionString, kPrefix + kDriverA);
+}
+
+TEST_F(OpenConnectionTest, MissingFileIsNotCreatedAndOtherFilesAreRefused) {
+    const QString missing = process.file(QStringLiteral("tidak-ada.db"));
+    core::DatabasePath = missing;
+    EXPECT_FALSE(core::OpenConnection());
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString text = process.file(QStringLiteral("catatan.txt"));
+    writeFile(text, "Ini bukan database, hanya catatan biasa.\n");
+    core::DatabasePath = text;
+    EXPECT_FALSE(core::OpenConnection());
+    EXPECT_EQ(readFile(text), QByteArray("Ini bukan database, hanya catatan biasa.\n"));
+
+    const QString empty = process.file(QStringLiteral("kosong.db"));
+    writeFile(empty, "");
+    core::DatabasePath = empty;
+    EXPECT_TRUE(core::OpenConnection()) << "an empty file is a new, empty database";
+}
+
+TEST_F(OpenConnectionTest, AQueryKeepsItsConnectionWhenConnIsReplaced) {
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnection());
+    db::Query query = core::Conn.Prepare(QStringLiteral("SELECT Kode FROM MasterStatus"));
+    core::DatabasePath.clear();
+    EXPECT_FALSE(core::OpenConnection());
+    EXPECT_TRUE(query.Next());
+}

@@ -1,1 +1,0 @@
-// The custom controls: the owner-drawn button, the framed panel and the ribbon menu.

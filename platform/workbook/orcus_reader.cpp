@@ -12,6 +12,9 @@
 #include <orcus/spreadsheet/styles.hpp>
 #include <orcus/types.hpp>
 
+#include <map>
+#include <optional>
+
 #include "platform/workbook/readers.h"
 
 namespace platform::workbook::detail {
@@ -28,10 +31,7 @@ public:
         if (xf < known_.size() && known_[xf]) return *known_[xf];
         NumberKind kind = NumberKind::Plain;
         if (const ss::cell_format_t* format = styles_.get_cell_format(xf)) {
-            if (const ss::number_format_t* number = styles_.get_number_format(format->number_format))
-                kind = KindOfNumberFormat(QString::fromUtf8(number->format_string.data(),
-                                                            qsizetype(number->format_string.size())),
-                                          number->identifier);
+            kind = KindOfNumberFormat(patternOf(format->number_format), format->number_format);
         }
         if (xf >= known_.size()) known_.resize(xf + 1);
         known_[xf] = kind;
@@ -39,7 +39,25 @@ public:
     }
 
 private:
+    // A cell format names its number format by the file's own number (numFmtId); the formats the
+    // file defines carry that number, the built-in ones are known by it alone.
+    QString patternOf(std::size_t id) {
+        if (!patterns_) {
+            patterns_.emplace();
+            for (std::size_t i = 0; i < styles_.get_number_format_count(); ++i) {
+                const ss::number_format_t* number = styles_.get_number_format(i);
+                if (!number) continue;
+                patterns_->emplace(number->identifier,
+                                   QString::fromUtf8(number->format_string.data(),
+                                                     qsizetype(number->format_string.size())));
+            }
+        }
+        auto found = patterns_->find(id);
+        return found == patterns_->end() ? QString() : found->second;
+    }
+
     const ss::styles& styles_;
+    std::optional<std::map<std::size_t, QString>> patterns_;
     std::vector<std::optional<NumberKind>> known_;
 };
 
@@ -105,6 +123,7 @@ Workbook ReadWithOrcus(const QByteArray& bytes, Format format) {
         }
         workbook.sheets.push_back(std::move(sheet));
     }
+    if (format == Format::Ods) ApplyOdsValueTypes(bytes, workbook);
     return workbook;
 }
 

@@ -19,6 +19,8 @@ struct ReadFailure : std::runtime_error {
 Format DetectZipFormat(const QByteArray& bytes);
 // .xlsx and .ods from the file's bytes.
 Workbook ReadWithOrcus(const QByteArray& bytes, Format format);
+// Puts the date, time and boolean cells of an .ods file (its bytes) into what liborcus read.
+void ApplyOdsValueTypes(const QByteArray& bytes, Workbook& workbook);
 // .xls from the file.
 Workbook ReadWithFreeXL(const QString& path);
 

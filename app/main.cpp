@@ -1,35 +1,31 @@
-// The program: installs the real dialogs, hands start-up the windows it may show, and runs the
-// event loop. The program ends where its windows end it, never because a last window closed.
+// The program: installs the real dialogs, hands start-up the shell's windows, wires the task
+// windows into the main window's menu, and runs the event loop. The program ends where its windows
+// end it, never because a last window closed or was hidden.
 
 #include <QApplication>
 
 #include "core/startup.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
+#include "resources/pictures.h"
+#include "shell/frm_utama.h"
+#include "shell/startup_windows.h"
 
 namespace {
 
-// Until the shell's windows exist, start-up says where it would have gone.
-class PendingWindows final : public core::StartupWindows {
-public:
-    void ShowLogin() override {
-        platform::ShowMessage(QStringLiteral("Database terbuka."), QStringLiteral("TARVELO"));
-        QApplication::quit();
-    }
-    void ShowDatabaseLocation() override {
-        platform::ShowMessage(QStringLiteral("Database tidak bisa dibuka."),
-                              QStringLiteral("TARVELO"));
-        QApplication::quit();
-    }
-};
+// The menu keys and the task windows they bring up. A key whose window does not exist yet is
+// left out and its button does nothing.
+void WireTaskWindows() {
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(resources::ApplicationIcon());
     platform::InstallQtDialogs();
-    PendingWindows windows;
+    WireTaskWindows();
+    shell::ShellStartupWindows windows;
     core::SetStartupWindows(&windows);
     QMetaObject::invokeMethod(&app, [] { core::Main(); }, Qt::QueuedConnection);
     return app.exec();

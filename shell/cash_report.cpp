@@ -1,0 +1,131 @@
+#include "shell/cash_report.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include "core/globals.h"
+#include "core/text_functions.h"
+
+namespace shell {
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+const QString kRule = QString(40, QLatin1Char('-'));
+
+// Report dates use English month abbreviations whatever the machine's language.
+QString formatted(const QDateTime& moment, const char* pattern) {
+    return QLocale::c().toString(moment, QString::fromLatin1(pattern));
+}
+
+db::Query settingsRow(const char* jenis) {
+    return core::Conn.Prepare(QStringLiteral("SELECT * FROM Pengaturan WHERE Jenis = ?"),
+                              {QString::fromLatin1(jenis)});
+}
+
+core::Currency amountOf(const QVariant& stored) {
+    return core::ReadAmount(core::ValueText(stored));
+}
+
+QString amountText(core::Currency amount) {
+    if (amount.IsWhole()) return QString::number(amount.scaled / core::Currency::kScale);
+    return core::ValueText(QVariant(amount.ToDouble()));
+}
+
+QString dateText(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    const QDateTime moment = db::ParseMoment(stored);
+    if (!moment.isValid()) return stored.toString();
+    return QLocale::c().toString(moment, QStringLiteral("dd-MM-yy"));
+}
+
+}  // namespace
+
+QString ReadReportHeader() {
+    db::Query row = settingsRow("Header");
+    QString header;
+    if (!row.Next()) return header;
+    bool first = true;
+    for (const char* column : {"Nilai01", "Nilai02", "Nilai03"}) {
+        const QVariant value = row.Value(QString::fromLatin1(column));
+        if (!value.isNull()) header = first ? value.toString() : header + kLineBreak + value.toString();
+        first = false;
+    }
+    return header;
+}
+
+QString BuildReportIntro(const QString& header, const QDateTime& loadTime) {
+    return header + kLineBreak + kLineBreak + QStringLiteral("Waktu Pembuatan Laporan: ") +
+           formatted(loadTime, "dd-MMM-yyyy / HH:mm:ss");
+}
+
+QString ReadReportRecipient() {
+    db::Query row = settingsRow("CounterEmailLaporan");
+    if (!row.Next()) return {};
+    return row.Text(QStringLiteral("Nilai01")).trimmed();
+}
+
+std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day) {
+    // A date is kept as ISO text, with or without a midnight time; any other time of day is not
+    // the day's date.
+    db::Query query = core::Conn.Prepare(
+        QStringLiteral("SELECT * FROM Kas WHERE Operator = ? COLLATE NOCASE AND Tanggal IN (?, ?)"),
+        {userName, db::DateText(day), db::DateText(day) + QStringLiteral(" 00:00:00")});
+    if (!query.IsValid()) return std::nullopt;
+    for (const char* column : {"Tanggal", "Pemasukan", "Pengeluaran", "Operator", "Faktur"})
+        if (!query.HasColumn(QString::fromLatin1(column))) return std::nullopt;
+    std::vector<CashRow> rows;
+    while (query.Next()) {
+        rows.push_back({query.Value(QStringLiteral("Tanggal")),
+                        amountOf(query.Value(QStringLiteral("Pemasukan"))),
+                        amountOf(query.Value(QStringLiteral("Pengeluaran"))),
+                        query.Text(QStringLiteral("Operator")), query.Text(QStringLiteral("Faktur"))});
+    }
+    if (!query.Error().isEmpty()) return std::nullopt;
+    return rows;
+}
+
+CashReportTotals TotalsOf(const std::vector<CashRow>& rows) {
+    core::Currency moneyIn;
+    CashReportTotals totals;
+    for (const CashRow& row : rows) {
+        moneyIn += row.moneyIn;
+        totals.moneyOut += row.moneyOut;
+    }
+    totals.moneyIn = moneyIn.RoundedWhole();
+    return totals;
+}
+
+CashReportMail BuildCashReport(const QString& intro, const std::vector<CashRow>& rows,
+                               const QDateTime& now, const QString& userName) {
+    QStringList lines = {
+        QStringLiteral("LAPORAN DATA KAS "),
+        QStringLiteral("Mulai Tgl: ") + formatted(now, "dd-MMM-yyyy / 00:00:00"),
+        QStringLiteral("Sampai Tgl: ") + formatted(now, "dd-MMM-yyyy / HH:mm:ss"),
+        QStringLiteral("Operator: ") + userName,
+        kRule,
+        QStringLiteral("TANGGAL | PEMASUKAN | PENGELUARAN | OPERATOR | FAKTUR"),
+        kRule,
+    };
+    for (const CashRow& row : rows) {
+        lines << dateText(row.tanggal) + QStringLiteral(" | (+)") + amountText(row.moneyIn) +
+                     QStringLiteral(" | (-)") + amountText(row.moneyOut) + QStringLiteral(" | ") +
+                     row.operatorName + QStringLiteral(" | ") + row.faktur;
+    }
+    const CashReportTotals totals = TotalsOf(rows);
+    lines << kRule
+          << QStringLiteral("TOTAL PEMASUKAN = ") + QString::number(totals.moneyIn) +
+                 QStringLiteral("   #") + core::Terbilang(totals.moneyIn)
+          << QStringLiteral("TOTAL PENGELUARAN = ") + amountText(totals.moneyOut) +
+                 QStringLiteral("   #") + core::Terbilang(totals.moneyOut)
+          << kRule;
+
+    CashReportMail mail;
+    mail.body = QStringLiteral("<pre>") + kLineBreak + intro;
+    for (const QString& line : lines) mail.body += kLineBreak + line;
+    mail.body += kLineBreak + QStringLiteral("</pre>");
+    mail.subject = QStringLiteral("Laporan ") + formatted(now, "yyyy-MM-dd HHmmss") +
+                   QLatin1Char(' ') + userName;
+    return mail;
+}
+
+}  // namespace shell

@@ -1,0 +1,53 @@
+#pragma once
+// The day's cash report that logging out queues as a mail: built from the user's rows of the cash
+// table `Kas` dated today, headed by the "Header" settings row, and sent to the address of the
+// "CounterEmailLaporan" settings row.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "core/numbers.h"
+
+namespace shell {
+
+inline constexpr auto kReportSenderName = "LAP dari ";
+
+// Nilai01, Nilai02 and Nilai03 of the "Header" row joined by CR LF. A value that cannot be read
+// adds nothing (the first leaves the text empty), so a missing row gives the empty text.
+QString ReadReportHeader();
+// The header, a blank line and the moment the logout window opened.
+QString BuildReportIntro(const QString& header, const QDateTime& loadTime);
+// Nilai01 of the "CounterEmailLaporan" row, trimmed; empty when it cannot be read.
+QString ReadReportRecipient();
+
+struct CashRow {
+    QVariant tanggal;
+    core::Currency moneyIn;   // an empty or Null amount reads as 0
+    core::Currency moneyOut;
+    QString operatorName;
+    QString faktur;
+};
+
+// The user's rows of `Kas` dated `day` (at midnight), in the database's order; the name is matched
+// without regard to letter case. Nothing when the table or one of its five columns is missing.
+std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day);
+
+struct CashReportTotals {
+    qint64 moneyIn = 0;      // the exact sum, rounded once to a whole amount (half to even)
+    core::Currency moneyOut;  // the exact sum
+};
+CashReportTotals TotalsOf(const std::vector<CashRow>& rows);
+
+struct CashReportMail {
+    QString subject;
+    QString body;
+};
+// The mail for the rows: `now` is the moment "Logout" was pressed.
+CashReportMail BuildCashReport(const QString& intro, const std::vector<CashRow>& rows,
+                               const QDateTime& now, const QString& userName);
+
+}  // namespace shell

@@ -1,0 +1,186 @@
+#include "shell/frm_login.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/regional_settings.h"
+#include "core/schema.h"
+#include "core/text_functions.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/process/process.h"
+#include "resources/pictures.h"
+#include "shell/backup_programs.h"
+#include "shell/design.h"
+#include "shell/frm_muka.h"
+#include "shell/frm_utama.h"
+#include "shell/ignore_failures.h"
+
+namespace shell {
+namespace {
+
+const QString kEnterUserName = QStringLiteral("        Isikan Username Anda         ");
+const QString kWrongCombination =
+    QStringLiteral("         Kombinasi Nama dan Password Salah        ");
+
+QWidget* panel(QWidget* parent, const QRect& geometry, quint32 colour) {
+    auto* widget = new QFrame(parent);
+    widget->setGeometry(geometry);
+    SetBackground(widget, WinColor(colour));
+    return widget;
+}
+
+QLabel* fieldLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+    SetTextColor(label, WinColor(0x00800000));
+    return label;
+}
+
+QPushButton* colouredButton(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setFont(DesignFont(QStringLiteral("Arial"), 12));
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid "
+                                         "#3c783c; border-radius: 3px; }"
+                                         "QPushButton:pressed { background-color: #60d060; }")
+                              .arg(WinColor(0x0080FF80).name()));
+    return button;
+}
+
+}  // namespace
+
+void FrmLogin::Show() {
+    FrmLogin* login = Instance();
+    if (login->loginSkipped_) return;
+    login->show();
+    CentreOnScreen(login);
+    login->activateWindow();
+}
+
+FrmLogin::FrmLogin() {
+    setWindowTitle(QStringLiteral("Login User"));
+    setWindowIcon(resources::ApplicationIcon());
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(Px(6870), Px(2790));
+    SetBackground(this, WinColor(0x00C0FFC0));
+
+    QWidget* outer = panel(this, PxRect(120, 120, 6615, 2535), 0x000080FF);
+    QWidget* buttons = panel(outer, PxRect(120, 120, 6405, 2295), 0x0000C000);
+    QWidget* fields = panel(buttons, PxRect(0, 240, 6375, 1335), 0x00C0FFC0);
+
+    fieldLabel(fields, QStringLiteral("User Name"), PxRect(480, 240, 1335, 375));
+    TxtNama = new QComboBox(fields);
+    TxtNama->setEditable(true);
+    TxtNama->setInsertPolicy(QComboBox::NoInsert);
+    TxtNama->setGeometry(PxRect(1920, 120, 2775, 420));
+    TxtNama->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
+
+    fieldLabel(fields, QStringLiteral("Password"), PxRect(480, 720, 1215, 375));
+    TxtPassword = new QLineEdit(fields);
+    TxtPassword->setGeometry(PxRect(1920, 720, 2775, 400));
+    TxtPassword->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
+    TxtPassword->setEchoMode(QLineEdit::Password);
+    TxtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+    CmdLogin = colouredButton(buttons, QStringLiteral("Login"), PxRect(1920, 1680, 1215, 495));
+    CmdBatal = colouredButton(buttons, QStringLiteral("Keluar"), PxRect(3360, 1680, 1215, 495));
+
+    setTabOrder(TxtNama, TxtPassword);
+    setTabOrder(TxtPassword, CmdLogin);
+    setTabOrder(CmdLogin, CmdBatal);
+
+    connect(TxtNama, &QComboBox::activated, this, [this] { TxtPassword->setFocus(); });
+    connect(TxtPassword, &QLineEdit::returnPressed, this, &FrmLogin::CekNamaDanPassword);
+    connect(CmdLogin, &QPushButton::clicked, this, &FrmLogin::CekNamaDanPassword);
+    connect(CmdBatal, &QPushButton::clicked, this, &FrmLogin::CmdBatal_Click);
+}
+
+void FrmLogin::Load() {
+    IgnoringFailures([] { core::CheckRegionalSettings(); });
+    core::OpenConnection();
+    IgnoringFailures([this] { TampilkanUserName(); });
+    core::CreateTables();
+    core::AddTableColumns();
+}
+
+void FrmLogin::TampilkanUserName() {
+    QStringList names;
+    int count = 0;
+    {
+        db::Query users = core::Conn.Prepare(QStringLiteral("SELECT * FROM MASTERUSER"));
+        while (users.Next()) {
+            ++count;
+            const QVariant name = users.Value(QStringLiteral("Nama"));
+            if (!name.isNull()) names << name.toString();
+        }
+        if (!users.Error().isEmpty()) count = 0;
+    }
+    if (count == 0) {
+        core::UserName.clear();
+        loginSkipped_ = true;
+        hide();
+        FrmUtama::Show();
+        return;
+    }
+    TxtNama->addItems(names);
+    // The last user is offered, when every row gave a name.
+    if (names.size() == count) TxtNama->setCurrentIndex(count - 1);
+    else TxtNama->setEditText(QString());
+}
+
+void FrmLogin::CekNamaDanPassword() {
+    const QString typedName = TxtNama->currentText();
+    if (typedName.trimmed().isEmpty()) {
+        platform::ShowMessage(kEnterUserName, QString());
+        return;
+    }
+    bool right = false;
+    QString storedName;
+    {
+        db::Query user = core::Conn.Prepare(
+            QStringLiteral("SELECT * FROM MASTERUSER WHERE Nama = ? COLLATE NOCASE"), {typedName});
+        if (user.Next()) {
+            storedName = user.Text(QStringLiteral("Nama"));
+            const QString password = core::DecryptPassword(user.Text(QStringLiteral("Password")));
+            right = storedName.toLower() == typedName.toLower() && TxtPassword->text() == password;
+        }
+    }
+    if (!right) {
+        platform::ShowMessage(kWrongCombination, QString());
+        TxtPassword->setFocus();
+        return;
+    }
+    core::UserName = storedName;
+    FrmUtama::Show();
+    FrmUtama::Instance()->SetEnabled(true);
+    IgnoringFailures([] { FrmMuka::SetFocus(); });
+    Unload();
+}
+
+void FrmLogin::CmdBatal_Click() {
+    StartBackupPrograms(LoginBackupPrograms());
+    platform::Process().EndNow(0);
+}
+
+void FrmLogin::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The password is what the user types first: the name is offered already.
+    QTimer::singleShot(0, this, [this] { TxtPassword->setFocus(); });
+}
+
+void FrmLogin::closeEvent(QCloseEvent* event) {
+    // Closed by the user before anything else is open, it leaves no window: the program ends,
+    // as it would once its last window had gone.
+    if (!FrmUtama::IfLoaded() && IfLoaded() == this) platform::Process().EndNow(0);
+    QWidget::closeEvent(event);
+}
+
+}  // namespace shell

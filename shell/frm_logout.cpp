@@ -1,0 +1,127 @@
+#include "shell/frm_logout.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/mail_queue.h"
+#include "platform/clock/clock.h"
+#include "platform/process/process.h"
+#include "resources/pictures.h"
+#include "shell/backup_programs.h"
+#include "shell/cash_report.h"
+#include "shell/design.h"
+#include "shell/design_buttons.h"
+#include "shell/frm_muka.h"
+#include "shell/frm_utama.h"
+#include "shell/ignore_failures.h"
+
+namespace shell {
+
+void FrmLogout::Show() {
+    FrmUtama* main = FrmUtama::Instance();
+    FrmLogout* logout = Instance();
+    if (logout->parentWidget() != main) {
+        logout->setParent(main, logout->windowFlags());
+    }
+    logout->show();
+    CentreOnScreen(logout);
+    logout->raise();
+    logout->activateWindow();
+}
+
+FrmLogout::FrmLogout() {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Logout"));
+    setWindowIcon(resources::ApplicationIcon());
+    setFixedSize(Px(6420), Px(2295));
+
+    TxtInformasi = new QLabel(QStringLiteral("--"), this);
+    TxtInformasi->setFont(DesignFont(QStringLiteral("Arial Narrow"), 14.25));
+    SetTextColor(TxtInformasi, WinColor(0x00C00000));
+    TxtInformasi->move(Px(720), Px(240));
+    TxtInformasi->adjustSize();
+
+    const ButtonDesign look{DesignFont(QStringLiteral("Verdana"), 14.25, true), 0x00C00000, 1};
+    CmdLogout = MakeDesignButton(this, QStringLiteral("Logout"), PxRect(720, 1200, 2415, 615), look);
+    CmdKembali =
+        MakeDesignButton(this, QStringLiteral("Kembali"), PxRect(3240, 1200, 2415, 615), look);
+    setTabOrder(CmdLogout, CmdKembali);
+    connect(CmdLogout, &controls::GlossButton::Click, this, &FrmLogout::CmdLogout_Click);
+    connect(CmdKembali, &controls::GlossButton::Click, this, &FrmLogout::CmdKembali_Click);
+}
+
+void FrmLogout::Load() {
+    if (FrmUtama* main = FrmUtama::IfLoaded()) {
+        backColor_ = main->BackColor();
+        picture_ = main->Picture();
+    }
+    TxtInformasi->setText(core::UserName + QStringLiteral(", apakah anda ingin logout ?"));
+    TxtInformasi->adjustSize();
+    core::OpenConnection();
+    IgnoringFailures([this] { IdentitasUsaha(); });
+}
+
+void FrmLogout::IdentitasUsaha() {
+    ReportHeader = ReadReportHeader();
+    ReportIntro = BuildReportIntro(ReportHeader, platform::Now());
+}
+
+void FrmLogout::ProsesKirimEmailLaporan() {
+    const auto rows = ReadCashRowsOfDay(core::UserName, platform::Today());
+    if (!rows || rows->empty()) return;
+    const CashReportMail mail = BuildCashReport(ReportIntro, *rows, platform::Now(), core::UserName);
+    core::QueueOutboxMail(ReportRecipient, mail.subject, mail.body,
+                          QString::fromLatin1(kReportSenderName));
+}
+
+void FrmLogout::CmdKembali_Click() {
+    leaving_ = true;
+    if (FrmUtama* main = FrmUtama::IfLoaded()) {
+        main->show();
+        main->SetEnabled(true);
+    }
+    IgnoringFailures([] { FrmMuka::SetFocus(); });
+    Unload();
+}
+
+void FrmLogout::CmdLogout_Click() {
+    leaving_ = true;
+    CmdLogout->SetEnabled(false);
+    CmdKembali->SetEnabled(false);
+    setWindowTitle(QStringLiteral("Silakan tunggu, proses logout. Membackup dan merapikan database..."));
+    TxtInformasi->hide();
+    IgnoringFailures([this] {
+        ReportRecipient = ReadReportRecipient();
+        ProsesKirimEmailLaporan();
+    });
+    CmdLogout->SetEnabled(true);
+    CmdKembali->SetEnabled(true);
+    setWindowTitle(QStringLiteral("Logout"));
+    core::UserName.clear();
+    if (FrmUtama* main = FrmUtama::IfLoaded()) main->setVisible(false);
+    StartBackupPrograms(LogoutBackupPrograms());
+    platform::Process().EndNow(0);
+}
+
+void FrmLogout::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), backColor_.isValid() ? backColor_ : palette().window().color());
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+void FrmLogout::closeEvent(QCloseEvent* event) {
+    // Closed by its frame, the window would leave the main window locked: it counts as "Kembali".
+    if (!leaving_) {
+        event->ignore();
+        CmdKembali_Click();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace shell

@@ -1,0 +1,160 @@
+#include "shell/frm_lokasi_database.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/startup.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/process/process.h"
+#include "resources/pictures.h"
+#include "shell/design.h"
+#include "shell/design_buttons.h"
+#include "shell/frm_login.h"
+#include "shell/frm_utama.h"
+
+namespace shell {
+namespace {
+
+const QString kExplanationIndonesian = QStringLiteral(
+    "Software ini menggunakan file database Access sebagai media penyimpanan datanya. File "
+    "database bisa berupa file database Access 2003 ke bawah dengan ekstensi *.mdb atau file "
+    "database access 2007 ke atas dengan ekstensi *.accdb. Lokasi database bisa anda tentukan di "
+    "dalam komputer ini sendiri atau di drive atau folder di jaringan yang di sharing secara penuh "
+    "(boleh baca dan modifikasi).");
+const QString kExplanationEnglish = QStringLiteral(
+    "This software uses the Access database file as a data storage medium. Database files can be "
+    "a file under the Access 2003 database with the extension *. Mdb database or file access 2007 "
+    "to the top with the extension *. Accdb. You can specify the database location within the "
+    "computer itself or on the drive or folder on the network in sharing in full (may read and "
+    "modify).");
+// Our database files are SQLite files, made as .db by the preparing tool; the dialog offers them
+// beside the extensions its caption names.
+const QString kFileFilter = QStringLiteral(
+    "File Database Access 2000-2007  (*.mdb, * accdb) (*.mdb *.accdb *.db)");
+
+QLabel* wrappedLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// The line under the Indonesian explanation.
+class Line final : public QWidget {
+public:
+    Line(QWidget* parent, const QColor& colour) : QWidget(parent), colour_(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(colour_);
+        painter.drawLine(0, 0, width(), 0);
+    }
+
+private:
+    QColor colour_;
+};
+
+}  // namespace
+
+void FrmLokasiDatabase::Show() {
+    FrmLokasiDatabase* window = Instance();
+    window->show();
+    CentreOnScreen(window);
+    window->activateWindow();
+}
+
+FrmLokasiDatabase::FrmLokasiDatabase() {
+    setWindowTitle(QStringLiteral("Select Database Location"));
+    setWindowIcon(resources::ApplicationIcon());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Px(11205), Px(3510));
+    SetBackground(this, WinColor(0x00DAB08E));
+
+    vdFrames1 = MakeLocationPanel(this, PxRect(20, 0, 11175, 3495));
+    QWidget* panel = vdFrames1;
+
+    auto* label1 = new QLabel(QStringLiteral("Database location"), panel);
+    label1->move(Px(120), Px(120));
+    label1->adjustSize();
+
+    TxtLokasi = new QLineEdit(panel);
+    TxtLokasi->setGeometry(PxRect(120, 360, 9855, 360));
+    TxtLokasi->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
+
+    const ButtonDesign look{DesignFont(QStringLiteral("Tahoma"), 9), 0x00000000, 0};
+    CmdCari = MakeDesignButton(panel, QStringLiteral("Browse"), PxRect(10080, 360, 975, 345), look);
+    CmdKeluar = MakeDesignButton(panel, QStringLiteral("Cancel"), PxRect(7200, 960, 1215, 375), look);
+    CmdOK = MakeDesignButton(panel, QStringLiteral("Ok"), PxRect(8760, 960, 1215, 375), look);
+
+    QLabel* label2 = wrappedLabel(panel, kExplanationIndonesian, PxRect(120, 1920, 10695, 615));
+    label2->setFont(DesignFont(QStringLiteral("Microsoft Sans Serif"), 8.25));
+    auto* line1 = new Line(panel, WinColor(0x00FF8080));
+    line1->setGeometry(Px(120), Px(2640), Px(10920 - 120), 1);
+    wrappedLabel(panel, kExplanationEnglish, PxRect(120, 2760, 10695, 615));
+
+    setTabOrder(TxtLokasi, CmdCari);
+    connect(CmdCari, &controls::GlossButton::Click, this, &FrmLokasiDatabase::CmdCari_Click);
+    connect(CmdOK, &controls::GlossButton::Click, this, &FrmLokasiDatabase::CmdOK_Click);
+    connect(CmdKeluar, &controls::GlossButton::Click, this, &FrmLokasiDatabase::CmdKeluar_Click);
+}
+
+void FrmLokasiDatabase::Load() {
+    LogoutOnClose = 0;
+    FrmUtama::Unload();
+    FrmLogin::Unload();
+    core::LoadDatabaseLocation();
+    TxtLokasi->setText(core::DatabasePath);
+}
+
+void FrmLokasiDatabase::CmdCari_Click() {
+    platform::OpenFileRequest request;
+    request.title = QStringLiteral("Lokasi File Database");
+    request.initialPath = platform::ProgramFolder();
+    request.filter = kFileFilter;
+    const QString chosen = platform::GetOpenFileName(request);
+    // A cancelled dialog still hands back its file name: the one chosen last, or none.
+    if (!chosen.isEmpty()) lastChosenFile_ = chosen;
+    TxtLokasi->setText(lastChosenFile_);
+}
+
+void FrmLokasiDatabase::CmdOK_Click() {
+    if (TxtLokasi->text().isEmpty()) {
+        platform::ShowMessage(QStringLiteral("Please select the database location"), QString());
+        TxtLokasi->setFocus();
+        return;
+    }
+    core::DatabasePath = TxtLokasi->text().trimmed();
+    TesKon();
+    core::OpenConnection();
+    FrmLogin::Unload();
+    FrmLogin::Show();
+    closingByProgram_ = true;
+    Unload();
+    core::SaveDatabaseLocation();
+}
+
+void FrmLokasiDatabase::TesKon() {
+    if (!core::OpenConnection()) core::ReportConnectionFailed();
+}
+
+void FrmLokasiDatabase::CmdKeluar_Click() {
+    closingByProgram_ = true;
+    Unload();
+    platform::Process().EndNow(0);
+}
+
+void FrmLokasiDatabase::closeEvent(QCloseEvent* event) {
+    // Closed any other way, it leaves no window open: the program ends.
+    QWidget::closeEvent(event);
+    if (!closingByProgram_) platform::Process().EndNow(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,161 @@
+#include "shell/frm_muka.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTimer>
+
+#include "core/text_functions.h"
+#include "platform/clock/clock.h"
+#include "platform/process/process.h"
+#include "resources/pictures.h"
+#include "shell/design.h"
+#include "shell/frm_utama.h"
+#include "shell/ignore_failures.h"
+#include "shell/title_rule.h"
+
+namespace shell {
+namespace {
+
+constexpr int kClockWidth = 3615;
+constexpr int kClockHeight = 375;
+constexpr int kClockTop = 240;
+constexpr int kMarkWidth = 2535;
+constexpr int kMarkHeight = 2415;
+constexpr int kClockInterval = 500;
+
+QLabel* transparentLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+}  // namespace
+
+HomeScreenLayout LayOutHomeScreen(const HomeScreenSizes& s) {
+    HomeScreenLayout layout{};
+    layout.clockLeft = s.width - s.clockWidth;
+    layout.clockTop = float(kClockTop);
+    layout.titleLeft = (s.width - (s.width / 6 + s.titleWidth)) / 2;
+    layout.titleTop = (s.height - s.titleHeight) / 2;
+    layout.markTop = (s.height - s.markHeight) / 2;
+    layout.markLeft = layout.titleLeft - s.markWidth / 2;
+    return layout;
+}
+
+void FrmMuka::SetFocus() {
+    FrmMuka* home = Instance();
+    QMdiSubWindow* child = qobject_cast<QMdiSubWindow*>(home->parentWidget());
+    if (child) {
+        child->showMaximized();
+        if (QMdiArea* area = child->mdiArea()) area->setActiveSubWindow(child);
+        child->raise();
+    }
+    home->setFocus();
+    home->Form_Activate();
+}
+
+FrmMuka::FrmMuka() {
+    setWindowIcon(resources::ApplicationIcon());
+    backColor_ = QColor(142, 176, 218);
+    setFocusPolicy(Qt::StrongFocus);
+
+    // Stacked from the bottom up: the mark, the title, the wallpaper, the clock.
+    imgKotak = new QLabel(this);
+    imgKotak->setPixmap(resources::DecorativeMark());
+    imgKotak->setScaledContents(true);
+    imgKotak->setFixedSize(Px(kMarkWidth), Px(kMarkHeight));
+    imgKotak->setAttribute(Qt::WA_TranslucentBackground);
+    imgKotak->hide();
+
+    TxtJudul = transparentLabel(this);
+    TxtJudul->setText(QStringLiteral("SOFTWARE"));
+    TxtJudul->setFont(DesignFont(QStringLiteral("Arial"), 14.25, true));
+    SetTextColor(TxtJudul, Qt::white);
+    TxtJudul->adjustSize();
+    TxtJudul->hide();
+
+    Image1 = transparentLabel(this);
+    Image1->setScaledContents(true);
+
+    LblLihatSekarang = transparentLabel(this);
+    LblLihatSekarang->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
+    SetTextColor(LblLihatSekarang, Qt::white);
+    LblLihatSekarang->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LblLihatSekarang->setFixedSize(Px(kClockWidth), Px(kClockHeight));
+    LblLihatSekarang->hide();
+
+    TimerJam = new QTimer(this);
+    TimerJam->setInterval(kClockInterval);
+    connect(TimerJam, &QTimer::timeout, this, [this] { IgnoringFailures([this] { AturPenampilanJam(); }); });
+}
+
+void FrmMuka::Load() {
+    FrmUtama* main = FrmUtama::Instance();
+    IgnoringFailures([&] { picture_ = main->OKVRibbon1->LoadBackground(); });
+    IgnoringFailures([&] { backColor_ = main->OKVRibbon1->BackColor().ToQColor(); });
+    MenampilkanTitleBar();
+    AturBackground();
+    TimerJam->start();
+    main->AddChildWindow(this);
+    if (QWidget* child = parentWidget()) {
+        connect(main->DocumentArea(), &QMdiArea::subWindowActivated, this,
+                [this, child](QMdiSubWindow* active) {
+                    if (active == child) Form_Activate();
+                });
+    }
+}
+
+void FrmMuka::MenampilkanTitleBar() {
+    IgnoringFailures([this] {
+        TxtJudul->setText(ApplyTitleRule(TxtJudul->text()));
+        TxtJudul->adjustSize();
+    });
+}
+
+void FrmMuka::bacaJUDULini() {
+    TxtJudul->setText(TitleFromTitleFile());
+    TxtJudul->adjustSize();
+}
+
+void FrmMuka::AturBackground() {
+    QPixmap wallpaper(platform::ProgramFile(QString::fromLatin1(kWallpaperFileName)));
+    if (!wallpaper.isNull()) Image1->setPixmap(wallpaper);
+}
+
+void FrmMuka::AturPenampilanJam() {
+    LblLihatSekarang->setText(core::DayDateTimeText(platform::Now()));
+    LblLihatSekarang->show();
+}
+
+void FrmMuka::PlaceClock() {
+    LblLihatSekarang->move(Px(Twips(width()) - kClockWidth), Px(kClockTop));
+}
+
+void FrmMuka::Form_Activate() { PlaceClock(); }
+
+void FrmMuka::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), backColor_);
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+void FrmMuka::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    imgKotak->hide();
+    TxtJudul->hide();
+    Image1->setGeometry(0, 0, width(), height());
+    const HomeScreenLayout layout = LayOutHomeScreen(
+        {float(Twips(width())), float(Twips(height())), float(Twips(TxtJudul->width())),
+         float(Twips(TxtJudul->height())), float(kMarkWidth), float(kMarkHeight),
+         float(kClockWidth)});
+    PlaceClock();
+    TxtJudul->move(Px(layout.titleLeft), Px(layout.titleTop));
+    imgKotak->move(Px(layout.markLeft), Px(layout.markTop));
+    imgKotak->show();
+    TxtJudul->show();
+}
+
+}  // namespace shell

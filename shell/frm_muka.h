@@ -1,0 +1,67 @@
+#pragma once
+// FrmMuka: the home screen inside the main window. The application title with a decorative mark
+// on the ribbon theme's background, an optional wallpaper over them, and a clock at the top right.
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "shell/single_window.h"
+
+class QLabel;
+class QTimer;
+
+namespace shell {
+
+inline constexpr auto kWallpaperFileName = "wallpaper.jpg";
+
+// Where the home screen's elements go, in twips, for a window of `width` x `height`.
+struct HomeScreenLayout {
+    float titleLeft, titleTop;
+    float markLeft, markTop;
+    float clockLeft, clockTop;
+};
+struct HomeScreenSizes {
+    float width, height;            // the window
+    float titleWidth, titleHeight;  // the title label, sized to its text
+    float markWidth, markHeight;
+    float clockWidth;
+};
+// The title's centre at five twelfths of the width and half the height, the mark's middle on the
+// title's left edge, the clock's right edge on the window's right edge, 240 twips from the top.
+HomeScreenLayout LayOutHomeScreen(const HomeScreenSizes& sizes);
+
+class FrmMuka : public QWidget, public SingleWindow<FrmMuka> {
+    Q_OBJECT
+
+public:
+    // Brings the home screen to the front with the focus, creating and loading it first when it
+    // is not open.
+    static void SetFocus();
+
+    QLabel* LblLihatSekarang = nullptr;  // the clock
+    QLabel* Image1 = nullptr;            // the wallpaper
+    QLabel* TxtJudul = nullptr;          // the title
+    QLabel* imgKotak = nullptr;          // the decorative mark
+    QTimer* TimerJam = nullptr;
+
+    void MenampilkanTitleBar();
+    void bacaJUDULini();
+    void AturBackground();
+    void AturPenampilanJam();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class SingleWindow<FrmMuka>;
+    FrmMuka();
+    void Load();
+    void Form_Activate();
+    void PlaceClock();
+
+    QColor backColor_;
+    QPixmap picture_;
+};
+
+}  // namespace shell

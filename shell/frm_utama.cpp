@@ -1,0 +1,149 @@
+#include "shell/frm_utama.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <map>
+
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/regional_settings.h"
+#include "resources/pictures.h"
+#include "shell/frm_login.h"
+#include "shell/frm_logout.h"
+#include "shell/frm_muka.h"
+#include "shell/ignore_failures.h"
+#include "shell/menu.h"
+#include "shell/title_rule.h"
+
+namespace shell {
+namespace {
+
+std::map<QString, FrmUtama::TaskWindowFocus>& taskWindows() {
+    static std::map<QString, FrmUtama::TaskWindowFocus> table;
+    return table;
+}
+
+bool isMenuKey(const QString& key) {
+    for (const MenuButton& button : kMenuButtons)
+        if (key == QLatin1String(button.key)) return true;
+    return false;
+}
+
+}  // namespace
+
+void FrmUtama::SetTaskWindow(const QString& key, TaskWindowFocus setFocus) {
+    taskWindows()[key] = std::move(setFocus);
+}
+
+void FrmUtama::ClearTaskWindows() { taskWindows().clear(); }
+
+void FrmUtama::Show() {
+    FrmUtama* window = Instance();
+    window->showMaximized();
+    window->activateWindow();
+}
+
+FrmUtama::FrmUtama() {
+    setWindowTitle(QStringLiteral("-"));
+    setWindowIcon(resources::ApplicationIcon());
+    OKVRibbon1 = new controls::OKVRibbon(this);
+    setMenuWidget(OKVRibbon1);
+    documentArea_ = new QMdiArea(this);
+    documentArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    documentArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    documentArea_->setBackground(backColor_);
+    setCentralWidget(documentArea_);
+    connect(OKVRibbon1, &controls::OKVRibbon::ButtonClick, this, &FrmUtama::OKVRibbon1_ButtonClick);
+}
+
+void FrmUtama::Load() {
+    LogoutOnClose = 1;
+    core::OpenConnection();
+    IgnoringFailures([] { core::ForceEnglishUS(); });
+    IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
+    IgnoringFailures([this] { picture_ = OKVRibbon1->LoadBackground(); });
+    IgnoringFailures([this] {
+        backColor_ = OKVRibbon1->BackColor().ToQColor();
+        documentArea_->setBackground(backColor_);
+    });
+    OKVRibbon1->SetImageList(resources::MenuImageList());
+    OKVRibbon1->SetButtonCenter(false);
+    IgnoringFailures([this] {
+        OKVRibbon1->AddTab(QString::fromLatin1(kMenuTabKey), QString::fromLatin1(kMenuTabCaption));
+    });
+    for (const MenuCategory& category : kMenuCategories) {
+        IgnoringFailures([&] {
+            OKVRibbon1->AddCat(QString::fromLatin1(category.key), QString::fromLatin1(kMenuTabKey),
+                               QString::fromLatin1(category.caption), false);
+        });
+    }
+    BuildMenu();
+    IgnoringFailures([this] { OKVRibbon1->Refresh(); });
+    if (FrmLogin* login = FrmLogin::IfLoaded()) login->hide();
+    IgnoringFailures([] { FrmMuka::SetFocus(); });
+}
+
+void FrmUtama::BuildMenu() {
+    for (const MenuButton& button : GrantedMenuButtons(core::UserName)) {
+        IgnoringFailures([&] {
+            OKVRibbon1->AddButton(QString::fromLatin1(button.key),
+                                  QString::fromLatin1(button.category),
+                                  QString::fromLatin1(button.caption), button.picture);
+        });
+    }
+}
+
+QMdiSubWindow* FrmUtama::AddChildWindow(QWidget* window) {
+    QMdiSubWindow* child = documentArea_->addSubWindow(window, Qt::FramelessWindowHint);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->showMaximized();
+    return child;
+}
+
+void FrmUtama::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    OKVRibbon1->setEnabled(enabled);
+    documentArea_->setEnabled(enabled);
+}
+
+void FrmUtama::MenampilkanTitleBar() {
+    IgnoringFailures([this] { setWindowTitle(ApplyTitleRule(windowTitle())); });
+}
+
+void FrmUtama::bacaJUDULini() { setWindowTitle(TitleFromTitleFile()); }
+
+void FrmUtama::OKVRibbon1_ButtonClick(const QString& ID, const QString& /*Caption*/) {
+    if (!isMenuKey(ID)) return;
+    auto found = taskWindows().find(ID);
+    if (found == taskWindows().end() || !found->second) return;
+    IgnoringFailures(found->second);
+}
+
+void FrmUtama::Activate() {
+    FrmLogin::Unload();
+    MenampilkanTitleBar();
+}
+
+void FrmUtama::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+}
+
+void FrmUtama::closeEvent(QCloseEvent* event) {
+    // While a dialog or the logout window is open the window stays as it is.
+    if (!enabled_) {
+        event->ignore();
+        return;
+    }
+    documentArea_->closeAllSubWindows();
+    if (LogoutOnClose == 0) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    FrmLogout::Show();
+    SetEnabled(false);
+}
+
+}  // namespace shell

@@ -1,0 +1,151 @@
+// The day's cash report: which rows it takes, its totals, and its text.
+
+#include "shell/cash_report.h"
+
+#include "core/text_functions.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using shell_testing::ShellTest;
+
+shell::CashRow Row(const char* moneyIn, const char* moneyOut) {
+    return {QVariant(QStringLiteral("2024-03-15")), core::ReadAmount(QString::fromLatin1(moneyIn)),
+            core::ReadAmount(QString::fromLatin1(moneyOut)), QStringLiteral("admin"),
+            QStringLiteral("F-1")};
+}
+
+TEST(CashReportTotals, AddTheExactAmountsAndRoundTheMoneyInOnce) {
+    struct Case {
+        std::vector<shell::CashRow> rows;
+        qint64 moneyIn;
+        double moneyOut;
+    };
+    const Case cases[] = {
+        {{Row("150000", "0"), Row("25000.5", "0")}, 175000, 0},  // the half goes to the even side
+        {{Row("0.5", "0"), Row("0.5", "0"), Row("0.5", "0")}, 2, 0},  // 1.5 once, not 0+0+0
+        {{Row("2000000000", "10.25"), Row("2000000000", "0.25")}, 4000000000, 10.5},  // past 32 bits
+        {{}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const shell::CashReportTotals totals = shell::TotalsOf(c.rows);
+        EXPECT_EQ(totals.moneyIn, c.moneyIn);
+        EXPECT_DOUBLE_EQ(totals.moneyOut.ToDouble(), c.moneyOut);
+    }
+}
+
+TEST(CashReportText, BodyAndSubjectLineByLine) {
+    const QString intro = shell::BuildReportIntro(
+        QStringLiteral("SMA HARAPAN\r\nJl. Merdeka 1\r\nBandung"),
+        QDateTime(QDate(2024, 3, 15), QTime(13, 0, 5)));
+    std::vector<shell::CashRow> rows = {
+        {QVariant(QStringLiteral("2024-03-15")), core::ReadAmount(QStringLiteral("150000")),
+         core::ReadAmount(QStringLiteral("0")), QStringLiteral("admin"), QStringLiteral("F-001")},
+        {QVariant(QStringLiteral("2024-03-15 00:00:00")), core::ReadAmount(QStringLiteral("25000.5")),
+         core::ReadAmount(QString()), QStringLiteral("admin"), QString()},
+    };
+    const auto mail = shell::BuildCashReport(intro, rows, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)),
+                                             QStringLiteral("admin"));
+    const QString rule(40, QLatin1Char('-'));
+    const QStringList expected = {
+        "<pre>",
+        "SMA HARAPAN",
+        "Jl. Merdeka 1",
+        "Bandung",
+        "",
+        "Waktu Pembuatan Laporan: 15-Mar-2024 / 13:00:05",
+        "LAPORAN DATA KAS ",
+        "Mulai Tgl: 15-Mar-2024 / 00:00:00",
+        "Sampai Tgl: 15-Mar-2024 / 14:05:09",
+        "Operator: admin",
+        rule,
+        "TANGGAL | PEMASUKAN | PENGELUARAN | OPERATOR | FAKTUR",
+        rule,
+        "15-03-24 | (+)150000 | (-)0 | admin | F-001",
+        "15-03-24 | (+)25000.5 | (-)0 | admin | ",
+        rule,
+        "TOTAL PEMASUKAN = 175000   #Seratus Tujuh Puluh Lima Ribu",
+        "TOTAL PENGELUARAN = 0   #",
+        rule,
+        "</pre>",
+    };
+    EXPECT_EQ(mail.body.split(QStringLiteral("\r\n")), expected);
+    EXPECT_FALSE(mail.body.endsWith(QStringLiteral("\n")));
+    EXPECT_EQ(mail.subject, QStringLiteral("Laporan 2024-03-15 140509 admin"));
+}
+
+TEST(CashReportText, WithoutAHeaderTheReportStartsWithTwoEmptyLines) {
+    const QString intro = shell::BuildReportIntro(QString(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    const auto mail = shell::BuildCashReport(intro, {}, QDateTime(QDate(2024, 1, 2), QTime(9, 0)),
+                                             QStringLiteral("budi"));
+    EXPECT_TRUE(mail.body.startsWith(
+        QStringLiteral("<pre>\r\n\r\n\r\nWaktu Pembuatan Laporan: 02-Jan-2024 / 08:00:00\r\n")));
+}
+
+class CashRowsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        PrepareDatabase();
+        core::OpenConnection();
+    }
+    void AddKas(const QVariant& date, const QVariant& in, const QVariant& out, const QString& op,
+                const QString& faktur = QStringLiteral("F")) {
+        Run(QStringLiteral("INSERT INTO Kas (Tanggal, Pemasukan, Pengeluaran, Operator, Faktur) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {date, in, out, op, faktur});
+    }
+};
+
+TEST_F(CashRowsTest, TakesTheUsersRowsOfTheDayAtMidnightOnly) {
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("ADMIN"), QStringLiteral("a"));
+    AddKas(QStringLiteral("2024-03-15 00:00:00"), QStringLiteral("200"), QStringLiteral("0"), QStringLiteral("admin"), QStringLiteral("b"));
+    AddKas(QStringLiteral("2024-03-15 10:30:00"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("admin"), QStringLiteral("c"));
+    AddKas(QStringLiteral("2024-03-14"), QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("admin"), QStringLiteral("d"));
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("500"), QStringLiteral("0"), QStringLiteral("budi"), QStringLiteral("e"));
+    const auto rows = shell::ReadCashRowsOfDay(QStringLiteral("Admin"), QDate(2024, 3, 15));
+    ASSERT_TRUE(rows);
+    QStringList fakturs;
+    for (const auto& row : *rows) fakturs << row.faktur;
+    EXPECT_EQ(fakturs, (QStringList{"a", "b"}));
+}
+
+TEST_F(CashRowsTest, NullAndNumberAmountsAreRead) {
+    AddKas(QStringLiteral("2024-03-15"), QVariant(), 2500.5, QStringLiteral("admin"));
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("150.000"), QStringLiteral("1,5"), QStringLiteral("admin"));
+    const auto rows = shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].moneyIn, core::Currency::Whole(0));
+    EXPECT_DOUBLE_EQ((*rows)[0].moneyOut.ToDouble(), 2500.5);
+    EXPECT_EQ((*rows)[1].moneyIn, core::Currency::Whole(150));
+    EXPECT_EQ((*rows)[1].moneyOut, core::Currency::Whole(1));
+}
+
+TEST_F(CashRowsTest, AnApostropheInTheNameIsJustPartOfTheName) {
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("o'neil"));
+    const auto rows = shell::ReadCashRowsOfDay(QStringLiteral("O'Neil"), QDate(2024, 3, 15));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1u);
+}
+
+TEST_F(CashRowsTest, AMissingTableOrColumnGivesNothing) {
+    Run(QStringLiteral("ALTER TABLE Kas DROP COLUMN Faktur"));
+    EXPECT_FALSE(shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
+    Run(QStringLiteral("DROP TABLE Kas"));
+    EXPECT_FALSE(shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
+}
+
+TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ?, Nilai02 = ?, Nilai03 = ? WHERE Jenis = 'Header'"),
+        {QStringLiteral("SMA HARAPAN"), QVariant(), QStringLiteral("Bandung")});
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
+        {QStringLiteral("  kepala@sekolah.sch.id  ")});
+    // A value that cannot be read adds nothing, not even its line break.
+    EXPECT_EQ(shell::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));
+    EXPECT_EQ(shell::ReadReportRecipient(), QStringLiteral("kepala@sekolah.sch.id"));
+    Run(QStringLiteral("DELETE FROM Pengaturan"));
+    EXPECT_EQ(shell::ReadReportHeader(), QString());
+    EXPECT_EQ(shell::ReadReportRecipient(), QString());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Start-up's choice of window, and the database-location window: testing a chosen file,
+// restarting on a bad one, and remembering a good one in database.ini.
+
+#include <QLineEdit>
+
+#include "controls/gloss_button.h"
+#include "core/startup.h"
+#include "shell/startup_windows.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using shell::FrmLogin;
+using shell::FrmLokasiDatabase;
+using shell_testing::Settle;
+using shell_testing::ShellTest;
+
+const QString kConnectionFailed =
+    QStringLiteral("Lokasi database yang anda pilih tidak bisa diakses, koneksi gagal !         ");
+
+class DatabaseLocationTest : public ShellTest {
+protected:
+    DatabaseLocationTest() { core::SetStartupWindows(&windows); }
+    ~DatabaseLocationTest() override { core::SetStartupWindows(nullptr); }
+
+    QString DatabaseIni() {
+        QFile file(process.file(QStringLiteral("database.ini")));
+        if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<none>");
+        return QString::fromUtf8(file.readAll());
+    }
+    FrmLokasiDatabase* StartWithBadIni() {
+        WriteProgramFile(QStringLiteral("database.ini"), QStringLiteral("/nowhere/school.db\r\n"));
+        core::Main();
+        Settle();
+        return FrmLokasiDatabase::IfLoaded();
+    }
+
+    shell::ShellStartupWindows windows;
+};
+
+TEST_F(DatabaseLocationTest, AGoodDatabaseIniOpensTheLogin) {
+    PrepareDatabase();
+    core::DatabasePath.clear();
+    core::Main();
+    Settle();
+    ASSERT_TRUE(FrmLogin::IfLoaded());
+    EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());
+    EXPECT_FALSE(FrmLokasiDatabase::IfLoaded());
+}
+
+TEST_F(DatabaseLocationTest, ABadDatabaseIniOpensTheLocationWindowWithItsPath) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Select Database Location"));
+    EXPECT_EQ(window->TxtLokasi->text(), QStringLiteral("/nowhere/school.db"));
+    EXPECT_FALSE(FrmLogin::IfLoaded());
+    EXPECT_EQ(shell::LogoutOnClose, 0);
+}
+
+TEST_F(DatabaseLocationTest, OkOnABadFileReportsItAndRestarts) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    for (const char* typed : {"/still/nowhere.db", "   "}) {
+        window->TxtLokasi->setText(QString::fromLatin1(typed));
+        EXPECT_THROW(window->CmdOK_Click(), platform::ProcessEnded) << typed;
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().text, kConnectionFailed);
+        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Koneksi Gagal"));
+        ASSERT_FALSE(process.started().empty());
+        EXPECT_EQ(process.started().back().program, platform::Process().ExecutablePath());
+        EXPECT_EQ(DatabaseIni(), QStringLiteral("/nowhere/school.db\r\n"));
+    }
+    EXPECT_EQ(process.endedWith(), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(FrmLogin::IfLoaded());
+}
+
+TEST_F(DatabaseLocationTest, OkOnAGoodFileShowsTheLoginThenRemembersTheTrimmedPath) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    const QString path = ts::MakeDatabase(process.file(QStringLiteral("chosen.db")));
+    window->TxtLokasi->setText(QStringLiteral("  ") + path + QStringLiteral("  "));
+    window->CmdOK_Click();
+    Settle();
+    EXPECT_EQ(core::DatabasePath, path);
+    ASSERT_TRUE(FrmLogin::IfLoaded());
+    EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());
+    EXPECT_FALSE(FrmLokasiDatabase::IfLoaded());
+    EXPECT_EQ(DatabaseIni(), path + QStringLiteral("\r\n"));
+    EXPECT_TRUE(process.endedWith().empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(DatabaseLocationTest, AnEmptyBoxAsksForALocation) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    window->TxtLokasi->clear();
+    window->CmdOK_Click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Please select the database location"));
+    EXPECT_EQ(dialogs.messages()[0].title, QString());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(process.endedWith().empty());
+}
+
+TEST_F(DatabaseLocationTest, BrowsePutsTheChosenFileInTheBoxAndACancelTheLastChoice) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    window->CmdCari_Click();  // cancelled before anything was chosen: the box empties
+    EXPECT_EQ(window->TxtLokasi->text(), QString());
+    dialogs.chooseFile(QStringLiteral("/data/sekolah.db"));
+    window->CmdCari_Click();
+    EXPECT_EQ(window->TxtLokasi->text(), QStringLiteral("/data/sekolah.db"));
+    window->TxtLokasi->setText(QStringLiteral("typed"));
+    window->CmdCari_Click();
+    EXPECT_EQ(window->TxtLokasi->text(), QStringLiteral("/data/sekolah.db"));
+    ASSERT_EQ(dialogs.fileRequests().size(), 3u);
+    EXPECT_EQ(dialogs.fileRequests()[0].title, QStringLiteral("Lokasi File Database"));
+    EXPECT_EQ(dialogs.fileRequests()[0].initialPath, process.folder());
+    EXPECT_TRUE(dialogs.fileRequests()[0].filter.startsWith(
+        QStringLiteral("File Database Access 2000-2007  (*.mdb, * accdb)")));
+}
+
+TEST_F(DatabaseLocationTest, CancelAndClosingEndTheProgram) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    EXPECT_THROW(window->CmdKeluar_Click(), platform::ProcessEnded);
+    EXPECT_EQ(process.endedWith(), std::vector<int>{0});
+    shell_testing::UnloadAllWindows();
+    window = StartWithBadIni();
+    EXPECT_THROW(window->close(), platform::ProcessEnded);
+    EXPECT_EQ(process.endedWith(), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(process.started().empty());
+}
+
+}  // namespace

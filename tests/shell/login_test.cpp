@@ -1,0 +1,144 @@
+// The login window: the user list, the name and password check, the skipped login and "Keluar".
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using shell::FrmLogin;
+using shell::FrmUtama;
+using shell_testing::Settle;
+using shell_testing::ShellTest;
+
+const QString kWrongCombination =
+    QStringLiteral("         Kombinasi Nama dan Password Salah        ");
+
+class LoginTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ts::DatabaseOptions options;
+        options.user = QStringLiteral("admin");
+        options.password = QStringLiteral("Rahasia1");
+        PrepareDatabase(options);
+    }
+    void AddUser(const QString& name, const QString& password) {
+        Run(QStringLiteral("INSERT INTO MASTERUSER (Nama, Password) VALUES (?, ?)"),
+            {name, ts::StoredPassword(password)});
+    }
+    FrmLogin* ShowLogin() {
+        core::OpenConnection();
+        FrmLogin::Show();
+        Settle();
+        return FrmLogin::IfLoaded();
+    }
+    // Types the name and password and presses Enter in the password box.
+    void LogIn(FrmLogin* login, const QString& name, const QString& password) {
+        login->TxtNama->setEditText(name);
+        login->TxtPassword->setText(password);
+        QTest::keyClick(login->TxtPassword, Qt::Key_Return);
+        Settle();
+    }
+};
+
+TEST_F(LoginTest, ListsTheUsersInStoredOrderAndOffersTheLast) {
+    AddUser(QStringLiteral("budi"), QStringLiteral("b"));
+    AddUser(QStringLiteral("citra"), QStringLiteral("c"));
+    FrmLogin* login = ShowLogin();
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->isVisible());
+    QStringList names;
+    for (int i = 0; i < login->TxtNama->count(); ++i) names << login->TxtNama->itemText(i);
+    EXPECT_EQ(names, (QStringList{"admin", "budi", "citra"}));
+    EXPECT_EQ(login->TxtNama->currentText(), QStringLiteral("citra"));
+    EXPECT_EQ(login->windowTitle(), QStringLiteral("Login User"));
+}
+
+TEST_F(LoginTest, ARightPairInOtherLetterCaseOpensTheMainWindowWithTheStoredName) {
+    FrmLogin* login = ShowLogin();
+    LogIn(login, QStringLiteral("ADMIN"), QStringLiteral("Rahasia1"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(core::UserName, QStringLiteral("admin"));
+    ASSERT_TRUE(FrmUtama::IfLoaded());
+    EXPECT_TRUE(FrmUtama::IfLoaded()->isVisible());
+    EXPECT_TRUE(FrmUtama::IfLoaded()->Enabled());
+    EXPECT_TRUE(shell::FrmMuka::IfLoaded());
+    EXPECT_FALSE(FrmLogin::IfLoaded());
+}
+
+TEST_F(LoginTest, WrongPairsAreRefusedAndTheWindowStays) {
+    AddUser(QStringLiteral("kosong"), QString());
+    struct Case {
+        const char* name;
+        const char* password;
+    };
+    const Case refused[] = {
+        {"admin", "rahasia1"},   // letter case of the password counts
+        {"admin ", "Rahasia1"},  // so does a blank after the name
+        {"nobody", "Rahasia1"},
+        {"o'brien", "x"},        // a quote is part of the name, not of the statement
+        {"kosong", "x"},
+    };
+    FrmLogin* login = ShowLogin();
+    for (const Case& c : refused) {
+        LogIn(login, QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+        ASSERT_FALSE(dialogs.messages().empty()) << c.name;
+        EXPECT_EQ(dialogs.messages().back().text, kWrongCombination) << c.name;
+        EXPECT_EQ(dialogs.messages().back().title, QString());
+        EXPECT_EQ(login->TxtNama->currentText(), QString::fromUtf8(c.name));
+        EXPECT_FALSE(FrmUtama::IfLoaded()) << c.name;
+        EXPECT_TRUE(core::UserName.isEmpty());
+    }
+    EXPECT_EQ(dialogs.messages().size(), std::size(refused));
+    // A stored empty password is matched by an empty box.
+    LogIn(login, QStringLiteral("kosong"), QString());
+    EXPECT_EQ(core::UserName, QStringLiteral("kosong"));
+}
+
+TEST_F(LoginTest, ABlankNameAsksForTheNameWithoutLoggingIn) {
+    FrmLogin* login = ShowLogin();
+    LogIn(login, QStringLiteral("   "), QStringLiteral("Rahasia1"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("        Isikan Username Anda         "));
+    EXPECT_FALSE(FrmUtama::IfLoaded());
+}
+
+TEST_F(LoginTest, EnterInTheNameBoxDoesNotLogIn) {
+    FrmLogin* login = ShowLogin();
+    login->TxtNama->setEditText(QStringLiteral("admin"));
+    login->TxtPassword->setText(QStringLiteral("Rahasia1"));
+    QTest::keyClick(login->TxtNama->lineEdit(), Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(FrmUtama::IfLoaded());
+    QTest::mouseClick(login->CmdLogin, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(core::UserName, QStringLiteral("admin"));
+}
+
+TEST_F(LoginTest, AnEmptyUserTableSkipsTheLoginAndStillUpgradesTheSchema) {
+    Run(QStringLiteral("DELETE FROM MASTERUSER"));
+    Run(QStringLiteral("DROP TABLE MasterTA"));
+    core::UserName = QStringLiteral("left over");
+    ShowLogin();
+    EXPECT_TRUE(core::UserName.isEmpty());
+    ASSERT_TRUE(FrmUtama::IfLoaded());
+    EXPECT_TRUE(FrmUtama::IfLoaded()->isVisible());
+    EXPECT_TRUE(!FrmLogin::IfLoaded() || !FrmLogin::IfLoaded()->isVisible());
+    EXPECT_TRUE(ts::OpenFile(databasePath).TableExists(QStringLiteral("MasterTA")));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(LoginTest, KeluarStartsTheTwoBackupProgramsThatAreThereAndEnds) {
+    for (const char* name : {"AutoBackupD.exe", "AutoBackupF.exe"})
+        WriteProgramFile(QString::fromLatin1(name), QByteArray("#!/bin/sh\n"));
+    FrmLogin* login = ShowLogin();
+    EXPECT_THROW(login->CmdBatal_Click(), platform::ProcessEnded);
+    EXPECT_EQ(StartedPrograms(), QStringList{QStringLiteral("AutoBackupD.exe")});
+    EXPECT_EQ(process.endedWith(), std::vector<int>{0});
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The main window: its menu by the user's rights, the menu table to the task windows, the title,
+// and closing it, which opens the logout window instead.
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "shell/menu.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using shell::FrmUtama;
+using shell_testing::Settle;
+using shell_testing::ShellTest;
+
+QStringList ButtonKeys(const FrmUtama* main, const QString& category = QString()) {
+    QStringList keys;
+    const auto& model = main->OKVRibbon1->Model();
+    for (int i = 0; i < model.ButtonCount(); ++i)
+        if (category.isEmpty() || model.Button(i).ButSubCat == category) keys << model.Button(i).ButID;
+    return keys;
+}
+
+const QStringList kAllKeys = {"siswa", "kelas", "akun", "akuntagihan", "tagihan", "pembayaran", "kas"};
+
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override { PrepareDatabase(); }
+};
+
+TEST_F(MainWindowTest, BuildsTheMenuAndTakesItsLookFromTheRibbon) {
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    ASSERT_TRUE(main);
+    const auto& model = main->OKVRibbon1->Model();
+    ASSERT_EQ(model.TabCount(), 1);
+    EXPECT_EQ(model.Tab(0).TabCaption, QStringLiteral("MENU"));
+    ASSERT_EQ(model.CatCount(), 3);
+    EXPECT_EQ(model.Category(1).CatCaption, QStringLiteral("PEMBAYARAN"));
+    EXPECT_EQ(ButtonKeys(main), kAllKeys);
+    for (int i = 0; i < model.ButtonCount(); ++i) EXPECT_FALSE(model.Button(i).ButPicture.isNull());
+    EXPECT_EQ(main->BackColor(), QColor(142, 176, 218));
+    EXPECT_FALSE(main->Picture().isNull());
+    EXPECT_EQ(shell::LogoutOnClose, 1);
+    ASSERT_TRUE(shell::FrmMuka::IfLoaded());
+    EXPECT_TRUE(shell::FrmMuka::IfLoaded()->isVisible());
+}
+
+TEST_F(MainWindowTest, EachButtonFollowsTheUsersRight) {
+    struct Case {
+        const char* name;
+        QString setup;  // run before the window opens
+        const char* user;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"no bills", "UPDATE MASTERUSER SET Tagihan = 0", "admin",
+         {"siswa", "kelas", "akun", "akuntagihan", "pembayaran", "kas"}},
+        {"nothing", "UPDATE MASTERUSER SET Siswa = 0, Kelas = 0, Akun = 0, akuntagihan = 0, "
+                    "Tagihan = 0, Pembayaran = 0, KAS = 0", "admin", {}},
+        {"name in other case", "UPDATE MASTERUSER SET Kas = 0", "ADMIN",
+         {"siswa", "kelas", "akun", "akuntagihan", "tagihan", "pembayaran"}},
+        {"unknown user", "UPDATE MASTERUSER SET Siswa = 0", "", kAllKeys},
+        {"missing column", "ALTER TABLE MASTERUSER DROP COLUMN Kelas; "
+                           "UPDATE MASTERUSER SET Siswa = 0", "admin",
+         {"kelas", "akun", "akuntagihan", "tagihan", "pembayaran", "kas"}},
+        {"no user table", "DROP TABLE MASTERUSER", "admin", kAllKeys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_testing::UnloadAllWindows();
+        QFile::remove(databasePath);
+        PrepareDatabase();
+        for (const QString& statement : c.setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Run(statement.trimmed());
+        FrmUtama* main = OpenMainWindowAs(QString::fromUtf8(c.user));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(ButtonKeys(main), c.keys);
+        EXPECT_EQ(main->OKVRibbon1->Model().CatCount(), 3);
+    }
+}
+
+TEST_F(MainWindowTest, WithoutADatabaseEveryButtonIsThere) {
+    core::DatabasePath = process.file(QStringLiteral("missing.db"));
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    EXPECT_EQ(ButtonKeys(main), kAllKeys);
+    EXPECT_EQ(ButtonKeys(main, QStringLiteral("2")), (QStringList{"tagihan", "pembayaran"}));
+}
+
+// A task window as the later subsystems make them: one instance, loaded on first use, shown
+// maximised inside the main window.
+class SampleTaskWindow : public QWidget {
+public:
+    static inline QPointer<SampleTaskWindow> instance;
+    static inline int loads = 0;
+    static void SetFocus() {
+        if (!instance) {
+            instance = new SampleTaskWindow;
+            ++loads;
+            FrmUtama::Instance()->AddChildWindow(instance);
+        }
+        instance->parentWidget()->raise();
+        instance->setFocus();
+    }
+};
+
+TEST_F(MainWindowTest, MenuKeysLeadToTheirTaskWindowsAndOthersDoNothing) {
+    int bills = 0;
+    FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { SampleTaskWindow::SetFocus(); });
+    FrmUtama::SetTaskWindow(QStringLiteral("tagihan"), [&bills] { ++bills; });
+    FrmUtama::SetTaskWindow(QStringLiteral("akun"), [] { throw std::runtime_error("broken window"); });
+    FrmUtama::SetTaskWindow(QStringLiteral("other"), [&bills] { bills += 100; });
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+
+    SampleTaskWindow::loads = 0;
+    emit main->OKVRibbon1->ButtonClick(QStringLiteral("siswa"), QStringLiteral("DATA SISWA"));
+    emit main->OKVRibbon1->ButtonClick(QStringLiteral("siswa"), QStringLiteral("DATA SISWA"));
+    Settle();
+    EXPECT_EQ(SampleTaskWindow::loads, 1);
+    ASSERT_TRUE(SampleTaskWindow::instance);
+    auto* child = qobject_cast<QMdiSubWindow*>(SampleTaskWindow::instance->parentWidget());
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->mdiArea(), main->DocumentArea());
+    EXPECT_TRUE(child->isMaximized());
+
+    for (const char* key : {"TAGIHAN", "kelas", "akun", "other", "tagihan"})
+        EXPECT_NO_THROW(main->OKVRibbon1_ButtonClick(QString::fromLatin1(key), QString()));
+    EXPECT_EQ(bills, 1);  // only the exact menu key
+    EXPECT_TRUE(dialogs.messages().empty());
+    delete SampleTaskWindow::instance;
+}
+
+TEST_F(MainWindowTest, CaptionFollowsTheTitleRuleWhenTheWindowBecomesActive) {
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    main->MenampilkanTitleBar();
+    EXPECT_EQ(main->windowTitle(), core::AppTitle);
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"),
+        {QStringLiteral("SMA Negeri 1 Bandung")});
+    main->MenampilkanTitleBar();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("SMA Negeri 1 Bandung"));
+}
+
+TEST_F(MainWindowTest, ClosingOpensTheLogoutWindowOverTheLockedMainWindow) {
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    ASSERT_TRUE(shell::FrmMuka::IfLoaded());
+    EXPECT_FALSE(main->close());
+    Settle();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(shell::FrmMuka::IfLoaded());
+    EXPECT_TRUE(main->DocumentArea()->subWindowList().isEmpty());
+    shell::FrmLogout* logout = shell::FrmLogout::IfLoaded();
+    ASSERT_TRUE(logout);
+    EXPECT_TRUE(logout->isVisible());
+    EXPECT_EQ(logout->parentWidget(), main);
+    // The main window is locked, the window it owns is not.
+    EXPECT_FALSE(main->Enabled());
+    EXPECT_FALSE(main->OKVRibbon1->isEnabled());
+    EXPECT_FALSE(main->DocumentArea()->isEnabled());
+    EXPECT_TRUE(logout->isEnabled());
+    // While locked, a second close is refused and opens nothing more.
+    EXPECT_FALSE(main->close());
+    Settle();
+    EXPECT_EQ(shell::FrmLogout::IfLoaded(), logout);
+    EXPECT_TRUE(main->isVisible());
+}
+
+}  // namespace

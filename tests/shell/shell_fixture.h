@@ -1,0 +1,109 @@
+#pragma once
+// What the shell's window tests share: a program folder with a database and database.ini, recorded
+// dialogs and started programs, a fixed clock, a settings store of their own, and windows that
+// are all gone again after each test.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/connection.h"
+#include "core/globals.h"
+#include "platform/registry/registry.h"
+#include "shell/frm_login.h"
+#include "shell/frm_lokasi_database.h"
+#include "shell/frm_logout.h"
+#include "shell/frm_muka.h"
+#include "shell/frm_utama.h"
+#include "tests/support/fixtures.h"
+
+namespace ts = testing_support;
+
+namespace shell_testing {
+
+inline void UnloadAllWindows() {
+    shell::LogoutOnClose = 0;
+    shell::FrmLogout::Unload();
+    shell::FrmMuka::Unload();
+    shell::FrmUtama::Unload();
+    shell::FrmLogin::Unload();
+    shell::FrmLokasiDatabase::Unload();
+    shell::FrmUtama::ClearTaskWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Lets queued window events (activation, deferred deletes, timers due) run.
+inline void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest()
+        : clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))),
+          previousStore(platform::SetRegistryStore(std::make_unique<platform::FileRegistryStore>(
+              QDir(registryDir.path()).filePath(QStringLiteral("current-user.json"))))) {
+        // United States settings: the regional check and enforcement stay quiet.
+        platform::Registry().WriteString(QString::fromLatin1(platform::kInternationalKey),
+                                         QString::fromLatin1(platform::kLocaleValue),
+                                         QStringLiteral("00000409"));
+        core::AppTitle = QStringLiteral("TARVELO (BOLVE)");
+    }
+    ~ShellTest() override {
+        UnloadAllWindows();
+        platform::SetRegistryStore(std::move(previousStore));
+    }
+
+    // A database in the program's folder with one user, chosen in database.ini.
+    QString PrepareDatabase(const ts::DatabaseOptions& options = {}) {
+        databasePath = ts::MakeDatabase(process.file(QStringLiteral("school.db")), options);
+        WriteProgramFile(QStringLiteral("database.ini"), databasePath + QStringLiteral("\r\n"));
+        core::DatabasePath = databasePath;
+        return databasePath;
+    }
+    // Runs statements on the database file directly, each with its values.
+    void Run(const QString& sql, const QVariantList& values = {}) {
+        db::Connection connection = ts::OpenFile(databasePath);
+        ASSERT_TRUE(connection.Execute(sql, values)) << connection.LastError().toStdString();
+    }
+    QVariant Scalar(const QString& sql, const QVariantList& values = {}) {
+        return ts::OpenFile(databasePath).Scalar(sql, values);
+    }
+    void WriteProgramFile(const QString& name, const QByteArray& content) {
+        QFile file(process.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    void WriteProgramFile(const QString& name, const QString& content) {
+        WriteProgramFile(name, content.toUtf8());
+    }
+    QStringList StartedPrograms() const {
+        QStringList names;
+        for (const auto& started : process.started()) names << QFileInfo(started.program).fileName();
+        return names;
+    }
+    // Opens the main window as a login does, with the user already known.
+    shell::FrmUtama* OpenMainWindowAs(const QString& user) {
+        core::UserName = user;
+        shell::FrmUtama::Show();
+        Settle();
+        return shell::FrmUtama::IfLoaded();
+    }
+
+    ts::CleanGlobals globals;
+    ts::RecordedProcess process;
+    ts::RecordedDialogs dialogs;
+    ts::FixedClock clock;
+    QTemporaryDir registryDir;
+    std::unique_ptr<platform::RegistryStore> previousStore;
+    QString databasePath;
+};
+
+}  // namespace shell_testing

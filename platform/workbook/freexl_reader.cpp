@@ -68,14 +68,17 @@ Workbook ReadWithFreeXL(const QString& path) {
         unsigned int rows = 0;
         unsigned short columns = 0;
         check(freexl_worksheet_dimensions(file.handle(), &rows, &columns), "sizing a sheet");
+        // Formatted but empty cells widen a sheet's dimensions; only filled cells take room.
         sheet.rows.resize(rows);
         for (unsigned int r = 0; r < rows; ++r) {
             Row& row = sheet.rows[r];
-            row.resize(columns);
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue cell;
                 check(freexl_get_cell_value(file.handle(), r, c, &cell), "reading a cell");
-                row[c] = cellValue(cell);
+                QVariant value = cellValue(cell);
+                if (value.isNull()) continue;
+                row.resize(std::size_t(c) + 1);
+                row[c] = std::move(value);
             }
         }
         workbook.sheets.push_back(std::move(sheet));

@@ -50,19 +50,25 @@ const Sheet* findSheet(const Workbook& workbook, const QString& requested) {
 
 // ---------------------------------------------------------------------------------------------
 
-Format DetectFormat(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Format::Unknown;
-    const QByteArray head = file.peek(8);
+namespace {
+
+Format formatOf(const QByteArray& bytes) {
     static const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head == ole2) return Format::Xls;
-    if (!head.startsWith("PK\x03\x04")) return Format::Unknown;
-    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith(ole2)) return Format::Xls;
+    if (!bytes.startsWith("PK\x03\x04")) return Format::Unknown;
     try {
         return detail::DetectZipFormat(bytes);
     } catch (...) {
         return Format::Unknown;
     }
+}
+
+}  // namespace
+
+Format DetectFormat(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Format::Unknown;
+    return formatOf(file.readAll());
 }
 
 ReadResult ReadWorkbook(const QString& path) {
@@ -78,22 +84,23 @@ ReadResult ReadWorkbook(const QString& path) {
         result.message = QStringLiteral("no such workbook: %1").arg(path);
         return result;
     }
-    const Format format = DetectFormat(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = kUnreadable;
+        result.message = QStringLiteral("the workbook could not be read: %1").arg(file.errorString());
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const Format format = formatOf(bytes);
     if (format == Format::Unknown) {
         result.error = kNotAWorkbook;
         result.message = QStringLiteral("not a workbook: %1").arg(path);
         return result;
     }
     try {
-        Workbook workbook;
-        if (format == Format::Xls) {
-            workbook = detail::ReadWithFreeXL(path);
-        } else {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw detail::ReadFailure(file.errorString().toStdString());
-            workbook = detail::ReadWithOrcus(file.readAll(), format);
-        }
+        Workbook workbook = format == Format::Xls ? detail::ReadWithFreeXL(path)
+                                                  : detail::ReadWithOrcus(bytes, format);
         for (Sheet& sheet : workbook.sheets) trim(sheet);
         result.workbook = std::make_shared<const Workbook>(std::move(workbook));
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include <orcus/spreadsheet/styles.hpp>
 #include <orcus/types.hpp>
 
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -111,10 +112,14 @@ Workbook ReadWithOrcus(const QByteArray& bytes, Format format) {
                             value = QString::fromUtf8(text.data(), qsizetype(text.size()));
                             break;
                         }
-                        case ixion::cell_value_t::numeric:
-                            value = SerialToValue(cell.get_numeric_value(),
-                                                  kinds.Of(source->get_cell_format(r, c)), origin);
+                        case ixion::cell_value_t::numeric: {
+                            // A formula saved without its result reads as NaN: no value.
+                            const double number = cell.get_numeric_value();
+                            if (std::isfinite(number))
+                                value = SerialToValue(number, kinds.Of(source->get_cell_format(r, c)),
+                                                      origin);
                             break;
+                        }
                         case ixion::cell_value_t::boolean: value = cell.get_boolean_value(); break;
                         default: break;  // empty, or a formula whose result is an error
                     }

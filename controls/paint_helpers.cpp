@@ -1,5 +1,6 @@
 #include "controls/paint_helpers.h"
 
+#include <QBitmap>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -154,6 +155,29 @@ void PrefixText::Draw(QImage& image, QPoint origin, Color color, bool disabled) 
         draw(origin, SystemColor(kColorButtonShadow));
     } else {
         draw(origin, color);
+    }
+}
+
+void DrawPicture(QImage& image, QPoint origin, const QPixmap& picture, PictureEffect effect,
+                 Color mono) {
+    if (picture.isNull() || image.isNull()) return;
+    QPainter painter(&image);
+    if (effect == PictureEffect::Normal) {
+        painter.drawPixmap(origin, picture);
+        return;
+    }
+    const QBitmap shape = picture.hasAlpha() ? picture.mask() : picture.createHeuristicMask();
+    auto silhouette = [&](QPoint at, Color color) {
+        QPixmap filled(picture.size());
+        filled.fill(color.ToQColor());
+        filled.setMask(shape);
+        painter.drawPixmap(at, filled);
+    };
+    if (effect == PictureEffect::Mono) {
+        silhouette(origin, mono);
+    } else {
+        silhouette(origin + QPoint(1, 1), SystemColor(kColorButtonHighlight));
+        silhouette(origin, SystemColor(kColorButtonShadow));
     }
 }
 

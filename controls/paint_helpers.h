@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -64,5 +65,14 @@ struct PrefixText {
     // in the button-shadow colour at the origin).
     void Draw(QImage& image, QPoint origin, Color color, bool disabled) const;
 };
+
+// How a picture is drawn: as it is, embossed like disabled text, or as a silhouette in one colour.
+enum class PictureEffect { Normal, Disabled, Mono };
+
+// Draws the picture at its own size with its top-left corner at `origin`. The embossed and the
+// silhouette looks use the picture's shape: its opaque pixels, or for a picture without
+// transparency every pixel that differs from its top-left pixel.
+void DrawPicture(QImage& image, QPoint origin, const QPixmap& picture, PictureEffect effect,
+                 Color mono = kBlack);
 
 }  // namespace controls

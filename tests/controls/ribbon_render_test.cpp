@@ -5,7 +5,9 @@
 #include "controls/theme_pictures.h"
 #include "tests/support/fixtures.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,22 @@ QList<QPixmap> MenuIcons() {
         icons.append(icon);
     }
     return icons;
+}
+
+// How many pixels of a piece's box are close to a colour.
+int PixelsNear(const QImage& image, const controls::Piece& piece, QColor colour) {
+    int count = 0;
+    const QRect box = QRect(int(piece.left / 15), int(piece.top / 15), int(piece.width / 15) + 1,
+                            int(piece.height / 15) + 1)
+                          .intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 90)
+                ++count;
+        }
+    return count;
 }
 
 // The menu exactly as the main window builds it.
@@ -63,6 +81,50 @@ TEST(RibbonRender, MainWindowMenuInEverySkin) {
         const QString name = controls::SkinOf(theme)->name.toLower();
         ASSERT_TRUE(image.save(QDir(folder).filePath("menu-" + name + ".png")));
         EXPECT_EQ(image.height(), 116);
+        // Every caption is drawn: its box holds pixels of the caption's own colour.
+        for (A array : {A::Tab_caption, A::Cat_Caption, A::Button_Caption}) {
+            for (const auto& [element, piece] : ribbon.Pieces().All(array)) {
+                if (!piece.visible) continue;
+                EXPECT_GT(PixelsNear(image, piece, piece.textColor.ToQColor()), 3)
+                    << name.toStdString() << " " << piece.text.toStdString();
+            }
+        }
+    }
+}
+
+// The looks under the pointer: a hovered button in its lit category, a hovered second tab, and
+// a category's dialog launcher.
+TEST(RibbonRender, HoverLooksInEverySkin) {
+    const QString folder = testing_support::TestOutputFolder("ribbon");
+    for (int theme = 0; theme < controls::kSkinCount; ++theme) {
+        OKVRibbon ribbon;
+        ribbon.resize(900, 116);
+        FillAsMainWindow(ribbon, theme);
+        ribbon.AddTab("2", "LAPORAN");
+        ribbon.AddCat("4", "1", "PENGATURAN", true);
+        ribbon.Refresh();
+        auto moveTo = [&](A array, int element) {
+            const controls::Piece& piece = *ribbon.Pieces().Find(array, element);
+            const QPointF at((piece.left + piece.width / 2) / 15, (piece.top + piece.height / 2) / 15);
+            QMouseEvent move(QEvent::MouseMove, at, ribbon.mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&ribbon, &move);
+        };
+        moveTo(A::TabMouse, 1);
+        QImage tabs = ribbon.grab().toImage();
+        moveTo(A::ButMouse, 2);
+        QImage button = ribbon.grab().toImage();
+        moveTo(A::Cat_Dlg, 3);
+        moveTo(A::Cat_Dlg_on, 3);
+        QImage launcher = ribbon.grab().toImage();
+        QImage sheet(900, 3 * 116, QImage::Format_RGB32);
+        QPainter painter(&sheet);
+        painter.drawImage(0, 0, tabs);
+        painter.drawImage(0, 116, button);
+        painter.drawImage(0, 232, launcher);
+        painter.end();
+        const QString name = controls::SkinOf(theme)->name.toLower();
+        ASSERT_TRUE(sheet.save(QDir(folder).filePath("hover-" + name + ".png")));
     }
 }
 

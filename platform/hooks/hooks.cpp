@@ -70,6 +70,8 @@ public:
     // Ends the subclassing: the tables empty at once; while a call is running the hook lets the
     // window go when the outermost call returns.
     void Release() {
+        // The owner may be gone before this hook is: the window's end must not reach it.
+        if (window_) QObject::disconnect(window_, nullptr, this, nullptr);
         before_.clear();
         after_.clear();
         leaveRequested_ = false;

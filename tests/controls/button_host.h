@@ -12,7 +12,7 @@
 #include "controls/gloss_button.h"
 #include "controls/property_store.h"
 
-namespace controls::testing {
+namespace controls::test_host {
 
 inline constexpr Color kHostColor = RGB(142, 176, 218);
 
@@ -64,4 +64,4 @@ struct ButtonHost {
     GlossButton* button = nullptr;  // owned by the window
 };
 
-}  // namespace controls::testing
+}  // namespace controls::test_host

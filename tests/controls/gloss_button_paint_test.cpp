@@ -9,8 +9,8 @@
 namespace controls {
 namespace {
 
-using testing::ButtonHost;
-using testing::kHostColor;
+using test_host::ButtonHost;
+using test_host::kHostColor;
 
 enum class Look { Normal, Pressed, Focused, Hover, Checked, Disabled, DisabledHover };
 

@@ -222,6 +222,18 @@ TEST_F(Hooks, NoCallReachesAWindowThatIsGone) {
     EXPECT_TRUE(log.isEmpty());
 }
 
+TEST_F(Hooks, AnOwnerGoneBeforeItsWindowIsNotCalledWhenTheWindowGoes) {
+    auto outlived = std::make_unique<LoggingWindow>(&log);
+    {
+        Subclasser owner(QStringLiteral("Owner"));
+        ASSERT_TRUE(owner.sc_Subclass(outlived.get(), 0, Recorder()));
+        owner.AddWindowMessage(outlived.get(), kMouseMove, kAfter);
+    }
+    Move(*outlived, QPoint(2, 2));
+    outlived.reset();  // no event loop ran between: the released hook is still waiting to go
+    EXPECT_EQ(log, QStringList{"own"});
+}
+
 TEST_F(Hooks, EndingAllLetsEveryWindowGo) {
     LoggingWindow second(&log);
     ASSERT_TRUE(engine.sc_Subclass(&window, 0, Recorder()));

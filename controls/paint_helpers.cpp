@@ -1,6 +1,5 @@
 #include "controls/paint_helpers.h"
 
-#include <QBitmap>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -166,12 +165,19 @@ void DrawPicture(QImage& image, QPoint origin, const QPixmap& picture, PictureEf
         painter.drawPixmap(origin, picture);
         return;
     }
-    const QBitmap shape = picture.hasAlpha() ? picture.mask() : picture.createHeuristicMask();
+    // The picture's shape in one colour, transparent elsewhere.
+    const QImage source = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const bool byAlpha = picture.hasAlpha();
     auto silhouette = [&](QPoint at, Color color) {
-        QPixmap filled(picture.size());
-        filled.fill(color.ToQColor());
-        filled.setMask(shape);
-        painter.drawPixmap(at, filled);
+        QImage filled(source.size(), QImage::Format_ARGB32);
+        const QRgb ink = color.ToQColor().rgb();
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x) {
+                const QRgb pixel = source.pixel(x, y);
+                const bool inShape = byAlpha ? qAlpha(pixel) > 0 : (pixel & 0xFFFFFF) != 0xFFFFFF;
+                filled.setPixel(x, y, inShape ? ink : qRgba(0, 0, 0, 0));
+            }
+        painter.drawImage(at, filled);
     };
     if (effect == PictureEffect::Mono) {
         silhouette(origin, mono);

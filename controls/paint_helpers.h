@@ -71,7 +71,7 @@ enum class PictureEffect { Normal, Disabled, Mono };
 
 // Draws the picture at its own size with its top-left corner at `origin`. The embossed and the
 // silhouette looks use the picture's shape: its opaque pixels, or for a picture without
-// transparency every pixel that differs from its top-left pixel.
+// transparency every pixel that is not white (the monochrome reading of a bitmap).
 void DrawPicture(QImage& image, QPoint origin, const QPixmap& picture, PictureEffect effect,
                  Color mono = kBlack);
 

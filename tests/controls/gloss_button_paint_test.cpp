@@ -266,6 +266,80 @@ TEST(GlossButtonPainting, CaptionIsCentredAndMovesOnePixelWhenPressed) {
     EXPECT_EQ(Ink(pressed->button->Image()), at.translated(1, 1));
 }
 
+// How often a colour occurs in the button's image.
+int CountOf(const GlossButton& button, Color color) {
+    int count = 0;
+    const QImage& image = button.Image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == color.ToQColor().rgb();
+    return count;
+}
+
+TEST(GlossButtonPainting, PictureAndCaptionFollowAlignmentStateAndHighlight) {
+    constexpr Color kRed = RGB(255, 0, 0);
+    constexpr Color kMark = RGB(0, 255, 0);
+    QPixmap picture(10, 10);
+    picture.fill(kRed.ToQColor());
+    struct Case {
+        const char* name;
+        int alignment;
+        Look look;
+        bool iconHighLite;
+        QPoint pictureAt;  // top-left pixel of the picture, or (-1, -1) when it is not drawn as it is
+        int redPixels;
+    };
+    // Style 7 at 81 x 25 (radius 7): (25 - 10) / 2 + 1 = 8 from the top.
+    const Case cases[] = {
+        {"left", 2, Look::Normal, false, {7, 8}, 100},
+        {"left pressed", 2, Look::Pressed, false, {8, 9}, 100},
+        {"right", 3, Look::Normal, false, {81 - 7 - 10, 8}, 100},
+        {"above", 0, Look::Normal, false, {(81 - 10) / 2 + 1, -1}, 100},
+        {"elsewhere", 9, Look::Normal, false, {0, 0}, -1},
+        {"highlighted under the pointer", 2, Look::Hover, true, {-1, -1}, 0},
+        {"highlight only under the pointer", 2, Look::Focused, true, {7, 8}, 100},
+        {"disabled", 2, Look::Disabled, false, {-1, -1}, 0},
+        {"disabled under the pointer", 2, Look::DisabledHover, true, {-1, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        auto host = Rendered(7, c.look, kSmall, QString());
+        GlossButton& button = *host->button;
+        button.SetIconHighLite(c.iconHighLite);
+        button.SetIconHighLiteColor(kMark);
+        button.SetPicture(picture);
+        button.SetPictureAlignment(c.alignment);
+        if (c.look == Look::Pressed) host->Press();
+        if (c.look == Look::Focused) host->Focus(true);
+        if (c.look == Look::Hover || c.look == Look::DisabledHover) {
+            host->Leave();
+            host->Move({12, 12});
+        }
+        if (c.redPixels >= 0) EXPECT_EQ(CountOf(button, kRed), c.redPixels) << c.name;
+        const QImage& image = button.Image();
+        if (c.pictureAt.x() >= 0 && c.pictureAt.y() >= 0) {
+            EXPECT_EQ(image.pixel(c.pictureAt), kRed.ToQColor().rgb()) << c.name;
+            EXPECT_NE(image.pixel(c.pictureAt - QPoint(1, 1)), kRed.ToQColor().rgb()) << c.name;
+        }
+        if (c.pictureAt.x() >= 0 && c.pictureAt.y() < 0)
+            EXPECT_EQ(image.pixel(c.pictureAt.x(), 12), kRed.ToQColor().rgb()) << c.name;
+        EXPECT_EQ(CountOf(button, kMark), c.look == Look::Hover && c.iconHighLite ? 100 : 0) << c.name;
+    }
+}
+
+TEST(GlossButtonPainting, TheCaptionTakesItsHighlightColourOnlyUnderThePointer) {
+    constexpr Color kMark = RGB(0, 200, 0);
+    for (Look look : {Look::Normal, Look::Hover, Look::Pressed}) {
+        auto host = Rendered(0, Look::Normal, kSmall, QStringLiteral("HAPUS"));
+        GlossButton& button = *host->button;
+        button.SetCaptionHighLite(true);
+        button.SetCaptionHighLiteColor(kMark);
+        if (look == Look::Hover) host->Move({5, 5});
+        if (look == Look::Pressed) host->Press();
+        EXPECT_EQ(CountOf(button, kMark) > 0, look == Look::Hover) << LookName(look);
+        EXPECT_EQ(CountOf(button, Color(0x800000)) > 0, look != Look::Hover) << LookName(look);
+    }
+}
+
 TEST(GlossButtonPainting, TinyButtonsPaintWithoutFault) {
     for (int style = 0; style <= 8; ++style)
         for (QSize size : {QSize(4, 4), QSize(1, 1), QSize(2, 7), QSize(7, 7), QSize(30, 7), QSize(0, 0)})

@@ -21,6 +21,8 @@
 
 namespace controls {
 
+class PixelCanvas;
+
 class GlossButton : public QWidget {
     Q_OBJECT
 
@@ -143,7 +145,7 @@ private:
     // Painting.
     void Redraw(int state);
     void BuildWindowRegion();
-    Color ContainerBackColor(bool* found) const;
+    void FillContainerBack(PixelCanvas& canvas) const;
     void PaintRaisedStyle(int state);
     void PaintFlatStyle(int state);
     void PaintGelStyle(int state);

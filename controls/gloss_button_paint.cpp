@@ -43,6 +43,15 @@ void GradientRow(PixelCanvas& canvas, int fromX, int toX, int y, Color start, Co
     canvas.Line(fromX, y, toX, y, GradientColor(start, end, f));
 }
 
+// The pressed and flat faces: four rows from g1 to g2 under the top edge, the middle from g2 to
+// g3, and `bottomRows` rows from g3 towards g4 (at k / 3 for k = 0, 1, ...) from row B - 4 down.
+void ThreeBands(PixelCanvas& canvas, int R, int B, Color g1, Color g2, Color g3, Color g4,
+                int bottomRows) {
+    for (int k = 0; k <= 3; ++k) GradientRow(canvas, 0, R, k + 1, g1, g2, k / 3.0);
+    for (int y = 4; y <= B - 4; ++y) GradientRow(canvas, 0, R, y, g2, g3, Fraction(y, B - 6));
+    for (int k = 0; k < bottomRows; ++k) GradientRow(canvas, 0, R, B - 4 + k, g3, g4, k / 3.0);
+}
+
 }  // namespace
 
 void GlossButton::Redraw(int state) {
@@ -88,19 +97,19 @@ void GlossButton::BuildWindowRegion() {
     paintRegion_ = BuildRoundedRegion(1, 1, W - 2, H - 2, radius);
 }
 
-Color GlossButton::ContainerBackColor(bool* found) const {
+// The fixed styles start from the background colour of the widget that holds the button; a
+// button without a container keeps the white of a cleared image.
+void GlossButton::FillContainerBack(PixelCanvas& canvas) const {
     const QWidget* container = parentWidget();
-    *found = container != nullptr;
-    if (!container) return kWhite;
-    return Color::FromQColor(container->palette().color(container->backgroundRole()));
+    if (!container) return;
+    const QColor back = container->palette().color(container->backgroundRole());
+    canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), Color::FromQColor(back));
 }
 
 void GlossButton::PaintRaisedStyle(int state) {
     PixelCanvas canvas(image_);
     const int R = width() - 1, B = height() - 1;
-    bool hasBack = false;
-    const Color back = ContainerBackColor(&hasBack);
-    if (hasBack) canvas.FillBox(0, 0, R, B, back);
+    FillContainerBack(canvas);
 
     if (state != kPressed) {
         for (int y = 0; y <= B - 3; ++y)
@@ -108,12 +117,9 @@ void GlossButton::PaintRaisedStyle(int state) {
         for (int k = 0; k <= 3; ++k)
             GradientRow(canvas, 0, R, B - 4 + k, RGB(236, 235, 230), RGB(214, 208, 197), k / 3.0);
     } else {
-        for (int k = 0; k <= 3; ++k)
-            GradientRow(canvas, 0, R, k + 1, RGB(209, 204, 193), RGB(229, 228, 221), k / 3.0);
-        for (int y = 4; y <= B - 4; ++y)
-            GradientRow(canvas, 0, R, y, RGB(229, 228, 221), RGB(226, 226, 218), Fraction(y, B - 6));
-        for (int k = 0; k <= 4; ++k)
-            GradientRow(canvas, 0, R, B - 4 + k, RGB(226, 226, 218), RGB(242, 241, 238), k / 3.0);
+        // Five bottom rows, the last at 4/3, past the end colour.
+        ThreeBands(canvas, R, B, RGB(209, 204, 193), RGB(229, 228, 221), RGB(226, 226, 218),
+                   RGB(242, 241, 238), 5);
     }
 
     if (state == kFocused || state == kHover) {
@@ -139,9 +145,7 @@ void GlossButton::PaintRaisedStyle(int state) {
 void GlossButton::PaintFlatStyle(int state) {
     PixelCanvas canvas(image_);
     const int R = width() - 1, B = height() - 1;
-    bool hasBack = false;
-    const Color back = ContainerBackColor(&hasBack);
-    if (hasBack) canvas.FillBox(0, 0, R, B, back);
+    FillContainerBack(canvas);
 
     if (state == kPressed || state == kHover) {
         const bool pressed = state == kPressed;
@@ -149,9 +153,7 @@ void GlossButton::PaintFlatStyle(int state) {
         const Color g2 = pressed ? RGB(231, 230, 224) : RGB(252, 252, 249);
         const Color g3 = pressed ? RGB(225, 224, 216) : RGB(238, 237, 229);
         const Color g4 = pressed ? RGB(235, 234, 229) : RGB(215, 210, 198);
-        for (int k = 0; k <= 3; ++k) GradientRow(canvas, 0, R, k + 1, g1, g2, k / 3.0);
-        for (int y = 4; y <= B - 4; ++y) GradientRow(canvas, 0, R, y, g2, g3, Fraction(y, B - 6));
-        for (int k = 0; k <= 3; ++k) GradientRow(canvas, 0, R, B - 4 + k, g3, g4, k / 3.0);
+        ThreeBands(canvas, R, B, g1, g2, g3, g4, 4);
         DrawOutline(canvas, R, B,
                     pressed ? OutlineColors{RGB(215, 215, 204), RGB(179, 179, 168), RGB(157, 157, 146)}
                             : OutlineColors{RGB(232, 232, 221), RGB(216, 216, 205), RGB(206, 206, 195)});

@@ -149,9 +149,7 @@ void vdFrames::ReadProperties(const PropertyStore& store) {
     colorFrom_ = store.Read(QStringLiteral("ColorFrom"), kDefaultColorFrom);
     colorTo_ = store.Read(QStringLiteral("ColorTo"), kDefaultColorTo);
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, backColor_.ToQColor());
-    setPalette(colours);
+    UseBackColor();
     SetTextAlignFlags();
     ApplyFont(font);
     ApplyThemeColors();
@@ -189,26 +187,23 @@ void vdFrames::Changed(const QString& name) {
     PaintFrame();
 }
 
+template <typename T>
+void vdFrames::Store(T& field, const T& value, const char* name) {
+    field = value;
+    Changed(QLatin1String(name));
+}
+
 void vdFrames::SetFrameColor(Color value) {
     frameColor_ = value;
     if (themeColor_ == 5) themeBorder_ = value;
     Changed(QStringLiteral("FrameColor"));
 }
 
-void vdFrames::SetFillColor(Color value) {
-    fillColor_ = value;
-    Changed(QStringLiteral("FillColor"));
-}
-
+void vdFrames::SetFillColor(Color value) { Store(fillColor_, value, "FillColor"); }
 void vdFrames::SetRoundedCornerTxtBox(bool value) {
-    roundedCornerTxtBox_ = value;
-    Changed(QStringLiteral("RoundedCornerTxtBox"));
+    Store(roundedCornerTxtBox_, value, "RoundedCornerTxtBox");
 }
-
-void vdFrames::SetRoundedCorner(bool value) {
-    roundedCorner_ = value;
-    Changed(QStringLiteral("RoundedCorner"));
-}
+void vdFrames::SetRoundedCorner(bool value) { Store(roundedCorner_, value, "RoundedCorner"); }
 
 void vdFrames::SetCaption(const QString& value) {
     // The caption repaints without marking the design changed.
@@ -229,26 +224,13 @@ void vdFrames::SetStyle(int value) {
     PaintFrame();
 }
 
-void vdFrames::SetTextBoxHeight(int value) {
-    textBoxHeight_ = value;
-    Changed(QStringLiteral("TextBoxHeight"));
-}
-
-void vdFrames::SetTextColor(Color value) {
-    textColor_ = value;
-    Changed(QStringLiteral("TextColor"));
-}
-
-void vdFrames::SetTextBoxColor(Color value) {
-    textBoxColor_ = value;
-    Changed(QStringLiteral("TextBoxColor"));
-}
+void vdFrames::SetTextBoxHeight(int value) { Store(textBoxHeight_, value, "TextBoxHeight"); }
+void vdFrames::SetTextColor(Color value) { Store(textColor_, value, "TextColor"); }
+void vdFrames::SetTextBoxColor(Color value) { Store(textBoxColor_, value, "TextBoxColor"); }
 
 void vdFrames::SetBackColor(Color value) {
     backColor_ = value;
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, value.ToQColor());
-    setPalette(colours);
+    UseBackColor();
     Changed(QStringLiteral("BackColor"));
 }
 
@@ -257,20 +239,14 @@ void vdFrames::SetFont(const QFont& value) {
     Changed(QStringLiteral("Font"));
 }
 
-void vdFrames::SetPicture(const QPixmap& value) {
-    picture_ = value;
-    Changed(QStringLiteral("Picture"));
-}
+void vdFrames::SetPicture(const QPixmap& value) { Store(picture_, value, "Picture"); }
 
 void vdFrames::SetIconSize(int value) {
     iconSize_ = qint16(value);
     Changed(QStringLiteral("IconSize"));
 }
 
-void vdFrames::SetIconAlignment(int value) {
-    iconAlignment_ = value;
-    Changed(QStringLiteral("IconAlignment"));
-}
+void vdFrames::SetIconAlignment(int value) { Store(iconAlignment_, value, "IconAlignment"); }
 
 void vdFrames::SetThemeColor(int value) {
     if (value == themeColor_) return;
@@ -293,6 +269,12 @@ void vdFrames::SetColorTo(Color value) {
 }
 
 // --- Derived state ---------------------------------------------------------------------------
+
+void vdFrames::UseBackColor() {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, backColor_.ToQColor());
+    setPalette(colours);
+}
 
 void vdFrames::SetTextAlignFlags() {
     textFlags_ = alignment_ == 0 ? kFlagsLeft : alignment_ == 1 ? kFlagsRight : kFlagsCentred;

@@ -96,11 +96,16 @@ protected:
 
 private:
     void SetTextAlignFlags();
+    // The control's own back colour, shown where its children leave it uncovered.
+    void UseBackColor();
     void ApplyFont(const QFont& font);
     void ApplyThemeColors();
     void ApplyStylePreset();
     void PaintFrame();
+    // Tells that a stored property changed, then repaints.
     void Changed(const QString& name);
+    template <typename T>
+    void Store(T& field, const T& value, const char* name);
 
     Color ContainerBackColor() const;
     QFont ContainerFont() const;

@@ -116,10 +116,14 @@ void OKVRibbon::AddButton(const QString& zID, const QString& zSubCat, const QStr
 
 void OKVRibbon::SetTheme(int New_Theme) {
     theme_ = New_Theme < 0 || New_Theme > 2 ? 0 : New_Theme;
+    emit PropertyChanged(QStringLiteral("Theme"));
     ApplyTheme(theme_);
 }
 
-void OKVRibbon::SetButtonCenter(bool New_BC) { buttonCenter_ = New_BC; }
+void OKVRibbon::SetButtonCenter(bool New_BC) {
+    buttonCenter_ = New_BC;
+    emit PropertyChanged(QStringLiteral("ButtonCenter"));
+}
 
 void OKVRibbon::ApplyTheme(int theme) {
     const RibbonSkin* skin = SkinOf(theme);
@@ -342,7 +346,8 @@ void OKVRibbon::mouseReleaseEvent(QMouseEvent* event) {
         update();
     }
     Located under;
-    if (pieces_.TopmostAt(ToTwips(event->position()), &under) && under.array == pressed.array &&
+    if (event->button() == Qt::LeftButton &&
+        pieces_.TopmostAt(ToTwips(event->position()), &under) && under.array == pressed.array &&
         under.element == pressed.element)
         ClickOn(pressed);
 }

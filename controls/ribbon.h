@@ -86,6 +86,9 @@ signals:
     void TabClick(const QString& ID, const QString& Caption);
     void CatClick(const QString& ID, const QString& Caption);
     void ButtonClick(const QString& ID, const QString& Caption);
+    // A stored property ("Theme", "ButtonCenter") changed, so the design holding the ribbon is
+    // to be saved.
+    void PropertyChanged(const QString& name);
 
 protected:
     bool event(QEvent* event) override;

@@ -2,9 +2,10 @@
 
 #include "controls/ribbon_model.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include <functional>
 
@@ -306,8 +307,17 @@ QImage Spare(const Palette& p, QSize size) {
     return image;
 }
 
+// Failures of the picture loading name the program, as the platform's errors do.
+QString PictureErrorSource() {
+    const QString program = QCoreApplication::instance()
+                                ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                : QString();
+    return (program.isEmpty() ? QStringLiteral("OKVRibbon") : program) +
+           QStringLiteral(".cLoadResPicture");
+}
+
 [[noreturn]] void NoPicture(int theme, int number) {
-    throw RibbonError(kInvalidPicture, QStringLiteral("OKVRibbon.cLoadResPicture"),
+    throw RibbonError(kInvalidPicture, PictureErrorSource(),
                       QStringLiteral("Invalid picture (skin %1, picture %2)").arg(theme).arg(number));
 }
 

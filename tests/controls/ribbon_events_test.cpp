@@ -4,7 +4,9 @@
 #include "controls/ribbon.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +170,14 @@ TEST_F(RibbonEvents, HoverLooksFollowThePointerAndStayWhenItLeaves) {
     // The bar's own background takes every hover look away.
     Send(QEvent::MouseMove, QPointF(880, 110));
     EXPECT_FALSE(Visible(A::Tab_center_over, 1));
+}
+
+TEST_F(RibbonEvents, AButtonsTooltipIsItsCaptionOnOneLine) {
+    ribbon.show();
+    const QPointF at = Centre(A::ButMouse, 1);
+    QHelpEvent help(QEvent::ToolTip, at.toPoint(), ribbon.mapToGlobal(at.toPoint()));
+    QApplication::sendEvent(&ribbon, &help);
+    EXPECT_EQ(QToolTip::text(), "DATA SISWA");
 }
 
 TEST_F(RibbonEvents, HoverAfterALayoutWithFewerPiecesTouchesOnlyPiecesThatExist) {

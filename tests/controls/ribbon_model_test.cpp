@@ -140,7 +140,7 @@ TEST(RibbonModel, BeforeAnySkinTheBackColourIsWhiteAndTheBackgroundIsTheBlackSki
     OKVRibbon ribbon;
     EXPECT_EQ(ribbon.BackColor(), RGB(255, 255, 255));
     EXPECT_EQ(ribbon.LoadBackground().size(), QSize(499, 157));
-    EXPECT_EQ(ribbon.LoadBackground().toImage().pixelColor(0, 0).lightness() < 128, true);
+    EXPECT_LT(ribbon.LoadBackground().toImage().pixelColor(0, 0).lightness(), 128);
 }
 
 TEST(RibbonModel, LoadBackgroundGivesANewPictureOfTheSkinsSizeAtEveryRead) {

@@ -37,8 +37,9 @@ constexpr double kButtonTopMargin = 60;
 constexpr double kButtonGap = 30;
 constexpr double kIconTopMargin = 90;
 
-// A 16-bit whole number of twips, to the nearest (halves to even).
-int WholeTwips(double twips) { return int(qint16(core::RoundHalfEven(twips))); }
+// A whole number of twips, to the nearest (halves to even). Not held to 16 bits: a row of many
+// wide categories may reach past 32767 twips and must still be placed there.
+int WholeTwips(double twips) { return int(core::RoundHalfEven(twips)); }
 
 // Removes the copies (elements 1 to `highest`) of every array of one level.
 template <std::size_t N>

@@ -279,13 +279,21 @@ TEST_F(RibbonLayout, ButtonPiecesLieAboveCategoryPiecesAndTheHitZoneOnTop) {
 }
 
 TEST_F(RibbonLayout, ThirtyOneCategoriesUnderOneTabAllShowSideBySide) {
+    // Wide enough for the row to pass 32767 twips: the buttons still follow their category.
+    widths["KATEGORI"] = 1500;
     ribbon.AddTab("1", "MENU");
-    for (int i = 0; i < 31; ++i) ribbon.AddCat(QString::number(i), "1", "KATEGORI", false);
+    for (int i = 0; i < 31; ++i) {
+        ribbon.AddCat(QString::number(i), "1", "KATEGORI", false);
+        ribbon.AddButton(QString::number(i), QString::number(i), "B", 1);
+    }
     ribbon.Refresh();
     EXPECT_EQ(Highest(A::CatMouse), 30);
-    for (int k = 1; k <= 30; ++k)
+    for (int k = 1; k <= 30; ++k) {
         EXPECT_EQ(P(A::Cat_Left_off, k).left,
                   P(A::Cat_Right_off, k - 1).left + P(A::Cat_Right_off, k - 1).width);
+        EXPECT_EQ(P(A::ButMouse, k + 1).left, P(A::Cat_Center_off, k).left);
+    }
+    EXPECT_GT(P(A::ButMouse, 31).left, 32767);
 }
 
 }  // namespace

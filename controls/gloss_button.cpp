@@ -322,7 +322,12 @@ void GlossButton::mouseReleaseEvent(QMouseEvent* event) {
     if (click) emit Click();
 }
 
-void GlossButton::mouseDoubleClickEvent(QMouseEvent*) {
+void GlossButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Only the left button double-clicks; a second press of another button is a press.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (!enabled_) return;
     Redraw(kPressed);
     emit DblClick();

@@ -223,6 +223,7 @@ void GlossButton::GetRGB(int& r, int& g, int& b, Color color) const {
 
 void GlossButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (image_.size() != size()) painter.fillRect(rect(), Qt::white);  // nothing drawn yet
     painter.drawImage(0, 0, image_);
 }
 

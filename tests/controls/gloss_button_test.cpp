@@ -98,6 +98,14 @@ TEST_F(GlossButtonTest, ADoubleClickGivesOneClickAndOneDoubleClick) {
     EXPECT_EQ(log.events.count("Click"), 1);
     EXPECT_EQ(log.events.count("DblClick"), 1);
     EXPECT_EQ(log.events.last(), "MouseUp(1,0,10,10)");
+
+    // The right button's second press is only a press.
+    log.events.clear();
+    host.Press({10, 10}, Qt::RightButton);
+    host.Release({10, 10}, Qt::RightButton);
+    host.Mouse(QEvent::MouseButtonDblClick, {10, 10}, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(log.events.count("MouseDown(2,0,10,10)"), 2);
+    EXPECT_FALSE(log.events.contains("DblClick"));
 }
 
 TEST_F(GlossButtonTest, TheFirstMoveInsideGivesTheMoveBeforeTheEntry) {

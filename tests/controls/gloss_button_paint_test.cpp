@@ -264,6 +264,13 @@ TEST(GlossButtonPainting, CaptionIsCentredAndMovesOnePixelWhenPressed) {
     EXPECT_NEAR(at.center().x(), 40, 2);
     EXPECT_NEAR(at.center().y(), 12, 3);
     EXPECT_EQ(Ink(pressed->button->Image()), at.translated(1, 1));
+
+    // A caption wider than the button starts tw / 2 - SW / 2 pixels in, not centred.
+    const QString wide = QStringLiteral("SIMPAN DATA");
+    auto narrow = Rendered(8, Look::Normal, QSize(50, 25), wide);
+    const int tw = PrefixText{wide, narrow->button->Font()}.Measure().width();
+    ASSERT_GT(tw, 60);
+    EXPECT_NEAR(Ink(narrow->button->Image()).left(), tw / 2 - 25, 2);
 }
 
 // How often a colour occurs in the button's image.
@@ -296,6 +303,7 @@ TEST(GlossButtonPainting, PictureAndCaptionFollowAlignmentStateAndHighlight) {
         {"right", 3, Look::Normal, false, {81 - 7 - 10, 8}, 100},
         {"above", 0, Look::Normal, false, {(81 - 10) / 2 + 1, -1}, 100},
         {"elsewhere", 9, Look::Normal, false, {0, 0}, -1},
+        {"elsewhere pressed", -1, Look::Pressed, false, {1, 1}, -1},
         {"highlighted under the pointer", 2, Look::Hover, true, {-1, -1}, 0},
         {"highlight only under the pointer", 2, Look::Focused, true, {7, 8}, 100},
         {"disabled", 2, Look::Disabled, false, {-1, -1}, 0},
@@ -318,7 +326,8 @@ TEST(GlossButtonPainting, PictureAndCaptionFollowAlignmentStateAndHighlight) {
         const QImage& image = button.Image();
         if (c.pictureAt.x() >= 0 && c.pictureAt.y() >= 0) {
             EXPECT_EQ(image.pixel(c.pictureAt), kRed.ToQColor().rgb()) << c.name;
-            EXPECT_NE(image.pixel(c.pictureAt - QPoint(1, 1)), kRed.ToQColor().rgb()) << c.name;
+            if (c.pictureAt.x() > 0)
+                EXPECT_NE(image.pixel(c.pictureAt - QPoint(1, 1)), kRed.ToQColor().rgb()) << c.name;
         }
         if (c.pictureAt.x() >= 0 && c.pictureAt.y() < 0)
             EXPECT_EQ(image.pixel(c.pictureAt.x(), 12), kRed.ToQColor().rgb()) << c.name;

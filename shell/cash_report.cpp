@@ -71,10 +71,14 @@ std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, c
         QStringLiteral("SELECT * FROM Kas WHERE Operator = ? COLLATE NOCASE AND Tanggal IN (?, ?)"),
         {userName, db::DateText(day), db::DateText(day) + QStringLiteral(" 00:00:00")});
     if (!query.IsValid()) return std::nullopt;
-    for (const char* column : {"Tanggal", "Pemasukan", "Pengeluaran", "Operator", "Faktur"})
-        if (!query.HasColumn(QString::fromLatin1(column))) return std::nullopt;
     std::vector<CashRow> rows;
     while (query.Next()) {
+        // The columns are known for sure once a row is there (the statement is prepared again
+        // when the table changed since the connection opened).
+        if (rows.empty()) {
+            for (const char* column : {"Tanggal", "Pemasukan", "Pengeluaran", "Operator", "Faktur"})
+                if (!query.HasColumn(QString::fromLatin1(column))) return std::nullopt;
+        }
         rows.push_back({query.Value(QStringLiteral("Tanggal")),
                         amountOf(query.Value(QStringLiteral("Pemasukan"))),
                         amountOf(query.Value(QStringLiteral("Pengeluaran"))),

@@ -77,6 +77,7 @@ FrmLokasiDatabase::FrmLokasiDatabase() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(Px(11205), Px(3510));
     SetBackground(this, WinColor(0x00DAB08E));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     vdFrames1 = MakeLocationPanel(this, PxRect(20, 0, 11175, 3495));
     QWidget* panel = vdFrames1;
@@ -94,8 +95,7 @@ FrmLokasiDatabase::FrmLokasiDatabase() {
     CmdKeluar = MakeDesignButton(panel, QStringLiteral("Cancel"), PxRect(7200, 960, 1215, 375), look);
     CmdOK = MakeDesignButton(panel, QStringLiteral("Ok"), PxRect(8760, 960, 1215, 375), look);
 
-    QLabel* label2 = wrappedLabel(panel, kExplanationIndonesian, PxRect(120, 1920, 10695, 615));
-    label2->setFont(DesignFont(QStringLiteral("Microsoft Sans Serif"), 8.25));
+    wrappedLabel(panel, kExplanationIndonesian, PxRect(120, 1920, 10695, 615));
     auto* line1 = new Line(panel, WinColor(0x00FF8080));
     line1->setGeometry(Px(120), Px(2640), Px(10920 - 120), 1);
     wrappedLabel(panel, kExplanationEnglish, PxRect(120, 2760, 10695, 615));

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <map>
 
 #include "core/connection.h"
@@ -40,6 +41,8 @@ void FrmUtama::ClearTaskWindows() { taskWindows().clear(); }
 
 void FrmUtama::Show() {
     FrmUtama* window = Instance();
+    // Without a window manager to maximise it, the window still covers the screen.
+    if (!window->isVisible()) window->setGeometry(window->screen()->availableGeometry());
     window->showMaximized();
     window->activateWindow();
 }

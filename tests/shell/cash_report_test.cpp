@@ -129,6 +129,7 @@ TEST_F(CashRowsTest, AnApostropheInTheNameIsJustPartOfTheName) {
 }
 
 TEST_F(CashRowsTest, AMissingTableOrColumnGivesNothing) {
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("admin"));
     Run(QStringLiteral("ALTER TABLE Kas DROP COLUMN Faktur"));
     EXPECT_FALSE(shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
     Run(QStringLiteral("DROP TABLE Kas"));

@@ -3,7 +3,9 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 
 #include "tests/shell/shell_fixture.h"
@@ -79,8 +81,7 @@ TEST_F(HomeScreenTest, TheClockShowsFromTheFirstTick) {
     EXPECT_FALSE(home->LblLihatSekarang->isVisible());
     EXPECT_EQ(home->TimerJam->interval(), 500);
     EXPECT_TRUE(home->TimerJam->isActive());
-    emit home->TimerJam->timeout(QTimer::QPrivateSignal());
-    EXPECT_TRUE(home->LblLihatSekarang->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([home] { return home->LblLihatSekarang->isVisible(); }, 2000));
     EXPECT_EQ(home->LblLihatSekarang->text(), QStringLiteral("Jumat  15-03-2024  14:05"));
 }
 
@@ -110,8 +111,7 @@ TEST_F(HomeScreenTest, PicturesOfTheLoginAndMainWindows) {
     OpenHome();
     shell::FrmUtama* main = shell::FrmUtama::IfLoaded();
     main->resize(1024, 640);
-    emit FrmMuka::IfLoaded()->TimerJam->timeout(QTimer::QPrivateSignal());
-    Settle();
+    QTest::qWait(600);
     SaveShot(main, "main_window.png");
     main->close();
     Settle();

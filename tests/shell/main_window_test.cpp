@@ -130,9 +130,14 @@ TEST_F(MainWindowTest, MenuKeysLeadToTheirTaskWindowsAndOthersDoNothing) {
 }
 
 TEST_F(MainWindowTest, CaptionFollowsTheTitleRuleWhenTheWindowBecomesActive) {
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"),
+        {QStringLiteral("SMK Bakti")});
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("SMK Bakti"));
+    Run(QStringLiteral("DELETE FROM Pengaturan WHERE Jenis = 'TitleBar'"));
     main->MenampilkanTitleBar();
-    EXPECT_EQ(main->windowTitle(), core::AppTitle);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("SMK Bakti"));
+    Run(QStringLiteral("INSERT INTO Pengaturan (Jenis) VALUES ('TitleBar')"));
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"),
         {QStringLiteral("SMA Negeri 1 Bandung")});
     main->MenampilkanTitleBar();

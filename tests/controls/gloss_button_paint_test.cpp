@@ -322,15 +322,19 @@ TEST(GlossButtonPainting, PictureAndCaptionFollowAlignmentStateAndHighlight) {
             host->Leave();
             host->Move({12, 12});
         }
-        if (c.redPixels >= 0) EXPECT_EQ(CountOf(button, kRed), c.redPixels) << c.name;
+        if (c.redPixels >= 0) {
+            EXPECT_EQ(CountOf(button, kRed), c.redPixels) << c.name;
+        }
         const QImage& image = button.Image();
         if (c.pictureAt.x() >= 0 && c.pictureAt.y() >= 0) {
             EXPECT_EQ(image.pixel(c.pictureAt), kRed.ToQColor().rgb()) << c.name;
-            if (c.pictureAt.x() > 0)
+            if (c.pictureAt.x() > 0) {
                 EXPECT_NE(image.pixel(c.pictureAt - QPoint(1, 1)), kRed.ToQColor().rgb()) << c.name;
+            }
         }
-        if (c.pictureAt.x() >= 0 && c.pictureAt.y() < 0)
+        if (c.pictureAt.x() >= 0 && c.pictureAt.y() < 0) {
             EXPECT_EQ(image.pixel(c.pictureAt.x(), 12), kRed.ToQColor().rgb()) << c.name;
+        }
         EXPECT_EQ(CountOf(button, kMark), c.look == Look::Hover && c.iconHighLite ? 100 : 0) << c.name;
     }
 }

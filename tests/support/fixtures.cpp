@@ -118,7 +118,7 @@ db::Connection OpenFile(const QString& path) {
 
 QString TestOutputFolder(const QString& subfolder) {
     QString base = qEnvironmentVariable("TARVELO_TEST_OUTPUT");
-    if (base.isEmpty()) base = QDir::temp().filePath(QStringLiteral("tarvelo-test-output"));
+    if (base.isEmpty()) base = QStringLiteral(TARVELO_TEST_OUTPUT_DEFAULT);
     QString path = QDir(base).filePath(subfolder);
     QDir().mkpath(path);
     return path;

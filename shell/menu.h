@@ -40,13 +40,7 @@ inline constexpr std::array<MenuButton, 7> kMenuButtons{{
     {"kas", "3", "JURNAL KAS", 36, "KAS"},
 }};
 
-// Whether a stored Yes/No value says Yes: a non-zero number, or the texts True, Yes, -1 or 1.
-bool HoldsYes(const QVariant& value);
-
-// The buttons the user gets, in menu order. A button is left out only when the user's MASTERUSER
-// row is found and its column holds something other than Yes; a missing row, table or column, or
-// a database that cannot be read, leaves the button in. The name is matched without regard to
-// letter case.
+// The buttons the user gets, in menu order, by the user's rights (core/user_rights.h).
 std::vector<MenuButton> GrantedMenuButtons(const QString& userName);
 
 }  // namespace shell

@@ -1,0 +1,34 @@
+#include "core/user_rights.h"
+
+#include "core/globals.h"
+
+namespace core {
+
+bool HoldsYes(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return false;
+    switch (value.typeId()) {
+        case QMetaType::Bool: return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double: return value.toDouble() != 0.0;
+        default: break;
+    }
+    const QString text = value.toString().trimmed().toLower();
+    return text == QLatin1String("true") || text == QLatin1String("yes") ||
+           text == QLatin1String("-1") || text == QLatin1String("1");
+}
+
+std::vector<bool> ReadUserRights(const QString& userName, const QStringList& columns) {
+    db::Query row = Conn.Prepare(
+        QStringLiteral("SELECT * FROM MASTERUSER WHERE Nama = ? COLLATE NOCASE"), {userName});
+    const bool found = row.Next();
+    std::vector<bool> granted;
+    granted.reserve(columns.size());
+    for (const QString& column : columns)
+        granted.push_back(!found || !row.HasColumn(column) || HoldsYes(row.Value(column)));
+    return granted;
+}
+
+}  // namespace core

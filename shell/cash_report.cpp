@@ -44,10 +44,12 @@ QString ReadReportHeader() {
     db::Query row = settingsRow("Header");
     QString header;
     if (!row.Next()) return header;
+    // A missing column adds nothing; an empty or Null value is an empty line, so the header keeps
+    // its three lines.
     bool first = true;
     for (const char* column : {"Nilai01", "Nilai02", "Nilai03"}) {
-        const QVariant value = row.Value(QString::fromLatin1(column));
-        if (!value.isNull()) header = first ? value.toString() : header + kLineBreak + value.toString();
+        const QString name = QString::fromLatin1(column);
+        if (row.HasColumn(name)) header = first ? row.Text(name) : header + kLineBreak + row.Text(name);
         first = false;
     }
     return header;

@@ -16,8 +16,9 @@ namespace shell {
 
 inline constexpr auto kReportSenderName = "LAP dari ";
 
-// Nilai01, Nilai02 and Nilai03 of the "Header" row joined by CR LF. A value that cannot be read
-// adds nothing (the first leaves the text empty), so a missing row gives the empty text.
+// Nilai01, Nilai02 and Nilai03 of the "Header" row joined by CR LF, a Null value as an empty
+// line. A column that cannot be read adds nothing (the first leaves the text empty), so a missing
+// row gives the empty text.
 QString ReadReportHeader();
 // The header, a blank line and the moment the logout window opened.
 QString BuildReportIntro(const QString& header, const QDateTime& loadTime);

@@ -141,9 +141,12 @@ TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
         {QStringLiteral("SMA HARAPAN"), QVariant(), QStringLiteral("Bandung")});
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
         {QStringLiteral("  kepala@sekolah.sch.id  ")});
-    // A value that cannot be read adds nothing, not even its line break.
-    EXPECT_EQ(shell::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));
+    // A Null line is an empty line: the header keeps its three lines.
+    EXPECT_EQ(shell::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\n\r\nBandung"));
     EXPECT_EQ(shell::ReadReportRecipient(), QStringLiteral("kepala@sekolah.sch.id"));
+    // A column that cannot be read adds nothing, not even its line break.
+    Run(QStringLiteral("ALTER TABLE Pengaturan DROP COLUMN Nilai02"));
+    EXPECT_EQ(shell::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));
     Run(QStringLiteral("DELETE FROM Pengaturan"));
     EXPECT_EQ(shell::ReadReportHeader(), QString());
     EXPECT_EQ(shell::ReadReportRecipient(), QString());

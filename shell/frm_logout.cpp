@@ -60,6 +60,8 @@ void FrmLogout::Load() {
         backColor_ = main->BackColor();
         picture_ = main->Picture();
     }
+    // The flat buttons show the window's own background colour, which is the main window's.
+    if (backColor_.isValid()) SetBackground(this, backColor_);
     TxtInformasi->setText(core::UserName + QStringLiteral(", apakah anda ingin logout ?"));
     TxtInformasi->adjustSize();
     core::OpenConnection();

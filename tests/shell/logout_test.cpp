@@ -49,6 +49,17 @@ TEST_F(LogoutTest, AsksTheUserByName) {
                                                   "Waktu Pembuatan Laporan: 15-Mar-2024 / 14:05:09"));
 }
 
+TEST_F(LogoutTest, TakesTheMainWindowsBackColourWhichItsFlatButtonsShow) {
+    FrmLogout* logout = AskToLogOut(QStringLiteral("admin"));
+    ASSERT_TRUE(logout);
+    const QColor back(142, 176, 218);
+    ASSERT_EQ(FrmUtama::IfLoaded()->BackColor(), back);
+    for (controls::GlossButton* button : {logout->CmdLogout, logout->CmdKembali}) {
+        const QImage face = button->grab().toImage();
+        EXPECT_EQ(face.pixelColor(4, face.height() / 2), back) << button->Caption().toStdString();
+    }
+}
+
 TEST_F(LogoutTest, LogoutQueuesTheDaysCashReportOnceThenEnds) {
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("150000"), QStringLiteral("0"),
            QStringLiteral("admin"), QStringLiteral("F-001"));

@@ -290,16 +290,23 @@ void OKVRibbon::SelectTabElement(int i) {
 }
 
 void OKVRibbon::ClickOn(const Located& piece) {
+    // The events carry copies: a receiver may lay the ribbon out again, which destroys the
+    // pieces the key and caption were read from before later receivers see them.
     switch (piece.array) {
         case A::ButMouse: {
             const Piece* mouse = pieces_.Find(A::ButMouse, piece.element);
             const Piece* caption = pieces_.Find(A::Button_Caption, piece.element);
-            if (mouse && caption) emit ButtonClick(mouse->tag, caption->text);
+            if (mouse && caption) {
+                const QString key = mouse->tag, text = caption->text;
+                emit ButtonClick(key, text);
+            }
             break;
         }
         case A::Cat_Dlg_over:
-            if (const Piece* caption = pieces_.Find(A::Cat_Caption, piece.element))
-                emit CatClick(caption->tag, caption->text);
+            if (const Piece* caption = pieces_.Find(A::Cat_Caption, piece.element)) {
+                const QString key = caption->tag, text = caption->text;
+                emit CatClick(key, text);
+            }
             break;
         case A::TabMouse:
             SelectTabElement(piece.element);

@@ -93,6 +93,21 @@ TEST_F(RibbonEvents, AButtonClickPassesTheKeyAndTheCaptionAsLaidOut) {
     EXPECT_EQ((*clicks)[1][1], "JURNAL KAS");
 }
 
+// A host may lay the ribbon out again while it handles a click; every receiver of the event still
+// gets the clicked button's key and caption, not those of whatever now lies at its place.
+TEST_F(RibbonEvents, ClickArgumentsOutliveALayoutRunByTheHandler) {
+    QObject::connect(&ribbon, &OKVRibbon::ButtonClick, [&](const QString&, const QString&) {
+        // A new button of the first category takes the element of the clicked one.
+        ribbon.AddButton("baru", "data", "TOMBOL BARU", 1);
+        ribbon.Refresh();
+    });
+    const auto clicks = Record(ribbon, &OKVRibbon::ButtonClick);
+    Click(A::ButMouse, 3);
+    ASSERT_EQ(clicks->count(), 1);
+    EXPECT_EQ((*clicks)[0], QStringList({"kas", "JURNAL KAS"}));
+    EXPECT_EQ(ribbon.Pieces().Find(A::ButMouse, 3)->tag, "baru");
+}
+
 TEST_F(RibbonEvents, PressShowsThePressedLookAndReleaseElsewhereIsNoClick) {
     const auto clicks = Record(ribbon, &OKVRibbon::ButtonClick);
     Send(QEvent::MouseButtonPress, Centre(A::ButMouse, 2));

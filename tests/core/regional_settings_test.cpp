@@ -112,20 +112,31 @@ TEST_F(RegionalSettings, ForceEnglishUsWritesTheThirtyEightValuesInOrder) {
     given(QStringLiteral("sShortDate"), QStringLiteral("dd/MM/yyyy"));
     core::ForceEnglishUS();
 
-    const std::vector<core::RegionalValue>& values = core::EnglishUsValues();
-    ASSERT_EQ(values.size(), 38u);
+    // The United States values as the user's settings hold them, in the order they are written;
+    // all under the international key except the last, which lives under its "Geo" subkey.
+    const char* const expected[][2] = {
+        {"iCountry", "1"},          {"iCurrDigits", "2"},        {"iCurrency", "0"},
+        {"iDate", "0"},             {"iDigits", "2"},            {"iLZero", "1"},
+        {"iMeasure", "1"},          {"iNegCurr", "0"},           {"iTime", "0"},
+        {"iTLZero", "0"},           {"Locale", "00000409"},      {"s1159", "AM"},
+        {"s2359", "PM"},            {"sCountry", "United States"}, {"sCurrency", "$"},
+        {"sDate", "/"},             {"sDecimal", "."},           {"sLanguage", "ENU"},
+        {"sList", ","},             {"sLongDate", "dddd, MMMM dd, yyyy"},
+        {"sShortDate", "M/d/yyyy"}, {"sThousand", ","},          {"sTime", ":"},
+        {"sTimeFormat", "h:mm:ss tt"}, {"iTimePrefix", "0"},     {"sMonDecimalSep", "."},
+        {"sMonThousandSep", ","},   {"iNegNumber", "1"},         {"sNativeDigits", "0123456789"},
+        {"NumShape", "1"},          {"iCalendarType", "1"},      {"iFirstDayOfWeek", "6"},
+        {"iFirstWeekOfYear", "0"},  {"sGrouping", "3;0"},        {"sMonGrouping", "3;0"},
+        {"sPositiveSign", ""},      {"sNegativeSign", "-"},      {"Nation", "244"},
+    };
+    ASSERT_EQ(std::size(expected), 38u);
     ASSERT_EQ(store_->writes.size(), 38u);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        EXPECT_EQ(store_->writes[i].key, values[i].keyPath) << i;
-        EXPECT_EQ(store_->writes[i].name, values[i].valueName) << i;
-        EXPECT_EQ(store_->writes[i].value, values[i].data) << i;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(store_->writes[i].key, i < 37 ? kIntl : kIntl + QStringLiteral("\\Geo")) << i;
+        EXPECT_EQ(store_->writes[i].name, QString::fromLatin1(expected[i][0])) << i;
+        EXPECT_EQ(store_->writes[i].value, QString::fromLatin1(expected[i][1])) << i;
         EXPECT_TRUE(store_->writes[i].stored) << i;
     }
-    // A few rows by hand, so that a slip in the table shows.
-    EXPECT_EQ(store_->writes.front().name, QStringLiteral("iCountry"));
-    EXPECT_EQ(store_->writes[10].name, QStringLiteral("Locale"));
-    EXPECT_EQ(store_->writes[23].value, QStringLiteral("h:mm:ss tt"));
-    EXPECT_EQ(store_->writes[36].name, QStringLiteral("sNegativeSign"));
 
     EXPECT_EQ(stored(kIntl, QStringLiteral("sShortDate")), QStringLiteral("M/d/yyyy"));
     EXPECT_EQ(stored(kIntl, QStringLiteral("sCountry")), QStringLiteral("United States"));

@@ -114,9 +114,13 @@ TEST(FramesPaint, TinySizesAndEmptyBandsPaintWithoutFailing) {
                 panel->SetPicture(QPixmap(8, 8));
                 EXPECT_EQ(panel->Painting().size(), size.expandedTo(QSize(0, 0)));
             }
-    // A zero-line caption band draws its one line in the start colour.
+    // A caption band of no height is only its outline.
     auto panel = Panel(1, {60, 60}, 0);
     EXPECT_EQ(Text(PixelOf(*panel, 30, 3)), Text(RGB(0, 0, 128)));
+    // A body whose line count rounds to 0 (10 - 8 - 2) draws its one line, row 8, in the start
+    // colour: theme 0's light colour averaged with white, not the frame's fill.
+    auto zeroLines = Panel(1, {60, 10}, 1);
+    EXPECT_EQ(Text(PixelOf(*zeroLines, 30, 8)), Text(RGB(238, 246, 254)));
     // A body that would need negative lines is skipped: the frame's fill shows.
     auto shortPanel = Panel(1, {60, 32}, 22);
     EXPECT_EQ(Text(PixelOf(*shortPanel, 30, 30)), Text(RGB(192, 212, 240)));

@@ -115,14 +115,20 @@ TEST(RibbonModel, AButtonWhoseIconIsMissingIsStoredWithoutIconAndTheFailureRaise
 TEST(RibbonModel, ThemeOutOfRangeBecomesZeroAndEachSkinSetsItsColours) {
     struct Case {
         int set, stored;
-        Color back, fore;
+        Color back, fore, selectedTab, categoryCaption, buttonCaption;
     };
+    const Color windowText = controls::SystemColor(8);
     const Case cases[] = {
-        {0, 0, RGB(70, 70, 70), RGB(255, 255, 255)},
-        {1, 1, RGB(142, 176, 218), RGB(21, 66, 139)},
-        {2, 2, RGB(208, 212, 221), RGB(92, 98, 106)},
-        {3, 0, RGB(70, 70, 70), RGB(255, 255, 255)},
-        {-1, 0, RGB(70, 70, 70), RGB(255, 255, 255)},
+        {0, 0, RGB(70, 70, 70), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+         windowText},
+        {1, 1, RGB(142, 176, 218), RGB(21, 66, 139), RGB(21, 66, 139), RGB(62, 106, 184),
+         RGB(21, 66, 139)},
+        {2, 2, RGB(208, 212, 221), RGB(92, 98, 106), RGB(92, 98, 106), RGB(92, 98, 106),
+         RGB(92, 98, 106)},
+        {3, 0, RGB(70, 70, 70), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+         windowText},
+        {-1, 0, RGB(70, 70, 70), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255),
+         windowText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
@@ -133,6 +139,10 @@ TEST(RibbonModel, ThemeOutOfRangeBecomesZeroAndEachSkinSetsItsColours) {
         EXPECT_EQ(ribbon.BackColor(), c.back);
         EXPECT_EQ(ribbon.ForeColor(), c.fore);
         EXPECT_EQ(ribbon.TabForeColor(), c.fore);
+        EXPECT_EQ(ribbon.SelectedTabForeColor(), c.selectedTab);
+        using A = controls::PieceArrayId;
+        EXPECT_EQ(ribbon.Pieces().Find(A::Cat_Caption, 0)->textColor, c.categoryCaption);
+        EXPECT_EQ(ribbon.Pieces().Find(A::Button_Caption, 0)->textColor, c.buttonCaption);
     }
 }
 

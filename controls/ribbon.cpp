@@ -359,6 +359,12 @@ void OKVRibbon::mouseReleaseEvent(QMouseEvent* event) {
         ClickOn(pressed);
 }
 
+void OKVRibbon::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a left double-click is a double-click, which the ribbon does not
+    // handle: it neither shows the pressed look nor clicks again. Other buttons press as usual.
+    if (event->button() != Qt::LeftButton) mousePressEvent(event);
+}
+
 bool OKVRibbon::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

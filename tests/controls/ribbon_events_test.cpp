@@ -63,8 +63,10 @@ protected:
     }
     void Send(QEvent::Type type, QPointF at) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                       : Qt::NoButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+                ? Qt::LeftButton
+                : Qt::NoButton;
         QMouseEvent event(type, at, ribbon.mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(&ribbon, &event);
     }
@@ -106,6 +108,21 @@ TEST_F(RibbonEvents, ClickArgumentsOutliveALayoutRunByTheHandler) {
     ASSERT_EQ(clicks->count(), 1);
     EXPECT_EQ((*clicks)[0], QStringList({"kas", "JURNAL KAS"}));
     EXPECT_EQ(ribbon.Pieces().Find(A::ButMouse, 3)->tag, "baru");
+}
+
+TEST_F(RibbonEvents, ADoubleClickIsOneClick) {
+    const auto buttons = Record(ribbon, &OKVRibbon::ButtonClick);
+    const auto tabs = Record(ribbon, &OKVRibbon::TabClick);
+    for (auto [array, element] : {std::pair{A::ButMouse, 2}, std::pair{A::TabMouse, 0}}) {
+        const QPointF at = Centre(array, element);
+        Send(QEvent::MouseButtonPress, at);
+        Send(QEvent::MouseButtonRelease, at);
+        Send(QEvent::MouseButtonDblClick, at);
+        EXPECT_FALSE(Visible(A::Button_center_over, 2));
+        Send(QEvent::MouseButtonRelease, at);
+    }
+    EXPECT_EQ(buttons->count(), 1);
+    EXPECT_EQ(tabs->count(), 1);
 }
 
 TEST_F(RibbonEvents, PressShowsThePressedLookAndReleaseElsewhereIsNoClick) {

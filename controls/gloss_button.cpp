@@ -252,6 +252,9 @@ void GlossButton::InitProperties(HostMode mode) {
         enabled_ = true;
     }
     caption_ = objectName().isEmpty() ? kClassName : objectName();
+    // A button the running program makes without a stored design tracks the pointer like one
+    // read from its design.
+    if (mode == HostMode::Run) SetUpHoverTracking();
     propertiesLoaded_ = true;
 }
 

@@ -364,5 +364,26 @@ TEST(GlossButtonStore, ANewButtonTakesItsInstanceName) {
     EXPECT_EQ(button.ColorButtonUp(), Color(0xE99950));
 }
 
+TEST(GlossButtonStore, ANewButtonHoversOnlyWhenTheHostRuns) {
+    testing_support::RecordedDialogs dialogs;
+    for (auto [mode, hovers] : {std::pair{GlossButton::HostMode::Run, true},
+                                std::pair{GlossButton::HostMode::Design, false}}) {
+        QWidget window;
+        window.resize(200, 60);
+        auto* button = new GlossButton(&window);
+        button->InitProperties(mode);
+        button->setGeometry(10, 10, 81, 25);
+        window.show();
+        EventLog log(*button);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        EXPECT_EQ(log.events.contains("MouseEnter"), hovers) << hovers;
+        EXPECT_EQ(button->MouseOver(), hovers) << hovers;
+        EXPECT_EQ(button->DrawnState(), hovers ? GlossButton::kHover : GlossButton::kNormal) << hovers;
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
 }  // namespace
 }  // namespace controls

@@ -10,6 +10,10 @@ QString CellText(const QVariant& cell) {
         case QMetaType::QDate: return UsShortDate(cell.toDate());
         case QMetaType::QDateTime: return UsDateTime(cell.toDateTime());
         case QMetaType::QTime: return UsTime(cell.toTime());
+        case QMetaType::Double:
+            // Fifteen significant digits, as a spreadsheet shows its numbers: a computed cell
+            // such as 150000 * 0.07 carries binary noise past them ("10500.000000000002").
+            return ValueText(QString::number(cell.toDouble(), 'g', 15).toDouble());
         default: return ValueText(cell);
     }
 }

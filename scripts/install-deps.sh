@@ -12,6 +12,11 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils
 )
+# --list prints the packages, one a line, for callers that install them themselves.
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/globals.h"
+#include "core/text_items.h"
 #include "platform/process/process.h"
 
 namespace core {
@@ -57,41 +58,6 @@ bool OpenConnection() {
     return false;
 }
 
-std::optional<QString> LastIniItem(const QString& content) {
-    std::optional<QString> last;
-    int i = 0;
-    const int n = int(content.size());
-    while (i < n) {
-        // Leading blanks of an item are skipped.
-        while (i < n && (content[i] == QLatin1Char(' ') || content[i] == QLatin1Char('\t'))) ++i;
-        if (i >= n) break;
-        QString item;
-        if (content[i] == QLatin1Char('"')) {
-            int close = content.indexOf(QLatin1Char('"'), i + 1);
-            if (close < 0) close = n;
-            item = content.mid(i + 1, close - i - 1);
-            i = close + 1;
-            // Whatever follows the closing quote up to the separator belongs to nothing.
-            while (i < n && content[i] != QLatin1Char(',') && content[i] != QLatin1Char('\n') &&
-                   content[i] != QLatin1Char('\r'))
-                ++i;
-        } else {
-            int start = i;
-            while (i < n && content[i] != QLatin1Char(',') && content[i] != QLatin1Char('\n') &&
-                   content[i] != QLatin1Char('\r'))
-                ++i;
-            item = content.mid(start, i - start);
-        }
-        // One separator ends the item; CR LF counts as one line end.
-        if (i < n && content[i] == QLatin1Char('\r') && i + 1 < n &&
-            content[i + 1] == QLatin1Char('\n'))
-            ++i;
-        if (i < n) ++i;
-        last = item.trimmed();
-    }
-    return last;
-}
-
 QString IniLineFor(const QString& path) {
     // A comma would split the path into two items when read back, so such a path is quoted.
     if (path.contains(QLatin1Char(','))) return QLatin1Char('"') + path + QLatin1Char('"');
@@ -102,7 +68,8 @@ void LoadDatabaseLocation() {
     QFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
     if (!file.open(QIODevice::ReadOnly)) return;
     // Each item read replaces the path, so an empty file leaves it as it was.
-    if (auto item = LastIniItem(QString::fromUtf8(file.readAll()))) DatabasePath = *item;
+    const QStringList items = ReadTextItems(QString::fromUtf8(file.readAll()));
+    if (!items.isEmpty()) DatabasePath = items.last();
 }
 
 void SaveDatabaseLocation() {

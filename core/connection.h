@@ -2,7 +2,6 @@
 // Opening the shared connection and remembering where the database file lives.
 
 #include <QString>
-#include <optional>
 
 namespace core {
 
@@ -24,10 +23,6 @@ bool OpenConnection();
 void LoadDatabaseLocation();
 void SaveDatabaseLocation();
 
-// Reads the items of a database.ini text: items are separated by commas and line ends, an item in
-// double quotes may hold commas, blanks around an item are dropped. The last item wins; nothing
-// when the text holds no item at all.
-std::optional<QString> LastIniItem(const QString& content);
 // The line SaveDatabaseLocation writes for a path (quoted when it holds a comma or a quote).
 QString IniLineFor(const QString& path);
 

@@ -3,30 +3,18 @@
 #include <QFile>
 
 #include "core/globals.h"
+#include "core/text_items.h"
 #include "platform/process/process.h"
 
 namespace shell {
 
 QString FirstFieldOfFirstLine(const QString& content) {
-    qsizetype lineEnd = content.size();
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        if (content[i] == QLatin1Char('\r') || content[i] == QLatin1Char('\n')) {
-            lineEnd = i;
-            break;
-        }
-    }
-    const QString line = content.left(lineEnd);
-    qsizetype start = 0;
-    while (start < line.size() && (line[start] == QLatin1Char(' ') || line[start] == QLatin1Char('\t')))
-        ++start;
-    if (start < line.size() && line[start] == QLatin1Char('"')) {
-        qsizetype close = line.indexOf(QLatin1Char('"'), start + 1);
-        if (close < 0) close = line.size();
-        return line.mid(start + 1, close - start - 1).trimmed();
-    }
-    qsizetype comma = line.indexOf(QLatin1Char(','), start);
-    if (comma < 0) comma = line.size();
-    return line.mid(start, comma - start).trimmed();
+    // Only the first line counts: a quote left open there does not reach into the next.
+    qsizetype lineEnd = 0;
+    while (lineEnd < content.size() && content[lineEnd] != QLatin1Char('\r') &&
+           content[lineEnd] != QLatin1Char('\n'))
+        ++lineEnd;
+    return core::ReadTextItems(content.left(lineEnd)).value(0);
 }
 
 QString TitleFromTitleFile() {

@@ -1,0 +1,38 @@
+#include "core/text_items.h"
+
+namespace core {
+namespace {
+bool endsItem(QChar c) {
+    return c == QLatin1Char(',') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+}  // namespace
+
+QStringList ReadTextItems(const QString& content) {
+    QStringList items;
+    int i = 0;
+    const int n = int(content.size());
+    while (i < n) {
+        while (i < n && (content[i] == QLatin1Char(' ') || content[i] == QLatin1Char('\t'))) ++i;
+        if (i >= n) break;
+        QString item;
+        if (content[i] == QLatin1Char('"')) {
+            int close = content.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0) close = n;
+            item = content.mid(i + 1, close - i - 1);
+            // Whatever follows the closing quote up to the separator belongs to nothing.
+            for (i = close + 1; i < n && !endsItem(content[i]); ++i) {
+            }
+        } else {
+            const int start = i;
+            while (i < n && !endsItem(content[i])) ++i;
+            item = content.mid(start, i - start);
+        }
+        // One separator ends the item; CR LF counts as one line end.
+        if (i + 1 < n && content[i] == QLatin1Char('\r') && content[i + 1] == QLatin1Char('\n')) ++i;
+        if (i < n) ++i;
+        items << item.trimmed();
+    }
+    return items;
+}
+
+}  // namespace core

@@ -1,0 +1,14 @@
+#pragma once
+// The items of the program's small settings files (database.ini, judul.ini): separated by commas
+// and line ends, leading blanks of an item skipped, an item in double quotes taken without them
+// (it may then hold commas), blanks at both ends of every item removed.
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+// Every item of the text, in order; an empty text has none, an empty line gives an empty item.
+QStringList ReadTextItems(const QString& content);
+
+}  // namespace core

@@ -81,6 +81,19 @@ Currency ReadAmount(const QString& text) {
 
 double ReadAmountValue(const QString& text) { return ReadAmount(text).ToDouble(); }
 
+QString NumberText(Currency amount) {
+    const bool negative = amount.scaled < 0;
+    const quint64 magnitude =
+        negative ? quint64(0) - quint64(amount.scaled) : quint64(amount.scaled);
+    QString text = QString::number(magnitude / quint64(Currency::kScale));
+    if (const quint64 fraction = magnitude % quint64(Currency::kScale)) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
 QString ValueText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {

@@ -37,6 +37,10 @@ struct Currency {
 Currency ReadAmount(const QString& text);
 double ReadAmountValue(const QString& text);
 
+// An amount as plain number text: no grouping, "." before a fraction that is kept without
+// trailing zeros, "-" before a negative amount ("150", "25.7", "-173.5").
+QString NumberText(Currency amount);
+
 // A value as text the way the program joins numbers into texts: plain digits, no grouping, "."
 // before a fraction. Texts stay as they are; null gives the empty text.
 QString ValueText(const QVariant& value);

@@ -1,7 +1,6 @@
 #include "core/text_functions.h"
 
 #include <QHash>
-#include <limits>
 
 #include "platform/dialogs/dialogs.h"
 
@@ -75,7 +74,7 @@ std::vector<std::pair<QChar, QString>> buildCodeTable() {
 
 QString Terbilang(Currency amount) {
     const qint64 whole = amount.RoundedWhole();
-    if (whole <= 0 || whole > std::numeric_limits<qint32>::max()) return {};
+    if (whole <= 0) return {};
     QStringList words;
     spell(whole, words);
     return words.join(QLatin1Char(' '));

@@ -12,8 +12,8 @@
 namespace core {
 
 // An amount in Indonesian words: 1250000 gives "Satu Juta Dua Ratus Lima Puluh Ribu". A fraction
-// is rounded to a whole amount first (half to even). Zero, a negative amount and an amount above
-// 2,147,483,647 give the empty text.
+// is rounded to a whole amount first (half to even). Zero and a negative amount give the empty
+// text; beyond the milliards the count of milliards is spelt out ("Tiga Ribu Milyar").
 QString Terbilang(Currency amount);
 inline QString Terbilang(qint64 wholeAmount) { return Terbilang(Currency::Whole(wholeAmount)); }
 

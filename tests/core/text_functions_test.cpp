@@ -2,6 +2,7 @@
 // rule and the password decoding.
 
 #include <QSet>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "core/numbers.h"
@@ -36,8 +37,11 @@ TEST(Terbilang, SpellsWholeAmounts) {
         {1000000000, "Satu Milyar"},
         {2147483647, "Dua Milyar Seratus Empat Puluh Tujuh Juta Empat Ratus Delapan Puluh Tiga "
                      "Ribu Enam Ratus Empat Puluh Tujuh"},
-        {2147483648LL, ""},
-        {3000000000LL, ""},
+        {2147483648LL, "Dua Milyar Seratus Empat Puluh Tujuh Juta Empat Ratus Delapan Puluh Tiga "
+                       "Ribu Enam Ratus Empat Puluh Delapan"},
+        {3000000000LL, "Tiga Milyar"},
+        {1000000000000LL, "Seribu Milyar"},
+        {25000000001500LL, "Dua Puluh Lima Ribu Milyar Seribu Lima Ratus"},
         {-1, ""},
         {-250000, ""},
     };
@@ -56,7 +60,8 @@ TEST(Terbilang, RoundsAFractionToTheEvenNeighbourFirst) {
         {0.4, ""},
         {2147483647.4, "Dua Milyar Seratus Empat Puluh Tujuh Juta Empat Ratus Delapan Puluh Tiga "
                        "Ribu Enam Ratus Empat Puluh Tujuh"},
-        {2147483647.5, ""},
+        {2147483647.5, "Dua Milyar Seratus Empat Puluh Tujuh Juta Empat Ratus Delapan Puluh "
+                       "Tiga Ribu Enam Ratus Empat Puluh Delapan"},
         {-0.4, ""},
     };
     for (const Case& c : cases)
@@ -163,6 +168,19 @@ TEST(ReadAmount, LeadingNumberWithADecimalPoint) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::ReadAmount(QString::fromLatin1(c.text)).scaled, c.scaled) << c.text;
+}
+
+TEST(NumberText, PlainDigitsAndOnlyTheFractionThatIsThere) {
+    struct Case {
+        qint64 scaled;
+        const char* text;
+    } cases[] = {
+        {257000, "25.7"},     {-1735000, "-173.5"}, {0, "0"},          {1, "0.0001"},
+        {-5000, "-0.5"},      {1500000000, "150000"}, {10100, "1.01"},
+        {std::numeric_limits<qint64>::min(), "-922337203685477.5808"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::NumberText(Currency{c.scaled}), QLatin1String(c.text)) << c.scaled;
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {

@@ -116,6 +116,25 @@ db::Connection OpenFile(const QString& path) {
     return db::Connection::FromHandle(handle);
 }
 
+void AddStudent(db::Connection& connection, const StudentRow& s) {
+    EXPECT_TRUE(connection.Execute(
+        QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, Alamat, Kategori, TA) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {s.kode, s.nama, s.kelas, s.alamat, s.kategori, s.ta}))
+        << connection.LastError().toStdString();
+}
+
+void AddBill(db::Connection& connection, const BillRow& b) {
+    EXPECT_TRUE(connection.Execute(
+        QStringLiteral("INSERT INTO TrsTagihan (Kode, Tanggal, Nama, Kelas, AkunKode, AkunNama, "
+                       "Kategori, SiswaKode, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT, "
+                       "WaktuLunas) VALUES (?, '2026-07-01', ?, 'X-A', ?, ?, ?, ?, ?, '0', ?, ?, "
+                       "'2026/2027', '2026-07-10', '2001-01-01 00:00:00')"),
+        {b.kode, b.nama, b.akunKode, b.akunNama, b.kategori, b.siswaKode, b.jumlah, b.jumlah,
+         b.status.isNull() ? QVariant() : QVariant(b.status)}))
+        << connection.LastError().toStdString();
+}
+
 QString TestOutputFolder(const QString& subfolder) {
     QString base = qEnvironmentVariable("TARVELO_TEST_OUTPUT");
     if (base.isEmpty()) base = QStringLiteral(TARVELO_TEST_OUTPUT_DEFAULT);

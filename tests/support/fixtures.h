@@ -99,6 +99,21 @@ QString MakeDatabase(const QString& path, const DatabaseOptions& options = {});
 QString StoredPassword(const QString& plain);
 // Opens a connection on a file directly.
 db::Connection OpenFile(const QString& path);
+// Rows for the payment tests: a student and a bill with the columns the desk reads. A null
+// status is written as a database null.
+struct StudentRow {
+    QString kode, nama, kelas = QStringLiteral("X-A"), alamat = QStringLiteral("Jl. Melati 1"),
+                        kategori = QStringLiteral("Reguler"), ta = QStringLiteral("2026/2027");
+};
+struct BillRow {
+    QString kode, siswaKode, nama = QStringLiteral("SPP Juli"), jumlah = QStringLiteral("150000");
+    QString status = QStringLiteral("belum lunas");
+    QString akunKode = QStringLiteral("4101"), akunNama = QStringLiteral("SPP");
+    QString kategori = QStringLiteral("Perbulan");
+};
+void AddStudent(db::Connection& connection, const StudentRow& student);
+void AddBill(db::Connection& connection, const BillRow& bill);
+
 // Where tests write pictures for people to look at.
 QString TestOutputFolder(const QString& subfolder);
 

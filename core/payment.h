@@ -1,0 +1,97 @@
+#pragma once
+// The payment desk's work on the database and its sums: looking up a student and a bill, the
+// student's bills, the totals of a payment, and saving a payment (each bill marked paid and given
+// its one cash entry, all or nothing).
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "core/numbers.h"
+#include "platform/db/connection.h"
+
+namespace core {
+
+// The result of looking one record up: not found, found, or the database could not be read (the
+// caller then keeps what it shows).
+template <class Record>
+struct Lookup {
+    bool failed = false;
+    std::optional<Record> record;
+};
+
+struct StudentRecord {
+    QString kode, nama, kelas, alamat, kategori, ta;
+};
+
+struct BillRecord {
+    QString kode, nama, jumlah, akunKode, akunNama, kategori, status, siswaKode;
+    QString tanggalJT;  // the due date as stored
+};
+
+// The student whose code is the given code with outer blanks removed; letter case is ignored.
+Lookup<StudentRecord> FindStudent(const db::Connection& connection, const QString& code);
+// The bill whose code is the given code with outer blanks removed, paid or not, of any student.
+Lookup<BillRecord> FindBill(const db::Connection& connection, const QString& code);
+
+// Whether a bill's status says it is paid: "Lunas" in any letter case.
+bool IsPaidStatus(const QString& status);
+
+// A student's bills in two blocks, each ordered by code: first those not paid (any status but
+// "Lunas", and a bill without a status), then the paid ones. The student code is trimmed.
+struct StudentBills {
+    std::vector<BillRecord> unpaid;
+    std::vector<BillRecord> paid;
+};
+std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
+                                             const QString& studentCode);
+
+// A stored bill amount as the payment grid holds it: its leading number as plain number text
+// ("150.000" gives "150", "150.5" stays "150.5").
+QString GridAmountText(const QString& storedAmount);
+
+// The sums the desk shows for its grid and the amount paid. With no grid row every text is empty.
+struct PaymentTotals {
+    qint64 total = 0;
+    QString totalText;   // plain digits
+    QString changeText;  // the amount paid less the total, as plain number text ("25.7")
+    QString words;       // the total in Indonesian words
+};
+// Each grid amount is added to the running total and the sum rounded to a whole rupiah at once,
+// an exact half to the even neighbour; the running total never wraps.
+PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString& paidText);
+
+// One row of the payment grid, as the desk holds it.
+struct PaymentLine {
+    QString kode, nama, jumlah, akunKode, akunNama;
+};
+
+// What the desk shows when "SIMPAN" is pressed.
+struct PaymentRequest {
+    QString studentCode;  // as typed; the cash entries keep it with its blanks
+    QString studentName;
+    QString schoolYear;
+    std::vector<PaymentLine> lines;
+    QString paidText;
+    QString changeText;  // as the desk computed it
+};
+
+struct PaymentResult {
+    bool saved = false;
+    QString message;     // for the desk's status line
+    QString failedBill;  // the bill the save stopped at, when it stopped at one
+};
+
+inline constexpr auto kNeedStudent = "Isikan data siswa";
+inline constexpr auto kNeedBills = "Isikan data tagihan";
+inline constexpr auto kNeedPayment = "Isikan pembayaran";
+inline constexpr auto kPaymentTooLow = "Jumlah bayar belum cukup";
+inline constexpr auto kPaymentSaved = "Transaksi berhasil disimpan";
+
+// Checks the request as the desk shows it, then in one transaction marks every bill paid (only
+// while it is still unpaid) and writes its cash entry keyed by the bill code. Any failure leaves
+// the database as it was and names the bill it stopped at. A second desk's save is waited for.
+PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& request);
+
+}  // namespace core

@@ -1,0 +1,149 @@
+// The receipt's lines, columns and bold runs, laid out with a fixed-width measure.
+
+#include <gtest/gtest.h>
+
+#include "core/receipt.h"
+
+using core::ReceiptData;
+using core::ReceiptLine;
+
+namespace {
+
+// Every character one column wide, bold or not; `boldScale` widens bold text only.
+core::ReceiptMeasure fixedWidth(double boldScale = 1.0) {
+    return {[boldScale](const QString& text, bool bold) {
+                return double(text.size()) * (bold ? boldScale : 1.0);
+            },
+            [](bool) { return 1.0; }};
+}
+
+// Each line as a fixed-width text, every run padded out to its column.
+QStringList asText(const std::vector<ReceiptLine>& lines) {
+    QStringList result;
+    for (const ReceiptLine& line : lines) {
+        QString text;
+        for (const auto& run : line) {
+            text = text.leftJustified(run.column - 1, QLatin1Char(' '));
+            text += run.text;
+        }
+        result << text;
+    }
+    return result;
+}
+
+QStringList boldRuns(const std::vector<ReceiptLine>& lines) {
+    QStringList result;
+    for (const ReceiptLine& line : lines)
+        for (const auto& run : line)
+            if (run.bold) result << run.text;
+    return result;
+}
+
+ReceiptData oneBill() {
+    ReceiptData data;
+    data.studentCode = QStringLiteral("2024017");
+    data.studentName = QStringLiteral("Ani Lestari");
+    data.studentClass = QStringLiteral("X-A");
+    data.moment = QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42));
+    data.bills = {{QStringLiteral("TG-0701"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
+                   QStringLiteral("SPP")}};
+    data.total = QStringLiteral("150000");
+    data.paid = QStringLiteral("200.000");
+    data.change = QStringLiteral("-149800");
+    return data;
+}
+
+}  // namespace
+
+TEST(ReceiptLayout, OneBillLineByLine) {
+    const auto lines = core::LayoutReceipt(oneBill(), fixedWidth());
+    EXPECT_EQ(asText(lines), (QStringList{
+                                 "   ",
+                                 "----PEMBAYARAN SISWA----",
+                                 "   ",
+                                 "No Induk   :  2024017",
+                                 "Nama       :  Ani Lestari",
+                                 "Kelas      :  X-A",
+                                 "Tanggal    :  Senin  03-08-2026  09:15",
+                                 "--------------------",
+                                 "TG-0701 SPP Juli",
+                                 "   Rp. 150.000,- SPP",
+                                 "--------------------",
+                                 "Total      : Rp. 150.000,-",
+                                 "Terbilang  :  Seratus Lima Puluh Ribu",
+                                 "Bayar      :  200.000",
+                                 "Kembali    :  -149800",
+                             }));
+}
+
+TEST(ReceiptLayout, TheHeaderBlockAndOnlyTheTotalAmountAreBold) {
+    const auto lines = core::LayoutReceipt(oneBill(), fixedWidth());
+    EXPECT_EQ(boldRuns(lines),
+              (QStringList{"   ", "----PEMBAYARAN SISWA----", "   ", "No Induk", ":", "2024017",
+                           "Nama", ":", "Ani Lestari", "Kelas", ":", "X-A", "Tanggal", ":",
+                           "Senin  03-08-2026  09:15", "Rp. 150.000,-"}));
+}
+
+TEST(ReceiptLayout, EachBillTakesTwoLinesInGridOrder) {
+    ReceiptData data = oneBill();
+    data.bills.push_back({QStringLiteral("TG-0801"), QStringLiteral("Uang Gedung"),
+                          QStringLiteral("1250000.5"), QStringLiteral("Pembangunan")});
+    const QStringList text = asText(core::LayoutReceipt(data, fixedWidth()));
+    EXPECT_EQ(text.mid(7, 6), (QStringList{
+                                  "--------------------",
+                                  "TG-0701 SPP Juli",
+                                  "   Rp. 150.000,- SPP",
+                                  "TG-0801 Uang Gedung",
+                                  "   Rp. 1.250.000,- Pembangunan",
+                                  "--------------------",
+                              }));
+}
+
+TEST(ReceiptLayout, TheAmountFollowsOnItsLineOnlyWhenCodeAndNameEndByColumnFour) {
+    struct Case {
+        const char* kode;
+        const char* nama;
+        const char* lines;  // the bill's lines joined by "/"
+    } cases[] = {
+        {"A", "B", "A BRp. 5,- SPP"},             // three columns: ends at column 4
+        {"A", "", "A  Rp. 5,- SPP"},
+        {"AB", "C", "AB C/   Rp. 5,- SPP"},       // four columns: beyond it
+        {"TG-LONG", "Iuran Kegiatan Ekstrakurikuler Pramuka dan Paskibra",
+         "TG-LONG Iuran Kegiatan Ekstrakurikuler Pramuka dan Paskibra/   Rp. 5,- SPP"},
+    };
+    for (const Case& c : cases) {
+        ReceiptData data = oneBill();
+        data.bills = {{QString::fromLatin1(c.kode), QString::fromLatin1(c.nama),
+                       QStringLiteral("5"), QStringLiteral("SPP")}};
+        const QStringList text = asText(core::LayoutReceipt(data, fixedWidth()));
+        const int rule = int(text.indexOf(QString(20, QLatin1Char('-'))));
+        const int nextRule = int(text.indexOf(QString(20, QLatin1Char('-')), rule + 1));
+        const QString bill = text.mid(rule + 1, nextRule - rule - 1).join(QLatin1Char('/'));
+        EXPECT_EQ(bill, QLatin1String(c.lines)) << c.kode;
+    }
+}
+
+TEST(ReceiptLayout, ALabelWiderThanItsColumnsPutsItsColonOnTheNextLine) {
+    // Bold text twice as wide: "No Induk" reaches column 17, beyond the colon's column 12.
+    const QStringList text = asText(core::LayoutReceipt(oneBill(), fixedWidth(2.0)));
+    EXPECT_EQ(text.mid(3, 3), (QStringList{"No Induk", "           :  2024017",
+                                           "Nama       :  Ani Lestari"}));
+}
+
+TEST(ReceiptLayout, ALongStudentNameStaysOnItsLineAndTheNextLabelStartsANewOne) {
+    ReceiptData data = oneBill();
+    data.studentName = QString(120, QLatin1Char('N'));
+    const QStringList text = asText(core::LayoutReceipt(data, fixedWidth()));
+    EXPECT_EQ(text[4], QStringLiteral("Nama       :  ") + data.studentName);
+    EXPECT_EQ(text[5], QStringLiteral("Kelas      :  X-A"));
+}
+
+TEST(ReceiptFontSize, ThePositiveLeadingNumberElseEight) {
+    struct Case {
+        const char* text;
+        double size;
+    } cases[] = {{"8", 8},  {"12", 12}, {"10.5", 10.5}, {"14pt", 14}, {"", 8},
+                 {"abc", 8}, {"0", 8},   {"-3", 8},      {" 9 ", 9}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(core::ReceiptFontSize(QString::fromLatin1(c.text)), c.size) << c.text;
+}

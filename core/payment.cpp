@@ -46,7 +46,9 @@ Lookup<Record> lookUp(const db::Connection& connection, const char* sql, const Q
     return result;
 }
 
-PaymentResult refused(const char* message) { return {false, QString::fromLatin1(message), {}}; }
+PaymentResult refused(const char* message) {
+    return {false, QString::fromLatin1(message), {}};
+}
 
 PaymentResult stoppedAt(const QString& bill, const char* message) {
     return {false, QString::fromLatin1(message).arg(bill), bill};
@@ -57,11 +59,10 @@ PaymentResult stoppedAt(const QString& bill, const char* message) {
 Lookup<StudentRecord> FindStudent(const db::Connection& connection, const QString& code) {
     return lookUp<StudentRecord>(
         connection, "SELECT * FROM MasterSiswa WHERE Kode = ?", code, [](const db::Query& row) {
-            return StudentRecord{row.Text(QStringLiteral("Kode")), row.Text(QStringLiteral("Nama")),
-                                 row.Text(QStringLiteral("Kelas")),
-                                 row.Text(QStringLiteral("Alamat")),
-                                 row.Text(QStringLiteral("Kategori")),
-                                 row.Text(QStringLiteral("TA"))};
+            return StudentRecord{
+                row.Text(QStringLiteral("Kode")),     row.Text(QStringLiteral("Nama")),
+                row.Text(QStringLiteral("Kelas")),    row.Text(QStringLiteral("Alamat")),
+                row.Text(QStringLiteral("Kategori")), row.Text(QStringLiteral("TA"))};
         });
 }
 
@@ -87,7 +88,9 @@ std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
     return bills;
 }
 
-QString GridAmountText(const QString& storedAmount) { return NumberText(ReadAmount(storedAmount)); }
+QString GridAmountText(const QString& storedAmount) {
+    return NumberText(ReadAmount(storedAmount));
+}
 
 PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString& paidText) {
     // The largest whole amount a Currency holds; a total that would pass it stays there.
@@ -121,7 +124,8 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
     db::Query addCash = connection.Prepare(QString::fromLatin1(kAddCash));
     for (const PaymentLine& line : request.lines) {
         const QString code = line.kode.trimmed();
-        if (!markPaid.Rebind({now, code}) || !markPaid.Exec()) return stoppedAt(code, kBillNotSaved);
+        if (!markPaid.Rebind({now, code}) || !markPaid.Exec())
+            return stoppedAt(code, kBillNotSaved);
         if (connection.ChangedRows() != 1) {
             const Lookup<BillRecord> bill = FindBill(connection, code);
             return stoppedAt(code, bill.record ? kBillAlreadyPaid : kBillMissing);
@@ -131,7 +135,8 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
                              request.schoolYear}) ||
             !addCash.Exec()) {
             const bool taken =
-                connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas WHERE Kode = ?"), {code})
+                connection
+                    .Scalar(QStringLiteral("SELECT count(*) FROM TrsKas WHERE Kode = ?"), {code})
                     .toInt() > 0;
             return stoppedAt(code, taken ? kCashExists : kBillNotSaved);
         }

@@ -38,12 +38,13 @@ void seed(const QString& path, int students, int billsEach) {
     ASSERT_TRUE(transaction.Commit());
 }
 
-core::PaymentRequest requestFor(const QString& student, const std::vector<core::BillRecord>& bills) {
-    core::PaymentRequest request{student, QStringLiteral("Siswa"), QStringLiteral("2026/2027"),
-                                 {}, QStringLiteral("999999999"), QStringLiteral("1")};
+core::PaymentRequest requestFor(const QString& student,
+                                const std::vector<core::BillRecord>& bills) {
+    core::PaymentRequest request{student, QStringLiteral("Siswa"),     QStringLiteral("2026/2027"),
+                                 {},      QStringLiteral("999999999"), QStringLiteral("1")};
     for (const auto& bill : bills)
-        request.lines.push_back(
-            {bill.kode, bill.nama, core::GridAmountText(bill.jumlah), bill.akunKode, bill.akunNama});
+        request.lines.push_back({bill.kode, bill.nama, core::GridAmountText(bill.jumlah),
+                                 bill.akunKode, bill.akunNama});
     return request;
 }
 
@@ -136,13 +137,14 @@ TEST(PaymentReliability, TwoDesksPayingOneBillAtOnceTakeItOnce) {
         ASSERT_NE(results[0].saved, results[1].saved) << bill.kode.toStdString();
         const core::PaymentResult& refused = results[0].saved ? results[1] : results[0];
         EXPECT_EQ(refused.failedBill, bill.kode);
-        EXPECT_EQ(refused.message,
-                  QStringLiteral("Tagihan %1 sudah lunas, transaksi tidak disimpan").arg(bill.kode));
-        EXPECT_EQ(openPath(path)
-                      .Scalar(QStringLiteral("SELECT count(*) FROM TrsKas WHERE Kode = ?"),
-                              {bill.kode})
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            refused.message,
+            QStringLiteral("Tagihan %1 sudah lunas, transaksi tidak disimpan").arg(bill.kode));
+        EXPECT_EQ(
+            openPath(path)
+                .Scalar(QStringLiteral("SELECT count(*) FROM TrsKas WHERE Kode = ?"), {bill.kode})
+                .toInt(),
+            1);
     }
 }
 
@@ -155,8 +157,8 @@ TEST(PaymentReliability, ASaveWaitsForAnotherDesksOpenTransaction) {
 
     auto holding = std::make_unique<db::Transaction>(otherDesk);
     ASSERT_TRUE(holding->IsActive());
-    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("UPDATE TrsTagihan SET Nama = Nama WHERE Kode = ?"),
-                                  {bills[0].kode}));
+    ASSERT_TRUE(otherDesk.Execute(
+        QStringLiteral("UPDATE TrsTagihan SET Nama = Nama WHERE Kode = ?"), {bills[0].kode}));
     core::PaymentResult result;
     std::thread desk([&] {
         db::Connection connection = openPath(path);

@@ -99,9 +99,12 @@ TEST_F(PaymentData, TheStudentsBillsListTheUnpaidBlockFirstEachByCode) {
         const char* kode;
         QString status;
     } seeds[] = {
-        {"T05", QStringLiteral("Lunas")},       {"T01", QStringLiteral("belum lunas")},
-        {"T04", QString()},                     {"T02", QStringLiteral("LUNAS")},
-        {"T03", QStringLiteral("Cicilan")},     {"T06", QStringLiteral("lunas ")},
+        {"T05", QStringLiteral("Lunas")},
+        {"T01", QStringLiteral("belum lunas")},
+        {"T04", QString()},
+        {"T02", QStringLiteral("LUNAS")},
+        {"T03", QStringLiteral("Cicilan")},
+        {"T06", QStringLiteral("lunas ")},
         {"T00", QStringLiteral("belum lunas")},
     };
     for (const Seed& s : seeds) {
@@ -153,7 +156,10 @@ TEST(PaymentAmounts, TotalsRoundEachStepAndTheChangeIsPlainText) {
         {{"0.5", "0.5", "1.5"}, "2", "2", "0", "Dua"},
         {{"1.5", "1"}, "3", "3", "0", "Tiga"},
         // Beyond 32 bits the total and its words stay right.
-        {{"2000000000", "2000000000", "500"}, "4000000500", "4000000500", "0",
+        {{"2000000000", "2000000000", "500"},
+         "4000000500",
+         "4000000500",
+         "0",
          "Empat Milyar Lima Ratus"},
         {{"-500"}, "0", "-500", "500", ""},
     };
@@ -282,8 +288,8 @@ TEST_F(PaymentSave, ExactPaymentMarksEachBillPaidAndWritesItsCashEntry) {
     const QStringList expectedCash[] = {
         {"T-07", "SPP Juli", "2026-08-03", "2026-08-03 09:15:42", " 12 ", "Ani", "150", "0", "150",
          "Pembayaran siswa", "4101", "SPP", "Kas Masuk", "2026/2027"},
-        {"T-08", "SPP Agustus", "2026-08-03", "2026-08-03 09:15:42", " 12 ", "Ani", "25", "0",
-         "25", "Pembayaran siswa", "4102", "Gedung", "Kas Masuk", "2026/2027"},
+        {"T-08", "SPP Agustus", "2026-08-03", "2026-08-03 09:15:42", " 12 ", "Ani", "25", "0", "25",
+         "Pembayaran siswa", "4102", "Gedung", "Kas Masuk", "2026/2027"},
     };
     for (const QStringList& expected : expectedCash) {
         ASSERT_TRUE(cash.Next());
@@ -303,7 +309,8 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
     } cases[] = {
         {"paid before",
          [](db::Connection& c, PaymentRequest&) {
-             c.Execute(QStringLiteral("UPDATE TrsTagihan SET Status = 'LUNAS' WHERE Kode = 'T-08'"));
+             c.Execute(
+                 QStringLiteral("UPDATE TrsTagihan SET Status = 'LUNAS' WHERE Kode = 'T-08'"));
          },
          "T-08", "Tagihan T-08 sudah lunas, transaksi tidak disimpan"},
         {"twice in the grid",

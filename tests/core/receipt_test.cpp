@@ -105,9 +105,9 @@ TEST(ReceiptLayout, TheAmountFollowsOnItsLineOnlyWhenCodeAndNameEndByColumnFour)
         const char* nama;
         const char* lines;  // the bill's lines joined by "/"
     } cases[] = {
-        {"A", "B", "A BRp. 5,- SPP"},             // three columns: ends at column 4
+        {"A", "B", "A BRp. 5,- SPP"},  // three columns: ends at column 4
         {"A", "", "A  Rp. 5,- SPP"},
-        {"AB", "C", "AB C/   Rp. 5,- SPP"},       // four columns: beyond it
+        {"AB", "C", "AB C/   Rp. 5,- SPP"},  // four columns: beyond it
         {"TG-LONG", "Iuran Kegiatan Ekstrakurikuler Pramuka dan Paskibra",
          "TG-LONG Iuran Kegiatan Ekstrakurikuler Pramuka dan Paskibra/   Rp. 5,- SPP"},
     };
@@ -126,8 +126,8 @@ TEST(ReceiptLayout, TheAmountFollowsOnItsLineOnlyWhenCodeAndNameEndByColumnFour)
 TEST(ReceiptLayout, ALabelWiderThanItsColumnsPutsItsColonOnTheNextLine) {
     // Bold text twice as wide: "No Induk" reaches column 17, beyond the colon's column 12.
     const QStringList text = asText(core::LayoutReceipt(oneBill(), fixedWidth(2.0)));
-    EXPECT_EQ(text.mid(3, 3), (QStringList{"No Induk", "           :  2024017",
-                                           "Nama       :  Ani Lestari"}));
+    EXPECT_EQ(text.mid(3, 3),
+              (QStringList{"No Induk", "           :  2024017", "Nama       :  Ani Lestari"}));
 }
 
 TEST(ReceiptLayout, ALongStudentNameStaysOnItsLineAndTheNextLabelStartsANewOne) {
@@ -142,7 +142,7 @@ TEST(ReceiptFontSize, ThePositiveLeadingNumberElseEight) {
     struct Case {
         const char* text;
         double size;
-    } cases[] = {{"8", 8},  {"12", 12}, {"10.5", 10.5}, {"14pt", 14}, {"", 8},
+    } cases[] = {{"8", 8},   {"12", 12}, {"10.5", 10.5}, {"14pt", 14}, {"", 8},
                  {"abc", 8}, {"0", 8},   {"-3", 8},      {" 9 ", 9}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(core::ReceiptFontSize(QString::fromLatin1(c.text)), c.size) << c.text;

@@ -1,0 +1,168 @@
+// The receipt on paper: drawn into a PDF (no printer, or a printer that is a file) and its text
+// read back with pdftotext.
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "payments/receipt_printing.h"
+#include "tests/support/printers.h"
+
+using namespace testing_support;
+using platform::PrintOutcome;
+
+namespace {
+
+core::ReceiptData receipt() {
+    core::ReceiptData data;
+    data.studentCode = QStringLiteral("2024017");
+    data.studentName = QStringLiteral("Ani Lestari");
+    data.studentClass = QStringLiteral("X-A");
+    data.moment = QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42));
+    data.bills = {{QStringLiteral("TG-0701"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
+                   QStringLiteral("SPP")},
+                  {QStringLiteral("TG-0801"), QStringLiteral("Uang Gedung"),
+                   QStringLiteral("1250000"), QStringLiteral("Pembangunan")}};
+    data.total = QStringLiteral("1400000");
+    data.paid = QStringLiteral("1500000");
+    data.change = QStringLiteral("100000");
+    return data;
+}
+
+// Lines that hold text, blanks collapsed.
+QStringList wordsOf(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty()) lines << line.simplified();
+    return lines;
+}
+
+}  // namespace
+
+TEST(ReceiptPrinting, WithoutAPrinterTheReceiptIsAPdfInTheDocumentsFolder) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+    ASSERT_EQ(outcome.kind, PrintOutcome::Kind::SavedAsPdf);
+    EXPECT_EQ(QFileInfo(outcome.target).absolutePath(), printers.documentsFolder());
+    EXPECT_EQ(printers.savedFiles(),
+              QStringList{QStringLiteral("Struk Pembayaran 2024017 2026-08-03 091542.pdf")});
+
+    const QString text = PdfText(outcome.target);
+    EXPECT_EQ(wordsOf(text), (QStringList{
+                                 "----PEMBAYARAN SISWA----",
+                                 "No Induk : 2024017",
+                                 "Nama : Ani Lestari",
+                                 "Kelas : X-A",
+                                 "Tanggal : Senin 03-08-2026 09:15",
+                                 "--------------------",
+                                 "TG-0701 SPP Juli",
+                                 "Rp. 150.000,- SPP",
+                                 "TG-0801 Uang Gedung",
+                                 "Rp. 1.250.000,- Pembangunan",
+                                 "--------------------",
+                                 "Total : Rp. 1.400.000,-",
+                                 "Terbilang : Satu Juta Empat Ratus Ribu",
+                                 "Bayar : 1500000",
+                                 "Kembali : 100000",
+                             }));
+    // The colons stand in one column in each block (the bold header's columns are those of the
+    // bold font, a little wider), and the amounts are indented under their bills.
+    const QStringList labels = {"No Induk", "Nama",      "Kelas", "Tanggal",
+                                "Total",    "Terbilang", "Bayar", "Kembali"};
+    QList<qsizetype> colons;
+    qsizetype billIndent = -1, amountIndent = -1;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (const QString& label : labels)
+            if (line.trimmed().startsWith(label + QLatin1Char(' ')))
+                colons << line.indexOf(QLatin1Char(':'));
+        if (line.contains(QLatin1String("TG-0701"))) billIndent = line.indexOf(QLatin1Char('T'));
+        if (line.contains(QLatin1String("Rp. 150.000,-")))
+            amountIndent = line.indexOf(QLatin1Char('R'));
+    }
+    ASSERT_EQ(colons.size(), labels.size());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(colons[i], colons[0]) << labels[i].toStdString();
+        EXPECT_EQ(colons[4 + i], colons[4]) << labels[4 + i].toStdString();
+    }
+    EXPECT_GE(colons[0], colons[4]);
+    EXPECT_GT(amountIndent, billIndent);
+}
+
+TEST(ReceiptPrinting, ASecondReceiptOfTheSameMomentGetsItsOwnFile) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    const PrintOutcome first = payments::PrintReceipt(receipt(), 8);
+    core::ReceiptData other = receipt();
+    other.studentName = QStringLiteral("Budi");
+    const PrintOutcome second = payments::PrintReceipt(other, 8);
+    ASSERT_EQ(second.kind, PrintOutcome::Kind::SavedAsPdf);
+    EXPECT_NE(first.target, second.target);
+    EXPECT_TRUE(PdfText(first.target).contains(QLatin1String("Ani Lestari")));
+    EXPECT_TRUE(PdfText(second.target).contains(QLatin1String("Budi")));
+}
+
+TEST(ReceiptPrinting, AStudentCodeThatNoFileNameHoldsIsReplacedInTheName) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    core::ReceiptData data = receipt();
+    data.studentCode = QStringLiteral(" ../12/3 ");
+    const PrintOutcome outcome = payments::PrintReceipt(data, 8);
+    ASSERT_EQ(outcome.kind, PrintOutcome::Kind::SavedAsPdf);
+    EXPECT_EQ(QFileInfo(outcome.target).absolutePath(), printers.documentsFolder());
+    EXPECT_TRUE(PdfText(outcome.target).contains(QLatin1String("../12/3")));
+}
+
+TEST(ReceiptPrinting, OnAPrinterNothingGoesToTheDocumentsFolder) {
+    TestPrinters printers(TestPrinters::Kind::PdfFile);
+    const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+    EXPECT_EQ(outcome.kind, PrintOutcome::Kind::Printed);
+    EXPECT_TRUE(printers.savedFiles().isEmpty());
+    EXPECT_TRUE(
+        PdfText(printers.printedFile()).contains(QLatin1String("----PEMBAYARAN SISWA----")));
+}
+
+TEST(ReceiptPrinting, APrinterOrFileThatCannotBeWrittenIsAFailure) {
+    {
+        TestPrinters printers(TestPrinters::Kind::Broken);
+        EXPECT_EQ(payments::PrintReceipt(receipt(), 8).kind, PrintOutcome::Kind::Failed);
+    }
+    {
+        TestPrinters printers(TestPrinters::Kind::None);
+        printers.setDocumentsFolder(QStringLiteral("/nonexistent-folder"));
+        const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+        EXPECT_EQ(outcome.kind, PrintOutcome::Kind::Failed);
+        EXPECT_TRUE(outcome.target.startsWith(QLatin1String("/nonexistent-folder/")));
+    }
+}
+
+TEST(ReceiptPrinting, TheFontSizeScalesTheWholeReceipt) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    auto wordHeight = [](const QString& path, const QString& word) {
+        const QString boxes = PdfText(path, {QStringLiteral("-bbox")});
+        QRegularExpression box(
+            QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">") +
+            QRegularExpression::escape(word) + QStringLiteral("<"));
+        const auto match = box.match(boxes);
+        return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : 0.0;
+    };
+    const QString small = payments::PrintReceipt(receipt(), 8).target;
+    core::ReceiptData later = receipt();
+    later.moment = later.moment.addSecs(1);
+    const QString large = payments::PrintReceipt(later, 12).target;
+    for (const QString& word : {QStringLiteral("Induk"), QStringLiteral("Terbilang")}) {
+        const double ratio = wordHeight(large, word) / wordHeight(small, word);
+        EXPECT_NEAR(ratio, 1.5, 0.05) << word.toStdString();
+    }
+}
+
+TEST(ReceiptPrinting, AReceiptLongerThanAPageGoesOnToTheNext) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    core::ReceiptData data = receipt();
+    data.bills.clear();
+    for (int i = 1; i <= 60; ++i)
+        data.bills.push_back({QStringLiteral("TG-%1").arg(i), QStringLiteral("Tagihan %1").arg(i),
+                              QStringLiteral("1000"), QStringLiteral("SPP")});
+    const QString text = PdfText(payments::PrintReceipt(data, 10).target);
+    EXPECT_GE(text.count(QLatin1Char('\f')), 2) << "two pages at least";
+    const QStringList words = wordsOf(text);
+    EXPECT_TRUE(words.contains(QStringLiteral("TG-60 Tagihan 60")));
+    EXPECT_EQ(QString(words.last()).remove(QLatin1Char(0x0c)), QStringLiteral("Kembali : 100000"));
+}

@@ -7,7 +7,9 @@
 #include "core/startup.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
 #include "resources/pictures.h"
+#include "forms/main_window.h"
 #include "shell/frm_utama.h"
+#include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
 
 namespace {
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(resources::ApplicationIcon());
     platform::InstallQtDialogs();
+    shell::MainWindowAccess mainWindow;
+    forms::SetMainWindow(&mainWindow);
     WireTaskWindows();
     shell::ShellStartupWindows windows;
     core::SetStartupWindows(&windows);

@@ -45,7 +45,7 @@ constexpr PictureSlot kPictureSlots[] = {
     {139, A::Button_center},    {140, A::Button_right},
 };
 
-int ToPixels(double twips) { return int(core::RoundHalfEven(twips / kTwipsPerPixel)); }
+int ToPixels(double twips) { return TwipsToPixels(twips); }
 
 QRect PixelRect(const Piece& piece) {
     const int left = ToPixels(piece.left), top = ToPixels(piece.top);

@@ -5,6 +5,7 @@
 // stacked: bringing one to the front puts it above every other piece of the ribbon.
 
 #include "controls/color.h"
+#include "controls/twips.h"
 
 #include <QFont>
 #include <QImage>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace controls {
-
-inline constexpr double kTwipsPerPixel = 15.0;
 
 // Measures a label's text in its font, in twips (one line per line of the text). Tests put their
 // own in place of the font's so that layout figures are exact.

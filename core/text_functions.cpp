@@ -72,6 +72,13 @@ std::vector<std::pair<QChar, QString>> buildCodeTable() {
 
 }  // namespace
 
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
+    return text.mid(first, last - first);
+}
+
 QString Terbilang(Currency amount) {
     const qint64 whole = amount.RoundedWhole();
     if (whole <= 0) return {};

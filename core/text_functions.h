@@ -11,6 +11,10 @@
 
 namespace core {
 
+// The text without the blanks (spaces) at either end; tabs and line breaks are kept, as the
+// windows' Trim has it. Every window trims through this.
+QString TrimBlanks(const QString& text);
+
 // An amount in Indonesian words: 1250000 gives "Satu Juta Dua Ratus Lima Puluh Ribu". A fraction
 // is rounded to a whole amount first (half to even). Zero and a negative amount give the empty
 // text; beyond the milliards the count of milliards is spelt out ("Tiga Ribu Milyar").

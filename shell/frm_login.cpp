@@ -17,10 +17,10 @@
 #include "platform/process/process.h"
 #include "resources/pictures.h"
 #include "shell/backup_programs.h"
-#include "shell/design.h"
+#include "forms/design.h"
 #include "shell/frm_muka.h"
 #include "shell/frm_utama.h"
-#include "shell/ignore_failures.h"
+#include "forms/ignore_failures.h"
 
 namespace shell {
 namespace {
@@ -32,26 +32,26 @@ const QString kWrongCombination =
 QWidget* panel(QWidget* parent, const QRect& geometry, quint32 colour) {
     auto* widget = new QFrame(parent);
     widget->setGeometry(geometry);
-    SetBackground(widget, WinColor(colour));
+    forms::SetBackground(widget, forms::WinColor(colour));
     return widget;
 }
 
 QLabel* fieldLabel(QWidget* parent, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
-    label->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true));
-    SetTextColor(label, WinColor(0x00800000));
+    label->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+    forms::SetTextColor(label, forms::WinColor(0x00800000));
     return label;
 }
 
 QPushButton* colouredButton(QWidget* parent, const QString& text, const QRect& geometry) {
     auto* button = new QPushButton(text, parent);
     button->setGeometry(geometry);
-    button->setFont(DesignFont(QStringLiteral("Arial"), 12));
+    button->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid "
                                          "#3c783c; border-radius: 3px; }"
                                          "QPushButton:pressed { background-color: #60d060; }")
-                              .arg(WinColor(0x0080FF80).name()));
+                              .arg(forms::WinColor(0x0080FF80).name()));
     return button;
 }
 
@@ -61,7 +61,7 @@ void FrmLogin::Show() {
     FrmLogin* login = Instance();
     if (login->loginSkipped_) return;
     login->show();
-    CentreOnScreen(login);
+    forms::CentreOnScreen(login);
     login->activateWindow();
 }
 
@@ -69,29 +69,29 @@ FrmLogin::FrmLogin() {
     setWindowTitle(QStringLiteral("Login User"));
     setWindowIcon(resources::ApplicationIcon());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFixedSize(Px(6870), Px(2790));
-    SetBackground(this, WinColor(0x00C0FFC0));
+    setFixedSize(forms::Px(6870), forms::Px(2790));
+    forms::SetBackground(this, forms::WinColor(0x00C0FFC0));
 
-    QWidget* outer = panel(this, PxRect(120, 120, 6615, 2535), 0x000080FF);
-    QWidget* buttons = panel(outer, PxRect(120, 120, 6405, 2295), 0x0000C000);
-    QWidget* fields = panel(buttons, PxRect(0, 240, 6375, 1335), 0x00C0FFC0);
+    QWidget* outer = panel(this, forms::PxRect(120, 120, 6615, 2535), 0x000080FF);
+    QWidget* buttons = panel(outer, forms::PxRect(120, 120, 6405, 2295), 0x0000C000);
+    QWidget* fields = panel(buttons, forms::PxRect(0, 240, 6375, 1335), 0x00C0FFC0);
 
-    fieldLabel(fields, QStringLiteral("User Name"), PxRect(480, 240, 1335, 375));
+    fieldLabel(fields, QStringLiteral("User Name"), forms::PxRect(480, 240, 1335, 375));
     TxtNama = new QComboBox(fields);
     TxtNama->setEditable(true);
     TxtNama->setInsertPolicy(QComboBox::NoInsert);
-    TxtNama->setGeometry(PxRect(1920, 120, 2775, 420));
-    TxtNama->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
+    TxtNama->setGeometry(forms::PxRect(1920, 120, 2775, 420));
+    TxtNama->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
 
-    fieldLabel(fields, QStringLiteral("Password"), PxRect(480, 720, 1215, 375));
+    fieldLabel(fields, QStringLiteral("Password"), forms::PxRect(480, 720, 1215, 375));
     TxtPassword = new QLineEdit(fields);
-    TxtPassword->setGeometry(PxRect(1920, 720, 2775, 400));
-    TxtPassword->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
+    TxtPassword->setGeometry(forms::PxRect(1920, 720, 2775, 400));
+    TxtPassword->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
     TxtPassword->setEchoMode(QLineEdit::Password);
     TxtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
-    CmdLogin = colouredButton(buttons, QStringLiteral("Login"), PxRect(1920, 1680, 1215, 495));
-    CmdBatal = colouredButton(buttons, QStringLiteral("Keluar"), PxRect(3360, 1680, 1215, 495));
+    CmdLogin = colouredButton(buttons, QStringLiteral("Login"), forms::PxRect(1920, 1680, 1215, 495));
+    CmdBatal = colouredButton(buttons, QStringLiteral("Keluar"), forms::PxRect(3360, 1680, 1215, 495));
 
     setTabOrder(TxtNama, TxtPassword);
     setTabOrder(TxtPassword, CmdLogin);
@@ -104,9 +104,9 @@ FrmLogin::FrmLogin() {
 }
 
 void FrmLogin::Load() {
-    IgnoringFailures([] { core::CheckRegionalSettings(); });
+    forms::IgnoringFailures([] { core::CheckRegionalSettings(); });
     core::OpenConnection();
-    IgnoringFailures([this] { TampilkanUserName(); });
+    forms::IgnoringFailures([this] { TampilkanUserName(); });
     core::CreateTables();
     core::AddTableColumns();
 }
@@ -161,7 +161,7 @@ void FrmLogin::CekNamaDanPassword() {
     core::UserName = storedName;
     FrmUtama::Show();
     FrmUtama::Instance()->SetEnabled(true);
-    IgnoringFailures([] { FrmMuka::SetFocus(); });
+    forms::IgnoringFailures([] { FrmMuka::SetFocus(); });
     Unload();
 }
 

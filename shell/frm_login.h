@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "shell/single_window.h"
+#include "forms/single_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace shell {
 
-class FrmLogin : public QWidget, public SingleWindow<FrmLogin> {
+class FrmLogin : public QWidget, public forms::SingleWindow<FrmLogin> {
     Q_OBJECT
 
 public:
@@ -38,7 +38,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class SingleWindow<FrmLogin>;
+    friend class forms::SingleWindow<FrmLogin>;
     FrmLogin();
     void Load();
 

@@ -13,11 +13,11 @@
 #include "resources/pictures.h"
 #include "shell/backup_programs.h"
 #include "shell/cash_report.h"
-#include "shell/design.h"
-#include "shell/design_buttons.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
 #include "shell/frm_muka.h"
 #include "shell/frm_utama.h"
-#include "shell/ignore_failures.h"
+#include "forms/ignore_failures.h"
 
 namespace shell {
 
@@ -28,7 +28,7 @@ void FrmLogout::Show() {
         logout->setParent(main, logout->windowFlags());
     }
     logout->show();
-    CentreOnScreen(logout);
+    forms::CentreOnScreen(logout);
     logout->raise();
     logout->activateWindow();
 }
@@ -38,18 +38,18 @@ FrmLogout::FrmLogout() {
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Logout"));
     setWindowIcon(resources::ApplicationIcon());
-    setFixedSize(Px(6420), Px(2295));
+    setFixedSize(forms::Px(6420), forms::Px(2295));
 
     TxtInformasi = new QLabel(QStringLiteral("--"), this);
-    TxtInformasi->setFont(DesignFont(QStringLiteral("Arial Narrow"), 14.25));
-    SetTextColor(TxtInformasi, WinColor(0x00C00000));
-    TxtInformasi->move(Px(720), Px(240));
+    TxtInformasi->setFont(forms::DesignFont(QStringLiteral("Arial Narrow"), 14.25));
+    forms::SetTextColor(TxtInformasi, forms::WinColor(0x00C00000));
+    TxtInformasi->move(forms::Px(720), forms::Px(240));
     TxtInformasi->adjustSize();
 
-    const ButtonDesign look{DesignFont(QStringLiteral("Verdana"), 14.25, true), 0x00C00000, 1};
-    CmdLogout = MakeDesignButton(this, QStringLiteral("Logout"), PxRect(720, 1200, 2415, 615), look);
+    const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Verdana"), 14.25, true), 0x00C00000, 1};
+    CmdLogout = forms::MakeDesignButton(this, QStringLiteral("Logout"), forms::PxRect(720, 1200, 2415, 615), look);
     CmdKembali =
-        MakeDesignButton(this, QStringLiteral("Kembali"), PxRect(3240, 1200, 2415, 615), look);
+        forms::MakeDesignButton(this, QStringLiteral("Kembali"), forms::PxRect(3240, 1200, 2415, 615), look);
     setTabOrder(CmdLogout, CmdKembali);
     connect(CmdLogout, &controls::GlossButton::Click, this, &FrmLogout::CmdLogout_Click);
     connect(CmdKembali, &controls::GlossButton::Click, this, &FrmLogout::CmdKembali_Click);
@@ -61,11 +61,11 @@ void FrmLogout::Load() {
         picture_ = main->Picture();
     }
     // The flat buttons show the window's own background colour, which is the main window's.
-    if (backColor_.isValid()) SetBackground(this, backColor_);
+    if (backColor_.isValid()) forms::SetBackground(this, backColor_);
     TxtInformasi->setText(core::UserName + QStringLiteral(", apakah anda ingin logout ?"));
     TxtInformasi->adjustSize();
     core::OpenConnection();
-    IgnoringFailures([this] { IdentitasUsaha(); });
+    forms::IgnoringFailures([this] { IdentitasUsaha(); });
 }
 
 void FrmLogout::IdentitasUsaha() {
@@ -87,7 +87,7 @@ void FrmLogout::CmdKembali_Click() {
         main->show();
         main->SetEnabled(true);
     }
-    IgnoringFailures([] { FrmMuka::SetFocus(); });
+    forms::IgnoringFailures([] { FrmMuka::SetFocus(); });
     Unload();
 }
 
@@ -97,7 +97,7 @@ void FrmLogout::CmdLogout_Click() {
     CmdKembali->SetEnabled(false);
     setWindowTitle(QStringLiteral("Silakan tunggu, proses logout. Membackup dan merapikan database..."));
     TxtInformasi->hide();
-    IgnoringFailures([this] {
+    forms::IgnoringFailures([this] {
         ReportRecipient = ReadReportRecipient();
         ProsesKirimEmailLaporan();
     });

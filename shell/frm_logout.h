@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "shell/single_window.h"
+#include "forms/single_window.h"
 
 class QLabel;
 namespace controls {
@@ -15,7 +15,7 @@ class GlossButton;
 
 namespace shell {
 
-class FrmLogout : public QWidget, public SingleWindow<FrmLogout> {
+class FrmLogout : public QWidget, public forms::SingleWindow<FrmLogout> {
     Q_OBJECT
 
 public:
@@ -42,7 +42,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class SingleWindow<FrmLogout>;
+    friend class forms::SingleWindow<FrmLogout>;
     FrmLogout();
     void Load();
 

@@ -12,8 +12,10 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/process/process.h"
 #include "resources/pictures.h"
-#include "shell/design.h"
-#include "shell/design_buttons.h"
+#include "controls/frames.h"
+#include "controls/property_store.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
 #include "shell/frm_login.h"
 #include "shell/frm_utama.h"
 
@@ -61,12 +63,28 @@ private:
     QColor colour_;
 };
 
+// The panel: no caption, a caption bar 100 pixels high in style 1, both gradient colours black.
+QWidget* MakeLocationPanel(QWidget* parent, const QRect& geometry) {
+    auto* panel = new controls::vdFrames(parent);
+    panel->setObjectName(QStringLiteral("vdFrames1"));
+    panel->setGeometry(geometry);
+    // The panel's stored design: what differs from a new panel.
+    controls::PropertyStore design;
+    design.Write(QStringLiteral("Caption"), QString());
+    design.Write(QStringLiteral("TextBoxHeight"), 100);
+    design.Write(QStringLiteral("ColorFrom"), controls::Color(0));
+    design.Write(QStringLiteral("ColorTo"), controls::Color(0));
+    design.Write(QStringLiteral("Font"), forms::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
+    panel->ReadProperties(design);
+    return panel;
+}
+
 }  // namespace
 
 void FrmLokasiDatabase::Show() {
     FrmLokasiDatabase* window = Instance();
     window->show();
-    CentreOnScreen(window);
+    forms::CentreOnScreen(window);
     window->activateWindow();
 }
 
@@ -75,30 +93,30 @@ FrmLokasiDatabase::FrmLokasiDatabase() {
     setWindowIcon(resources::ApplicationIcon());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Px(11205), Px(3510));
-    SetBackground(this, WinColor(0x00DAB08E));
-    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setFixedSize(forms::Px(11205), forms::Px(3510));
+    forms::SetBackground(this, forms::WinColor(0x00DAB08E));
+    setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
 
-    vdFrames1 = MakeLocationPanel(this, PxRect(20, 0, 11175, 3495));
+    vdFrames1 = MakeLocationPanel(this, forms::PxRect(20, 0, 11175, 3495));
     QWidget* panel = vdFrames1;
 
     auto* label1 = new QLabel(QStringLiteral("Database location"), panel);
-    label1->move(Px(120), Px(120));
+    label1->move(forms::Px(120), forms::Px(120));
     label1->adjustSize();
 
     TxtLokasi = new QLineEdit(panel);
-    TxtLokasi->setGeometry(PxRect(120, 360, 9855, 360));
+    TxtLokasi->setGeometry(forms::PxRect(120, 360, 9855, 360));
     TxtLokasi->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
 
-    const ButtonDesign look{DesignFont(QStringLiteral("Tahoma"), 9), 0x00000000, 0};
-    CmdCari = MakeDesignButton(panel, QStringLiteral("Browse"), PxRect(10080, 360, 975, 345), look);
-    CmdKeluar = MakeDesignButton(panel, QStringLiteral("Cancel"), PxRect(7200, 960, 1215, 375), look);
-    CmdOK = MakeDesignButton(panel, QStringLiteral("Ok"), PxRect(8760, 960, 1215, 375), look);
+    const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Tahoma"), 9), 0x00000000, 0};
+    CmdCari = forms::MakeDesignButton(panel, QStringLiteral("Browse"), forms::PxRect(10080, 360, 975, 345), look);
+    CmdKeluar = forms::MakeDesignButton(panel, QStringLiteral("Cancel"), forms::PxRect(7200, 960, 1215, 375), look);
+    CmdOK = forms::MakeDesignButton(panel, QStringLiteral("Ok"), forms::PxRect(8760, 960, 1215, 375), look);
 
-    wrappedLabel(panel, kExplanationIndonesian, PxRect(120, 1920, 10695, 615));
-    auto* line1 = new Line(panel, WinColor(0x00FF8080));
-    line1->setGeometry(Px(120), Px(2640), Px(10920 - 120), 1);
-    wrappedLabel(panel, kExplanationEnglish, PxRect(120, 2760, 10695, 615));
+    wrappedLabel(panel, kExplanationIndonesian, forms::PxRect(120, 1920, 10695, 615));
+    auto* line1 = new Line(panel, forms::WinColor(0x00FF8080));
+    line1->setGeometry(forms::Px(120), forms::Px(2640), forms::Px(10920 - 120), 1);
+    wrappedLabel(panel, kExplanationEnglish, forms::PxRect(120, 2760, 10695, 615));
 
     setTabOrder(TxtLokasi, CmdCari);
     connect(CmdCari, &controls::GlossButton::Click, this, &FrmLokasiDatabase::CmdCari_Click);

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "shell/single_window.h"
+#include "forms/single_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,7 +15,7 @@ class GlossButton;
 
 namespace shell {
 
-class FrmLokasiDatabase : public QWidget, public SingleWindow<FrmLokasiDatabase> {
+class FrmLokasiDatabase : public QWidget, public forms::SingleWindow<FrmLokasiDatabase> {
     Q_OBJECT
 
 public:
@@ -37,7 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class SingleWindow<FrmLokasiDatabase>;
+    friend class forms::SingleWindow<FrmLokasiDatabase>;
     FrmLokasiDatabase();
     void Load();
 

@@ -10,9 +10,9 @@
 #include "platform/clock/clock.h"
 #include "platform/process/process.h"
 #include "resources/pictures.h"
-#include "shell/design.h"
+#include "forms/design.h"
 #include "shell/frm_utama.h"
-#include "shell/ignore_failures.h"
+#include "forms/ignore_failures.h"
 #include "shell/title_rule.h"
 
 namespace shell {
@@ -66,14 +66,14 @@ FrmMuka::FrmMuka() {
     imgKotak = new QLabel(this);
     imgKotak->setPixmap(resources::DecorativeMark());
     imgKotak->setScaledContents(true);
-    imgKotak->setFixedSize(Px(kMarkWidth), Px(kMarkHeight));
+    imgKotak->setFixedSize(forms::Px(kMarkWidth), forms::Px(kMarkHeight));
     imgKotak->setAttribute(Qt::WA_TranslucentBackground);
     imgKotak->hide();
 
     TxtJudul = transparentLabel(this);
     TxtJudul->setText(QStringLiteral("SOFTWARE"));
-    TxtJudul->setFont(DesignFont(QStringLiteral("Arial"), 14.25, true));
-    SetTextColor(TxtJudul, Qt::white);
+    TxtJudul->setFont(forms::DesignFont(QStringLiteral("Arial"), 14.25, true));
+    forms::SetTextColor(TxtJudul, Qt::white);
     TxtJudul->adjustSize();
     TxtJudul->hide();
 
@@ -81,21 +81,21 @@ FrmMuka::FrmMuka() {
     Image1->setScaledContents(true);
 
     LblLihatSekarang = transparentLabel(this);
-    LblLihatSekarang->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
-    SetTextColor(LblLihatSekarang, Qt::white);
+    LblLihatSekarang->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
+    forms::SetTextColor(LblLihatSekarang, Qt::white);
     LblLihatSekarang->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    LblLihatSekarang->setFixedSize(Px(kClockWidth), Px(kClockHeight));
+    LblLihatSekarang->setFixedSize(forms::Px(kClockWidth), forms::Px(kClockHeight));
     LblLihatSekarang->hide();
 
     TimerJam = new QTimer(this);
     TimerJam->setInterval(kClockInterval);
-    connect(TimerJam, &QTimer::timeout, this, [this] { IgnoringFailures([this] { AturPenampilanJam(); }); });
+    connect(TimerJam, &QTimer::timeout, this, [this] { forms::IgnoringFailures([this] { AturPenampilanJam(); }); });
 }
 
 void FrmMuka::Load() {
     FrmUtama* main = FrmUtama::Instance();
-    IgnoringFailures([&] { picture_ = main->OKVRibbon1->LoadBackground(); });
-    IgnoringFailures([&] { backColor_ = main->OKVRibbon1->BackColor().ToQColor(); });
+    forms::IgnoringFailures([&] { picture_ = main->OKVRibbon1->LoadBackground(); });
+    forms::IgnoringFailures([&] { backColor_ = main->OKVRibbon1->BackColor().ToQColor(); });
     MenampilkanTitleBar();
     AturBackground();
     TimerJam->start();
@@ -109,7 +109,7 @@ void FrmMuka::Load() {
 }
 
 void FrmMuka::MenampilkanTitleBar() {
-    IgnoringFailures([this] {
+    forms::IgnoringFailures([this] {
         TxtJudul->setText(ApplyTitleRule(TxtJudul->text()));
         TxtJudul->adjustSize();
     });
@@ -131,7 +131,7 @@ void FrmMuka::AturPenampilanJam() {
 }
 
 void FrmMuka::PlaceClock() {
-    LblLihatSekarang->move(Px(Twips(width()) - kClockWidth), Px(kClockTop));
+    LblLihatSekarang->move(forms::Px(forms::Twips(width()) - kClockWidth), forms::Px(kClockTop));
 }
 
 void FrmMuka::Form_Activate() { PlaceClock(); }
@@ -148,12 +148,12 @@ void FrmMuka::resizeEvent(QResizeEvent* event) {
     TxtJudul->hide();
     Image1->setGeometry(0, 0, width(), height());
     const HomeScreenLayout layout = LayOutHomeScreen(
-        {float(Twips(width())), float(Twips(height())), float(Twips(TxtJudul->width())),
-         float(Twips(TxtJudul->height())), float(kMarkWidth), float(kMarkHeight),
+        {float(forms::Twips(width())), float(forms::Twips(height())), float(forms::Twips(TxtJudul->width())),
+         float(forms::Twips(TxtJudul->height())), float(kMarkWidth), float(kMarkHeight),
          float(kClockWidth)});
     PlaceClock();
-    TxtJudul->move(Px(layout.titleLeft), Px(layout.titleTop));
-    imgKotak->move(Px(layout.markLeft), Px(layout.markTop));
+    TxtJudul->move(forms::Px(layout.titleLeft), forms::Px(layout.titleTop));
+    imgKotak->move(forms::Px(layout.markLeft), forms::Px(layout.markTop));
     imgKotak->show();
     TxtJudul->show();
 }

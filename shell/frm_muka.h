@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "shell/single_window.h"
+#include "forms/single_window.h"
 
 class QLabel;
 class QTimer;
@@ -30,7 +30,7 @@ struct HomeScreenSizes {
 // title's left edge, the clock's right edge on the window's right edge, 240 twips from the top.
 HomeScreenLayout LayOutHomeScreen(const HomeScreenSizes& sizes);
 
-class FrmMuka : public QWidget, public SingleWindow<FrmMuka> {
+class FrmMuka : public QWidget, public forms::SingleWindow<FrmMuka> {
     Q_OBJECT
 
 public:
@@ -54,7 +54,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class SingleWindow<FrmMuka>;
+    friend class forms::SingleWindow<FrmMuka>;
     FrmMuka();
     void Load();
     void Form_Activate();

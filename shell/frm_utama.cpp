@@ -13,7 +13,7 @@
 #include "shell/frm_login.h"
 #include "shell/frm_logout.h"
 #include "shell/frm_muka.h"
-#include "shell/ignore_failures.h"
+#include "forms/ignore_failures.h"
 #include "shell/menu.h"
 #include "shell/title_rule.h"
 
@@ -63,33 +63,33 @@ FrmUtama::FrmUtama() {
 void FrmUtama::Load() {
     LogoutOnClose = 1;
     core::OpenConnection();
-    IgnoringFailures([] { core::ForceEnglishUS(); });
-    IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
-    IgnoringFailures([this] { picture_ = OKVRibbon1->LoadBackground(); });
-    IgnoringFailures([this] {
+    forms::IgnoringFailures([] { core::ForceEnglishUS(); });
+    forms::IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
+    forms::IgnoringFailures([this] { picture_ = OKVRibbon1->LoadBackground(); });
+    forms::IgnoringFailures([this] {
         backColor_ = OKVRibbon1->BackColor().ToQColor();
         documentArea_->setBackground(backColor_);
     });
     OKVRibbon1->SetImageList(resources::MenuImageList());
     OKVRibbon1->SetButtonCenter(false);
-    IgnoringFailures([this] {
+    forms::IgnoringFailures([this] {
         OKVRibbon1->AddTab(QString::fromLatin1(kMenuTabKey), QString::fromLatin1(kMenuTabCaption));
     });
     for (const MenuCategory& category : kMenuCategories) {
-        IgnoringFailures([&] {
+        forms::IgnoringFailures([&] {
             OKVRibbon1->AddCat(QString::fromLatin1(category.key), QString::fromLatin1(kMenuTabKey),
                                QString::fromLatin1(category.caption), false);
         });
     }
     BuildMenu();
-    IgnoringFailures([this] { OKVRibbon1->Refresh(); });
+    forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
     if (FrmLogin* login = FrmLogin::IfLoaded()) login->hide();
-    IgnoringFailures([] { FrmMuka::SetFocus(); });
+    forms::IgnoringFailures([] { FrmMuka::SetFocus(); });
 }
 
 void FrmUtama::BuildMenu() {
     for (const MenuButton& button : GrantedMenuButtons(core::UserName)) {
-        IgnoringFailures([&] {
+        forms::IgnoringFailures([&] {
             OKVRibbon1->AddButton(QString::fromLatin1(button.key),
                                   QString::fromLatin1(button.category),
                                   QString::fromLatin1(button.caption), button.picture);
@@ -111,7 +111,7 @@ void FrmUtama::SetEnabled(bool enabled) {
 }
 
 void FrmUtama::MenampilkanTitleBar() {
-    IgnoringFailures([this] { setWindowTitle(ApplyTitleRule(windowTitle())); });
+    forms::IgnoringFailures([this] { setWindowTitle(ApplyTitleRule(windowTitle())); });
 }
 
 void FrmUtama::bacaJUDULini() { setWindowTitle(TitleFromTitleFile()); }
@@ -120,7 +120,7 @@ void FrmUtama::OKVRibbon1_ButtonClick(const QString& ID, const QString& /*Captio
     if (!isMenuKey(ID)) return;
     auto found = taskWindows().find(ID);
     if (found == taskWindows().end() || !found->second) return;
-    IgnoringFailures(found->second);
+    forms::IgnoringFailures(found->second);
 }
 
 void FrmUtama::Activate() {

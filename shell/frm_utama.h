@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "controls/ribbon.h"
-#include "shell/single_window.h"
+#include "forms/single_window.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -18,7 +18,7 @@ namespace shell {
 // 1: closing the main window is refused and the logout window opens; 0: the close goes ahead.
 inline qint16 LogoutOnClose = 0;
 
-class FrmUtama : public QMainWindow, public SingleWindow<FrmUtama> {
+class FrmUtama : public QMainWindow, public forms::SingleWindow<FrmUtama> {
     Q_OBJECT
 
 public:
@@ -60,7 +60,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class SingleWindow<FrmUtama>;
+    friend class forms::SingleWindow<FrmUtama>;
     FrmUtama();
     void Load();
     void BuildMenu();

@@ -12,6 +12,18 @@
 using namespace testing_support;
 using core::Currency;
 
+TEST(TrimBlanks, RemovesOnlyBlanksAtEitherEnd) {
+    struct Case {
+        const char* text;
+        const char* trimmed;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"   ", ""}, Case{" 7A ", "7A"}, Case{"a  b", "a  b"},
+                          Case{"\tKode\n", "\tKode\n"}, Case{" \t x", "\t x"}}) {
+        EXPECT_EQ(core::TrimBlanks(QString::fromUtf8(c.text)), QString::fromUtf8(c.trimmed))
+            << c.text;
+    }
+}
+
 TEST(Terbilang, SpellsWholeAmounts) {
     struct Case {
         qint64 amount;

@@ -1,11 +1,8 @@
-#include "shell/design_buttons.h"
+#include "forms/design_buttons.h"
 
-#include "controls/frames.h"
 #include "controls/gloss_button.h"
-#include "controls/property_store.h"
-#include "shell/design.h"
 
-namespace shell {
+namespace forms {
 
 controls::GlossButton* MakeDesignButton(QWidget* parent, const QString& caption,
                                         const QRect& geometry, const ButtonDesign& design) {
@@ -29,19 +26,4 @@ controls::GlossButton* MakeDesignButton(QWidget* parent, const QString& caption,
     return button;
 }
 
-QWidget* MakeLocationPanel(QWidget* parent, const QRect& geometry) {
-    auto* panel = new controls::vdFrames(parent);
-    panel->setObjectName(QStringLiteral("vdFrames1"));
-    panel->setGeometry(geometry);
-    // The panel's stored design: what differs from a new panel.
-    controls::PropertyStore design;
-    design.Write(QStringLiteral("Caption"), QString());
-    design.Write(QStringLiteral("TextBoxHeight"), 100);
-    design.Write(QStringLiteral("ColorFrom"), controls::Color(0));
-    design.Write(QStringLiteral("ColorTo"), controls::Color(0));
-    design.Write(QStringLiteral("Font"), DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
-    panel->ReadProperties(design);
-    return panel;
-}
-
-}  // namespace shell
+}  // namespace forms

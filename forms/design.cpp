@@ -1,4 +1,4 @@
-#include "shell/design.h"
+#include "forms/design.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -6,7 +6,7 @@
 
 #include "controls/paint_helpers.h"
 
-namespace shell {
+namespace forms {
 
 QFont DesignFont(const QString& family, double points, bool bold) {
     QFont font(family);
@@ -37,4 +37,4 @@ void CentreOnScreen(QWidget* window) {
     window->move(frame.topLeft());
 }
 
-}  // namespace shell
+}  // namespace forms

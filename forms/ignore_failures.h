@@ -1,12 +1,12 @@
 #pragma once
-// The shell's steps run with failures ignored: a step that fails is skipped and the next one runs.
+// The windows' steps run with failures ignored: a step that fails is skipped and the next one runs.
 // Ending the program is not a failure and goes through.
 
 #include <exception>
 
 #include "platform/process/process.h"
 
-namespace shell {
+namespace forms {
 
 template <class Step>
 void IgnoringFailures(Step&& step) {
@@ -18,4 +18,4 @@ void IgnoringFailures(Step&& step) {
     }
 }
 
-}  // namespace shell
+}  // namespace forms

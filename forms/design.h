@@ -1,6 +1,6 @@
 #pragma once
-// Turning the windows' designs into widgets: design sizes are in twips (15 to a pixel on a 96-dpi
-// screen) and colours are Windows colour values.
+// Turning the windows' designs into widgets: design sizes are in twips (the one rule of
+// controls/twips.h) and colours are Windows colour values.
 
 #include <QColor>
 #include <QFont>
@@ -9,19 +9,20 @@
 #include <QWidget>
 
 #include "controls/color.h"
+#include "controls/twips.h"
 
-namespace shell {
+namespace forms {
 
-inline constexpr int kTwipsPerPixel = 15;
-
-constexpr int Px(double twips) { return int(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
-constexpr double Twips(int pixels) { return double(pixels) * kTwipsPerPixel; }
+inline int Px(double twips) { return controls::TwipsToPixels(twips); }
+inline double Twips(int pixels) { return controls::PixelsToTwips(pixels); }
 inline QRect PxRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
 inline QColor WinColor(quint32 value) { return controls::Color(value).ToQColor(); }
 
+// The design's font by its design name, resolved to an installed family (Arial to Liberation
+// Sans, MS Sans Serif and Tahoma to their stand-ins).
 QFont DesignFont(const QString& family, double points, bool bold = false);
 
 // Gives a widget a plain background of its own colour.
@@ -32,4 +33,4 @@ void SetTextColor(QWidget* widget, const QColor& color);
 // Places a top-level window in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
 
-}  // namespace shell
+}  // namespace forms

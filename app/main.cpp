@@ -8,6 +8,7 @@
 #include "platform/dialogs/widgets/qt_dialogs.h"
 #include "resources/pictures.h"
 #include "forms/main_window.h"
+#include "payments/cc_pembayaran.h"
 #include "shell/frm_utama.h"
 #include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
@@ -17,6 +18,8 @@ namespace {
 // The menu keys and the task windows they bring up. A key whose window does not exist yet is
 // left out and its button does nothing.
 void WireTaskWindows() {
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
+                                   [] { payments::CcPembayaran::SetFocus(); });
 }
 
 }  // namespace

@@ -27,17 +27,30 @@ constexpr auto kAddCash =
     "VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, 'Kas Masuk', 'Pembayaran siswa', ?)";
 
 BillRecord billOf(const db::Query& row) {
-    return {row.Text(QStringLiteral("Kode")).trimmed(), row.Text(QStringLiteral("Nama")),
+    return {TrimBlanks(row.Text(QStringLiteral("Kode"))), row.Text(QStringLiteral("Nama")),
             row.Text(QStringLiteral("Jumlah")),         row.Text(QStringLiteral("AkunKode")),
             row.Text(QStringLiteral("AkunNama")),       row.Text(QStringLiteral("Kategori")),
             row.Text(QStringLiteral("Status")),         row.Text(QStringLiteral("SiswaKode")),
             row.Text(QStringLiteral("TanggalJT"))};
 }
 
+StudentRecord studentOf(const db::Query& row) {
+    return {TrimBlanks(row.Text(QStringLiteral("Kode"))), row.Text(QStringLiteral("Nama")),
+            row.Text(QStringLiteral("Kelas")),           row.Text(QStringLiteral("Alamat")),
+            row.Text(QStringLiteral("Kategori")),        row.Text(QStringLiteral("TA"))};
+}
+
+std::optional<std::vector<StudentRecord>> studentsOf(db::Query query) {
+    std::vector<StudentRecord> students;
+    while (query.Next()) students.push_back(studentOf(query));
+    if (!query.IsValid() || !query.Error().isEmpty()) return std::nullopt;
+    return students;
+}
+
 template <class Record, class Read>
 Lookup<Record> lookUp(const db::Connection& connection, const char* sql, const QString& code,
                       Read read) {
-    db::Query query = connection.Prepare(QString::fromLatin1(sql), {code.trimmed()});
+    db::Query query = connection.Prepare(QString::fromLatin1(sql), {TrimBlanks(code)});
     Lookup<Record> result;
     if (query.Next())
         result.record = read(query);
@@ -57,17 +70,34 @@ PaymentResult stoppedAt(const QString& bill, const char* message) {
 }  // namespace
 
 Lookup<StudentRecord> FindStudent(const db::Connection& connection, const QString& code) {
-    return lookUp<StudentRecord>(
-        connection, "SELECT * FROM MasterSiswa WHERE Kode = ?", code, [](const db::Query& row) {
-            return StudentRecord{
-                row.Text(QStringLiteral("Kode")),     row.Text(QStringLiteral("Nama")),
-                row.Text(QStringLiteral("Kelas")),    row.Text(QStringLiteral("Alamat")),
-                row.Text(QStringLiteral("Kategori")), row.Text(QStringLiteral("TA"))};
-        });
+    return lookUp<StudentRecord>(connection, "SELECT * FROM MasterSiswa WHERE Kode = ?", code,
+                                 studentOf);
 }
 
 Lookup<BillRecord> FindBill(const db::Connection& connection, const QString& code) {
     return lookUp<BillRecord>(connection, "SELECT * FROM TrsTagihan WHERE Kode = ?", code, billOf);
+}
+
+std::optional<std::vector<StudentRecord>> ListStudents(const db::Connection& connection) {
+    return studentsOf(connection.Prepare(QStringLiteral("SELECT * FROM MasterSiswa")));
+}
+
+QString CleanStudentSearch(const QString& text) {
+    QString cleaned = text;
+    for (QChar c : {u'\'', u'[', u']', u'\\', u';', u',', u'.', u'/'}) cleaned.remove(c);
+    return cleaned;
+}
+
+std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& connection,
+                                                         const QString& text) {
+    // The cleaning has removed the backslash, so it can escape what LIKE would take as a
+    // wildcard: "%" and "_" are searched as they are typed.
+    QString pattern = CleanStudentSearch(text);
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%")).replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return studentsOf(connection.Prepare(
+        QStringLiteral("SELECT * FROM MasterSiswa WHERE coalesce(Kode, '') || coalesce(Nama, '') "
+                       "|| coalesce(Kelas, '') LIKE ? ESCAPE '\\'"),
+        {QLatin1Char('%') + pattern + QLatin1Char('%')}));
 }
 
 bool IsPaidStatus(const QString& status) {
@@ -78,7 +108,7 @@ std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
                                              const QString& studentCode) {
     db::Query query = connection.Prepare(
         QStringLiteral("SELECT * FROM TrsTagihan WHERE SiswaKode = ? ORDER BY Kode"),
-        {studentCode.trimmed()});
+        {TrimBlanks(studentCode)});
     StudentBills bills;
     while (query.Next()) {
         BillRecord bill = billOf(query);
@@ -111,9 +141,9 @@ PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString
 }
 
 PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& request) {
-    if (request.studentName.trimmed().isEmpty()) return refused(kNeedStudent);
+    if (TrimBlanks(request.studentName).isEmpty()) return refused(kNeedStudent);
     if (request.lines.empty()) return refused(kNeedBills);
-    if (request.paidText.trimmed().isEmpty()) return refused(kNeedPayment);
+    if (TrimBlanks(request.paidText).isEmpty()) return refused(kNeedPayment);
     if (ReadAmount(request.changeText).scaled < 0) return refused(kPaymentTooLow);
 
     const QDateTime now = platform::Now();
@@ -123,7 +153,7 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
     db::Query markPaid = connection.Prepare(QString::fromLatin1(kMarkPaid));
     db::Query addCash = connection.Prepare(QString::fromLatin1(kAddCash));
     for (const PaymentLine& line : request.lines) {
-        const QString code = line.kode.trimmed();
+        const QString code = TrimBlanks(line.kode);
         if (!markPaid.Rebind({now, code}) || !markPaid.Exec())
             return stoppedAt(code, kBillNotSaved);
         if (connection.ChangedRows() != 1) {

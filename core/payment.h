@@ -31,9 +31,18 @@ struct BillRecord {
 };
 
 // The student whose code is the given code with outer blanks removed; letter case is ignored.
+// Codes read back are trimmed the same way.
 Lookup<StudentRecord> FindStudent(const db::Connection& connection, const QString& code);
 // The bill whose code is the given code with outer blanks removed, paid or not, of any student.
 Lookup<BillRecord> FindBill(const db::Connection& connection, const QString& code);
+
+// The student picker's lists: every student, or those whose code, name and class written one
+// after the other hold the search text (letter case ignored), in the order the database keeps them.
+std::optional<std::vector<StudentRecord>> ListStudents(const db::Connection& connection);
+std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& connection,
+                                                         const QString& text);
+// The search text without the characters a search leaves out: ' [ ] \ ; , . /
+QString CleanStudentSearch(const QString& text);
 
 // Whether a bill's status says it is paid: "Lunas" in any letter case.
 bool IsPaidStatus(const QString& status);

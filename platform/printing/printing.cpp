@@ -61,7 +61,7 @@ PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
         printer->setDocName(jobName);
         const QString name = printer->printerName();
         const bool printed = paintOn(*printer, paint);
-        return {printed ? PrintOutcome::Kind::Printed : PrintOutcome::Kind::Failed, name};
+        return {printed ? PrintOutcome::Kind::Printed : PrintOutcome::Kind::PrinterFailed, name};
     }
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -69,7 +69,7 @@ PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
     const QString path = freeFileName(Printers().DocumentsFolder(), pdfBaseName);
     pdf.setOutputFileName(path);
     const bool written = paintOn(pdf, paint) && QFileInfo(path).size() > 0;
-    return {written ? PrintOutcome::Kind::SavedAsPdf : PrintOutcome::Kind::Failed, path};
+    return {written ? PrintOutcome::Kind::SavedAsPdf : PrintOutcome::Kind::PdfFailed, path};
 }
 
 }  // namespace platform

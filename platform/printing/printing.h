@@ -26,9 +26,9 @@ PrinterHost& Printers();
 std::unique_ptr<PrinterHost> SetPrinterHost(std::unique_ptr<PrinterHost> host);
 
 struct PrintOutcome {
-    enum class Kind { Printed, SavedAsPdf, Failed };
-    Kind kind = Kind::Failed;
-    QString target;  // the printer's name, or the PDF file (also when writing it failed)
+    enum class Kind { Printed, PrinterFailed, SavedAsPdf, PdfFailed };
+    Kind kind = Kind::PrinterFailed;
+    QString target;  // the printer's name, or the PDF file
 };
 
 // Paints one document. The painter is active on the printer; the painter function starts further

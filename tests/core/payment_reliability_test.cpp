@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/payment.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/fixtures.h"
 
 using namespace testing_support;

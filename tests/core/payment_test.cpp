@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/payment.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/fixtures.h"
 
 using namespace testing_support;
@@ -84,6 +85,36 @@ TEST_F(PaymentData, StudentLookUpTrimsTheCodeAndMatchesItWhole) {
     const auto ani = *core::FindStudent(db, QStringLiteral("12")).record;
     EXPECT_EQ((QStringList{ani.kelas, ani.alamat, ani.kategori, ani.ta}),
               (QStringList{"X-A", "Jl. Melati 1", "Reguler", "2026/2027"}));
+}
+
+TEST_F(PaymentData, TheStudentSearchFindsTheTextAcrossCodeNameAndClass) {
+    AddStudent(db, {QStringLiteral("12"), QStringLiteral("Ani"), QStringLiteral("X-A")});
+    AddStudent(db, {QStringLiteral(" 7 "), QStringLiteral("Budi"), QStringLiteral("XI-B")});
+    AddStudent(db, {QStringLiteral("ab"), QStringLiteral("Citra 100%"), QStringLiteral("XII")});
+    struct Case {
+        const char* search;
+        QStringList codes;
+    } cases[] = {
+        {"", {"12", "7", "ab"}},
+        {"2an", {"12"}},  // the end of the code and the start of the name
+        {"aniX-a", {"12"}},
+        {"a.b", {"ab"}},  // the point is left out: "ab"
+        {"'", {"12", "7", "ab"}},
+        {"%", {"ab"}},  // searched as typed, not as a wildcard
+        {"_", {}},
+        {"Budi", {"7"}},
+        {"zzz", {}},
+    };
+    for (const Case& c : cases) {
+        const auto found = core::SearchStudents(db, QString::fromLatin1(c.search));
+        ASSERT_TRUE(found.has_value()) << c.search;
+        QStringList codes;
+        for (const auto& student : *found) codes << student.kode;
+        EXPECT_EQ(codes, c.codes) << c.search;
+    }
+    EXPECT_EQ(core::ListStudents(db)->size(), 3u);
+    EXPECT_EQ(core::CleanStudentSearch(QStringLiteral("a'[b]\\c;d,e.f/g h")),
+              QStringLiteral("abcdefg h"));
 }
 
 TEST_F(PaymentData, ALookUpOnAClosedDatabaseFailsRatherThanFindingNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/receipt.h"
+#include "tests/support/qstring_print.h"
 
 using core::ReceiptData;
 using core::ReceiptLine;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "payments/receipt_printing.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/printers.h"
 
 using namespace testing_support;
@@ -122,13 +123,13 @@ TEST(ReceiptPrinting, OnAPrinterNothingGoesToTheDocumentsFolder) {
 TEST(ReceiptPrinting, APrinterOrFileThatCannotBeWrittenIsAFailure) {
     {
         TestPrinters printers(TestPrinters::Kind::Broken);
-        EXPECT_EQ(payments::PrintReceipt(receipt(), 8).kind, PrintOutcome::Kind::Failed);
+        EXPECT_EQ(payments::PrintReceipt(receipt(), 8).kind, PrintOutcome::Kind::PrinterFailed);
     }
     {
         TestPrinters printers(TestPrinters::Kind::None);
         printers.setDocumentsFolder(QStringLiteral("/nonexistent-folder"));
         const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
-        EXPECT_EQ(outcome.kind, PrintOutcome::Kind::Failed);
+        EXPECT_EQ(outcome.kind, PrintOutcome::Kind::PdfFailed);
         EXPECT_TRUE(outcome.target.startsWith(QLatin1String("/nonexistent-folder/")));
     }
 }

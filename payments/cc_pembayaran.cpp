@@ -1,0 +1,420 @@
+#include "payments/cc_pembayaran.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTreeWidget>
+
+#include "controls/frames.h"
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/payment.h"
+#include "core/receipt.h"
+#include "core/text_functions.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
+#include "forms/ignore_failures.h"
+#include "forms/main_window.h"
+#include "forms/report_list.h"
+#include "forms/window_timer.h"
+#include "payments/pickers.h"
+#include "payments/receipt_printing.h"
+#include "platform/clock/clock.h"
+#include "platform/process/process.h"
+
+namespace payments {
+namespace {
+
+constexpr quint32 kDarkBlue = 0x00C00000;   // red 0, green 0, blue 192
+constexpr quint32 kDarkRed = 0x000000C0;    // red 192
+constexpr quint32 kLightBlue = 0x00FFE2C8;  // red 200, green 226, blue 255
+constexpr quint32 kLightYellow = 0x00C0FFFF;
+
+// The columns of both lists; the grid's are read back by position.
+enum GridColumn { kNo, kKode, kNama, kJumlah, kAkunKode, kAkunNama, kKategori, kStatus };
+const std::vector<forms::ReportColumn> kColumns = {
+    {"NO", 400},        {"Kode", 1500},     {"Nama", 2500},     {"Jumlah", 1200},
+    {"AkunKode", 1200}, {"AkunNama", 1200}, {"Kategori", 1200}, {"Status", 900}};
+
+class RedLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+QLineEdit* textField(QWidget* panel, const QString& label, const QRect& twips, bool entry) {
+    if (!label.isEmpty()) {
+        auto* caption = new QLabel(label, panel);
+        caption->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+        caption->move(forms::Px(120), forms::Px(twips.y() + 60));
+        caption->adjustSize();
+    }
+    auto* field = new QLineEdit(panel);
+    field->setGeometry(forms::PxRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    field->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
+    field->setReadOnly(!entry);
+    if (!entry) field->setFocusPolicy(Qt::ClickFocus);
+    const QColor back = entry ? QColor(Qt::white) : forms::WinColor(kLightBlue);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(back.name()));
+    return field;
+}
+
+QComboBox* comboBox(QWidget* panel, const QRect& twips, const QStringList& items,
+                    const QString& text) {
+    auto* box = new QComboBox(panel);
+    box->setEditable(true);
+    box->addItems(items);
+    box->setEditText(text);
+    box->setGeometry(forms::PxRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    box->setFont(forms::DesignFont(QStringLiteral("Arial"), 8.25));
+    return box;
+}
+
+void unloadPickers() {
+    CcPembayaranSiswa::Unload();
+    CcPembayaranTagihan::Unload();
+}
+
+}  // namespace
+
+void CcPembayaran::SetFocus() {
+    const bool fresh = !IfLoaded();
+    CcPembayaran* desk = Instance();
+    if (fresh) {
+        forms::Main().OpenChild(desk);
+        if (!desk->parentWidget()) desk->show();  // no main window: a window of its own
+    }
+    if (auto* child = qobject_cast<QMdiSubWindow*>(desk->parentWidget()))
+        if (QMdiArea* area = child->mdiArea()) area->setActiveSubWindow(child);
+    desk->raise();
+    desk->activateWindow();
+}
+
+CcPembayaran::CcPembayaran() {
+    setWindowTitle(QString());
+    resize(forms::Px(17670), forms::Px(9795));
+
+    vdFrames1 = new controls::vdFrames(this);
+    vdFrames1->setObjectName(QStringLiteral("vdFrames1"));
+    vdFrames1->InitProperties();
+    vdFrames1->SetCaption(QStringLiteral("PEMBAYARAN"));
+    vdFrames1->setGeometry(forms::PxRect(120, 120, 16695, 7095));
+    QWidget* panel = vdFrames1;
+
+    // The title below the panel, between two red lines (the panel fills the top of the window).
+    TxtJudul = new QLabel(this);
+    TxtJudul->setFont(forms::DesignFont(QStringLiteral("Arial Black"), 14.25, true));
+    forms::SetTextColor(TxtJudul, forms::WinColor(kDarkRed));
+    TxtJudul->setGeometry(forms::PxRect(120, 7440, 6000, 480));
+    for (int top : {7320, 7980}) (new RedLine(this))->setGeometry(forms::Px(120), forms::Px(top), forms::Px(16695), 2);
+
+    TxtSiswaKode = textField(panel, QStringLiteral("Kode Siswa"), {1680, 600, 1935, 360}, true);
+    TxtSiswaNama = textField(panel, QStringLiteral("Nama Siswa"), {1680, 1080, 4095, 360}, false);
+    TxtSiswaKelasKode =
+        textField(panel, QStringLiteral("Kelas Siswa"), {1680, 1560, 2535, 360}, false);
+    TxtTA = textField(panel, QString(), {4320, 1560, 1455, 360}, false);
+    TxtSiswaKategori = textField(panel, QStringLiteral("Kategori"), {1680, 2040, 4095, 360}, false);
+    TxtSiswaAlamat = textField(panel, QStringLiteral("Alamat"), {1680, 2520, 4095, 360}, false);
+    TxtTagihanKode = textField(panel, QStringLiteral("Kode Tagihan"), {1680, 3120, 1935, 360}, true);
+    TxtTagihanNama = textField(panel, QStringLiteral("Nama Tagihan"), {1680, 3600, 4095, 360}, false);
+    TxtAkunKode = textField(panel, QStringLiteral("Kode Akun"), {1680, 4080, 4095, 360}, false);
+    TxtAkunNama = textField(panel, QStringLiteral("Nama Akun"), {1680, 4560, 4095, 360}, false);
+    TxtJumlah = textField(panel, QStringLiteral("Jumlah"), {1680, 5040, 1935, 360}, false);
+    TxtTagihanKategori =
+        textField(panel, QStringLiteral("Kategori"), {1680, 5520, 1935, 360}, false);
+    TxtTagihanStatus = textField(panel, QStringLiteral("Status"), {1680, 6000, 1935, 360}, false);
+
+    const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Arial"), 8.25), kDarkBlue, 7};
+    auto button = [&](const char* caption, QRect twips) {
+        return forms::MakeDesignButton(panel, QString::fromLatin1(caption),
+                                       forms::PxRect(twips.x(), twips.y(), twips.width(),
+                                                     twips.height()),
+                                       look);
+    };
+    CmdSiswaCari = button("Cari Siswa", {3720, 600, 1215, 375});
+    CmdTagihanCari = button("Cari Tagihan", {3720, 3120, 1215, 375});
+    CmdTagihanInsert = button("MASUKKAN", {5040, 3120, 1575, 375});
+
+    LblInfo = new QLabel(panel);
+    LblInfo->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12));
+    LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; background: %1; }")
+                               .arg(forms::WinColor(kLightYellow).name()));
+    LblInfo->move(forms::Px(6000), forms::Px(600));
+    LblInfo->hide();
+
+    const QFont listFont = forms::DesignFont(QStringLiteral("Arial Narrow"), 8.25);
+    LV0 = forms::MakeReportList(panel, forms::PxRect(6000, 1080, 10455, 1815), listFont);
+    LV0->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; }")
+                           .arg(forms::WinColor(kLightBlue).name()));
+    LV1 = forms::MakeReportList(panel, forms::PxRect(6000, 3600, 10455, 1815), listFont);
+
+    auto wideField = [&](const char* label, QRect twips, bool entry) {
+        QLineEdit* field = textField(panel, QString(), twips, entry);
+        auto* caption = new QLabel(QString::fromLatin1(label), panel);
+        caption->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+        caption->move(forms::Px(6000), forms::Px(twips.y() + 60));
+        caption->adjustSize();
+        return field;
+    };
+    TxtTagihanTotal = wideField("Total Tagihan", {7440, 5520, 2415, 360}, false);
+    LblTagihanTotal = new QLabel(panel);
+    LblTagihanTotal->setGeometry(forms::PxRect(10080, 5520, 6375, 495));
+    LblTagihanTotal->setFont(listFont);
+    LblTagihanTotal->setWordWrap(true);
+    LblTagihanTotal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblTagihanTotal->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; }").arg(forms::WinColor(kLightBlue).name()));
+    TxtTagihanBayar = wideField("Bayar", {7440, 6000, 2415, 360}, true);
+    TxtTagihanKembali = wideField("Kembali", {7440, 6480, 2415, 360}, false);
+
+    CmdSimpan = button("SIMPAN", {10080, 6360, 1695, 495});
+    CmdCetak = button("CETAK", {11880, 6360, 855, 495});
+    CmdCetak->SetEnabled(false);
+    TxtCetak = comboBox(panel, {12960, 6480, 975, 315}, {QStringLiteral("KECIL")},
+                        QStringLiteral("KECIL"));
+    QStringList sizes;
+    for (int size = 5; size <= 14; ++size) sizes << QString::number(size);
+    TxtFontSize = comboBox(panel, {14040, 6480, 615, 315}, sizes, QStringLiteral("8"));
+    CmdBaru = button("BARU", {15480, 6360, 855, 495});
+
+    TimerInfo = new forms::WindowTimer(this, 2000, true);
+
+    connect(TxtSiswaKode, &QLineEdit::textChanged, this, [this] {
+        TampilkanSiswa();
+        HitungLV1();
+    });
+    connect(TxtSiswaNama, &QLineEdit::textChanged, this, [this] {
+        // The student's bills follow every look-up (TampilkanSiswa), not the name: two students
+        // of one name would otherwise keep the first one's bills.
+        if (core::TrimBlanks(TxtSiswaNama->text()).isEmpty()) TxtTagihanKode->setText(QString());
+    });
+    connect(TxtTagihanKode, &QLineEdit::textChanged, this, [this] { TampilkanTagihan(); });
+    connect(TxtTagihanNama, &QLineEdit::textChanged, this, [this] { HitungLV1(); });
+    connect(TxtTagihanBayar, &QLineEdit::textChanged, this, [this] { HitungLV1(); });
+    connect(CmdBaru, &controls::GlossButton::Click, this, &CcPembayaran::CmdBaru_Click);
+    connect(CmdSiswaCari, &controls::GlossButton::Click, this, &CcPembayaran::CmdSiswaCari_Click);
+    connect(CmdTagihanCari, &controls::GlossButton::Click, this,
+            &CcPembayaran::CmdTagihanCari_Click);
+    connect(CmdTagihanInsert, &controls::GlossButton::Click, this,
+            &CcPembayaran::CmdTagihanInsert_Click);
+    connect(CmdSimpan, &controls::GlossButton::Click, this, &CcPembayaran::CmdSimpan_Click);
+    connect(CmdCetak, &controls::GlossButton::Click, this, &CcPembayaran::CmdCetak_Click);
+    connect(TimerInfo, &forms::WindowTimer::Timer, this, [this] {
+        TimerInfo->SetEnabled(false);
+        LblInfo->hide();
+    });
+}
+
+CcPembayaran::~CcPembayaran() { unloadPickers(); }
+
+void CcPembayaran::Load() {
+    Header();
+    TxtJudul->setText(QStringLiteral("PEMBAYARAN"));
+    forms::IgnoringFailures([] { core::OpenConnection(); });
+    picture_ = forms::Main().RibbonBackground();
+    backColor_ = forms::Main().RibbonBackColor();
+    update();
+}
+
+void CcPembayaran::Header() {
+    forms::AddReportColumns(LV0, kColumns);
+    forms::AddReportColumns(LV1, kColumns);
+}
+
+void CcPembayaran::TampilkanSiswa() {
+    const auto found = core::FindStudent(core::Conn, TxtSiswaKode->text());
+    if (found.failed) return;
+    if (const auto& student = found.record) {
+        TxtSiswaNama->setText(student->nama);
+        TxtSiswaKelasKode->setText(student->kelas);
+        TxtSiswaAlamat->setText(student->alamat);
+        TxtSiswaKategori->setText(student->kategori);
+        TxtTA->setText(student->ta);
+        TxtTagihanKode->setFocus();
+    } else {
+        for (QLineEdit* field : {TxtSiswaNama, TxtSiswaKelasKode, TxtSiswaAlamat, TxtSiswaKategori, TxtTA})
+            field->clear();
+    }
+    IsiLV0();
+}
+
+void CcPembayaran::IsiLV0() {
+    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text());
+    if (!bills) return;
+    LV0->clear();
+    for (const auto* block : {&bills->unpaid, &bills->paid}) {
+        int number = 0;
+        for (const core::BillRecord& b : *block)
+            forms::AddReportRow(LV0, {QString::number(++number), b.kode, b.nama, b.jumlah,
+                                      b.akunKode, b.akunNama, b.kategori, b.status});
+    }
+}
+
+void CcPembayaran::TampilkanTagihan() {
+    const auto found = core::FindBill(core::Conn, TxtTagihanKode->text());
+    if (found.failed) return;
+    if (const auto& bill = found.record) {
+        TxtTagihanNama->setText(bill->nama);
+        TxtAkunKode->setText(bill->akunKode);
+        TxtAkunNama->setText(bill->akunNama);
+        TxtJumlah->setText(bill->jumlah);
+        TxtTagihanKategori->setText(bill->kategori);
+        TxtTagihanStatus->setText(bill->status);
+        CmdTagihanInsert->setFocus();
+    } else {
+        for (QLineEdit* field : {TxtTagihanNama, TxtAkunKode, TxtAkunNama, TxtJumlah,
+                                 TxtTagihanKategori, TxtTagihanStatus})
+            field->clear();
+    }
+}
+
+void CcPembayaran::CmdTagihanInsert_Click() {
+    if (core::TrimBlanks(TxtTagihanNama->text()).isEmpty()) return;
+    const QString code = core::TrimBlanks(TxtTagihanKode->text());
+    for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
+        if (LV1->topLevelItem(row)->text(kKode).compare(code, Qt::CaseInsensitive) == 0) {
+            Info(QString::fromLatin1(kBillInGridAlready));
+            return;
+        }
+    }
+    if (core::IsPaidStatus(TxtTagihanStatus->text())) {
+        Info(QString::fromLatin1(kBillPaidAlready));
+        return;
+    }
+    MasukkanKeLV1();
+    HitungLV1();
+}
+
+void CcPembayaran::MasukkanKeLV1() {
+    forms::AddReportRow(LV1, {QString::number(LV1->topLevelItemCount() + 1),
+                              core::TrimBlanks(TxtTagihanKode->text()), TxtTagihanNama->text(),
+                              core::GridAmountText(TxtJumlah->text()), TxtAkunKode->text(),
+                              TxtAkunNama->text(), TxtTagihanKategori->text(),
+                              TxtTagihanStatus->text()});
+    for (QLineEdit* field : {TxtTagihanKode, TxtTagihanNama, TxtJumlah, TxtAkunKode, TxtAkunNama,
+                             TxtTagihanKategori, TxtTagihanStatus})
+        field->clear();
+}
+
+void CcPembayaran::HitungLV1() {
+    QStringList amounts;
+    for (int row = 0; row < LV1->topLevelItemCount(); ++row)
+        amounts << LV1->topLevelItem(row)->text(kJumlah);
+    const core::PaymentTotals totals = core::ComputePaymentTotals(amounts, TxtTagihanBayar->text());
+    TxtTagihanTotal->setText(totals.totalText);
+    TxtTagihanKembali->setText(totals.changeText);
+    LblTagihanTotal->setText(totals.words);
+}
+
+void CcPembayaran::Info(const QString& text) {
+    LblInfo->setText(text);
+    LblInfo->adjustSize();
+    LblInfo->show();
+    LblInfo->raise();
+    TimerInfo->SetEnabled(true);
+}
+
+void CcPembayaran::SetEntryLocked(bool locked) {
+    locked_ = locked;
+    TxtSiswaKode->setEnabled(!locked);
+    CmdSiswaCari->SetEnabled(!locked);
+    TxtTagihanKode->setEnabled(!locked);
+    CmdTagihanCari->SetEnabled(!locked);
+    CmdTagihanInsert->SetEnabled(!locked);
+    TxtTagihanBayar->setEnabled(!locked);
+    CmdSimpan->SetEnabled(!locked);
+    CmdCetak->SetEnabled(locked);
+}
+
+void CcPembayaran::Aktif() { SetEntryLocked(false); }
+
+void CcPembayaran::NonAktif() {
+    SetEntryLocked(true);
+    // A picker left open would otherwise write another student into the saved transaction.
+    unloadPickers();
+}
+
+void CcPembayaran::CmdBaru_Click() {
+    TxtSiswaKode->setEnabled(true);
+    TxtSiswaKode->clear();
+    TxtTagihanKode->setEnabled(true);
+    TxtTagihanKode->clear();
+    TxtTagihanBayar->clear();
+    LV0->clear();
+    LV1->clear();
+    Aktif();
+    TxtSiswaKode->setFocus();
+    HitungLV1();
+}
+
+void CcPembayaran::CmdSiswaCari_Click() { CcPembayaranSiswa::Instance()->ShowOwned(); }
+
+void CcPembayaran::CmdTagihanCari_Click() {
+    CcPembayaranTagihan* picker = CcPembayaranTagihan::Instance();
+    picker->TxtSiswaKode->setText(TxtSiswaKode->text());
+    picker->TxtSiswaNama->setText(TxtSiswaNama->text());
+    picker->TxtSiswaKelas->setText(TxtSiswaKelasKode->text());
+    picker->ShowOwned();
+    picker->IsiLV1();
+}
+
+void CcPembayaran::CmdSimpan_Click() {
+    core::PaymentRequest request{TxtSiswaKode->text(), TxtSiswaNama->text(), TxtTA->text(), {},
+                                 TxtTagihanBayar->text(), TxtTagihanKembali->text()};
+    for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = LV1->topLevelItem(row);
+        request.lines.push_back({item->text(kKode), item->text(kNama), item->text(kJumlah),
+                                 item->text(kAkunKode), item->text(kAkunNama)});
+    }
+    const core::PaymentResult result = core::SavePayment(core::Conn, request);
+    if (result.saved) NonAktif();
+    Info(result.message);
+}
+
+void CcPembayaran::CmdCetak_Click() { CetakKECIL(); }
+
+void CcPembayaran::CetakKECIL() {
+    core::ReceiptData data;
+    data.studentCode = TxtSiswaKode->text();
+    data.studentName = TxtSiswaNama->text();
+    data.studentClass = TxtSiswaKelasKode->text();
+    data.moment = platform::Now();
+    for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = LV1->topLevelItem(row);
+        data.bills.push_back(
+            {item->text(kKode), item->text(kNama), item->text(kJumlah), item->text(kAkunNama)});
+    }
+    data.total = TxtTagihanTotal->text();
+    data.paid = TxtTagihanBayar->text();
+    data.change = TxtTagihanKembali->text();
+
+    const platform::PrintOutcome outcome =
+        PrintReceipt(data, core::ReceiptFontSize(TxtFontSize->currentText()));
+    switch (outcome.kind) {
+        case platform::PrintOutcome::Kind::Printed: break;
+        case platform::PrintOutcome::Kind::SavedAsPdf:
+            platform::Process().StartDetached(QStringLiteral("xdg-open"), {outcome.target});
+            Info(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
+            break;
+        case platform::PrintOutcome::Kind::PdfFailed:
+            Info(QString::fromLatin1(kReceiptNotSaved) + outcome.target);
+            break;
+        case platform::PrintOutcome::Kind::PrinterFailed:
+            Info(QString::fromLatin1(kReceiptNotPrinted) + outcome.target);
+            break;
+    }
+}
+
+void CcPembayaran::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), backColor_.isValid() ? backColor_ : palette().window().color());
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+}  // namespace payments

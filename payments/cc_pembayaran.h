@@ -1,0 +1,113 @@
+#pragma once
+// CcPembayaran: the payment desk. The cashier looks a student up (typed, or written by the student
+// picker), collects bills in the payment grid (typed, or written by the bill picker), types the
+// amount paid, saves, and prints the receipt. The desk reacts to every change of its code fields
+// and of the amount paid, whoever makes it.
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+#include "forms/single_window.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+namespace controls {
+class GlossButton;
+class vdFrames;
+}  // namespace controls
+namespace forms {
+class WindowTimer;
+}
+
+namespace payments {
+
+// Status-line texts of "MASUKKAN" and of the receipt.
+inline constexpr auto kBillInGridAlready = "Tagihan ini sudah ada di daftar pembayaran";
+inline constexpr auto kBillPaidAlready = "Tagihan ini sudah lunas";
+inline constexpr auto kReceiptSavedAt = "Tidak ada printer, struk disimpan di ";
+inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
+inline constexpr auto kReceiptNotPrinted = "Struk gagal dicetak, periksa printer ";
+
+class CcPembayaran : public QWidget, public forms::SingleWindow<CcPembayaran> {
+    Q_OBJECT
+
+public:
+    // Brings the desk up: loaded into the main window's document area on first use, else brought
+    // to the front.
+    static void SetFocus();
+
+    QLabel* TxtJudul = nullptr;
+    controls::vdFrames* vdFrames1 = nullptr;
+    QLineEdit* TxtSiswaKode = nullptr;
+    controls::GlossButton* CmdSiswaCari = nullptr;
+    QLineEdit* TxtSiswaNama = nullptr;
+    QLineEdit* TxtSiswaKelasKode = nullptr;
+    QLineEdit* TxtTA = nullptr;
+    QLineEdit* TxtSiswaKategori = nullptr;
+    QLineEdit* TxtSiswaAlamat = nullptr;
+    QLineEdit* TxtTagihanKode = nullptr;
+    controls::GlossButton* CmdTagihanCari = nullptr;
+    controls::GlossButton* CmdTagihanInsert = nullptr;
+    QLineEdit* TxtTagihanNama = nullptr;
+    QLineEdit* TxtAkunKode = nullptr;
+    QLineEdit* TxtAkunNama = nullptr;
+    QLineEdit* TxtJumlah = nullptr;
+    QLineEdit* TxtTagihanKategori = nullptr;
+    QLineEdit* TxtTagihanStatus = nullptr;
+    QLabel* LblInfo = nullptr;
+    QTreeWidget* LV0 = nullptr;
+    QTreeWidget* LV1 = nullptr;
+    QLineEdit* TxtTagihanTotal = nullptr;
+    QLabel* LblTagihanTotal = nullptr;
+    QLineEdit* TxtTagihanBayar = nullptr;
+    QLineEdit* TxtTagihanKembali = nullptr;
+    controls::GlossButton* CmdSimpan = nullptr;
+    controls::GlossButton* CmdCetak = nullptr;
+    QComboBox* TxtCetak = nullptr;
+    QComboBox* TxtFontSize = nullptr;
+    controls::GlossButton* CmdBaru = nullptr;
+    forms::WindowTimer* TimerInfo = nullptr;
+
+    void Header();
+    void TampilkanSiswa();
+    void IsiLV0();
+    void TampilkanTagihan();
+    void MasukkanKeLV1();
+    void HitungLV1();
+    void Info(const QString& text);
+    void Aktif();
+    void NonAktif();
+    // Prints the receipt of the saved transaction; without a printer it becomes a PDF, opened
+    // with the desktop's program.
+    void CetakKECIL();
+
+    // After a save, until "BARU": the entry is locked and a pick changes nothing.
+    bool Locked() const { return locked_; }
+
+    void CmdBaru_Click();
+    void CmdSiswaCari_Click();
+    void CmdTagihanCari_Click();
+    void CmdTagihanInsert_Click();
+    void CmdSimpan_Click();
+    void CmdCetak_Click();
+
+    ~CcPembayaran() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class forms::SingleWindow<CcPembayaran>;
+    CcPembayaran();
+    void Load();
+    void SetEntryLocked(bool locked);
+
+    QColor backColor_;
+    QPixmap picture_;
+    bool locked_ = false;
+};
+
+}  // namespace payments

@@ -1,0 +1,157 @@
+#include "payments/pickers.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/payment.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
+#include "forms/ignore_failures.h"
+#include "payments/cc_pembayaran.h"
+#include "resources/pictures.h"
+
+namespace payments {
+namespace {
+
+constexpr quint32 kDarkBlue = 0x00C00000;  // red 0, green 0, blue 192
+
+QLabel* fieldLabel(QWidget* parent, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    label->move(forms::Px(left), forms::Px(top));
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* displayBox(QWidget* parent, const QRect& geometry) {
+    auto* box = new QLineEdit(parent);
+    box->setGeometry(geometry);
+    box->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
+    box->setReadOnly(true);
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
+    return box;
+}
+
+std::optional<std::vector<QStringList>> studentRows(
+    const std::optional<std::vector<core::StudentRecord>>& students) {
+    if (!students) return std::nullopt;
+    std::vector<QStringList> rows;
+    for (const auto& s : *students) rows.push_back({s.kode, s.nama, s.kelas, s.alamat, s.ta});
+    return rows;
+}
+
+// The due date in the program's date form (M/d/yyyy); empty when there is none.
+QString dueDate(const QString& stored) {
+    const QDateTime moment = db::ParseMoment(stored);
+    return moment.isValid() ? moment.date().toString(QStringLiteral("M/d/yyyy")) : stored;
+}
+
+// A pick reaches the desk only while it takes input.
+CcPembayaran* openDesk() {
+    CcPembayaran* desk = CcPembayaran::IfLoaded();
+    return desk && !desk->Locked() ? desk : nullptr;
+}
+
+}  // namespace
+
+CcPembayaranSiswa::CcPembayaranSiswa()
+    : PickerForm({{"NO", 0}, {"Kode", 1800}, {"Nama", 3400}, {"Kelas", 1900}, {"Alamat", 1000},
+                  {"TA", 1000}},
+                 QRect(120, 960, 12855, 4695)) {
+    setWindowIcon(QIcon(resources::MenuPicture(35)));
+    Label2 = new QLabel(QStringLiteral("PENCARIAN"), this);
+    Label2->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
+    forms::SetTextColor(Label2, forms::WinColor(kDarkBlue));
+    Label2->setGeometry(forms::PxRect(120, 360, 1380, 270));
+    TxtCari = new QLineEdit(this);
+    TxtCari->setGeometry(forms::PxRect(1680, 360, 4815, 420));
+    TxtCari->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12));
+    const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Arial"), 8.25), kDarkBlue, 7};
+    CmdTagihanCari =
+        forms::MakeDesignButton(this, QStringLiteral("Cari"), forms::PxRect(6600, 360, 1215, 375), look);
+    GlossButton1 = forms::MakeDesignButton(this, QStringLiteral("Tampilkan Semua"),
+                                           forms::PxRect(7920, 360, 1695, 375), look);
+    setTabOrder(TxtCari, CmdPilih);
+    setTabOrder(CmdPilih, CmdKeluar);
+    setTabOrder(CmdKeluar, LV1);
+    setTabOrder(LV1, CmdTagihanCari);
+    setTabOrder(CmdTagihanCari, GlossButton1);
+    // "Cari" searches like Enter in the search box.
+    connect(CmdTagihanCari, &controls::GlossButton::Click, this, &CcPembayaranSiswa::LakukanPencarian);
+    connect(GlossButton1, &controls::GlossButton::Click, this, &CcPembayaranSiswa::IsiLV1);
+    PreviewKeys();
+}
+
+void CcPembayaranSiswa::Load() {
+    Header();
+    forms::IgnoringFailures([] { core::OpenConnection(); });
+}
+
+void CcPembayaranSiswa::IsiLV1() { FillRows(studentRows(core::ListStudents(core::Conn))); }
+
+void CcPembayaranSiswa::LakukanPencarian() {
+    FillRows(studentRows(core::SearchStudents(core::Conn, TxtCari->text())));
+    if (LV1->topLevelItemCount() > 0)
+        LV1->setFocus();
+    else
+        TxtCari->setFocus();
+}
+
+void CcPembayaranSiswa::WriteCode(const QString& code) {
+    if (CcPembayaran* desk = openDesk()) desk->TxtSiswaKode->setText(code);
+}
+
+bool CcPembayaranSiswa::EnterIn(QWidget* control) {
+    if (control != TxtCari) return false;
+    LakukanPencarian();
+    return true;
+}
+
+void CcPembayaranSiswa::changeEvent(QEvent* event) {
+    PickerForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) TxtCari->setFocus();
+}
+
+CcPembayaranTagihan::CcPembayaranTagihan()
+    : PickerForm({{"NO", 0}, {"Kode", 2000}, {"Nama", 5000}, {"Jumlah", 1200}, {"Status", 1200},
+                  {"JT", 1200}},
+                 QRect(120, 1800, 12855, 3855)) {
+    setWindowIcon(QIcon(resources::MenuPicture(35)));
+    fieldLabel(this, QStringLiteral("Kode Siswa"), 120, 240);
+    TxtSiswaKode = displayBox(this, forms::PxRect(1560, 240, 1935, 360));
+    fieldLabel(this, QStringLiteral("Nama Siswa"), 120, 720);
+    TxtSiswaNama = displayBox(this, forms::PxRect(1560, 720, 4095, 360));
+    fieldLabel(this, QStringLiteral("Kelas Siswa"), 120, 1200);
+    TxtSiswaKelas = displayBox(this, forms::PxRect(1560, 1200, 4095, 360));
+    setTabOrder(CmdPilih, CmdKeluar);
+    setTabOrder(CmdKeluar, LV1);
+    setTabOrder(LV1, TxtSiswaKelas);
+    setTabOrder(TxtSiswaKelas, TxtSiswaKode);
+    setTabOrder(TxtSiswaKode, TxtSiswaNama);
+    PreviewKeys();
+}
+
+void CcPembayaranTagihan::Load() {
+    Header();
+    forms::IgnoringFailures([] { core::OpenConnection(); });
+    IsiLV1();
+}
+
+void CcPembayaranTagihan::IsiLV1() {
+    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text());
+    if (!bills) return FillRows(std::nullopt);
+    std::vector<QStringList> rows;
+    for (const auto& b : bills->unpaid) rows.push_back({b.kode, b.nama, b.jumlah, b.status, dueDate(b.tanggalJT)});
+    FillRows(rows);
+}
+
+void CcPembayaranTagihan::WriteCode(const QString& code) {
+    if (CcPembayaran* desk = openDesk()) desk->TxtTagihanKode->setText(code);
+}
+
+}  // namespace payments

@@ -28,16 +28,19 @@ constexpr auto kAddCash =
 
 BillRecord billOf(const db::Query& row) {
     return {TrimBlanks(row.Text(QStringLiteral("Kode"))), row.Text(QStringLiteral("Nama")),
-            row.Text(QStringLiteral("Jumlah")),         row.Text(QStringLiteral("AkunKode")),
-            row.Text(QStringLiteral("AkunNama")),       row.Text(QStringLiteral("Kategori")),
-            row.Text(QStringLiteral("Status")),         row.Text(QStringLiteral("SiswaKode")),
+            row.Text(QStringLiteral("Jumlah")),           row.Text(QStringLiteral("AkunKode")),
+            row.Text(QStringLiteral("AkunNama")),         row.Text(QStringLiteral("Kategori")),
+            row.Text(QStringLiteral("Status")),           row.Text(QStringLiteral("SiswaKode")),
             row.Text(QStringLiteral("TanggalJT"))};
 }
 
 StudentRecord studentOf(const db::Query& row) {
-    return {TrimBlanks(row.Text(QStringLiteral("Kode"))), row.Text(QStringLiteral("Nama")),
-            row.Text(QStringLiteral("Kelas")),           row.Text(QStringLiteral("Alamat")),
-            row.Text(QStringLiteral("Kategori")),        row.Text(QStringLiteral("TA"))};
+    return {TrimBlanks(row.Text(QStringLiteral("Kode"))),
+            row.Text(QStringLiteral("Nama")),
+            row.Text(QStringLiteral("Kelas")),
+            row.Text(QStringLiteral("Alamat")),
+            row.Text(QStringLiteral("Kategori")),
+            row.Text(QStringLiteral("TA"))};
 }
 
 std::optional<std::vector<StudentRecord>> studentsOf(db::Query query) {
@@ -93,7 +96,8 @@ std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& c
     // The cleaning has removed the backslash, so it can escape what LIKE would take as a
     // wildcard: "%" and "_" are searched as they are typed.
     QString pattern = CleanStudentSearch(text);
-    pattern.replace(QLatin1Char('%'), QLatin1String("\\%")).replace(QLatin1Char('_'), QLatin1String("\\_"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
     return studentsOf(connection.Prepare(
         QStringLiteral("SELECT * FROM MasterSiswa WHERE coalesce(Kode, '') || coalesce(Nama, '') "
                        "|| coalesce(Kelas, '') LIKE ? ESCAPE '\\'"),

@@ -30,9 +30,9 @@ PickerForm::PickerForm(std::vector<ReportColumn> columns, const QRect& listTwips
     setFixedSize(Px(13185), Px(6255));
     SetBackground(this, WinColor(kBackColor));
 
-    LV1 = MakeReportList(this, PxRect(listTwips.x(), listTwips.y(), listTwips.width(),
-                                      listTwips.height()),
-                         DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    LV1 = MakeReportList(
+        this, PxRect(listTwips.x(), listTwips.y(), listTwips.width(), listTwips.height()),
+        DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     const ButtonDesign look{DesignFont(QStringLiteral("Tahoma"), 9), 0, 0};
     CmdPilih = MakeDesignButton(this, QStringLiteral("Pilih"), PxRect(6600, 5760, 1335, 375), look);
     CmdKeluar =
@@ -42,7 +42,9 @@ PickerForm::PickerForm(std::vector<ReportColumn> columns, const QRect& listTwips
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this] { Pick(); });
 }
 
-void PickerForm::Header() { AddReportColumns(LV1, columns_); }
+void PickerForm::Header() {
+    AddReportColumns(LV1, columns_);
+}
 
 void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows) {
     LV1->clear();
@@ -63,7 +65,9 @@ void PickerForm::Pick() {
     UnloadPicker();
 }
 
-void PickerForm::Keluar() { hide(); }
+void PickerForm::Keluar() {
+    hide();
+}
 
 void PickerForm::ShowOwned() {
     if (QWidget* owner = Main().Owner(); owner && parentWidget() != owner)
@@ -74,7 +78,9 @@ void PickerForm::ShowOwned() {
     activateWindow();
 }
 
-bool PickerForm::EnterIn(QWidget*) { return false; }
+bool PickerForm::EnterIn(QWidget*) {
+    return false;
+}
 
 void PickerForm::PreviewKeys() {
     for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
@@ -82,7 +88,9 @@ void PickerForm::PreviewKeys() {
 
 bool PickerForm::HandleKey(QWidget* control, QKeyEvent* key) {
     switch (key->key()) {
-        case Qt::Key_Escape: UnloadPicker(); return true;
+        case Qt::Key_Escape:
+            UnloadPicker();
+            return true;
         case Qt::Key_K:
             if (!exactlyCtrlOrAlt(key)) return false;
             Keluar();
@@ -98,7 +106,8 @@ bool PickerForm::HandleKey(QWidget* control, QKeyEvent* key) {
                 return true;
             }
             return EnterIn(control);
-        default: return false;
+        default:
+            return false;
     }
 }
 

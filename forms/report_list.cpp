@@ -29,7 +29,8 @@ void AddReportColumns(QTreeWidget* list, const std::vector<ReportColumn>& column
     for (const ReportColumn& column : columns) titles << QString::fromLatin1(column.title);
     list->setColumnCount(int(titles.size()));
     list->setHeaderLabels(titles);
-    for (int i = 0; i < int(columns.size()); ++i) list->setColumnWidth(i, Px(columns[i].widthTwips));
+    for (int i = 0; i < int(columns.size()); ++i)
+        list->setColumnWidth(i, Px(columns[i].widthTwips));
 }
 
 void AddReportRow(QTreeWidget* list, const QStringList& cells) {

@@ -112,7 +112,8 @@ CcPembayaran::CcPembayaran() {
     TxtJudul->setFont(forms::DesignFont(QStringLiteral("Arial Black"), 14.25, true));
     forms::SetTextColor(TxtJudul, forms::WinColor(kDarkRed));
     TxtJudul->setGeometry(forms::PxRect(120, 7440, 6000, 480));
-    for (int top : {7320, 7980}) (new RedLine(this))->setGeometry(forms::Px(120), forms::Px(top), forms::Px(16695), 2);
+    for (int top : {7320, 7980})
+        (new RedLine(this))->setGeometry(forms::Px(120), forms::Px(top), forms::Px(16695), 2);
 
     TxtSiswaKode = textField(panel, QStringLiteral("Kode Siswa"), {1680, 600, 1935, 360}, true);
     TxtSiswaNama = textField(panel, QStringLiteral("Nama Siswa"), {1680, 1080, 4095, 360}, false);
@@ -121,8 +122,10 @@ CcPembayaran::CcPembayaran() {
     TxtTA = textField(panel, QString(), {4320, 1560, 1455, 360}, false);
     TxtSiswaKategori = textField(panel, QStringLiteral("Kategori"), {1680, 2040, 4095, 360}, false);
     TxtSiswaAlamat = textField(panel, QStringLiteral("Alamat"), {1680, 2520, 4095, 360}, false);
-    TxtTagihanKode = textField(panel, QStringLiteral("Kode Tagihan"), {1680, 3120, 1935, 360}, true);
-    TxtTagihanNama = textField(panel, QStringLiteral("Nama Tagihan"), {1680, 3600, 4095, 360}, false);
+    TxtTagihanKode =
+        textField(panel, QStringLiteral("Kode Tagihan"), {1680, 3120, 1935, 360}, true);
+    TxtTagihanNama =
+        textField(panel, QStringLiteral("Nama Tagihan"), {1680, 3600, 4095, 360}, false);
     TxtAkunKode = textField(panel, QStringLiteral("Kode Akun"), {1680, 4080, 4095, 360}, false);
     TxtAkunNama = textField(panel, QStringLiteral("Nama Akun"), {1680, 4560, 4095, 360}, false);
     TxtJumlah = textField(panel, QStringLiteral("Jumlah"), {1680, 5040, 1935, 360}, false);
@@ -132,10 +135,9 @@ CcPembayaran::CcPembayaran() {
 
     const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Arial"), 8.25), kDarkBlue, 7};
     auto button = [&](const char* caption, QRect twips) {
-        return forms::MakeDesignButton(panel, QString::fromLatin1(caption),
-                                       forms::PxRect(twips.x(), twips.y(), twips.width(),
-                                                     twips.height()),
-                                       look);
+        return forms::MakeDesignButton(
+            panel, QString::fromLatin1(caption),
+            forms::PxRect(twips.x(), twips.y(), twips.width(), twips.height()), look);
     };
     CmdSiswaCari = button("Cari Siswa", {3720, 600, 1215, 375});
     CmdTagihanCari = button("Cari Tagihan", {3720, 3120, 1215, 375});
@@ -150,8 +152,8 @@ CcPembayaran::CcPembayaran() {
 
     const QFont listFont = forms::DesignFont(QStringLiteral("Arial Narrow"), 8.25);
     LV0 = forms::MakeReportList(panel, forms::PxRect(6000, 1080, 10455, 1815), listFont);
-    LV0->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; }")
-                           .arg(forms::WinColor(kLightBlue).name()));
+    LV0->setStyleSheet(
+        QStringLiteral("QTreeWidget { background: %1; }").arg(forms::WinColor(kLightBlue).name()));
     LV1 = forms::MakeReportList(panel, forms::PxRect(6000, 3600, 10455, 1815), listFont);
 
     auto wideField = [&](const char* label, QRect twips, bool entry) {
@@ -211,7 +213,9 @@ CcPembayaran::CcPembayaran() {
     });
 }
 
-CcPembayaran::~CcPembayaran() { unloadPickers(); }
+CcPembayaran::~CcPembayaran() {
+    unloadPickers();
+}
 
 void CcPembayaran::Load() {
     Header();
@@ -238,7 +242,8 @@ void CcPembayaran::TampilkanSiswa() {
         TxtTA->setText(student->ta);
         TxtTagihanKode->setFocus();
     } else {
-        for (QLineEdit* field : {TxtSiswaNama, TxtSiswaKelasKode, TxtSiswaAlamat, TxtSiswaKategori, TxtTA})
+        for (QLineEdit* field :
+             {TxtSiswaNama, TxtSiswaKelasKode, TxtSiswaAlamat, TxtSiswaKategori, TxtTA})
             field->clear();
     }
     IsiLV0();
@@ -292,11 +297,11 @@ void CcPembayaran::CmdTagihanInsert_Click() {
 }
 
 void CcPembayaran::MasukkanKeLV1() {
-    forms::AddReportRow(LV1, {QString::number(LV1->topLevelItemCount() + 1),
-                              core::TrimBlanks(TxtTagihanKode->text()), TxtTagihanNama->text(),
-                              core::GridAmountText(TxtJumlah->text()), TxtAkunKode->text(),
-                              TxtAkunNama->text(), TxtTagihanKategori->text(),
-                              TxtTagihanStatus->text()});
+    forms::AddReportRow(
+        LV1,
+        {QString::number(LV1->topLevelItemCount() + 1), core::TrimBlanks(TxtTagihanKode->text()),
+         TxtTagihanNama->text(), core::GridAmountText(TxtJumlah->text()), TxtAkunKode->text(),
+         TxtAkunNama->text(), TxtTagihanKategori->text(), TxtTagihanStatus->text()});
     for (QLineEdit* field : {TxtTagihanKode, TxtTagihanNama, TxtJumlah, TxtAkunKode, TxtAkunNama,
                              TxtTagihanKategori, TxtTagihanStatus})
         field->clear();
@@ -332,7 +337,9 @@ void CcPembayaran::SetEntryLocked(bool locked) {
     CmdCetak->SetEnabled(locked);
 }
 
-void CcPembayaran::Aktif() { SetEntryLocked(false); }
+void CcPembayaran::Aktif() {
+    SetEntryLocked(false);
+}
 
 void CcPembayaran::NonAktif() {
     SetEntryLocked(true);
@@ -353,7 +360,9 @@ void CcPembayaran::CmdBaru_Click() {
     HitungLV1();
 }
 
-void CcPembayaran::CmdSiswaCari_Click() { CcPembayaranSiswa::Instance()->ShowOwned(); }
+void CcPembayaran::CmdSiswaCari_Click() {
+    CcPembayaranSiswa::Instance()->ShowOwned();
+}
 
 void CcPembayaran::CmdTagihanCari_Click() {
     CcPembayaranTagihan* picker = CcPembayaranTagihan::Instance();
@@ -365,7 +374,8 @@ void CcPembayaran::CmdTagihanCari_Click() {
 }
 
 void CcPembayaran::CmdSimpan_Click() {
-    core::PaymentRequest request{TxtSiswaKode->text(), TxtSiswaNama->text(), TxtTA->text(), {},
+    core::PaymentRequest request{TxtSiswaKode->text(),    TxtSiswaNama->text(),
+                                 TxtTA->text(),           {},
                                  TxtTagihanBayar->text(), TxtTagihanKembali->text()};
     for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = LV1->topLevelItem(row);
@@ -377,7 +387,9 @@ void CcPembayaran::CmdSimpan_Click() {
     Info(result.message);
 }
 
-void CcPembayaran::CmdCetak_Click() { CetakKECIL(); }
+void CcPembayaran::CmdCetak_Click() {
+    CetakKECIL();
+}
 
 void CcPembayaran::CetakKECIL() {
     core::ReceiptData data;
@@ -397,7 +409,8 @@ void CcPembayaran::CetakKECIL() {
     const platform::PrintOutcome outcome =
         PrintReceipt(data, core::ReceiptFontSize(TxtFontSize->currentText()));
     switch (outcome.kind) {
-        case platform::PrintOutcome::Kind::Printed: break;
+        case platform::PrintOutcome::Kind::Printed:
+            break;
         case platform::PrintOutcome::Kind::SavedAsPdf:
             platform::Process().StartDetached(QStringLiteral("xdg-open"), {outcome.target});
             Info(QString::fromLatin1(kReceiptSavedAt) + outcome.target);

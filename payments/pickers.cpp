@@ -60,7 +60,11 @@ CcPembayaran* openDesk() {
 }  // namespace
 
 CcPembayaranSiswa::CcPembayaranSiswa()
-    : PickerForm({{"NO", 0}, {"Kode", 1800}, {"Nama", 3400}, {"Kelas", 1900}, {"Alamat", 1000},
+    : PickerForm({{"NO", 0},
+                  {"Kode", 1800},
+                  {"Nama", 3400},
+                  {"Kelas", 1900},
+                  {"Alamat", 1000},
                   {"TA", 1000}},
                  QRect(120, 960, 12855, 4695)) {
     setWindowIcon(QIcon(resources::MenuPicture(35)));
@@ -72,8 +76,8 @@ CcPembayaranSiswa::CcPembayaranSiswa()
     TxtCari->setGeometry(forms::PxRect(1680, 360, 4815, 420));
     TxtCari->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12));
     const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Arial"), 8.25), kDarkBlue, 7};
-    CmdTagihanCari =
-        forms::MakeDesignButton(this, QStringLiteral("Cari"), forms::PxRect(6600, 360, 1215, 375), look);
+    CmdTagihanCari = forms::MakeDesignButton(this, QStringLiteral("Cari"),
+                                             forms::PxRect(6600, 360, 1215, 375), look);
     GlossButton1 = forms::MakeDesignButton(this, QStringLiteral("Tampilkan Semua"),
                                            forms::PxRect(7920, 360, 1695, 375), look);
     setTabOrder(TxtCari, CmdPilih);
@@ -82,7 +86,8 @@ CcPembayaranSiswa::CcPembayaranSiswa()
     setTabOrder(LV1, CmdTagihanCari);
     setTabOrder(CmdTagihanCari, GlossButton1);
     // "Cari" searches like Enter in the search box.
-    connect(CmdTagihanCari, &controls::GlossButton::Click, this, &CcPembayaranSiswa::LakukanPencarian);
+    connect(CmdTagihanCari, &controls::GlossButton::Click, this,
+            &CcPembayaranSiswa::LakukanPencarian);
     connect(GlossButton1, &controls::GlossButton::Click, this, &CcPembayaranSiswa::IsiLV1);
     PreviewKeys();
 }
@@ -92,7 +97,9 @@ void CcPembayaranSiswa::Load() {
     forms::IgnoringFailures([] { core::OpenConnection(); });
 }
 
-void CcPembayaranSiswa::IsiLV1() { FillRows(studentRows(core::ListStudents(core::Conn))); }
+void CcPembayaranSiswa::IsiLV1() {
+    FillRows(studentRows(core::ListStudents(core::Conn)));
+}
 
 void CcPembayaranSiswa::LakukanPencarian() {
     FillRows(studentRows(core::SearchStudents(core::Conn, TxtCari->text())));
@@ -118,7 +125,11 @@ void CcPembayaranSiswa::changeEvent(QEvent* event) {
 }
 
 CcPembayaranTagihan::CcPembayaranTagihan()
-    : PickerForm({{"NO", 0}, {"Kode", 2000}, {"Nama", 5000}, {"Jumlah", 1200}, {"Status", 1200},
+    : PickerForm({{"NO", 0},
+                  {"Kode", 2000},
+                  {"Nama", 5000},
+                  {"Jumlah", 1200},
+                  {"Status", 1200},
                   {"JT", 1200}},
                  QRect(120, 1800, 12855, 3855)) {
     setWindowIcon(QIcon(resources::MenuPicture(35)));
@@ -146,7 +157,8 @@ void CcPembayaranTagihan::IsiLV1() {
     const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text());
     if (!bills) return FillRows(std::nullopt);
     std::vector<QStringList> rows;
-    for (const auto& b : bills->unpaid) rows.push_back({b.kode, b.nama, b.jumlah, b.status, dueDate(b.tanggalJT)});
+    for (const auto& b : bills->unpaid)
+        rows.push_back({b.kode, b.nama, b.jumlah, b.status, dueDate(b.tanggalJT)});
     FillRows(rows);
 }
 

@@ -319,7 +319,14 @@ void CcPembayaran::HitungLV1() {
 
 void CcPembayaran::Info(const QString& text) {
     LblInfo->setText(text);
+    // Sized to its text, a long one (the path of a saved receipt) wrapped within the panel.
+    const int room = vdFrames1->width() - LblInfo->x() - forms::Px(120);
+    LblInfo->setWordWrap(false);
     LblInfo->adjustSize();
+    if (LblInfo->width() > room) {
+        LblInfo->setWordWrap(true);
+        LblInfo->resize(room, LblInfo->heightForWidth(room));
+    }
     LblInfo->show();
     LblInfo->raise();
     TimerInfo->SetEnabled(true);

@@ -9,13 +9,13 @@
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/regional_settings.h"
+#include "core/title_rule.h"
 #include "resources/pictures.h"
 #include "shell/frm_login.h"
 #include "shell/frm_logout.h"
 #include "shell/frm_muka.h"
 #include "forms/ignore_failures.h"
 #include "shell/menu.h"
-#include "shell/title_rule.h"
 
 namespace shell {
 namespace {
@@ -111,10 +111,10 @@ void FrmUtama::SetEnabled(bool enabled) {
 }
 
 void FrmUtama::MenampilkanTitleBar() {
-    forms::IgnoringFailures([this] { setWindowTitle(ApplyTitleRule(windowTitle())); });
+    forms::IgnoringFailures([this] { setWindowTitle(core::ApplyTitleRule(windowTitle())); });
 }
 
-void FrmUtama::bacaJUDULini() { setWindowTitle(TitleFromTitleFile()); }
+void FrmUtama::bacaJUDULini() { setWindowTitle(core::TitleFromTitleFile()); }
 
 void FrmUtama::OKVRibbon1_ButtonClick(const QString& ID, const QString& /*Caption*/) {
     if (!isMenuKey(ID)) return;

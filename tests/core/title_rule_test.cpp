@@ -1,12 +1,12 @@
 // The title rule the main window's caption and the home screen's title share.
 
-#include "shell/title_rule.h"
+#include "core/title_rule.h"
 
-#include "tests/shell/shell_fixture.h"
+#include "tests/core/program_database.h"
 
 namespace {
 
-using shell_testing::ShellTest;
+using core_testing::ProgramDatabaseTest;
 
 TEST(FirstFieldOfFirstLine, TakesTheFieldBeforeTheFirstCommaOfTheFirstLine) {
     struct Case {
@@ -23,16 +23,12 @@ TEST(FirstFieldOfFirstLine, TakesTheFieldBeforeTheFirstCommaOfTheFirstLine) {
         {",after comma", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(shell::FirstFieldOfFirstLine(QString::fromUtf8(c.content)), QString::fromUtf8(c.field))
+        EXPECT_EQ(core::FirstFieldOfFirstLine(QString::fromUtf8(c.content)), QString::fromUtf8(c.field))
             << c.content;
 }
 
-class TitleRuleTest : public ShellTest {
+class TitleRuleTest : public ProgramDatabaseTest {
 protected:
-    void SetUp() override {
-        PrepareDatabase();
-        core::OpenConnection();
-    }
     void SetTitleBar(const QVariant& value) {
         Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"), {value});
     }
@@ -40,36 +36,36 @@ protected:
 
 TEST_F(TitleRuleTest, ALongEnoughSettingIsTakenAsStored) {
     SetTitleBar(QStringLiteral(" SMK Jaya "));
-    WriteProgramFile(QStringLiteral("judul.ini"), QStringLiteral("Dari File"));
-    EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("-")), QStringLiteral(" SMK Jaya "));
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), QStringLiteral(" SMK Jaya "));
 }
 
 TEST_F(TitleRuleTest, AShortSettingHandsOverToTheTitleFile) {
     SetTitleBar(QStringLiteral("  abc  "));
-    WriteProgramFile(QStringLiteral("judul.ini"), QStringLiteral("SMA Harapan Bangsa, Bandung\r\n"));
-    EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SMA Harapan Bangsa"));
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("SMA Harapan Bangsa, Bandung\r\n"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SMA Harapan Bangsa"));
 }
 
 TEST_F(TitleRuleTest, AnEmptySettingWithoutATitleFileGivesTheDefaultTitle) {
     for (const QVariant& value : {QVariant(QString()), QVariant()}) {
         SetTitleBar(value);
-        EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
+        EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
     }
-    WriteProgramFile(QStringLiteral("judul.ini"), QStringLiteral("   \r\nNext"));
-    EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("   \r\nNext"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
 }
 
 TEST_F(TitleRuleTest, WithoutTheSettingsRowTheTextStaysAndTheFileIsNotRead) {
     Run(QStringLiteral("DELETE FROM Pengaturan WHERE Jenis = 'TitleBar'"));
-    WriteProgramFile(QStringLiteral("judul.ini"), QStringLiteral("Dari File"));
-    EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
     // A caption too short to be a title becomes the default one first.
-    EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("-")), core::AppTitle);
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), core::AppTitle);
 }
 
 TEST_F(TitleRuleTest, WithoutAConnectionTheTextStays) {
     core::Conn = db::Connection();
-    EXPECT_EQ(shell::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScreen>
 #include <map>
 
@@ -33,6 +34,32 @@ bool isMenuKey(const QString& key) {
 
 }  // namespace
 
+// The document area: the main window's picture, centred on its back colour, behind the child
+// windows, as a multiple-document window shows its picture.
+class PictureArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void SetPicture(const QPixmap& picture) {
+        picture_ = picture;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMdiArea::paintEvent(event);
+        if (picture_.isNull()) return;
+        const QSize size = picture_.deviceIndependentSize().toSize();
+        QPainter painter(viewport());
+        painter.drawPixmap(QRect(QPoint((viewport()->width() - size.width()) / 2,
+                                        (viewport()->height() - size.height()) / 2),
+                                 size),
+                           picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
 void FrmUtama::SetTaskWindow(const QString& key, TaskWindowFocus setFocus) {
     taskWindows()[key] = std::move(setFocus);
 }
@@ -52,7 +79,7 @@ FrmUtama::FrmUtama() {
     setWindowIcon(resources::ApplicationIcon());
     OKVRibbon1 = new controls::OKVRibbon(this);
     setMenuWidget(OKVRibbon1);
-    documentArea_ = new QMdiArea(this);
+    documentArea_ = new PictureArea(this);
     documentArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     documentArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     documentArea_->setBackground(backColor_);
@@ -65,7 +92,10 @@ void FrmUtama::Load() {
     core::OpenConnection();
     forms::IgnoringFailures([] { core::ForceEnglishUS(); });
     forms::IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
-    forms::IgnoringFailures([this] { picture_ = OKVRibbon1->LoadBackground(); });
+    forms::IgnoringFailures([this] {
+        picture_ = OKVRibbon1->LoadBackground();
+        documentArea_->SetPicture(picture_);
+    });
     forms::IgnoringFailures([this] {
         backColor_ = OKVRibbon1->BackColor().ToQColor();
         documentArea_->setBackground(backColor_);
@@ -96,6 +126,8 @@ void FrmUtama::BuildMenu() {
         });
     }
 }
+
+QMdiArea* FrmUtama::DocumentArea() const { return documentArea_; }
 
 QMdiSubWindow* FrmUtama::AddChildWindow(QWidget* window) {
     QMdiSubWindow* child = documentArea_->addSubWindow(window, Qt::FramelessWindowHint);

@@ -16,11 +16,18 @@ QStringList ReadTextItems(const QString& content) {
         if (i >= n) break;
         QString item;
         if (content[i] == QLatin1Char('"')) {
-            int close = content.indexOf(QLatin1Char('"'), i + 1);
-            if (close < 0) close = n;
-            item = content.mid(i + 1, close - i - 1);
+            // Up to the closing quote; two quotes in a row are one quote of the item.
+            for (++i; i < n; ++i) {
+                if (content[i] != QLatin1Char('"')) {
+                    item += content[i];
+                } else if (i + 1 < n && content[i + 1] == QLatin1Char('"')) {
+                    item += content[i++];
+                } else {
+                    break;
+                }
+            }
             // Whatever follows the closing quote up to the separator belongs to nothing.
-            for (i = close + 1; i < n && !endsItem(content[i]); ++i) {
+            for (++i; i < n && !endsItem(content[i]); ++i) {
             }
         } else {
             const int start = i;

@@ -84,6 +84,7 @@ TEST_F(DatabaseIni, ReadsTheLastItemTrimmed) {
         {"\"/data/sekolah, cabang.db\"\r\n", "/data/sekolah, cabang.db"},
         {"  \"  /data/x.db \"  ", "/data/x.db"},
         {"/data/unix-ends.db\n", "/data/unix-ends.db"},
+        {"\"/data/\"\"kutip\"\", cabang.db\"\r\n", "/data/\"kutip\", cabang.db"},
     };
     for (const Case& c : cases) {
         writeFile(ini(), c.content);
@@ -103,8 +104,10 @@ TEST_F(DatabaseIni, MissingOrEmptyFileLeavesThePathAsItWas) {
     EXPECT_EQ(core::DatabasePath, QStringLiteral("/kept.db"));
 }
 
-TEST_F(DatabaseIni, SavedPathReadsBackTheSameEvenWithACommaInIt) {
-    for (const char* path : {"/data/sekolah.db", "/data/sekolah, cabang/x.db", "/data/a b/c.db"}) {
+TEST_F(DatabaseIni, SavedPathReadsBackWholeWhateverCommasQuotesOrLineEndsItHolds) {
+    for (const char* path : {"/data/sekolah.db", "/data/sekolah, cabang/x.db", "/data/a b/c.db",
+                             "/data/\"kutip\"/x.db", "/data/sekolah, \"cabang\"/x.db",
+                             "\"/awal, dan akhir\"", "/data/a\"\",\"b.db", "/data/baris\nbaru/x.db"}) {
         core::DatabasePath = QString::fromUtf8(path);
         core::SaveDatabaseLocation();
         core::DatabasePath.clear();
@@ -121,6 +124,10 @@ TEST_F(DatabaseIni, AnOrdinaryPathIsOnePlainLine) {
     core::DatabasePath = QStringLiteral("/data/a,b.db");
     core::SaveDatabaseLocation();
     EXPECT_EQ(readFile(ini()), QByteArray("\"/data/a,b.db\"\r\n"));
+
+    core::DatabasePath = QStringLiteral("/data/\"a\",b.db");
+    core::SaveDatabaseLocation();
+    EXPECT_EQ(readFile(ini()), QByteArray("\"/data/\"\"a\"\",b.db\"\r\n"));
 }
 
 class OpenConnectionTest : public ::testing::Test {

@@ -59,7 +59,7 @@ QString BuildReportIntro(const QString& header, const QDateTime& loadTime) {
 QString ReadReportRecipient() {
     const std::optional<Record> row = ReadSettingsRow(QStringLiteral("CounterEmailLaporan"));
     if (!row) return {};
-    return row->Text(QStringLiteral("Nilai01")).trimmed();
+    return TrimBlanks(row->Text(QStringLiteral("Nilai01")));
 }
 
 std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day) {

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/globals.h"
+#include "core/text_functions.h"
 #include "core/text_items.h"
 #include "platform/process/process.h"
 
@@ -31,7 +32,7 @@ QString BuildConnectionString(const QString& databasePath, DriverPart part) {
 }
 
 QString FirstAttemptPassword(const QString& databasePath) {
-    return databasePath.trimmed().right(3).toLower() == QStringLiteral("mdb") ? kPasswordMdb
+    return TrimBlanks(databasePath).right(3).toLower() == QStringLiteral("mdb") ? kPasswordMdb
                                                                                 : kPasswordOther;
 }
 

@@ -1,5 +1,7 @@
 #include "core/text_items.h"
 
+#include "core/text_functions.h"
+
 namespace core {
 namespace {
 bool endsItem(QChar c) {
@@ -12,7 +14,7 @@ QStringList ReadTextItems(const QString& content) {
     int i = 0;
     const int n = int(content.size());
     while (i < n) {
-        while (i < n && (content[i] == QLatin1Char(' ') || content[i] == QLatin1Char('\t'))) ++i;
+        while (i < n && content[i] == QLatin1Char(' ')) ++i;
         if (i >= n) break;
         QString item;
         if (content[i] == QLatin1Char('"')) {
@@ -37,7 +39,7 @@ QStringList ReadTextItems(const QString& content) {
         // One separator ends the item; CR LF counts as one line end.
         if (i + 1 < n && content[i] == QLatin1Char('\r') && content[i + 1] == QLatin1Char('\n')) ++i;
         if (i < n) ++i;
-        items << item.trimmed();
+        items << TrimBlanks(item);
     }
     return items;
 }

@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/records.h"
+#include "core/text_functions.h"
 #include "core/text_items.h"
 #include "platform/process/process.h"
 
@@ -30,7 +31,7 @@ QString ApplyTitleRule(const QString& current) {
     const std::optional<Record> row = ReadSettingsRow(QStringLiteral("TitleBar"));
     if (!row || !row->Has(QStringLiteral("Nilai01"))) return title;
     const QString stored = row->Text(QStringLiteral("Nilai01"));
-    if (stored.trimmed().size() >= 5) return stored;
+    if (TrimBlanks(stored).size() >= 5) return stored;
     return TitleFromTitleFile();
 }
 

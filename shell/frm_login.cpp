@@ -129,7 +129,7 @@ void FrmLogin::TampilkanUserName() {
 
 void FrmLogin::CekNamaDanPassword() {
     const QString typedName = TxtNama->currentText();
-    if (typedName.trimmed().isEmpty()) {
+    if (core::TrimBlanks(typedName).isEmpty()) {
         platform::ShowMessage(kEnterUserName, QString());
         return;
     }

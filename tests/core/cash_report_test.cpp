@@ -140,6 +140,10 @@ TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
     // A Null line is an empty line: the header keeps its three lines.
     EXPECT_EQ(core::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\n\r\nBandung"));
     EXPECT_EQ(core::ReadReportRecipient(), QStringLiteral("kepala@sekolah.sch.id"));
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
+        {QStringLiteral(" \tkepala@sekolah.sch.id\r\n ")});
+    EXPECT_EQ(core::ReadReportRecipient(), QStringLiteral("\tkepala@sekolah.sch.id\r\n"))
+        << "only blanks are trimmed";
     // A column that cannot be read adds nothing, not even its line break.
     Run(QStringLiteral("ALTER TABLE Pengaturan DROP COLUMN Nilai02"));
     EXPECT_EQ(core::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));

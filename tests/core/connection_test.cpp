@@ -48,6 +48,7 @@ TEST(FirstAttemptPassword, ChosenByTheLastThreeLettersOfThePath) {
         {"C:\\data\\sekolah.mdb", kPasswordMdb},
         {"/data/SEKOLAH.MDB", kPasswordMdb},
         {"/data/sekolah.MdB  ", kPasswordMdb},  // blanks around the path do not count
+        {"/data/sekolah.mdb\t", kPasswordOther},  // a tab does
         {"/data/sekolah.accdb", kPasswordOther},
         {"/data/sekolah.db", kPasswordOther},
         {"db", kPasswordOther},
@@ -84,6 +85,7 @@ TEST_F(DatabaseIni, ReadsTheLastItemTrimmed) {
         {"\"/data/sekolah, cabang.db\"\r\n", "/data/sekolah, cabang.db"},
         {"  \"  /data/x.db \"  ", "/data/x.db"},
         {"/data/unix-ends.db\n", "/data/unix-ends.db"},
+        {" \t/data/tab.db\t \r\n", "\t/data/tab.db\t"},  // blanks are trimmed, tabs kept
         {"\"/data/\"\"kutip\"\", cabang.db\"\r\n", "/data/\"kutip\", cabang.db"},
     };
     for (const Case& c : cases) {

@@ -21,6 +21,7 @@ TEST(FirstFieldOfFirstLine, TakesTheFieldBeforeTheFirstCommaOfTheFirstLine) {
         {"   \n", ""},
         {"", ""},
         {",after comma", ""},
+        {" \tSekolah Kita\t ", "\tSekolah Kita\t"},  // blanks are trimmed, tabs kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::FirstFieldOfFirstLine(QString::fromUtf8(c.content)), QString::fromUtf8(c.field))
@@ -34,10 +35,20 @@ protected:
     }
 };
 
-TEST_F(TitleRuleTest, ALongEnoughSettingIsTakenAsStored) {
-    SetTitleBar(QStringLiteral(" SMK Jaya "));
+TEST_F(TitleRuleTest, ASettingOfFiveCharactersBesideTheBlanksIsTakenAsStored) {
     process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
-    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), QStringLiteral(" SMK Jaya "));
+    struct Case {
+        const char* stored;
+        const char* title;
+    } cases[] = {
+        {" SMK Jaya ", " SMK Jaya "},
+        {"  abcd  ", "Dari File"},
+        {"\tabc\t", "\tabc\t"},  // only blanks are not counted
+    };
+    for (const Case& c : cases) {
+        SetTitleBar(QString::fromLatin1(c.stored));
+        EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), QString::fromLatin1(c.title)) << c.stored;
+    }
 }
 
 TEST_F(TitleRuleTest, AShortSettingHandsOverToTheTitleFile) {

@@ -1,13 +1,13 @@
-# tarvelo_library(NAME [LINK targets...] [OPTIONAL targets...])
+# tarvelo_library(NAME [LINK targets...])
 # A library made of every source in the calling folder; files added later are picked up at the
-# next build without touching this list. OPTIONAL targets are linked when they exist.
+# next build without touching this list. Every target under LINK is a real dependency: a missing
+# one stops the build instead of being skipped.
 function(tarvelo_library name)
   cmake_parse_arguments(ARG "" "" "LINK;OPTIONAL" ${ARGN})
-  foreach(optional ${ARG_OPTIONAL})
-    if(TARGET ${optional})
-      list(APPEND ARG_LINK ${optional})
-    endif()
-  endforeach()
+  if(DEFINED ARG_OPTIONAL OR DEFINED ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tarvelo_library(${name}): name every dependency under LINK; "
+                        "optional links are not supported")
+  endif()
   file(GLOB _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${_sources})

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/globals.h"
+#include "core/text_functions.h"
 #include "core/text_items.h"
 #include "platform/process/process.h"
 
@@ -31,7 +32,7 @@ QString BuildConnectionString(const QString& databasePath, DriverPart part) {
 }
 
 QString FirstAttemptPassword(const QString& databasePath) {
-    return databasePath.trimmed().right(3).toLower() == QStringLiteral("mdb") ? kPasswordMdb
+    return TrimBlanks(databasePath).right(3).toLower() == QStringLiteral("mdb") ? kPasswordMdb
                                                                                 : kPasswordOther;
 }
 
@@ -59,9 +60,14 @@ bool OpenConnection() {
 }
 
 QString IniLineFor(const QString& path) {
-    // A comma would split the path into two items when read back, so such a path is quoted.
-    if (path.contains(QLatin1Char(','))) return QLatin1Char('"') + path + QLatin1Char('"');
-    return path;
+    // A comma or a line end would split the path into two items when read back, and a quote
+    // would open or close a quoted item, so such a path is quoted with its own quotes doubled.
+    const bool plain = !path.contains(QLatin1Char(',')) && !path.contains(QLatin1Char('"')) &&
+                       !path.contains(QLatin1Char('\r')) && !path.contains(QLatin1Char('\n'));
+    if (plain) return path;
+    QString quoted = path;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 void LoadDatabaseLocation() {

@@ -23,7 +23,9 @@ bool OpenConnection();
 void LoadDatabaseLocation();
 void SaveDatabaseLocation();
 
-// The line SaveDatabaseLocation writes for a path (quoted when it holds a comma or a quote).
+// The line SaveDatabaseLocation writes for a path: the path as it is, or in double quotes with
+// each quote in it doubled when it holds a comma, a quote or a line end, so that it reads back
+// whole.
 QString IniLineFor(const QString& path);
 
 }  // namespace core

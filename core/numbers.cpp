@@ -33,7 +33,20 @@ qint64 Currency::RoundedWhole() const {
     return (quotient % 2 == 0) ? quotient : quotient + direction;
 }
 
-Currency ReadAmount(const QString& text) {
+namespace {
+
+// The leading number of a text as it stands, before any rounding.
+struct LeadingNumber {
+    bool negative = false;
+    qint64 whole = 0;            // held at the largest whole amount a Currency can hold
+    qint64 fraction = 0;         // the first four decimals, in ten-thousandths
+    int firstDropped = -1;       // the fifth decimal, which decides the rounding
+    bool droppedBeyond = false;  // any non-zero digit after it
+
+    bool IsWhole() const { return fraction == 0 && firstDropped <= 0 && !droppedBeyond; }
+};
+
+LeadingNumber ReadLeadingNumber(const QString& text) {
     constexpr qint64 kMaxWhole = std::numeric_limits<qint64>::max() / Currency::kScale - 1;
     auto ignorable = [](QChar c) {
         return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
@@ -44,39 +57,50 @@ Currency ReadAmount(const QString& text) {
         while (i < n && ignorable(text[i])) ++i;
     };
     skip();
-    bool negative = false;
+    LeadingNumber number;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
+        number.negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    qint64 whole = 0;
     for (skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, skip())
-        whole = std::min(kMaxWhole, whole * 10 + (text[i].unicode() - '0'));
+        number.whole = std::min(kMaxWhole, number.whole * 10 + (text[i].unicode() - '0'));
 
-    qint64 fraction = 0;
     int places = 0;
-    int firstDropped = -1;     // the fifth decimal, which decides the rounding
-    bool droppedBeyond = false;  // any non-zero digit after it
     if (i < n && text[i] == QLatin1Char('.')) {
         for (++i, skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, skip()) {
             int digit = text[i].unicode() - '0';
             if (places < 4) {
-                fraction = fraction * 10 + digit;
+                number.fraction = number.fraction * 10 + digit;
                 ++places;
-            } else if (firstDropped < 0) {
-                firstDropped = digit;
+            } else if (number.firstDropped < 0) {
+                number.firstDropped = digit;
             } else if (digit != 0) {
-                droppedBeyond = true;
+                number.droppedBeyond = true;
             }
         }
     }
     while (places < 4) {
-        fraction *= 10;
+        number.fraction *= 10;
         ++places;
     }
-    qint64 scaled = whole * Currency::kScale + fraction;
-    if (firstDropped > 5 || (firstDropped == 5 && (droppedBeyond || scaled % 2 != 0))) ++scaled;
-    return Currency{negative ? -scaled : scaled};
+    return number;
+}
+
+}  // namespace
+
+Currency ReadAmount(const QString& text) {
+    const LeadingNumber number = ReadLeadingNumber(text);
+    qint64 scaled = number.whole * Currency::kScale + number.fraction;
+    if (number.firstDropped > 5 ||
+        (number.firstDropped == 5 && (number.droppedBeyond || scaled % 2 != 0)))
+        ++scaled;
+    return Currency{number.negative ? -scaled : scaled};
+}
+
+std::optional<qint64> ReadWholeNumber(const QString& text) {
+    const LeadingNumber number = ReadLeadingNumber(text);
+    if (!number.IsWhole()) return std::nullopt;
+    return number.negative ? -number.whole : number.whole;
 }
 
 double ReadAmountValue(const QString& text) { return ReadAmount(text).ToDouble(); }

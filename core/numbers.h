@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <optional>
 
 namespace core {
 
@@ -36,6 +37,9 @@ struct Currency {
 // are rounded (half to even); an amount too large to hold is held at the largest one.
 Currency ReadAmount(const QString& text);
 double ReadAmountValue(const QString& text);
+// The leading number read the same way, when it is exactly whole: every digit after the point
+// is 0, however far it goes ("3.00000" is 3, "2.99999" and "3.00001" are no whole number).
+std::optional<qint64> ReadWholeNumber(const QString& text);
 
 // An amount as plain number text: no grouping, "." before a fraction that is kept without
 // trailing zeros, "-" before a negative amount ("150", "25.7", "-173.5").

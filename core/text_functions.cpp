@@ -105,10 +105,10 @@ QString MonthNameIndonesian(const QVariant& value) {
     static const char* const kMonths[] = {"Januari", "Februari", "Maret",     "April",
                                           "Mei",     "Juni",     "Juli",      "Agustus",
                                           "September", "Oktober", "November", "Desember"};
-    const Currency number = ReadAmount(ValueText(value));
-    if (!number.IsWhole()) return {};
-    const qint64 month = number.scaled / Currency::kScale;
-    return month >= 1 && month <= 12 ? QString::fromLatin1(kMonths[month - 1]) : QString();
+    // Read without rounding: 2.99999 is no month, though as an amount it reads as 3.
+    const std::optional<qint64> month = ReadWholeNumber(ValueText(value));
+    if (!month || *month < 1 || *month > 12) return {};
+    return QString::fromLatin1(kMonths[*month - 1]);
 }
 
 const std::vector<std::pair<QChar, QString>>& PasswordCodeTable() {

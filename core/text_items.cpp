@@ -1,5 +1,7 @@
 #include "core/text_items.h"
 
+#include "core/text_functions.h"
+
 namespace core {
 namespace {
 bool endsItem(QChar c) {
@@ -12,15 +14,22 @@ QStringList ReadTextItems(const QString& content) {
     int i = 0;
     const int n = int(content.size());
     while (i < n) {
-        while (i < n && (content[i] == QLatin1Char(' ') || content[i] == QLatin1Char('\t'))) ++i;
+        while (i < n && content[i] == QLatin1Char(' ')) ++i;
         if (i >= n) break;
         QString item;
         if (content[i] == QLatin1Char('"')) {
-            int close = content.indexOf(QLatin1Char('"'), i + 1);
-            if (close < 0) close = n;
-            item = content.mid(i + 1, close - i - 1);
+            // Up to the closing quote; two quotes in a row are one quote of the item.
+            for (++i; i < n; ++i) {
+                if (content[i] != QLatin1Char('"')) {
+                    item += content[i];
+                } else if (i + 1 < n && content[i + 1] == QLatin1Char('"')) {
+                    item += content[i++];
+                } else {
+                    break;
+                }
+            }
             // Whatever follows the closing quote up to the separator belongs to nothing.
-            for (i = close + 1; i < n && !endsItem(content[i]); ++i) {
+            for (++i; i < n && !endsItem(content[i]); ++i) {
             }
         } else {
             const int start = i;
@@ -30,7 +39,7 @@ QStringList ReadTextItems(const QString& content) {
         // One separator ends the item; CR LF counts as one line end.
         if (i + 1 < n && content[i] == QLatin1Char('\r') && content[i + 1] == QLatin1Char('\n')) ++i;
         if (i < n) ++i;
-        items << item.trimmed();
+        items << TrimBlanks(item);
     }
     return items;
 }

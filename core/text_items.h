@@ -1,7 +1,8 @@
 #pragma once
 // The items of the program's small settings files (database.ini, judul.ini): separated by commas
-// and line ends, leading blanks of an item skipped, an item in double quotes taken without them
-// (it may then hold commas), blanks at both ends of every item removed.
+// and line ends, leading blanks (spaces; tabs are kept) of an item skipped, an item in double quotes taken without them
+// (it may then hold commas and line ends, and two quotes in a row stand for one quote in it),
+// blanks at both ends of every item removed.
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "core/user_rights.h"
 
-#include "core/globals.h"
+#include "core/records.h"
 
 namespace core {
 
@@ -21,13 +21,11 @@ bool HoldsYes(const QVariant& value) {
 }
 
 std::vector<bool> ReadUserRights(const QString& userName, const QStringList& columns) {
-    db::Query row = Conn.Prepare(
-        QStringLiteral("SELECT * FROM MASTERUSER WHERE Nama = ? COLLATE NOCASE"), {userName});
-    const bool found = row.Next();
+    const std::optional<Record> row = ReadUserRow(userName);
     std::vector<bool> granted;
     granted.reserve(columns.size());
     for (const QString& column : columns)
-        granted.push_back(!found || !row.HasColumn(column) || HoldsYes(row.Value(column)));
+        granted.push_back(!row || !row->Has(column) || HoldsYes(row->Value(column)));
     return granted;
 }
 

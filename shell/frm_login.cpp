@@ -10,6 +10,7 @@
 
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/records.h"
 #include "core/regional_settings.h"
 #include "core/schema.h"
 #include "core/text_functions.h"
@@ -112,46 +113,32 @@ void FrmLogin::Load() {
 }
 
 void FrmLogin::TampilkanUserName() {
-    QStringList names;
-    int count = 0;
-    {
-        db::Query users = core::Conn.Prepare(QStringLiteral("SELECT * FROM MASTERUSER"));
-        while (users.Next()) {
-            ++count;
-            const QVariant name = users.Value(QStringLiteral("Nama"));
-            if (!name.isNull()) names << name.toString();
-        }
-        if (!users.Error().isEmpty()) count = 0;
-    }
-    if (count == 0) {
+    const core::UserList users = core::ReadUserList();
+    if (users.count == 0) {
         core::UserName.clear();
         loginSkipped_ = true;
         hide();
         FrmUtama::Show();
         return;
     }
-    TxtNama->addItems(names);
+    TxtNama->addItems(users.names);
     // The last user is offered, when every row gave a name.
-    if (names.size() == count) TxtNama->setCurrentIndex(count - 1);
+    if (users.names.size() == users.count) TxtNama->setCurrentIndex(users.count - 1);
     else TxtNama->setEditText(QString());
 }
 
 void FrmLogin::CekNamaDanPassword() {
     const QString typedName = TxtNama->currentText();
-    if (typedName.trimmed().isEmpty()) {
+    if (core::TrimBlanks(typedName).isEmpty()) {
         platform::ShowMessage(kEnterUserName, QString());
         return;
     }
     bool right = false;
     QString storedName;
-    {
-        db::Query user = core::Conn.Prepare(
-            QStringLiteral("SELECT * FROM MASTERUSER WHERE Nama = ? COLLATE NOCASE"), {typedName});
-        if (user.Next()) {
-            storedName = user.Text(QStringLiteral("Nama"));
-            const QString password = core::DecryptPassword(user.Text(QStringLiteral("Password")));
-            right = storedName.toLower() == typedName.toLower() && TxtPassword->text() == password;
-        }
+    if (const std::optional<core::Record> user = core::ReadUserRow(typedName)) {
+        storedName = user->Text(QStringLiteral("Nama"));
+        const QString password = core::DecryptPassword(user->Text(QStringLiteral("Password")));
+        right = storedName.toLower() == typedName.toLower() && TxtPassword->text() == password;
     }
     if (!right) {
         platform::ShowMessage(kWrongCombination, QString());

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "controls/gloss_button.h"
+#include "core/cash_report.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/mail_queue.h"
@@ -12,7 +13,6 @@
 #include "platform/process/process.h"
 #include "resources/pictures.h"
 #include "shell/backup_programs.h"
-#include "shell/cash_report.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "shell/frm_muka.h"
@@ -69,16 +69,16 @@ void FrmLogout::Load() {
 }
 
 void FrmLogout::IdentitasUsaha() {
-    ReportHeader = ReadReportHeader();
-    ReportIntro = BuildReportIntro(ReportHeader, platform::Now());
+    ReportHeader = core::ReadReportHeader();
+    ReportIntro = core::BuildReportIntro(ReportHeader, platform::Now());
 }
 
 void FrmLogout::ProsesKirimEmailLaporan() {
-    const auto rows = ReadCashRowsOfDay(core::UserName, platform::Today());
+    const auto rows = core::ReadCashRowsOfDay(core::UserName, platform::Today());
     if (!rows || rows->empty()) return;
-    const CashReportMail mail = BuildCashReport(ReportIntro, *rows, platform::Now(), core::UserName);
+    const core::CashReportMail mail = core::BuildCashReport(ReportIntro, *rows, platform::Now(), core::UserName);
     core::QueueOutboxMail(ReportRecipient, mail.subject, mail.body,
-                          QString::fromLatin1(kReportSenderName));
+                          QString::fromLatin1(core::kReportSenderName));
 }
 
 void FrmLogout::CmdKembali_Click() {
@@ -98,7 +98,7 @@ void FrmLogout::CmdLogout_Click() {
     setWindowTitle(QStringLiteral("Silakan tunggu, proses logout. Membackup dan merapikan database..."));
     TxtInformasi->hide();
     forms::IgnoringFailures([this] {
-        ReportRecipient = ReadReportRecipient();
+        ReportRecipient = core::ReadReportRecipient();
         ProsesKirimEmailLaporan();
     });
     CmdLogout->SetEnabled(true);

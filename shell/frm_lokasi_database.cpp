@@ -9,6 +9,7 @@
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/startup.h"
+#include "core/text_functions.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/process/process.h"
 #include "resources/pictures.h"
@@ -149,7 +150,7 @@ void FrmLokasiDatabase::CmdOK_Click() {
         TxtLokasi->setFocus();
         return;
     }
-    core::DatabasePath = TxtLokasi->text().trimmed();
+    core::DatabasePath = core::TrimBlanks(TxtLokasi->text());
     TesKon();
     core::OpenConnection();
     FrmLogin::Unload();

@@ -7,13 +7,13 @@
 #include <QTimer>
 
 #include "core/text_functions.h"
+#include "core/title_rule.h"
 #include "platform/clock/clock.h"
 #include "platform/process/process.h"
 #include "resources/pictures.h"
 #include "forms/design.h"
 #include "shell/frm_utama.h"
 #include "forms/ignore_failures.h"
-#include "shell/title_rule.h"
 
 namespace shell {
 namespace {
@@ -110,13 +110,13 @@ void FrmMuka::Load() {
 
 void FrmMuka::MenampilkanTitleBar() {
     forms::IgnoringFailures([this] {
-        TxtJudul->setText(ApplyTitleRule(TxtJudul->text()));
+        TxtJudul->setText(core::ApplyTitleRule(TxtJudul->text()));
         TxtJudul->adjustSize();
     });
 }
 
 void FrmMuka::bacaJUDULini() {
-    TxtJudul->setText(TitleFromTitleFile());
+    TxtJudul->setText(core::TitleFromTitleFile());
     TxtJudul->adjustSize();
 }
 

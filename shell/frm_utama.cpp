@@ -3,19 +3,20 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScreen>
 #include <map>
 
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/regional_settings.h"
+#include "core/title_rule.h"
 #include "resources/pictures.h"
 #include "shell/frm_login.h"
 #include "shell/frm_logout.h"
 #include "shell/frm_muka.h"
 #include "forms/ignore_failures.h"
 #include "shell/menu.h"
-#include "shell/title_rule.h"
 
 namespace shell {
 namespace {
@@ -32,6 +33,32 @@ bool isMenuKey(const QString& key) {
 }
 
 }  // namespace
+
+// The document area: the main window's picture, centred on its back colour, behind the child
+// windows, as a multiple-document window shows its picture.
+class PictureArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    void SetPicture(const QPixmap& picture) {
+        picture_ = picture;
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMdiArea::paintEvent(event);
+        if (picture_.isNull()) return;
+        const QSize size = picture_.deviceIndependentSize().toSize();
+        QPainter painter(viewport());
+        painter.drawPixmap(QRect(QPoint((viewport()->width() - size.width()) / 2,
+                                        (viewport()->height() - size.height()) / 2),
+                                 size),
+                           picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
 
 void FrmUtama::SetTaskWindow(const QString& key, TaskWindowFocus setFocus) {
     taskWindows()[key] = std::move(setFocus);
@@ -52,7 +79,7 @@ FrmUtama::FrmUtama() {
     setWindowIcon(resources::ApplicationIcon());
     OKVRibbon1 = new controls::OKVRibbon(this);
     setMenuWidget(OKVRibbon1);
-    documentArea_ = new QMdiArea(this);
+    documentArea_ = new PictureArea(this);
     documentArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     documentArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     documentArea_->setBackground(backColor_);
@@ -65,7 +92,10 @@ void FrmUtama::Load() {
     core::OpenConnection();
     forms::IgnoringFailures([] { core::ForceEnglishUS(); });
     forms::IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
-    forms::IgnoringFailures([this] { picture_ = OKVRibbon1->LoadBackground(); });
+    forms::IgnoringFailures([this] {
+        picture_ = OKVRibbon1->LoadBackground();
+        documentArea_->SetPicture(picture_);
+    });
     forms::IgnoringFailures([this] {
         backColor_ = OKVRibbon1->BackColor().ToQColor();
         documentArea_->setBackground(backColor_);
@@ -97,6 +127,8 @@ void FrmUtama::BuildMenu() {
     }
 }
 
+QMdiArea* FrmUtama::DocumentArea() const { return documentArea_; }
+
 QMdiSubWindow* FrmUtama::AddChildWindow(QWidget* window) {
     QMdiSubWindow* child = documentArea_->addSubWindow(window, Qt::FramelessWindowHint);
     child->setAttribute(Qt::WA_DeleteOnClose);
@@ -111,10 +143,10 @@ void FrmUtama::SetEnabled(bool enabled) {
 }
 
 void FrmUtama::MenampilkanTitleBar() {
-    forms::IgnoringFailures([this] { setWindowTitle(ApplyTitleRule(windowTitle())); });
+    forms::IgnoringFailures([this] { setWindowTitle(core::ApplyTitleRule(windowTitle())); });
 }
 
-void FrmUtama::bacaJUDULini() { setWindowTitle(TitleFromTitleFile()); }
+void FrmUtama::bacaJUDULini() { setWindowTitle(core::TitleFromTitleFile()); }
 
 void FrmUtama::OKVRibbon1_ButtonClick(const QString& ID, const QString& /*Caption*/) {
     if (!isMenuKey(ID)) return;

@@ -15,6 +15,8 @@ class QMdiSubWindow;
 
 namespace shell {
 
+class PictureArea;
+
 // 1: closing the main window is refused and the logout window opens; 0: the close goes ahead.
 inline qint16 LogoutOnClose = 0;
 
@@ -36,7 +38,7 @@ public:
 
     // Puts a window into the document area as a maximised child window without a frame.
     QMdiSubWindow* AddChildWindow(QWidget* window);
-    QMdiArea* DocumentArea() const { return documentArea_; }
+    QMdiArea* DocumentArea() const;
 
     // Disabling locks the ribbon and the document area, and the window refuses to close, while
     // the windows it owns (dialogs, the logout window) stay usable.
@@ -66,7 +68,7 @@ private:
     void BuildMenu();
     void Activate();
 
-    QMdiArea* documentArea_ = nullptr;
+    PictureArea* documentArea_ = nullptr;
     bool enabled_ = true;
     QColor backColor_ = Qt::white;
     QPixmap picture_;

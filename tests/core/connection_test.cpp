@@ -48,6 +48,7 @@ TEST(FirstAttemptPassword, ChosenByTheLastThreeLettersOfThePath) {
         {"C:\\data\\sekolah.mdb", kPasswordMdb},
         {"/data/SEKOLAH.MDB", kPasswordMdb},
         {"/data/sekolah.MdB  ", kPasswordMdb},  // blanks around the path do not count
+        {"/data/sekolah.mdb\t", kPasswordOther},  // a tab does
         {"/data/sekolah.accdb", kPasswordOther},
         {"/data/sekolah.db", kPasswordOther},
         {"db", kPasswordOther},
@@ -84,6 +85,8 @@ TEST_F(DatabaseIni, ReadsTheLastItemTrimmed) {
         {"\"/data/sekolah, cabang.db\"\r\n", "/data/sekolah, cabang.db"},
         {"  \"  /data/x.db \"  ", "/data/x.db"},
         {"/data/unix-ends.db\n", "/data/unix-ends.db"},
+        {" \t/data/tab.db\t \r\n", "\t/data/tab.db\t"},  // blanks are trimmed, tabs kept
+        {"\"/data/\"\"kutip\"\", cabang.db\"\r\n", "/data/\"kutip\", cabang.db"},
     };
     for (const Case& c : cases) {
         writeFile(ini(), c.content);
@@ -103,8 +106,10 @@ TEST_F(DatabaseIni, MissingOrEmptyFileLeavesThePathAsItWas) {
     EXPECT_EQ(core::DatabasePath, QStringLiteral("/kept.db"));
 }
 
-TEST_F(DatabaseIni, SavedPathReadsBackTheSameEvenWithACommaInIt) {
-    for (const char* path : {"/data/sekolah.db", "/data/sekolah, cabang/x.db", "/data/a b/c.db"}) {
+TEST_F(DatabaseIni, SavedPathReadsBackWholeWhateverCommasQuotesOrLineEndsItHolds) {
+    for (const char* path : {"/data/sekolah.db", "/data/sekolah, cabang/x.db", "/data/a b/c.db",
+                             "/data/\"kutip\"/x.db", "/data/sekolah, \"cabang\"/x.db",
+                             "\"/awal, dan akhir\"", "/data/a\"\",\"b.db", "/data/baris\nbaru/x.db"}) {
         core::DatabasePath = QString::fromUtf8(path);
         core::SaveDatabaseLocation();
         core::DatabasePath.clear();
@@ -121,6 +126,10 @@ TEST_F(DatabaseIni, AnOrdinaryPathIsOnePlainLine) {
     core::DatabasePath = QStringLiteral("/data/a,b.db");
     core::SaveDatabaseLocation();
     EXPECT_EQ(readFile(ini()), QByteArray("\"/data/a,b.db\"\r\n"));
+
+    core::DatabasePath = QStringLiteral("/data/\"a\",b.db");
+    core::SaveDatabaseLocation();
+    EXPECT_EQ(readFile(ini()), QByteArray("\"/data/\"\"a\"\",b.db\"\r\n"));
 }
 
 class OpenConnectionTest : public ::testing::Test {

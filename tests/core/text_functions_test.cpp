@@ -147,6 +147,10 @@ TEST(MonthNameIndonesian, OnlyExactlyOneToTwelve) {
         {13, ""},
         {3.5, ""},
         {QStringLiteral("3.5"), ""},
+        {QStringLiteral("2.99999"), ""},  // past the fourth decimal, no rounding up to 3
+        {QStringLiteral("3.00001"), ""},
+        {QStringLiteral("3.000000"), "Maret"},
+        {2.99999, ""},
         {QString(), ""},
         {QStringLiteral("Maret"), ""},
         {-3, ""},
@@ -154,6 +158,18 @@ TEST(MonthNameIndonesian, OnlyExactlyOneToTwelve) {
     for (const Case& c : cases)
         EXPECT_EQ(core::MonthNameIndonesian(c.value), QString::fromLatin1(c.name))
             << c.value.toString().toStdString();
+}
+
+TEST(ReadWholeNumber, OnlyANumberWithNothingButZerosAfterItsPoint) {
+    struct Case {
+        const char* text;
+        std::optional<qint64> number;
+    } cases[] = {
+        {"7", 7},          {"-4 kg", -4},        {"7.0000000", 7},    {"7.00000001", std::nullopt},
+        {"6.99999", std::nullopt}, {"150.000", 150}, {"abc", 0},       {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::ReadWholeNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
 
 TEST(ReadAmount, LeadingNumberWithADecimalPoint) {

@@ -5,9 +5,7 @@
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/user_rights.h"
-#include "tests/support/fixtures.h"
-
-using namespace testing_support;
+#include "tests/core/program_database.h"
 
 TEST(HoldsYes, ReadsTheStoredFormsOfYes) {
     struct Case {
@@ -24,20 +22,13 @@ TEST(HoldsYes, ReadsTheStoredFormsOfYes) {
         EXPECT_EQ(core::HoldsYes(c.value), c.yes) << c.value.toString().toStdString();
 }
 
-class UserRightsTest : public ::testing::Test {
+class UserRightsTest : public core_testing::ProgramDatabaseTest {
 protected:
-    UserRightsTest() {
-        core::DatabasePath = MakeDatabase(process.file(QStringLiteral("hak.db")));
-        EXPECT_TRUE(core::OpenConnection());
-        core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, KelasB = 0"));
-    }
+    UserRightsTest() { Run(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, KelasB = 0")); }
     std::vector<bool> rightsOf(const QString& user) {
         return core::ReadUserRights(user, {QStringLiteral("SiswaA"), QStringLiteral("kelasb"),
                                            QStringLiteral("TagihanC"), QStringLiteral("TidakAda")});
     }
-
-    CleanGlobals globals;
-    RecordedProcess process;
 };
 
 TEST_F(UserRightsTest, AReadableNoWithholdsAndAMissingColumnGrants) {

@@ -60,9 +60,19 @@ TEST_F(DatabaseLocationTest, ABadDatabaseIniOpensTheLocationWindowWithItsPath) {
 
 TEST_F(DatabaseLocationTest, OkOnABadFileReportsItAndRestarts) {
     FrmLokasiDatabase* window = StartWithBadIni();
-    for (const char* typed : {"/still/nowhere.db", "   "}) {
+    struct Case {
+        const char* typed;
+        const char* tested;  // the path the test was made on: blanks removed, tabs kept
+    };
+    const Case cases[] = {
+        {"/still/nowhere.db", "/still/nowhere.db"},
+        {"   ", ""},
+        {" \t/still/nowhere.db\t ", "\t/still/nowhere.db\t"},
+    };
+    for (const auto& [typed, tested] : cases) {
         window->TxtLokasi->setText(QString::fromLatin1(typed));
         EXPECT_THROW(window->CmdOK_Click(), platform::ProcessEnded) << typed;
+        EXPECT_EQ(core::DatabasePath, QString::fromLatin1(tested));
         ASSERT_FALSE(dialogs.messages().empty());
         EXPECT_EQ(dialogs.messages().back().text, kConnectionFailed);
         EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Koneksi Gagal"));
@@ -70,7 +80,7 @@ TEST_F(DatabaseLocationTest, OkOnABadFileReportsItAndRestarts) {
         EXPECT_EQ(process.started().back().program, platform::Process().ExecutablePath());
         EXPECT_EQ(DatabaseIni(), QStringLiteral("/nowhere/school.db\r\n"));
     }
-    EXPECT_EQ(process.endedWith(), (std::vector<int>{0, 0}));
+    EXPECT_EQ(process.endedWith(), (std::vector<int>{0, 0, 0}));
     EXPECT_FALSE(FrmLogin::IfLoaded());
 }
 

@@ -100,10 +100,22 @@ TEST_F(LoginTest, WrongPairsAreRefusedAndTheWindowStays) {
 }
 
 TEST_F(LoginTest, ABlankNameAsksForTheNameWithoutLoggingIn) {
+    struct Case {
+        const char* name;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("        Isikan Username Anda         ")},
+        {"   ", QStringLiteral("        Isikan Username Anda         ")},
+        {" \t ", kWrongCombination},  // only blanks are trimmed: a tab is a name, and a wrong one
+    };
     FrmLogin* login = ShowLogin();
-    LogIn(login, QStringLiteral("   "), QStringLiteral("Rahasia1"));
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("        Isikan Username Anda         "));
+    for (const Case& c : cases) {
+        LogIn(login, QString::fromLatin1(c.name), QStringLiteral("Rahasia1"));
+        ASSERT_FALSE(dialogs.messages().empty()) << c.name;
+        EXPECT_EQ(dialogs.messages().back().text, c.message) << c.name;
+    }
+    EXPECT_EQ(dialogs.messages().size(), std::size(cases));
     EXPECT_FALSE(FrmUtama::IfLoaded());
 }
 

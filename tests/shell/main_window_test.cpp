@@ -1,6 +1,7 @@
 // The main window: its menu by the user's rights, the menu table to the task windows, the title,
 // and closing it, which opens the logout window instead.
 
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -166,6 +167,36 @@ TEST_F(MainWindowTest, ClosingOpensTheLogoutWindowOverTheLockedMainWindow) {
     Settle();
     EXPECT_EQ(shell::FrmLogout::IfLoaded(), logout);
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainWindowTest, TheDocumentAreaShowsThePictureCentredOnTheBackColour) {
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    main->resize(1024, 640);
+    EXPECT_FALSE(main->close());  // the home screen goes, the logout window opens
+    Settle();
+    ASSERT_TRUE(main->DocumentArea()->subWindowList().isEmpty());
+    const QImage picture = main->Picture().toImage();
+    ASSERT_FALSE(picture.isNull());
+    const QImage shown = main->DocumentArea()->viewport()->grab().toImage();
+    shown.save(QDir(ts::TestOutputFolder(QStringLiteral("shell"))).filePath(QStringLiteral("document_area.png")));
+    ASSERT_GT(shown.width(), picture.width());
+    ASSERT_GT(shown.height(), picture.height());
+
+    EXPECT_EQ(shown.pixelColor(1, 1), main->BackColor());
+    EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() - 2), main->BackColor());
+    // Every pixel of the picture where it differs from the back colour, at its centred place.
+    const QPoint offset((shown.width() - picture.width()) / 2, (shown.height() - picture.height()) / 2);
+    int differing = 0, misplaced = 0;
+    for (int y = 0; y < picture.height(); y += 3) {
+        for (int x = 0; x < picture.width(); x += 3) {
+            const QColor expected = picture.pixelColor(x, y);
+            if (expected == main->BackColor()) continue;
+            ++differing;
+            if (shown.pixelColor(offset + QPoint(x, y)).rgb() != expected.rgb()) ++misplaced;
+        }
+    }
+    EXPECT_GT(differing, 0) << "a picture that shows nothing of its own tests nothing";
+    EXPECT_EQ(misplaced, 0);
 }
 
 }  // namespace

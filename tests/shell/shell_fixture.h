@@ -13,6 +13,7 @@
 
 #include "core/connection.h"
 #include "core/globals.h"
+#include "forms/single_window.h"
 #include "platform/registry/registry.h"
 #include "shell/frm_login.h"
 #include "shell/frm_lokasi_database.h"
@@ -27,11 +28,7 @@ namespace shell_testing {
 
 inline void UnloadAllWindows() {
     shell::LogoutOnClose = 0;
-    shell::FrmLogout::Unload();
-    shell::FrmMuka::Unload();
-    shell::FrmUtama::Unload();
-    shell::FrmLogin::Unload();
-    shell::FrmLokasiDatabase::Unload();
+    forms::UnloadAllWindows();
     shell::FrmUtama::ClearTaskWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -69,17 +66,12 @@ protected:
         return databasePath;
     }
     // Runs statements on the database file directly, each with its values.
-    void Run(const QString& sql, const QVariantList& values = {}) {
-        db::Connection connection = ts::OpenFile(databasePath);
-        ASSERT_TRUE(connection.Execute(sql, values)) << connection.LastError().toStdString();
-    }
+    void Run(const QString& sql, const QVariantList& values = {}) { ts::RunOn(databasePath, sql, values); }
     QVariant Scalar(const QString& sql, const QVariantList& values = {}) {
         return ts::OpenFile(databasePath).Scalar(sql, values);
     }
     void WriteProgramFile(const QString& name, const QByteArray& content) {
-        QFile file(process.file(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        process.writeFile(name, content);
     }
     void WriteProgramFile(const QString& name, const QString& content) {
         WriteProgramFile(name, content.toUtf8());

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "core/globals.h"
@@ -37,6 +38,11 @@ RecordedProcess::~RecordedProcess() { platform::SetProcessHost(std::move(previou
 
 QString RecordedProcess::folder() const { return dir_.path(); }
 QString RecordedProcess::file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+void RecordedProcess::writeFile(const QString& name, const QByteArray& content) const {
+    QFile out(file(name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << name.toStdString();
+    out.write(content);
+}
 const std::vector<RecordedProcess::Started>& RecordedProcess::started() const {
     return host_->started;
 }
@@ -133,6 +139,12 @@ void AddBill(db::Connection& connection, const BillRow& b) {
         {b.kode, b.nama, b.akunKode, b.akunNama, b.kategori, b.siswaKode, b.jumlah, b.jumlah,
          b.status.isNull() ? QVariant() : QVariant(b.status)}))
         << connection.LastError().toStdString();
+}
+
+void RunOn(const QString& path, const QString& sql, const QVariantList& values) {
+    db::Connection connection = OpenFile(path);
+    EXPECT_TRUE(connection.Execute(sql, values))
+        << sql.toStdString() << ": " << connection.LastError().toStdString();
 }
 
 QString TestOutputFolder(const QString& subfolder) {

@@ -29,6 +29,8 @@ public:
 
     QString folder() const;          // the program's folder
     QString file(const QString& name) const;
+    // Writes a file into the program's folder, replacing any earlier one.
+    void writeFile(const QString& name, const QByteArray& content) const;
     const std::vector<Started>& started() const;
     std::vector<int> endedWith() const;
     // Programs whose start fails (absent programs).
@@ -114,6 +116,8 @@ struct BillRow {
 void AddStudent(db::Connection& connection, const StudentRow& student);
 void AddBill(db::Connection& connection, const BillRow& bill);
 
+// Runs one statement with its values on a database file directly; a failure fails the test.
+void RunOn(const QString& path, const QString& sql, const QVariantList& values = {});
 // Where tests write pictures for people to look at.
 QString TestOutputFolder(const QString& subfolder);
 

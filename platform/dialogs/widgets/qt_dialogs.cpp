@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "platform/dialogs/dialogs.h"
 
 namespace platform {
 namespace {
@@ -44,11 +43,15 @@ MessageAnswer fromQt(int button) {
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* parent) {
+    const QString title = request.title.isEmpty() ? QStringLiteral(" ") : request.title;
+    return std::make_unique<QMessageBox>(toQt(request.icon), title, request.text,
+                                         toQt(request.buttons), parent);
+}
+
 void InstallQtDialogs() {
     SetMessageHandler([](const MessageRequest& request) {
-        QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons),
-                        QApplication::activeWindow());
-        return fromQt(box.exec());
+        return fromQt(MakeMessageBox(request, QApplication::activeWindow())->exec());
     });
     SetOpenFileHandler([](const OpenFileRequest& request) {
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,

@@ -12,7 +12,7 @@
 
 #include "core/numbers.h"
 
-namespace shell {
+namespace core {
 
 inline constexpr auto kReportSenderName = "LAP dari ";
 
@@ -27,8 +27,8 @@ QString ReadReportRecipient();
 
 struct CashRow {
     QVariant tanggal;
-    core::Currency moneyIn;   // an empty or Null amount reads as 0
-    core::Currency moneyOut;
+    Currency moneyIn;   // an empty or Null amount reads as 0
+    Currency moneyOut;
     QString operatorName;
     QString faktur;
 };
@@ -39,7 +39,7 @@ std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, c
 
 struct CashReportTotals {
     qint64 moneyIn = 0;      // the exact sum, rounded once to a whole amount (half to even)
-    core::Currency moneyOut;  // the exact sum
+    Currency moneyOut;  // the exact sum
 };
 CashReportTotals TotalsOf(const std::vector<CashRow>& rows);
 
@@ -51,4 +51,4 @@ struct CashReportMail {
 CashReportMail BuildCashReport(const QString& intro, const std::vector<CashRow>& rows,
                                const QDateTime& now, const QString& userName);
 
-}  // namespace shell
+}  // namespace core

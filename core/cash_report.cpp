@@ -1,12 +1,13 @@
-#include "shell/cash_report.h"
+#include "core/cash_report.h"
 
 #include <QLocale>
 #include <QStringList>
 
 #include "core/globals.h"
+#include "core/records.h"
 #include "core/text_functions.h"
 
-namespace shell {
+namespace core {
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
@@ -17,18 +18,13 @@ QString formatted(const QDateTime& moment, const char* pattern) {
     return QLocale::c().toString(moment, QString::fromLatin1(pattern));
 }
 
-db::Query settingsRow(const char* jenis) {
-    return core::Conn.Prepare(QStringLiteral("SELECT * FROM Pengaturan WHERE Jenis = ?"),
-                              {QString::fromLatin1(jenis)});
+Currency amountOf(const QVariant& stored) {
+    return ReadAmount(ValueText(stored));
 }
 
-core::Currency amountOf(const QVariant& stored) {
-    return core::ReadAmount(core::ValueText(stored));
-}
-
-QString amountText(core::Currency amount) {
-    if (amount.IsWhole()) return QString::number(amount.scaled / core::Currency::kScale);
-    return core::ValueText(QVariant(amount.ToDouble()));
+QString amountText(Currency amount) {
+    if (amount.IsWhole()) return QString::number(amount.scaled / Currency::kScale);
+    return ValueText(QVariant(amount.ToDouble()));
 }
 
 QString dateText(const QVariant& stored) {
@@ -41,15 +37,15 @@ QString dateText(const QVariant& stored) {
 }  // namespace
 
 QString ReadReportHeader() {
-    db::Query row = settingsRow("Header");
+    const std::optional<Record> row = ReadSettingsRow(QStringLiteral("Header"));
     QString header;
-    if (!row.Next()) return header;
+    if (!row) return header;
     // A missing column adds nothing; an empty or Null value is an empty line, so the header keeps
     // its three lines.
     bool first = true;
     for (const char* column : {"Nilai01", "Nilai02", "Nilai03"}) {
         const QString name = QString::fromLatin1(column);
-        if (row.HasColumn(name)) header = first ? row.Text(name) : header + kLineBreak + row.Text(name);
+        if (row->Has(name)) header = first ? row->Text(name) : header + kLineBreak + row->Text(name);
         first = false;
     }
     return header;
@@ -61,15 +57,15 @@ QString BuildReportIntro(const QString& header, const QDateTime& loadTime) {
 }
 
 QString ReadReportRecipient() {
-    db::Query row = settingsRow("CounterEmailLaporan");
-    if (!row.Next()) return {};
-    return row.Text(QStringLiteral("Nilai01")).trimmed();
+    const std::optional<Record> row = ReadSettingsRow(QStringLiteral("CounterEmailLaporan"));
+    if (!row) return {};
+    return TrimBlanks(row->Text(QStringLiteral("Nilai01")));
 }
 
 std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day) {
     // A date is kept as ISO text, with or without a midnight time; any other time of day is not
     // the day's date.
-    db::Query query = core::Conn.Prepare(
+    db::Query query = Conn.Prepare(
         QStringLiteral("SELECT * FROM Kas WHERE Operator = ? COLLATE NOCASE AND Tanggal IN (?, ?)"),
         {userName, db::DateText(day), db::DateText(day) + QStringLiteral(" 00:00:00")});
     if (!query.IsValid()) return std::nullopt;
@@ -91,7 +87,7 @@ std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, c
 }
 
 CashReportTotals TotalsOf(const std::vector<CashRow>& rows) {
-    core::Currency moneyIn;
+    Currency moneyIn;
     CashReportTotals totals;
     for (const CashRow& row : rows) {
         moneyIn += row.moneyIn;
@@ -120,9 +116,9 @@ CashReportMail BuildCashReport(const QString& intro, const std::vector<CashRow>&
     const CashReportTotals totals = TotalsOf(rows);
     lines << kRule
           << QStringLiteral("TOTAL PEMASUKAN = ") + QString::number(totals.moneyIn) +
-                 QStringLiteral("   #") + core::Terbilang(totals.moneyIn)
+                 QStringLiteral("   #") + Terbilang(totals.moneyIn)
           << QStringLiteral("TOTAL PENGELUARAN = ") + amountText(totals.moneyOut) +
-                 QStringLiteral("   #") + core::Terbilang(totals.moneyOut)
+                 QStringLiteral("   #") + Terbilang(totals.moneyOut)
           << kRule;
 
     CashReportMail mail;
@@ -134,4 +130,4 @@ CashReportMail BuildCashReport(const QString& intro, const std::vector<CashRow>&
     return mail;
 }
 
-}  // namespace shell
+}  // namespace core

@@ -1,15 +1,15 @@
 // The day's cash report: which rows it takes, its totals, and its text.
 
-#include "shell/cash_report.h"
+#include "core/cash_report.h"
 
 #include "core/text_functions.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/core/program_database.h"
 
 namespace {
 
-using shell_testing::ShellTest;
+using core_testing::ProgramDatabaseTest;
 
-shell::CashRow Row(const char* moneyIn, const char* moneyOut) {
+core::CashRow Row(const char* moneyIn, const char* moneyOut) {
     return {QVariant(QStringLiteral("2024-03-15")), core::ReadAmount(QString::fromLatin1(moneyIn)),
             core::ReadAmount(QString::fromLatin1(moneyOut)), QStringLiteral("admin"),
             QStringLiteral("F-1")};
@@ -17,7 +17,7 @@ shell::CashRow Row(const char* moneyIn, const char* moneyOut) {
 
 TEST(CashReportTotals, AddTheExactAmountsAndRoundTheMoneyInOnce) {
     struct Case {
-        std::vector<shell::CashRow> rows;
+        std::vector<core::CashRow> rows;
         qint64 moneyIn;
         double moneyOut;
     };
@@ -28,23 +28,23 @@ TEST(CashReportTotals, AddTheExactAmountsAndRoundTheMoneyInOnce) {
         {{}, 0, 0},
     };
     for (const Case& c : cases) {
-        const shell::CashReportTotals totals = shell::TotalsOf(c.rows);
+        const core::CashReportTotals totals = core::TotalsOf(c.rows);
         EXPECT_EQ(totals.moneyIn, c.moneyIn);
         EXPECT_DOUBLE_EQ(totals.moneyOut.ToDouble(), c.moneyOut);
     }
 }
 
 TEST(CashReportText, BodyAndSubjectLineByLine) {
-    const QString intro = shell::BuildReportIntro(
+    const QString intro = core::BuildReportIntro(
         QStringLiteral("SMA HARAPAN\r\nJl. Merdeka 1\r\nBandung"),
         QDateTime(QDate(2024, 3, 15), QTime(13, 0, 5)));
-    std::vector<shell::CashRow> rows = {
+    std::vector<core::CashRow> rows = {
         {QVariant(QStringLiteral("2024-03-15")), core::ReadAmount(QStringLiteral("150000")),
          core::ReadAmount(QStringLiteral("0")), QStringLiteral("admin"), QStringLiteral("F-001")},
         {QVariant(QStringLiteral("2024-03-15 00:00:00")), core::ReadAmount(QStringLiteral("25000.5")),
          core::ReadAmount(QString()), QStringLiteral("admin"), QString()},
     };
-    const auto mail = shell::BuildCashReport(intro, rows, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)),
+    const auto mail = core::BuildCashReport(intro, rows, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)),
                                              QStringLiteral("admin"));
     const QString rule(40, QLatin1Char('-'));
     const QStringList expected = {
@@ -75,19 +75,15 @@ TEST(CashReportText, BodyAndSubjectLineByLine) {
 }
 
 TEST(CashReportText, WithoutAHeaderTheReportStartsWithTwoEmptyLines) {
-    const QString intro = shell::BuildReportIntro(QString(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
-    const auto mail = shell::BuildCashReport(intro, {}, QDateTime(QDate(2024, 1, 2), QTime(9, 0)),
+    const QString intro = core::BuildReportIntro(QString(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    const auto mail = core::BuildCashReport(intro, {}, QDateTime(QDate(2024, 1, 2), QTime(9, 0)),
                                              QStringLiteral("budi"));
     EXPECT_TRUE(mail.body.startsWith(
         QStringLiteral("<pre>\r\n\r\n\r\nWaktu Pembuatan Laporan: 02-Jan-2024 / 08:00:00\r\n")));
 }
 
-class CashRowsTest : public ShellTest {
+class CashRowsTest : public ProgramDatabaseTest {
 protected:
-    void SetUp() override {
-        PrepareDatabase();
-        core::OpenConnection();
-    }
     void AddKas(const QVariant& date, const QVariant& in, const QVariant& out, const QString& op,
                 const QString& faktur = QStringLiteral("F")) {
         Run(QStringLiteral("INSERT INTO Kas (Tanggal, Pemasukan, Pengeluaran, Operator, Faktur) "
@@ -102,7 +98,7 @@ TEST_F(CashRowsTest, TakesTheUsersRowsOfTheDayAtMidnightOnly) {
     AddKas(QStringLiteral("2024-03-15 10:30:00"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("admin"), QStringLiteral("c"));
     AddKas(QStringLiteral("2024-03-14"), QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("admin"), QStringLiteral("d"));
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("500"), QStringLiteral("0"), QStringLiteral("budi"), QStringLiteral("e"));
-    const auto rows = shell::ReadCashRowsOfDay(QStringLiteral("Admin"), QDate(2024, 3, 15));
+    const auto rows = core::ReadCashRowsOfDay(QStringLiteral("Admin"), QDate(2024, 3, 15));
     ASSERT_TRUE(rows);
     QStringList fakturs;
     for (const auto& row : *rows) fakturs << row.faktur;
@@ -112,7 +108,7 @@ TEST_F(CashRowsTest, TakesTheUsersRowsOfTheDayAtMidnightOnly) {
 TEST_F(CashRowsTest, NullAndNumberAmountsAreRead) {
     AddKas(QStringLiteral("2024-03-15"), QVariant(), 2500.5, QStringLiteral("admin"));
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("150.000"), QStringLiteral("1,5"), QStringLiteral("admin"));
-    const auto rows = shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15));
+    const auto rows = core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15));
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ((*rows)[0].moneyIn, core::Currency::Whole(0));
@@ -123,7 +119,7 @@ TEST_F(CashRowsTest, NullAndNumberAmountsAreRead) {
 
 TEST_F(CashRowsTest, AnApostropheInTheNameIsJustPartOfTheName) {
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("o'neil"));
-    const auto rows = shell::ReadCashRowsOfDay(QStringLiteral("O'Neil"), QDate(2024, 3, 15));
+    const auto rows = core::ReadCashRowsOfDay(QStringLiteral("O'Neil"), QDate(2024, 3, 15));
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 1u);
 }
@@ -131,9 +127,9 @@ TEST_F(CashRowsTest, AnApostropheInTheNameIsJustPartOfTheName) {
 TEST_F(CashRowsTest, AMissingTableOrColumnGivesNothing) {
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("admin"));
     Run(QStringLiteral("ALTER TABLE Kas DROP COLUMN Faktur"));
-    EXPECT_FALSE(shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
+    EXPECT_FALSE(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
     Run(QStringLiteral("DROP TABLE Kas"));
-    EXPECT_FALSE(shell::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
+    EXPECT_FALSE(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
 }
 
 TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
@@ -142,14 +138,18 @@ TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
         {QStringLiteral("  kepala@sekolah.sch.id  ")});
     // A Null line is an empty line: the header keeps its three lines.
-    EXPECT_EQ(shell::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\n\r\nBandung"));
-    EXPECT_EQ(shell::ReadReportRecipient(), QStringLiteral("kepala@sekolah.sch.id"));
+    EXPECT_EQ(core::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\n\r\nBandung"));
+    EXPECT_EQ(core::ReadReportRecipient(), QStringLiteral("kepala@sekolah.sch.id"));
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
+        {QStringLiteral(" \tkepala@sekolah.sch.id\r\n ")});
+    EXPECT_EQ(core::ReadReportRecipient(), QStringLiteral("\tkepala@sekolah.sch.id\r\n"))
+        << "only blanks are trimmed";
     // A column that cannot be read adds nothing, not even its line break.
     Run(QStringLiteral("ALTER TABLE Pengaturan DROP COLUMN Nilai02"));
-    EXPECT_EQ(shell::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));
+    EXPECT_EQ(core::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));
     Run(QStringLiteral("DELETE FROM Pengaturan"));
-    EXPECT_EQ(shell::ReadReportHeader(), QString());
-    EXPECT_EQ(shell::ReadReportRecipient(), QString());
+    EXPECT_EQ(core::ReadReportHeader(), QString());
+    EXPECT_EQ(core::ReadReportRecipient(), QString());
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-#include "shell/title_rule.h"
+#include "core/title_rule.h"
 
 #include <QFile>
 
 #include "core/globals.h"
+#include "core/records.h"
+#include "core/text_functions.h"
 #include "core/text_items.h"
 #include "platform/process/process.h"
 
-namespace shell {
+namespace core {
 
 QString FirstFieldOfFirstLine(const QString& content) {
     // Only the first line counts: a quote left open there does not reach into the next.
@@ -14,24 +16,23 @@ QString FirstFieldOfFirstLine(const QString& content) {
     while (lineEnd < content.size() && content[lineEnd] != QLatin1Char('\r') &&
            content[lineEnd] != QLatin1Char('\n'))
         ++lineEnd;
-    return core::ReadTextItems(content.left(lineEnd)).value(0);
+    return ReadTextItems(content.left(lineEnd)).value(0);
 }
 
 QString TitleFromTitleFile() {
     QFile file(platform::ProgramFile(QString::fromLatin1(kTitleFileName)));
-    if (!file.open(QIODevice::ReadOnly)) return core::AppTitle;
+    if (!file.open(QIODevice::ReadOnly)) return AppTitle;
     const QString field = FirstFieldOfFirstLine(QString::fromUtf8(file.readAll()));
-    return field.isEmpty() ? core::AppTitle : field;
+    return field.isEmpty() ? AppTitle : field;
 }
 
 QString ApplyTitleRule(const QString& current) {
-    QString title = current.size() < 2 ? core::AppTitle : current;
-    db::Query row = core::Conn.Prepare(QStringLiteral("SELECT * FROM Pengaturan WHERE Jenis = ?"),
-                                       {QStringLiteral("TitleBar")});
-    if (!row.Next() || !row.HasColumn(QStringLiteral("Nilai01"))) return title;
-    const QString stored = row.Text(QStringLiteral("Nilai01"));
-    if (stored.trimmed().size() >= 5) return stored;
+    QString title = current.size() < 2 ? AppTitle : current;
+    const std::optional<Record> row = ReadSettingsRow(QStringLiteral("TitleBar"));
+    if (!row || !row->Has(QStringLiteral("Nilai01"))) return title;
+    const QString stored = row->Text(QStringLiteral("Nilai01"));
+    if (TrimBlanks(stored).size() >= 5) return stored;
     return TitleFromTitleFile();
 }
 
-}  // namespace shell
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace core {
 
 inline constexpr auto kTitleFileName = "judul.ini";
 
@@ -23,4 +23,4 @@ QString TitleFromTitleFile();
 // the text stays as it is and judul.ini is not read.
 QString ApplyTitleRule(const QString& current);
 
-}  // namespace shell
+}  // namespace core

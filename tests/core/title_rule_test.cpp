@@ -1,0 +1,82 @@
+// The title rule the main window's caption and the home screen's title share.
+
+#include "core/title_rule.h"
+
+#include "tests/core/program_database.h"
+
+namespace {
+
+using core_testing::ProgramDatabaseTest;
+
+TEST(FirstFieldOfFirstLine, TakesTheFieldBeforeTheFirstCommaOfTheFirstLine) {
+    struct Case {
+        const char* content;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"SMA Harapan Bangsa, Bandung\r\nsecond line", "SMA Harapan Bangsa"},
+        {"   Sekolah Kita   ", "Sekolah Kita"},
+        {"\"Yayasan A, B dan C\", Jakarta", "Yayasan A, B dan C"},
+        {"\r\nSecond line only", ""},
+        {"   \n", ""},
+        {"", ""},
+        {",after comma", ""},
+        {" \tSekolah Kita\t ", "\tSekolah Kita\t"},  // blanks are trimmed, tabs kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::FirstFieldOfFirstLine(QString::fromUtf8(c.content)), QString::fromUtf8(c.field))
+            << c.content;
+}
+
+class TitleRuleTest : public ProgramDatabaseTest {
+protected:
+    void SetTitleBar(const QVariant& value) {
+        Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"), {value});
+    }
+};
+
+TEST_F(TitleRuleTest, ASettingOfFiveCharactersBesideTheBlanksIsTakenAsStored) {
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
+    struct Case {
+        const char* stored;
+        const char* title;
+    } cases[] = {
+        {" SMK Jaya ", " SMK Jaya "},
+        {"  abcd  ", "Dari File"},
+        {"\tabc\t", "\tabc\t"},  // only blanks are not counted
+    };
+    for (const Case& c : cases) {
+        SetTitleBar(QString::fromLatin1(c.stored));
+        EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), QString::fromLatin1(c.title)) << c.stored;
+    }
+}
+
+TEST_F(TitleRuleTest, AShortSettingHandsOverToTheTitleFile) {
+    SetTitleBar(QStringLiteral("  abc  "));
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("SMA Harapan Bangsa, Bandung\r\n"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SMA Harapan Bangsa"));
+}
+
+TEST_F(TitleRuleTest, AnEmptySettingWithoutATitleFileGivesTheDefaultTitle) {
+    for (const QVariant& value : {QVariant(QString()), QVariant()}) {
+        SetTitleBar(value);
+        EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
+    }
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("   \r\nNext"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
+}
+
+TEST_F(TitleRuleTest, WithoutTheSettingsRowTheTextStaysAndTheFileIsNotRead) {
+    Run(QStringLiteral("DELETE FROM Pengaturan WHERE Jenis = 'TitleBar'"));
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+    // A caption too short to be a title becomes the default one first.
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), core::AppTitle);
+}
+
+TEST_F(TitleRuleTest, WithoutAConnectionTheTextStays) {
+    core::Conn = db::Connection();
+    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+}
+
+}  // namespace

@@ -105,6 +105,35 @@ QString MonthNameIndonesian(const QVariant& value) {
     return month >= 1 && month <= 12 ? QString::fromLatin1(kMonths[month - 1]) : QString();
 }
 
+QString ProperCase(const QString& text) {
+    auto separates = [](QChar c) {
+        switch (c.unicode()) {
+            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case 0: return true;
+            default: return false;
+        }
+    };
+    QString result = text;
+    bool wordStart = true;
+    for (QChar& c : result) {
+        if (separates(c)) {
+            wordStart = true;
+            continue;
+        }
+        // One character for one: a letter whose upper case is two letters keeps its place.
+        c = wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
+    }
+    return result;
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text[first] == QLatin1Char(' ')) ++first;
+    while (end > first && text[end - 1] == QLatin1Char(' ')) --end;
+    return text.mid(first, end - first);
+}
+
 const std::vector<std::pair<QChar, QString>>& PasswordCodeTable() {
     static const auto table = buildCodeTable();
     return table;

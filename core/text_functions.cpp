@@ -111,6 +111,27 @@ QString MonthNameIndonesian(const QVariant& value) {
     return QString::fromLatin1(kMonths[*month - 1]);
 }
 
+QString ProperCase(const QString& text) {
+    auto separates = [](QChar c) {
+        switch (c.unicode()) {
+            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case 0: return true;
+            default: return false;
+        }
+    };
+    QString result = text;
+    bool wordStart = true;
+    for (QChar& c : result) {
+        if (separates(c)) {
+            wordStart = true;
+            continue;
+        }
+        // One character for one: a letter whose upper case is two letters keeps its place.
+        c = wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
+    }
+    return result;
+}
+
 const std::vector<std::pair<QChar, QString>>& PasswordCodeTable() {
     static const auto table = buildCodeTable();
     return table;

@@ -172,6 +172,29 @@ TEST(ReadWholeNumber, OnlyANumberWithNothingButZerosAfterItsPoint) {
         EXPECT_EQ(core::ReadWholeNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
 
+TEST(ProperCase, UpperFirstOfEachWordLowerTheRest) {
+    struct Case {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("(AB12 SITI AMINAH)"), QStringLiteral("(ab12 Siti Aminah)")},
+        {QStringLiteral("perbulan JULI 2020 uang buku"), QStringLiteral("Perbulan Juli 2020 Uang Buku")},
+        {QStringLiteral("  two  BLANKS "), QStringLiteral("  Two  Blanks ")},
+        // Only these characters separate words; punctuation belongs to the word it touches.
+        {QStringLiteral("a\tb\nc\vd\fe\rf"), QStringLiteral("A\tB\nC\vD\fE\rF")},
+        {QString::fromUtf16(u"nul\u0000sEP", 7), QString::fromUtf16(u"Nul\u0000Sep", 7)},
+        {QStringLiteral("o'NEIL-SMITH x-a"), QStringLiteral("O'neil-smith X-a")},
+        {QString::fromUtf16(u"no\u00A0BREAK"), QString::fromUtf16(u"No\u00A0break")},
+        {QStringLiteral("12AB 7a"), QStringLiteral("12ab 7a")},
+        {QString::fromUtf16(u"\u00E9COLE STRA\u00DFE"), QString::fromUtf16(u"\u00C9cole Stra\u00DFe")},
+        {QString::fromUtf16(u"\u00DFa"), QString::fromUtf16(u"\u00DFa")},  // one character for one
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::ProperCase(c.text), c.expected) << c.text.toStdString();
+}
+}
+
 TEST(ReadAmount, LeadingNumberWithADecimalPoint) {
     struct Case {
         const char* text;

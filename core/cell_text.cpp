@@ -19,3 +19,13 @@ QString CellText(const QVariant& cell) {
 }
 
 }  // namespace core
+
+namespace core {
+
+QString UnreadableCellMessage(const platform::workbook::Recordset& rows, int field) {
+    const QString reason = platform::workbook::UnreadableReason(rows.Value(field));
+    if (reason.isEmpty()) return {};
+    return QStringLiteral("Sel %1 tidak dapat dibaca: %2.").arg(rows.CellAddress(field), reason);
+}
+
+}  // namespace core

@@ -4,11 +4,18 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/workbook/workbook.h"
+
 namespace core {
 
 // Empty cell: the empty text. Text: unchanged. Number: plain digits to fifteen significant
-// digits, "." before a fraction, no ".0" on a whole number ("150000", "12.5"). Date: M/d/yyyy, with the time when it has one; a
-// time alone as h:mm:ss AM/PM. Boolean: "True" or "False".
+// digits, "." before a fraction, no ".0" on a whole number ("150000", "12.5"). Date: M/d/yyyy,
+// with the time when it has one; a time alone as h:mm:ss AM/PM. Boolean: "True" or "False".
+// An unreadable cell has no text to store: an import asks UnreadableCellMessage first.
 QString CellText(const QVariant& cell);
+
+// Why an import refuses the current record of `rows` for the cell of `field`, naming the cell:
+// "Sel B4 tidak dapat dibaca: isinya nilai kesalahan #DIV/0!." Empty when the cell is readable.
+QString UnreadableCellMessage(const platform::workbook::Recordset& rows, int field);
 
 }  // namespace core

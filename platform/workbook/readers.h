@@ -1,28 +1,68 @@
 #pragma once
-// The format readers behind ReadWorkbook. Each fills a Workbook from one file or throws
+// The format readers behind ReadWorkbook. Each fills a Workbook from the file's bytes or throws
 // ReadFailure; cells keep their kinds as workbook.h describes.
 
 #include <QByteArray>
 #include <QDate>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/workbook/workbook.h"
 
 namespace platform::workbook::detail {
 
+// A file that could not be read; what() says why in a few words of English, for the log line.
 struct ReadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+// A file refused for a reason the user can act on; what() is the whole message, in Indonesian
+// and UTF-8, shown as it stands.
+struct Refusal : ReadFailure {
+    using ReadFailure::ReadFailure;
+};
+
+// Every workbook a spreadsheet program saves has a sheet; none means that the part listing them
+// is missing or unreadable.
+constexpr const char* kNoSheets = "Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.";
+
+// Gathers the filled cells of one sheet as they come, in any order, and holds to the limits of
+// workbook.h: a cell past kMaxRows or kMaxColumns is not kept but marks the sheet as refused, and
+// more than kMaxCells filled cells in one workbook stop the reading (the budget is shared by all
+// the sheets of a workbook). Only cells that were put take room; the grid is never allocated.
+class SheetBuilder {
+public:
+    SheetBuilder(QString name, std::size_t* cellBudget);
+
+    // A later value for the same cell replaces the earlier one; a null value empties the cell.
+    void Put(qint64 row, qint64 column, QVariant value);
+    // The sheet, its rows from the first row of the sheet, each as long as its last filled cell.
+    Sheet Finish();
+
+private:
+    struct Entry {
+        qint32 row;
+        qint32 column;
+        QVariant value;
+    };
+    QString name_;
+    std::size_t* budget_;
+    std::vector<Entry> entries_;
+    qint64 farRow_ = -1;  // the first cell found beyond the limits, if any
+    qint64 farColumn_ = -1;
 };
 
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.
 Format DetectZipFormat(const QByteArray& bytes);
-// .xlsx and .ods from the file's bytes.
-Workbook ReadWithOrcus(const QByteArray& bytes, Format format);
-// Puts the date, time and boolean cells of an .ods file (its bytes) into what liborcus read.
-void ApplyOdsValueTypes(const QByteArray& bytes, Workbook& workbook);
-// .xls from the file.
-Workbook ReadWithFreeXL(const QString& path);
+// .xlsx through liborcus.
+Workbook ReadXlsx(const QByteArray& bytes);
+// .ods from its content.xml.
+Workbook ReadOds(const QByteArray& bytes);
+// .xls (the BIFF8 workbook stream of Excel 97 and later).
+Workbook ReadXls(const QByteArray& bytes);
+
+// One part of a zip package, whole; throws ReadFailure when the package has no such part.
+QByteArray ZipPart(const QByteArray& package, const std::string& name);
 
 // What a number format shows of a number.
 enum class NumberKind { Plain, Date, Time, DateTime };
@@ -31,5 +71,9 @@ enum class NumberKind { Plain, Date, Time, DateTime };
 NumberKind KindOfNumberFormat(const QString& pattern, std::size_t builtinId);
 // A spreadsheet serial day number as the kind of cell it shows, counted from the origin day.
 QVariant SerialToValue(double serial, NumberKind kind, const QDate& origin);
+
+// The unreadable cells' reasons, shared by the readers.
+QVariant NoSavedResult();
+QVariant ErrorResult(const QString& errorText);  // "#DIV/0!", "#N/A", ...
 
 }  // namespace platform::workbook::detail

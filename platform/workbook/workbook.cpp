@@ -28,7 +28,7 @@ void trim(Sheet& sheet) {
 
 // A field name from a header cell; an empty one takes the position's name, F1, F2, ...
 QString fieldName(const QVariant& cell, int position) {
-    if (cell.isNull()) return QStringLiteral("F%1").arg(position + 1);
+    if (cell.isNull() || IsUnreadable(cell)) return QStringLiteral("F%1").arg(position + 1);
     switch (cell.typeId()) {
         case QMetaType::Double: return QString::number(cell.toDouble(), 'g', 15);
         case QMetaType::Bool: return cell.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -99,10 +99,14 @@ ReadResult ReadWorkbook(const QString& path) {
         return result;
     }
     try {
-        Workbook workbook = format == Format::Xls ? detail::ReadWithFreeXL(path)
-                                                  : detail::ReadWithOrcus(bytes, format);
+        Workbook workbook = format == Format::Xls    ? detail::ReadXls(bytes)
+                            : format == Format::Xlsx ? detail::ReadXlsx(bytes)
+                                                     : detail::ReadOds(bytes);
         for (Sheet& sheet : workbook.sheets) trim(sheet);
         result.workbook = std::make_shared<const Workbook>(std::move(workbook));
+    } catch (const detail::Refusal& e) {
+        result.error = kUnreadable;
+        result.message = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
         result.error = kUnreadable;
         result.message = QStringLiteral("the workbook could not be read: %1")
@@ -112,6 +116,22 @@ ReadResult ReadWorkbook(const QString& path) {
         result.message = QStringLiteral("the workbook could not be read");
     }
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool IsUnreadable(const QVariant& cell) { return cell.typeId() == qMetaTypeId<UnreadableCell>(); }
+
+QString UnreadableReason(const QVariant& cell) {
+    return IsUnreadable(cell) ? cell.value<UnreadableCell>().reason : QString();
+}
+
+QString CellAddress(int row, int column) {
+    if (row < 0 || column < 0) return {};
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,6 +159,12 @@ QVariant Recordset::Value(int index) const {
     const Row& row = sheet_->rows[std::size_t(firstRecord_ + current_)];
     const std::size_t column = std::size_t(firstColumn_ + index);
     return column < row.size() ? row[column] : QVariant();
+}
+
+QString Recordset::CellAddress(int index) const {
+    if (!sheet_ || index < 0 || index >= fields_.size() || current_ < 0 || current_ >= recordCount_)
+        return {};
+    return workbook::CellAddress(firstRecord_ + current_, firstColumn_ + index);
 }
 
 Recordset Recordset::Failed(int error, const QString& message) {
@@ -189,6 +215,7 @@ Recordset Connection::Execute(const QString& query) const {
     const Sheet* sheet = findSheet(*workbook_, name);
     if (!sheet)
         return Recordset::Failed(kNoSuchSheet, QStringLiteral("no sheet named %1").arg(name));
+    if (!sheet->refusal.isEmpty()) return Recordset::Failed(kSheetTooLarge, sheet->refusal);
 
     Recordset recordset;
     recordset.workbook_ = workbook_;

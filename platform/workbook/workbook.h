@@ -1,15 +1,20 @@
 #pragma once
 // Workbooks as data sources: a workbook is read whole when it is opened (and the file closed
 // again); each sheet is a table whose first row names the fields and whose later rows are the
-// records. .xlsx and .ods are read with liborcus, .xls with FreeXL; the file's content decides
-// which, not its name.
+// records. .xlsx is read with liborcus, .ods from its content.xml, .xls (Excel 97 and later) by
+// our own reader of its records; the file's content decides which, not its name.
 //
 // Every cell keeps its own kind, whatever the other cells of its column hold:
-//   empty    -> null QVariant
-//   text     -> QString
-//   number   -> double
-//   date     -> QDate (no time of day), QDateTime (with one), QTime (a time alone)
-//   boolean  -> bool
+//   empty      -> null QVariant (an empty text is an empty cell)
+//   text       -> QString (line breaks and runs of blanks kept)
+//   number     -> double (currency and percentage cells too: 0.15 for 15%)
+//   date       -> QDate (no time of day), QDateTime (with one), QTime (a time alone)
+//   boolean    -> bool
+//   unreadable -> UnreadableCell: the cell holds something whose value is not in the file (a
+//                 formula saved without its result) or is no value (a formula whose result is an
+//                 error such as #DIV/0!). It is never empty, so an import can tell it from an
+//                 empty cell and refuse the row, naming the cell (Recordset::CellAddress).
+// A formula cell reads as its saved result, of whichever kind above.
 
 #include <QString>
 #include <QStringList>
@@ -19,12 +24,31 @@
 
 namespace platform::workbook {
 
+// What an import can hold. A sheet with a filled cell past these is refused when it is queried
+// (kSheetTooLarge, its message naming the cell); a workbook with more filled cells than
+// kMaxCells is refused when it is opened. No import table is wider than a few dozen columns,
+// and the largest a school keeps (a year's bills) is about 100,000 rows.
+constexpr int kMaxRows = 200000;
+constexpr int kMaxColumns = 256;  // A to IV
+constexpr std::size_t kMaxCells = 4000000;
+
+struct UnreadableCell {
+    QString reason;  // Indonesian, to follow "tidak dapat dibaca: "
+};
+bool IsUnreadable(const QVariant& cell);
+// The reason of an unreadable cell, empty for any other.
+QString UnreadableReason(const QVariant& cell);
+// A cell's name as a spreadsheet shows it, from its 0-based row and column: (4, 2) -> "C5".
+QString CellAddress(int row, int column);
+
 using Row = std::vector<QVariant>;
 
 struct Sheet {
     QString name;
     // From the sheet's first row and column; a row may be shorter than others.
     std::vector<Row> rows;
+    // Why the sheet cannot be queried (too large), empty when it can.
+    QString refusal;
 };
 
 struct Workbook {
@@ -41,6 +65,7 @@ enum ErrorNumber : int {
     kNotOpen = 5,        // a query on a connection that is not open
     kNoSuchSheet = 6,    // a query naming a sheet the workbook does not hold
     kBadQuery = 7,       // a query other than SELECT * FROM [sheet]
+    kSheetTooLarge = 8,  // a sheet with filled cells beyond kMaxRows or kMaxColumns
 };
 
 enum class Format { Unknown, Xlsx, Ods, Xls };
@@ -76,6 +101,8 @@ public:
     // The current record's cell; null for an empty cell, an unknown field or no current record.
     QVariant Value(int index) const;
     QVariant Value(const QString& name) const { return Value(FieldIndex(name)); }
+    // The sheet's name for the current record's cell of a field ("C5"); empty when there is none.
+    QString CellAddress(int index) const;
 
 private:
     friend class Connection;
@@ -121,3 +148,5 @@ private:
 };
 
 }  // namespace platform::workbook
+
+Q_DECLARE_METATYPE(platform::workbook::UnreadableCell)

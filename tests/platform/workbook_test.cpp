@@ -13,6 +13,7 @@
 #include "core/workbook_connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
+#include "tests/support/zip_writer.h"
 
 // Readable failures.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -131,17 +132,12 @@ TEST_P(WorkbookFormats, CellsKeepTheirKindsAndGiveTheStoredText) {
         QList<QMetaType::Type> kinds;      // the cell kinds, Void for empty
     };
     using T = QMetaType::Type;
-    // FreeXL gives a boolean cell of an .xls as the number 1 or 0.
-    const bool xls = GetParam() == Format::Xls;
-    const QString yes = xls ? QStringLiteral("1") : QStringLiteral("True");
-    const QString no = xls ? QStringLiteral("0") : QStringLiteral("False");
-    const T boolean = xls ? T::Double : T::Bool;
     const std::vector<Expected> expected = {
-        {{"S001", "Ani", "3/5/2010", "150000", yes}, {T::QString, T::QString, T::QDate, T::Double, boolean}},
-        {{"S002", "Budi", "12/31/2011", "12.5", no}, {T::QString, T::QString, T::QDate, T::Double, boolean}},
+        {{"S001", "Ani", "3/5/2010", "150000", "True"}, {T::QString, T::QString, T::QDate, T::Double, T::Bool}},
+        {{"S002", "Budi", "12/31/2011", "12.5", "False"}, {T::QString, T::QString, T::QDate, T::Double, T::Bool}},
         {{"", "", "", "", ""}, {T::Void, T::Void, T::Void, T::Void, T::Void}},
         {{"S003", "Citra", "kemarin", "seratus", ""}, {T::QString, T::QString, T::QString, T::QString, T::Void}},
-        {{"1004", "Dedi", "", "0", yes}, {T::Double, T::QString, T::Void, T::Double, boolean}},
+        {{"1004", "Dedi", "", "0", "True"}, {T::Double, T::QString, T::Void, T::Double, T::Bool}},
     };
     for (std::size_t r = 0; r < expected.size(); ++r) {
         ASSERT_TRUE(rows.Next()) << "record " << r;
@@ -165,6 +161,272 @@ INSTANTIATE_TEST_SUITE_P(Formats, WorkbookFormats,
                                  default: return std::string("xls");
                              }
                          });
+
+// Formula cells read as their saved results, booleans as booleans, and an empty text as an empty
+// cell that moves no other text; what the file does not hold reads as unreadable, never empty.
+class SavedResults : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SavedResults, FormulaResultsBooleansAndEmptyTextsAreRead) {
+    const QString file = QString::fromLatin1(GetParam());
+    Connection connection;
+    ASSERT_EQ(connection.Open(core::ExcelConnectionString(fixture(file))), 0)
+        << connection.LastError().toStdString();
+    Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+    ASSERT_EQ(rows.FieldCount(), 5);
+    ASSERT_EQ(rows.RecordCount(), 3);
+
+    // LibreOffice saves the text result of a formula in an .xls as the number 0 and leaves the
+    // text out: that cell cannot be read there.
+    const bool xls = file.endsWith(QLatin1String(".xls"));
+    const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
+    const QString divisionError = QStringLiteral("isinya nilai kesalahan #DIV/0!");
+    struct Expected {
+        const char* field;
+        QVariant value;       // null for an empty cell
+        QString unreadable;   // the reason, when the cell is unreadable
+    };
+    const std::vector<std::vector<Expected>> records = {
+        {{"Jumlah", 150000.0, {}},  // =2*75000
+         {"Aktif", true, {}},       // a boolean value
+         {"Catatan", QVariant(), {}},  // an empty text value
+         {"Nama", QStringLiteral("Ani"), {}}},
+        {{"Jumlah", xls ? QVariant() : QVariant(QStringLiteral("BUDI")), xls ? noResult : QString()},
+         {"Aktif", true, {}},          // =TRUE()
+         {"Catatan", QVariant(), {}},  // =""
+         {"Nama", QStringLiteral("Budi"), {}}},
+        {{"Jumlah", QVariant(), divisionError},  // =1/0
+         {"Aktif", false, {}},
+         {"Catatan", 12.5, {}},
+         {"Nama", QStringLiteral("Citra"), {}}},
+    };
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        ASSERT_TRUE(rows.Next());
+        for (const Expected& cell : records[r]) {
+            const QVariant value = rows.Value(QString::fromLatin1(cell.field));
+            const std::string where = "record " + std::to_string(r) + " " + cell.field;
+            EXPECT_EQ(wb::UnreadableReason(value), cell.unreadable) << where;
+            EXPECT_EQ(wb::IsUnreadable(value), !cell.unreadable.isEmpty()) << where;
+            if (!cell.unreadable.isEmpty()) continue;
+            EXPECT_EQ(value.isNull(), cell.value.isNull()) << where;
+            EXPECT_EQ(value, cell.value) << where;
+        }
+    }
+    // The import refuses the row naming the cell.
+    EXPECT_EQ(rows.CellAddress(1), QStringLiteral("B4"));
+    EXPECT_EQ(core::UnreadableCellMessage(rows, 1),
+              QStringLiteral("Sel B4 tidak dapat dibaca: isinya nilai kesalahan #DIV/0!."));
+    EXPECT_EQ(core::UnreadableCellMessage(rows, 3), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(LibreOfficeFiles, SavedResults,
+                         ::testing::Values("cells.xlsx", "cells.xls", "cells.ods"),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param).replace('.', '_').toStdString();
+                         });
+
+TEST(OdsCells, CurrencyPercentageLineBreaksAndBlanksAreKept) {
+    Connection connection;
+    ASSERT_EQ(connection.Open(core::ExcelConnectionString(fixture(QStringLiteral("texts.ods")))), 0);
+    Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Tagihan$]"));
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Value(QStringLiteral("Jumlah")), QVariant(150000.0));  // shown "Rp 150.000"
+    EXPECT_EQ(rows.Value(QStringLiteral("Diskon")), QVariant(0.15));      // shown "15%"
+    EXPECT_EQ(rows.Value(QStringLiteral("Alamat")), QVariant(QStringLiteral("Jl. Merdeka 1\nBandung")));
+    EXPECT_EQ(rows.Value(QStringLiteral("Nama")), QVariant(QStringLiteral("Siti   Aminah")));
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(core::CellText(rows.Value(QStringLiteral("Jumlah"))), QStringLiteral("1250000.5"));
+    EXPECT_EQ(rows.Value(QStringLiteral("Diskon")), QVariant(1.0));
+    EXPECT_EQ(rows.Value(QStringLiteral("Alamat")), QVariant(QStringLiteral("  Gg. Mawar No. 5")));
+}
+
+TEST(CellAddress, NamesCellsAsASpreadsheetShowsThem) {
+    struct Case {
+        int row;
+        int column;
+        const char* name;
+    };
+    const Case cases[] = {{0, 0, "A1"},   {4, 2, "C5"},    {0, 25, "Z1"},
+                          {0, 26, "AA1"}, {9, 701, "ZZ10"}, {1048575, 16383, "XFD1048576"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(wb::CellAddress(c.row, c.column), QString::fromLatin1(c.name)) << c.name;
+    EXPECT_EQ(wb::CellAddress(-1, 0), QString());
+}
+
+// A sheet with a value far out is refused by its query, naming the cell, without the reader
+// making room for the grid up to it; the other sheets of the workbook still read.
+TEST(LargeSheets, AFilledCellBeyondTheLimitsRefusesTheSheet) {
+    struct Case {
+        const char* name;
+        lxw_row_t row;
+        lxw_col_t column;
+        const char* cell;  // null when the sheet reads
+    };
+    const Case cases[] = {
+        {"far corner", 1048575, 16383, "XFD1048576"},
+        {"one column too far", 0, 256, "IW1"},
+        {"one row too far", 200000, 0, "A200001"},
+        {"the last cell that fits", 199999, 255, nullptr},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+        lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* data = workbook_add_worksheet(book, "Data");
+        worksheet_write_string(data, 0, 0, "Kode", nullptr);
+        worksheet_write_string(data, 1, 0, "S001", nullptr);
+        worksheet_write_number(data, c.row, c.column, 1, nullptr);
+        lxw_worksheet* other = workbook_add_worksheet(book, "Lain");
+        worksheet_write_string(other, 0, 0, "Kode", nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+        Connection connection;
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(path)), 0) << c.name;
+        EXPECT_TRUE(connection.Execute(QStringLiteral("SELECT * FROM [Lain$]")).IsOpen()) << c.name;
+        Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        if (!c.cell) {
+            ASSERT_TRUE(rows.IsOpen()) << c.name;
+            EXPECT_EQ(rows.RecordCount(), int(c.row)) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(rows.IsOpen()) << c.name;
+        EXPECT_EQ(rows.ErrorNumber(), wb::kSheetTooLarge) << c.name;
+        EXPECT_EQ(rows.Error(),
+                  QStringLiteral("Lembar \"Data\" terlalu besar untuk diimpor: ada isi di sel %1, "
+                                 "sedangkan yang dapat diimpor paling banyak 200000 baris dan 256 "
+                                 "kolom (sampai sel IV200000).")
+                      .arg(QLatin1String(c.cell)))
+            << c.name;
+    }
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return path;
+}
+
+QByteArray odsPackage(const QByteArray& rows) {
+    return testing_support::StoredZip(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+          "<office:spreadsheet><table:table table:name=\"Data\">" +
+              rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+}
+
+TEST(LargeSheets, RepeatedCellsCountEveryCellTheyStandFor) {
+    const QByteArray header =
+        "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Kode</text:p>"
+        "</table:table-cell></table:table-row>";
+    const QByteArray number = "office:value-type=\"float\" office:value=\"5\"";
+    struct Case {
+        const char* name;
+        QByteArray rows;
+        int error;  // of the query
+        int records;
+    };
+    const Case cases[] = {
+        // As LibreOffice ends every sheet: empty rows to the bottom of the grid.
+        {"empty rows to the end", header + "<table:table-row table:number-rows-repeated=\"1048575\">"
+                                           "<table:table-cell table:number-columns-repeated=\"1024\"/>"
+                                           "</table:table-row>", wb::kNoError, 0},
+        {"a value repeated down", header + "<table:table-row table:number-rows-repeated=\"3\">"
+                                           "<table:table-cell " + number + "/></table:table-row>",
+         wb::kNoError, 3},
+        {"a value repeated past the last row",
+         header + "<table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell " +
+             number + "/></table:table-row>", wb::kSheetTooLarge, 0},
+        {"a value repeated past the last column",
+         header + "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\" " +
+             number + "/></table:table-row>", wb::kSheetTooLarge, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        Connection connection;
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(
+                      writeFile(dir, QStringLiteral("repeat.ods"), odsPackage(c.rows)))), 0)
+            << c.name << ": " << connection.LastError().toStdString();
+        Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        EXPECT_EQ(rows.ErrorNumber(), c.error) << c.name;
+        EXPECT_EQ(rows.RecordCount(), c.records) << c.name;
+    }
+}
+
+TEST(LargeSheets, TooManyFilledCellsRefuseTheWorkbook) {
+    // Each row stands for 256 filled cells: more rows than the whole budget allows.
+    const QByteArray rows = "<table:table-row table:number-rows-repeated=\"" +
+                            QByteArray::number(qint64(wb::kMaxCells / 256 + 1)) +
+                            "\"><table:table-cell table:number-columns-repeated=\"256\" "
+                            "office:value-type=\"float\" office:value=\"1\"/></table:table-row>";
+    QTemporaryDir dir;
+    Connection connection;
+    EXPECT_EQ(connection.Open(core::ExcelConnectionString(
+                  writeFile(dir, QStringLiteral("many.ods"), odsPackage(rows)))),
+              wb::kUnreadable);
+    EXPECT_EQ(connection.LastError(),
+              QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari 4000000 sel berisi."));
+}
+
+// .xlsx packages no spreadsheet program writes, each showing one fault of reading.
+TEST(XlsxPackages, DamagedOrUnusualPartsReadOrFailClearly) {
+    const QByteArray texts = "<si><t>Kode</t></si><si><t/></si><si><r><t>Ani</t></r><r><t> Putri</t></r>"
+                             "<rPh><t>a</t></rPh></si><si><t>Budi</t></si>";
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>Nama</t>"
+        "</is></c><c r=\"C1\" t=\"str\"><v>Jumlah</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
+        "<c r=\"C2\"><f>1+1</f></c></row>"
+        "<row><c t=\"s\"><v>3</v></c><c t=\"s\"><v>9</v></c><c t=\"b\"><f>TRUE()</f><v>1</v></c></row>"
+        "</sheetData>";
+    QTemporaryDir dir;
+    {
+        Connection connection;
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(writeFile(
+                      dir, QStringLiteral("odd.xlsx"),
+                      testing_support::StoredZip(testing_support::XlsxParts(sheet, texts))))), 0)
+            << connection.LastError().toStdString();
+        Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        ASSERT_EQ(rows.FieldCount(), 3);
+        EXPECT_EQ(rows.FieldName(1), QStringLiteral("Nama"));
+        ASSERT_TRUE(rows.Next());
+        EXPECT_TRUE(rows.Value(0).isNull()) << "an empty shared text is an empty cell";
+        EXPECT_EQ(rows.Value(1), QVariant(QStringLiteral("Ani Putri"))) << "runs joined, guides left out";
+        EXPECT_EQ(core::UnreadableCellMessage(rows, 2),
+                  QStringLiteral("Sel C2 tidak dapat dibaca: hasil rumusnya tidak tersimpan di berkas."));
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Value(0), QVariant(QStringLiteral("Budi"))) << "a row and cells without positions";
+        EXPECT_EQ(core::UnreadableCellMessage(rows, 1),
+                  QStringLiteral("Sel B3 tidak dapat dibaca: teksnya tidak ditemukan di berkas."));
+        EXPECT_EQ(rows.Value(2), QVariant(true));
+    }
+    struct Case {
+        const char* name;
+        const char* removed;  // the part left out
+        int error;
+        const char* message;  // null: any
+    };
+    const Case cases[] = {
+        {"no workbook part", "xl/workbook.xml", wb::kUnreadable,
+         "Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan."},
+        {"no sheet part", "xl/worksheets/sheet1.xml", wb::kUnreadable, nullptr},
+        {"no shared texts", "xl/sharedStrings.xml", wb::kNoError, nullptr},
+    };
+    for (const Case& c : cases) {
+        testing_support::ZipEntries parts = testing_support::XlsxParts(sheet, texts);
+        std::erase_if(parts, [&](const auto& part) { return part.first == QLatin1String(c.removed); });
+        Connection connection;
+        EXPECT_EQ(connection.Open(core::ExcelConnectionString(writeFile(
+                      dir, QStringLiteral("damaged.xlsx"), testing_support::StoredZip(parts)))),
+                  c.error)
+            << c.name;
+        if (c.message) EXPECT_EQ(connection.LastError(), QString::fromUtf8(c.message)) << c.name;
+    }
+}
 
 TEST(WorkbookConnection, FailedOpensReturnANumberAndLeaveNothingOpen) {
     QTemporaryDir dir;

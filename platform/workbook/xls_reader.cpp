@@ -1,0 +1,478 @@
+// .xls: the workbook stream of an Excel 97-and-later file (BIFF8), taken out of its compound
+// file by libgsf and read here, record by record, for what an import needs: the sheets' names,
+// the cells' values (formula cells by their saved results), the shared texts and the number
+// formats that make a number a date. FreeXL, which read these files before, gives no formula
+// results (so no booleans either, which are saved as the formula TRUE()) and cannot open a file
+// holding an empty text at all.
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/workbook/readers.h"
+
+namespace platform::workbook::detail {
+namespace {
+
+// Record types.
+enum : quint16 {
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kDateMode = 0x0022,
+    kFilePass = 0x002F,
+    kContinue = 0x003C,
+    kBoundSheet = 0x0085,
+    kMulRk = 0x00BD,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kRString = 0x00D6,
+    kXf = 0x00E0,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRk = 0x027E,
+    kFormat = 0x041E,
+    kBof = 0x0809,
+};
+
+constexpr const char* kOldFormat =
+    "Berkas .xls ini berformat lama (sebelum Excel 97) dan tidak dapat dibaca. Simpan ulang "
+    "sebagai Excel 97-2003 (.xls) atau .xlsx, lalu coba lagi.";
+
+[[noreturn]] void damaged(const char* what) {
+    throw ReadFailure(std::string("damaged workbook stream: ") + what);
+}
+
+// The workbook stream out of the compound file.
+QByteArray workbookStream(const QByteArray& file) {
+    static const bool initialised = [] {
+        gsf_init();
+        return true;
+    }();
+    (void)initialised;
+    struct Unref {
+        void operator()(void* object) const {
+            if (object) g_object_unref(object);
+        }
+    };
+    std::unique_ptr<GsfInput, Unref> input(gsf_input_memory_new(
+        reinterpret_cast<const guint8*>(file.constData()), gsf_off_t(file.size()), FALSE));
+    GError* error = nullptr;
+    std::unique_ptr<GsfInfile, Unref> container(gsf_infile_msole_new(input.get(), &error));
+    if (!container) {
+        if (error) g_error_free(error);
+        damaged("no compound file");
+    }
+    std::unique_ptr<GsfInput, Unref> stream(
+        gsf_infile_child_by_name(container.get(), "Workbook"));
+    if (!stream) {
+        // Excel 5 and 95 kept their sheets in "Book", in a form older than the one read here.
+        std::unique_ptr<GsfInput, Unref> old(gsf_infile_child_by_name(container.get(), "Book"));
+        if (old)
+            throw Refusal(kOldFormat);
+        damaged("no workbook stream");
+    }
+    const gsf_off_t size = gsf_input_size(stream.get());
+    // The compound file holds the stream uncompressed, so it is never larger than the file.
+    if (size < 0 || size > gsf_off_t(file.size())) damaged("stream size");
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (size > 0 && !gsf_input_read(stream.get(), std::size_t(size),
+                                    reinterpret_cast<guint8*>(bytes.data())))
+        damaged("stream cut short");
+    return bytes;
+}
+
+struct Record {
+    quint16 type;
+    const uchar* data;
+    quint16 size;
+};
+
+std::vector<Record> records(const QByteArray& stream, std::map<qsizetype, std::size_t>* byOffset) {
+    std::vector<Record> list;
+    const uchar* base = reinterpret_cast<const uchar*>(stream.constData());
+    qsizetype at = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = quint16(base[at] | base[at + 1] << 8);
+        const quint16 size = quint16(base[at + 2] | base[at + 3] << 8);
+        if (at + 4 + size > stream.size()) break;  // a cut tail: what came before still counts
+        (*byOffset)[at] = list.size();
+        list.push_back(Record{type, base + at + 4, size});
+        at += 4 + size;
+    }
+    return list;
+}
+
+// Reads across a record and the CONTINUE records after it, as one run of bytes except where a
+// text's characters cross into the next record: there the next record starts with a fresh
+// flags byte saying whether the rest of the characters are one byte or two.
+class Cursor {
+public:
+    Cursor(const std::vector<Record>& list, std::size_t first, std::size_t offset = 0)
+        : list_(list), index_(first), offset_(offset) {}
+
+    quint8 U8() {
+        settle();
+        return list_[index_].data[offset_++];
+    }
+    quint16 U16() {
+        const quint16 low = U8();
+        return quint16(low | U8() << 8);
+    }
+    quint32 U32() {
+        const quint32 low = U16();
+        return low | quint32(U16()) << 16;
+    }
+    void Skip(quint64 count) {
+        while (count > 0) {
+            settle();
+            const std::size_t step =
+                std::size_t(std::min<quint64>(count, list_[index_].size - offset_));
+            offset_ += step;
+            count -= step;
+        }
+    }
+    // cch characters, one byte each (the low bytes of UTF-16) or two.
+    QString Chars(quint32 count, bool wide) {
+        QString text;
+        text.reserve(qsizetype(std::min<quint32>(count, 32767)));
+        while (count > 0) {
+            if (offset_ >= list_[index_].size) {
+                nextContinue();
+                wide = (list_[index_].size > 0 && (list_[index_].data[0] & 1));
+                offset_ = 1;
+                continue;
+            }
+            const std::size_t width = wide ? 2 : 1;
+            const std::size_t fit = (list_[index_].size - offset_) / width;
+            if (fit == 0) damaged("character split across records");
+            const std::size_t take = std::min<std::size_t>(fit, count);
+            const uchar* at = list_[index_].data + offset_;
+            if (wide) {
+                for (std::size_t i = 0; i < take; ++i)
+                    text += QChar(char16_t(at[2 * i] | at[2 * i + 1] << 8));
+            } else {
+                text += QString::fromLatin1(reinterpret_cast<const char*>(at), qsizetype(take));
+            }
+            offset_ += take * width;
+            count -= quint32(take);
+        }
+        return text;
+    }
+    // XLUnicodeString (a 16-bit count) or, in the shared texts, the rich and extended form.
+    QString Text(bool rich) {
+        const quint16 count = U16();
+        const quint8 flags = U8();
+        quint16 runs = 0;
+        quint32 extended = 0;
+        if (rich && (flags & 0x08)) runs = U16();
+        if (rich && (flags & 0x04)) extended = U32();
+        QString text = Chars(count, flags & 0x01);
+        Skip(quint64(runs) * 4 + extended);
+        return text;
+    }
+
+private:
+    void settle() {
+        while (offset_ >= list_[index_].size) {
+            nextContinue();
+            offset_ = 0;
+        }
+    }
+    void nextContinue() {
+        if (index_ + 1 >= list_.size() || list_[index_ + 1].type != kContinue)
+            damaged("record cut short");
+        ++index_;
+    }
+    const std::vector<Record>& list_;
+    std::size_t index_;
+    std::size_t offset_;
+};
+
+quint16 u16(const Record& record, std::size_t at) {
+    if (at + 2 > record.size) damaged("short record");
+    return quint16(record.data[at] | record.data[at + 1] << 8);
+}
+
+quint32 u32(const Record& record, std::size_t at) {
+    return u16(record, at) | quint32(u16(record, at + 2)) << 16;
+}
+
+double f64(const Record& record, std::size_t at) {
+    if (at + 8 > record.size) damaged("short record");
+    double value;
+    std::memcpy(&value, record.data + at, 8);  // little-endian, as is the machine
+    return value;
+}
+
+double rkValue(quint32 rk) {
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, 8);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+QString errorText(quint8 code) {
+    switch (code) {
+        case 0x00: return QStringLiteral("#NULL!");
+        case 0x07: return QStringLiteral("#DIV/0!");
+        case 0x0F: return QStringLiteral("#VALUE!");
+        case 0x17: return QStringLiteral("#REF!");
+        case 0x1D: return QStringLiteral("#NAME?");
+        case 0x24: return QStringLiteral("#NUM!");
+        case 0x2A: return QStringLiteral("#N/A");
+        default: return QStringLiteral("#ERR");
+    }
+}
+
+// Whether a formula's expression ends in an operation that gives text: a text function, the
+// "&" operator or a text constant. LibreOffice saves the text result of such a formula in an
+// .xls as the number 0 and leaves out the text, so a number saved for it is no result.
+bool givesText(const Record& formula) {
+    if (formula.size < 22) return false;
+    const uchar* at = formula.data + 22;
+    const uchar* end = at + std::min<std::size_t>(u16(formula, 20), formula.size - 22);
+    int last = -1;
+    int function = -1;
+    while (at < end) {
+        const uchar token = *at++;
+        const std::size_t left = std::size_t(end - at);
+        auto u16At = [&](std::size_t offset) {
+            return offset + 2 <= left ? quint16(at[offset] | at[offset + 1] << 8) : quint16(0);
+        };
+        std::size_t size = 0;
+        int called = -1;
+        if (token >= 0x20 && token < 0x80) {
+            static const signed char sizes[32] = {7, 2, 3, 4,  4,  8,  6,  6,  6,  2,  4,
+                                                  8, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                  -1, -1, -1, 6, 6, 10, 6, 10, -1, -1};
+            if (sizes[token & 0x1F] < 0) return false;  // a token not written by this kind of file
+            size = std::size_t(sizes[token & 0x1F]);
+            if ((token & 0x1F) == 0x01) called = u16At(0) & 0x7FFF;
+            if ((token & 0x1F) == 0x02) called = u16At(1) & 0x7FFF;
+        } else if (token == 0x01 || token == 0x02) {
+            size = 4;
+        } else if (token >= 0x03 && token <= 0x16) {
+            size = 0;
+        } else if (token == 0x17) {
+            size = left < 2 ? left : 2 + std::size_t(at[0]) * ((at[1] & 1) ? 2 : 1);
+        } else if (token == 0x19) {
+            size = 3;
+            if (left >= 1 && (at[0] & 0x04)) size += (std::size_t(u16At(1)) + 1) * 2;
+            at += std::min(size, left);
+            continue;  // spacing, jumps and sums say nothing of the result's kind
+        } else if (token == 0x1C || token == 0x1D) {
+            size = 1;
+        } else if (token == 0x1E) {
+            size = 2;
+        } else if (token == 0x1F) {
+            size = 8;
+        } else {
+            return false;
+        }
+        last = token;
+        function = called;
+        at += std::min(size, left);
+    }
+    static const int textFunctions[] = {13,  14,  30,  31,  48,  111, 112, 113, 114,
+                                        115, 116, 118, 119, 120, 130, 162, 336};
+    if (last == 0x08 || last == 0x17) return true;
+    return function >= 0 &&
+           std::find(std::begin(textFunctions), std::end(textFunctions), function) !=
+               std::end(textFunctions);
+}
+
+QVariant textValue(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+struct Globals {
+    std::vector<QString> texts;           // the shared texts
+    std::vector<quint16> xfFormats;       // the number format of each cell format
+    std::map<quint16, QString> formats;   // the file's own number formats by number
+    QDate origin{1899, 12, 30};
+    struct SheetEntry {
+        QString name;
+        quint32 offset;
+    };
+    std::vector<SheetEntry> sheets;
+
+    QVariant number(double value, quint16 xf) const {
+        if (xf >= xfFormats.size()) return value;
+        const quint16 id = xfFormats[xf];
+        auto found = formats.find(id);
+        return SerialToValue(
+            value, KindOfNumberFormat(found == formats.end() ? QString() : found->second, id),
+            origin);
+    }
+};
+
+void checkBof(const Record& record) {
+    if (record.type != kBof) damaged("no BOF");
+    if (u16(record, 0) != 0x0600)
+        throw Refusal(kOldFormat);
+}
+
+Globals readGlobals(const std::vector<Record>& list) {
+    if (list.empty()) damaged("empty stream");
+    checkBof(list[0]);
+    Globals globals;
+    for (std::size_t i = 1; i < list.size() && list[i].type != kEof; ++i) {
+        const Record& record = list[i];
+        switch (record.type) {
+            case kFilePass:
+                throw Refusal(
+                    "Berkas .xls ini dilindungi kata sandi. Buka di program lembar kerjanya, "
+                    "simpan tanpa kata sandi, lalu coba lagi.");
+            case kDateMode:
+                if (u16(record, 0) == 1) globals.origin = QDate(1904, 1, 1);
+                break;
+            case kXf: globals.xfFormats.push_back(u16(record, 2)); break;
+            case kFormat: {
+                Cursor cursor(list, i, 2);
+                globals.formats[u16(record, 0)] = cursor.Text(false);
+                break;
+            }
+            case kBoundSheet: {
+                if (record.size < 8) damaged("short sheet entry");
+                if (record.data[5] != 0) break;  // charts, macro sheets and modules hold no table
+                Cursor cursor(list, i, 6);
+                const quint8 count = cursor.U8();
+                const quint8 flags = cursor.U8();
+                globals.sheets.push_back({cursor.Chars(count, flags & 0x01), u32(record, 0)});
+                break;
+            }
+            case kSst: {
+                const quint32 unique = u32(record, 4);
+                Cursor texts(list, i, 8);
+                // Each text takes at least three bytes, so the count cannot ask for more room
+                // than the records hold.
+                for (quint32 n = 0; n < unique; ++n) globals.texts.push_back(texts.Text(true));
+                break;
+            }
+            default: break;
+        }
+    }
+    return globals;
+}
+
+Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Globals& globals,
+                const QString& name, std::size_t* budget) {
+    checkBof(list[first]);
+    SheetBuilder sheet(name, budget);
+    std::optional<std::pair<quint16, quint16>> pendingText;  // a formula whose text follows
+    int depth = 0;  // charts inside a sheet bring BOF..EOF runs of their own
+    for (std::size_t i = first; i < list.size(); ++i) {
+        const Record& record = list[i];
+        if (record.type == kBof) {
+            ++depth;
+            continue;
+        }
+        if (record.type == kEof) {
+            if (--depth == 0) break;
+            continue;
+        }
+        if (depth != 1) continue;
+        switch (record.type) {
+            case kNumber:
+                sheet.Put(u16(record, 0), u16(record, 2), globals.number(f64(record, 6), u16(record, 4)));
+                break;
+            case kRk:
+                sheet.Put(u16(record, 0), u16(record, 2),
+                          globals.number(rkValue(u32(record, 6)), u16(record, 4)));
+                break;
+            case kMulRk: {
+                if (record.size < 6) damaged("short MULRK");
+                const quint16 row = u16(record, 0);
+                const quint16 column = u16(record, 2);
+                const std::size_t count = (record.size - 6) / 6;
+                for (std::size_t n = 0; n < count; ++n)
+                    sheet.Put(row, column + qint64(n),
+                              globals.number(rkValue(u32(record, 4 + 6 * n + 2)),
+                                             u16(record, 4 + 6 * n)));
+                break;
+            }
+            case kLabelSst: {
+                const quint32 index = u32(record, 6);
+                if (index >= globals.texts.size()) damaged("shared text out of range");
+                sheet.Put(u16(record, 0), u16(record, 2), textValue(globals.texts[index]));
+                break;
+            }
+            case kLabel:
+            case kRString: {
+                Cursor cursor(list, i, 6);
+                sheet.Put(u16(record, 0), u16(record, 2), textValue(cursor.Text(false)));
+                break;
+            }
+            case kBoolErr: {
+                if (record.size < 8) damaged("short BOOLERR");
+                const quint8 value = record.data[6];
+                sheet.Put(u16(record, 0), u16(record, 2),
+                          record.data[7] ? ErrorResult(errorText(value)) : QVariant(value != 0));
+                break;
+            }
+            case kFormula: {
+                if (record.size < 14) damaged("short FORMULA");
+                const quint16 row = u16(record, 0);
+                const quint16 column = u16(record, 2);
+                pendingText.reset();
+                if (u16(record, 12) != 0xFFFF) {
+                    sheet.Put(row, column,
+                              givesText(record) ? NoSavedResult()
+                                                : globals.number(f64(record, 6), u16(record, 4)));
+                    break;
+                }
+                switch (record.data[6]) {
+                    case 0: pendingText = {row, column}; break;  // the STRING record follows
+                    case 1: sheet.Put(row, column, record.data[8] != 0); break;
+                    case 2: sheet.Put(row, column, ErrorResult(errorText(record.data[8]))); break;
+                    case 3: sheet.Put(row, column, QVariant()); break;  // an empty text
+                    default: sheet.Put(row, column, NoSavedResult()); break;
+                }
+                break;
+            }
+            case kString:
+                if (pendingText) {
+                    Cursor cursor(list, i);
+                    sheet.Put(pendingText->first, pendingText->second, textValue(cursor.Text(false)));
+                    pendingText.reset();
+                }
+                break;
+            default: break;
+        }
+    }
+    if (pendingText) sheet.Put(pendingText->first, pendingText->second, NoSavedResult());
+    return sheet.Finish();
+}
+
+}  // namespace
+
+Workbook ReadXls(const QByteArray& bytes) {
+    const QByteArray stream = workbookStream(bytes);
+    std::map<qsizetype, std::size_t> byOffset;
+    const std::vector<Record> list = records(stream, &byOffset);
+    const Globals globals = readGlobals(list);
+    Workbook workbook;
+    std::size_t budget = kMaxCells;
+    for (const Globals::SheetEntry& entry : globals.sheets) {
+        auto found = byOffset.find(qsizetype(entry.offset));
+        if (found == byOffset.end()) damaged("sheet not found");
+        workbook.sheets.push_back(readSheet(list, found->second, globals, entry.name, &budget));
+    }
+    if (workbook.sheets.empty())
+        throw Refusal(kNoSheets);
+    return workbook;
+}
+
+}  // namespace platform::workbook::detail

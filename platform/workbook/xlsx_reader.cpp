@@ -1,0 +1,350 @@
+// .xlsx: the package is opened with liborcus's zip reader and its parts are read here. Every
+// cell states its kind (t=) and its value, a formula cell its saved result, in the sheet's XML.
+// liborcus's own reading of the parts gave the boolean and error results of formulas as no
+// result, read an empty shared text as the text before it, and kept the whole grid of a sheet.
+
+#include <orcus/format_detection.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+
+#include <QDateTime>
+#include <QXmlStreamReader>
+#include <map>
+#include <optional>
+
+#include "platform/workbook/readers.h"
+
+namespace platform::workbook::detail {
+namespace {
+
+// The longest text a cell of a spreadsheet program holds.
+constexpr qsizetype kMaxText = 32767;
+
+class Package {
+public:
+    explicit Package(const QByteArray& bytes)
+        : stream_(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())),
+          archive_(&stream_) {
+        archive_.load();
+    }
+    // A part by its path in the package; nothing when the package has no such part.
+    std::optional<QByteArray> Part(const QString& path) {
+        std::vector<unsigned char> buffer;
+        const QString name = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+        if (!archive_.read_file_entry(name.toStdString(), buffer)) return std::nullopt;
+        // The buffer comes with a terminating zero, which is no part of the file.
+        while (!buffer.empty() && buffer.back() == 0) buffer.pop_back();
+        return QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+    }
+
+private:
+    orcus::zip_archive_stream_blob stream_;
+    orcus::zip_archive archive_;
+};
+
+void check(const QXmlStreamReader& xml) {
+    if (xml.hasError()) throw ReadFailure(xml.errorString().toStdString());
+}
+
+// A relationship target, relative to the folder of the part that names it, as a package path.
+QString resolve(const QString& from, const QString& target) {
+    if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
+    QStringList parts = from.split(QLatin1Char('/'));
+    parts.removeLast();
+    for (const QString& step : target.split(QLatin1Char('/'))) {
+        if (step == QLatin1String("..")) {
+            if (!parts.isEmpty()) parts.removeLast();
+        } else if (!step.isEmpty() && step != QLatin1String(".")) {
+            parts << step;
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+struct Relation {
+    QString type;  // the last word of the relationship type: "worksheet", "styles", ...
+    QString target;
+};
+
+// The relationships of a part, by id.
+std::map<QString, Relation> relations(Package& package, const QString& part) {
+    std::map<QString, Relation> found;
+    const int slash = int(part.lastIndexOf(QLatin1Char('/')));
+    const QString path = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
+                         QStringLiteral(".rels");
+    const std::optional<QByteArray> xml = package.Part(path);
+    if (!xml) return found;
+    QXmlStreamReader reader(*xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement ||
+            reader.name() != QLatin1String("Relationship"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString type = a.value(QStringLiteral("Type")).toString();
+        found[a.value(QStringLiteral("Id")).toString()] = {
+            type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
+            resolve(part, a.value(QStringLiteral("Target")).toString())};
+    }
+    check(reader);
+    return found;
+}
+
+// The text of a shared-text entry or an inline text: its <t> parts, phonetic guides left out.
+// Leaves the reader on the end of the element it started on.
+QString richText(QXmlStreamReader& xml) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("rPh")) {
+                xml.skipCurrentElement();
+            } else if (xml.name() == QLatin1String("t")) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                            .left(std::max<qsizetype>(0, kMaxText - text.size()));
+            } else {
+                ++depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+std::vector<QString> sharedTexts(Package& package, const QString& part) {
+    std::vector<QString> texts;
+    const std::optional<QByteArray> data = package.Part(part);
+    if (!data) return texts;
+    QXmlStreamReader xml(*data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
+            texts.push_back(richText(xml));  // an empty entry counts like any other
+    }
+    check(xml);
+    return texts;
+}
+
+// What each cell format (by its place in cellXfs) shows of a number.
+std::vector<NumberKind> numberKinds(Package& package, const QString& part) {
+    std::vector<NumberKind> kinds;
+    const std::optional<QByteArray> data = package.Part(part);
+    if (!data) return kinds;
+    std::map<qint64, QString> patterns;
+    QXmlStreamReader xml(*data);
+    bool cellFormats = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
+            cellFormats = false;
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("numFmt")) {
+            patterns[a.value(QStringLiteral("numFmtId")).toLongLong()] =
+                a.value(QStringLiteral("formatCode")).toString();
+        } else if (xml.name() == QLatin1String("cellXfs")) {
+            cellFormats = true;
+        } else if (cellFormats && xml.name() == QLatin1String("xf")) {
+            const qint64 id = a.value(QStringLiteral("numFmtId")).toLongLong();
+            auto found = patterns.find(id);
+            kinds.push_back(KindOfNumberFormat(found == patterns.end() ? QString() : found->second,
+                                               std::size_t(std::max<qint64>(id, 0))));
+        }
+    }
+    check(xml);
+    return kinds;
+}
+
+// "BC12" as 0-based row and column; false when it is no cell reference.
+bool parseReference(QStringView text, qint64* row, qint64* column) {
+    qint64 c = 0;
+    qint64 r = 0;
+    qsizetype i = 0;
+    for (; i < text.size() && text[i].isLetter() && text[i].unicode() < 128; ++i)
+        c = std::min<qint64>(c * 26 + (text[i].toUpper().unicode() - 'A' + 1), qint64(1) << 40);
+    const qsizetype letters = i;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i)
+        r = std::min<qint64>(r * 10 + (text[i].unicode() - '0'), qint64(1) << 40);
+    if (letters == 0 || i == letters || i != text.size() || r == 0) return false;
+    *row = r - 1;
+    *column = c - 1;
+    return true;
+}
+
+QVariant dateValue(const QString& text) {
+    const QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
+    if (moment.isValid()) return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : moment;
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+struct Context {
+    const std::vector<QString>& texts;
+    const std::vector<NumberKind>& kinds;
+    QDate origin;
+    std::size_t* budget;
+};
+
+struct Cell {
+    QString type;
+    qint64 format = 0;
+    bool formula = false;
+    std::optional<QString> saved;  // the <v> element
+    QString inlineText;
+};
+
+QVariant cellValue(const Cell& cell, const Context& context) {
+    const QString& type = cell.type;
+    if (type == QLatin1String("inlineStr"))
+        return cell.inlineText.isEmpty() ? QVariant() : QVariant(cell.inlineText);
+    if (!cell.saved) return cell.formula ? NoSavedResult() : QVariant();
+    const QString& saved = *cell.saved;
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const qint64 index = saved.trimmed().toLongLong(&ok);
+        if (!ok || index < 0 || std::size_t(index) >= context.texts.size())
+            return QVariant::fromValue(
+                UnreadableCell{QStringLiteral("teksnya tidak ditemukan di berkas")});
+        const QString& text = context.texts[std::size_t(index)];
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    if (type == QLatin1String("str"))
+        return saved.isEmpty() ? QVariant() : QVariant(saved.left(kMaxText));
+    if (type == QLatin1String("b")) return saved.trimmed() == QLatin1String("1");
+    if (type == QLatin1String("e")) return ErrorResult(saved.trimmed().left(20));
+    if (type == QLatin1String("d")) return dateValue(saved.trimmed());
+    if (saved.trimmed().isEmpty()) return cell.formula ? NoSavedResult() : QVariant();
+    bool ok = false;
+    const double number = saved.trimmed().toDouble(&ok);
+    if (!ok) return NoSavedResult();
+    const NumberKind kind = cell.format >= 0 && std::size_t(cell.format) < context.kinds.size()
+                                ? context.kinds[std::size_t(cell.format)]
+                                : NumberKind::Plain;
+    return SerialToValue(number, kind, context.origin);
+}
+
+Sheet readSheet(const QByteArray& data, const QString& name, const Context& context) {
+    SheetBuilder sheet(name, context.budget);
+    QXmlStreamReader xml(data);
+    qint64 row = -1;
+    qint64 column = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("row")) {
+            const qint64 number = a.value(QStringLiteral("r")).toLongLong();
+            row = number > 0 ? number - 1 : row + 1;
+            column = -1;
+        } else if (xml.name() == QLatin1String("c")) {
+            qint64 r = row;
+            qint64 c = column + 1;
+            if (a.hasAttribute(QStringLiteral("r")) &&
+                !parseReference(a.value(QStringLiteral("r")), &r, &c))
+                throw ReadFailure("bad cell reference");
+            column = c;
+            Cell cell;
+            cell.type = a.value(QStringLiteral("t")).toString();
+            cell.format = a.value(QStringLiteral("s")).toLongLong();
+            int depth = 1;
+            while (depth > 0 && !xml.atEnd()) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::EndElement) {
+                    --depth;
+                } else if (token == QXmlStreamReader::StartElement) {
+                    if (xml.name() == QLatin1String("f")) {
+                        cell.formula = true;
+                        xml.skipCurrentElement();
+                    } else if (xml.name() == QLatin1String("v")) {
+                        cell.saved = xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                                         .left(kMaxText);
+                    } else if (xml.name() == QLatin1String("is")) {
+                        cell.inlineText = richText(xml);
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+            }
+            sheet.Put(r, c, cellValue(cell, context));
+        }
+    }
+    check(xml);
+    return sheet.Finish();
+}
+
+}  // namespace
+
+Format DetectZipFormat(const QByteArray& bytes) {
+    switch (orcus::detect(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                          std::size_t(bytes.size()))) {
+        case orcus::format_t::xlsx: return Format::Xlsx;
+        case orcus::format_t::ods: return Format::Ods;
+        default: return Format::Unknown;
+    }
+}
+
+QByteArray ZipPart(const QByteArray& package, const std::string& name) {
+    Package zip(package);
+    std::optional<QByteArray> part = zip.Part(QString::fromStdString(name));
+    if (!part) throw ReadFailure("no " + name);
+    return *part;
+}
+
+Workbook ReadXlsx(const QByteArray& bytes) {
+    Package package(bytes);
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const auto& [id, relation] : relations(package, QString()))
+        if (relation.type == QLatin1String("officeDocument")) workbookPart = relation.target;
+    const std::optional<QByteArray> workbookXml = package.Part(workbookPart);
+    if (!workbookXml) throw Refusal(kNoSheets);
+
+    const std::map<QString, Relation> parts = relations(package, workbookPart);
+    std::vector<QString> texts;
+    std::vector<NumberKind> kinds;
+    for (const auto& [id, relation] : parts) {
+        if (relation.type == QLatin1String("sharedStrings"))
+            texts = sharedTexts(package, relation.target);
+        else if (relation.type == QLatin1String("styles"))
+            kinds = numberKinds(package, relation.target);
+    }
+
+    struct SheetEntry {
+        QString name;
+        QString part;
+    };
+    std::vector<SheetEntry> entries;
+    QDate origin(1899, 12, 30);
+    QXmlStreamReader xml(*workbookXml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("workbookPr")) {
+            const QStringView date1904 = a.value(QStringLiteral("date1904"));
+            if (date1904 == QLatin1String("1") || date1904 == QLatin1String("true"))
+                origin = QDate(1904, 1, 1);
+        } else if (xml.name() == QLatin1String("sheet")) {
+            QString id;
+            for (const QXmlStreamAttribute& attribute : a)
+                if (attribute.name() == QLatin1String("id") &&
+                    attribute.namespaceUri().endsWith(QLatin1String("/relationships")))
+                    id = attribute.value().toString();
+            auto found = parts.find(id);
+            // Chart sheets hold no table.
+            if (found != parts.end() && found->second.type == QLatin1String("worksheet"))
+                entries.push_back({a.value(QStringLiteral("name")).toString(), found->second.target});
+        }
+    }
+    check(xml);
+    if (entries.empty()) throw Refusal(kNoSheets);
+
+    std::size_t budget = kMaxCells;
+    const Context context{texts, kinds, origin, &budget};
+    Workbook workbook;
+    for (const SheetEntry& entry : entries) {
+        const std::optional<QByteArray> data = package.Part(entry.part);
+        if (!data) throw ReadFailure("a sheet part is missing");
+        workbook.sheets.push_back(readSheet(*data, entry.name, context));
+    }
+    return workbook;
+}
+
+}  // namespace platform::workbook::detail

@@ -71,6 +71,32 @@ RecordedDialogs::~RecordedDialogs() {
     platform::SetOpenFileHandler(std::move(previousFile_));
 }
 
+struct RecordedDesktop::Host final : platform::DesktopHost {
+    QString folder;
+    QStringList opened;
+    bool failing = false;
+
+    QString DocumentsFolder() const override { return folder; }
+    bool OpenFile(const QString& path) override {
+        opened << path;
+        return !failing;
+    }
+};
+
+RecordedDesktop::RecordedDesktop() {
+    auto host = std::make_unique<Host>();
+    host->folder = dir_.path();
+    host_ = host.get();
+    previous_ = platform::SetDesktopHost(std::move(host));
+}
+
+RecordedDesktop::~RecordedDesktop() { platform::SetDesktopHost(std::move(previous_)); }
+
+QString RecordedDesktop::folder() const { return host_->folder; }
+const QStringList& RecordedDesktop::opened() const { return host_->opened; }
+void RecordedDesktop::failOpening() { host_->failing = true; }
+void RecordedDesktop::useFolder(const QString& path) { host_->folder = path; }
+
 FixedClock::FixedClock(const QDateTime& moment) { set(moment); }
 FixedClock::~FixedClock() { platform::SetFixedNow(std::nullopt); }
 void FixedClock::set(const QDateTime& moment) { platform::SetFixedNow(moment); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/process/process.h"
 
@@ -60,6 +61,25 @@ private:
     std::vector<platform::OpenFileRequest> fileRequests_;
     platform::MessageHandler previousMessage_;
     platform::OpenFileHandler previousFile_;
+};
+
+// A desktop whose documents folder is a temporary folder of its own. Opened files are recorded;
+// opening succeeds unless failOpening() was called.
+class RecordedDesktop {
+public:
+    RecordedDesktop();
+    ~RecordedDesktop();
+    QString folder() const;
+    const QStringList& opened() const;
+    void failOpening();
+    // Points the documents folder elsewhere (a folder that cannot be written, for one).
+    void useFolder(const QString& path);
+
+private:
+    struct Host;
+    QTemporaryDir dir_;
+    Host* host_;
+    std::unique_ptr<platform::DesktopHost> previous_;
 };
 
 // Fixes the clock for the life of the object.

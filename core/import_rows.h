@@ -1,0 +1,84 @@
+#pragma once
+// Importing the rows of a workbook sheet into one table: reading the sheet by the names of its
+// first row, and writing each row as a new record or into the record its lookup finds. An import
+// window sets which table and fields; everything here is the same for every import.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/db/connection.h"
+
+namespace platform::workbook {
+class Recordset;
+}
+
+namespace core {
+
+// How a cell's text becomes the column's value.
+enum class ImportFieldKind {
+    Text,  // the text, trimmed
+    Date,  // a date (M/d/yyyy, optionally with a time, or ISO), kept as ISO text; a cell that is
+           // not a date leaves the column as it was
+};
+
+struct ImportField {
+    QString name;  // the template's title, the preview's title, the sheet column read and the
+                   // table column written
+    ImportFieldKind kind = ImportFieldKind::Text;
+};
+
+// What an import writes. The first field is the table's key, the second the other lookup.
+struct ImportTable {
+    QString table;
+    std::vector<ImportField> fields;
+};
+
+// How each row finds its record: by the first field (the first two) or by the second.
+enum class ImportMode { Normal, UpdateColumn1Based, UpdateColumn2Based };
+
+// The texts of the mode box, in the order it lists them: "NORMAL", "UPDATE COLOM 1 BASED",
+// "UPDATE COLOM 2 BASED".
+const QStringList& ImportModeTexts();
+// The mode a typed text names, trimmed and in any letter case; none for any other text.
+std::optional<ImportMode> ImportModeFromText(const QString& text);
+
+// One record of a sheet as the preview shows it.
+struct ImportRow {
+    QStringList cells;  // the text of each field's cell in field order; empty when the sheet has
+                        // no such column or the cell is empty
+    int sheetRow = 0;   // the row number the spreadsheet shows for it
+};
+// The records of a sheet, from the first on.
+std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
+                                      const ImportTable& table);
+
+struct RefusedRow {
+    int sheetRow = 0;
+    QString reason;   // "Kode kosong", ...
+};
+
+struct ImportResult {
+    bool saved = false;  // false: nothing was written (`error` says why)
+    QString error;
+    int added = 0;
+    int changed = 0;
+    std::vector<RefusedRow> refused;
+};
+
+// Writes the rows in one transaction. Each row is looked up by its trimmed key (the whole of
+// it); an empty key finds nothing. A row whose record is found overwrites the fields whose cells
+// are not empty; any other row is added. A row that cannot be written (no key for a new record,
+// a key another record holds) is refused and the rest go on. A row without any value is no
+// record and is passed over. `progress` hears how many rows are done, now and then.
+ImportResult ImportRows(const db::Connection& connection, const ImportTable& table,
+                        ImportMode mode, const std::vector<ImportRow>& rows,
+                        const std::function<void(int done)>& progress = {});
+
+// What the import window says when it is done: "Import sudah dilakukan    " and the counts, with
+// the refused rows named; or why nothing was written.
+QString ImportReport(const ImportResult& result);
+
+}  // namespace core

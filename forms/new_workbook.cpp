@@ -1,0 +1,40 @@
+#include "forms/new_workbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/clock/clock.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/workbook/writer.h"
+
+namespace forms {
+
+QString NewWorkbookPath(const QString& name) {
+    const QDir folder(platform::Desktop().DocumentsFolder());
+    QString stem = name + QLatin1Char(' ') +
+                   platform::Now().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString path = folder.filePath(stem + QStringLiteral(".xlsx"));
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = folder.filePath(stem + QStringLiteral(" (%1).xlsx").arg(copy));
+    return path;
+}
+
+QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
+                              const QString& messageTitle) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!writer.Finish()) {
+        platform::ShowMessage(QStringLiteral("File Excel tidak bisa dibuat di:\r\n") + shown,
+                              messageTitle, platform::MessageIcon::Exclamation);
+        return {};
+    }
+    if (!platform::Desktop().OpenFile(path))
+        platform::ShowMessage(
+            QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") +
+                shown,
+            messageTitle, platform::MessageIcon::Information);
+    return QStringLiteral("File tersimpan di ") + shown;
+}
+
+}  // namespace forms

@@ -1,0 +1,23 @@
+#pragma once
+// A workbook the program makes for the user (a list export, an import template): written into the
+// user's documents folder under a name of its own and opened with the desktop's program for it.
+
+#include <QString>
+
+namespace platform::workbook {
+class TextSheetWriter;
+}
+
+namespace forms {
+
+// A path in the documents folder for a new workbook named after `name` and the clock's time,
+// "Siswa 2024-03-15 14.05.09.xlsx"; a file of that name already there gets " (2)", " (3)" ...
+QString NewWorkbookPath(const QString& name);
+
+// Writes the workbook to `path` and opens it. Returns the status-line text that says where the
+// file is, or an empty text when it could not be written (a message, titled `messageTitle`, has
+// said so). When no program opens it a message says where the file is.
+QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
+                              const QString& messageTitle);
+
+}  // namespace forms

@@ -1,0 +1,79 @@
+#include "platform/workbook/writer.h"
+
+#include <QFile>
+#include <algorithm>
+#include <xlsxwriter.h>
+
+namespace platform::workbook {
+namespace {
+
+constexpr int kFormattedTitleColumns = 26;  // A1:Z1
+constexpr int kWidestColumn = 80;           // a long address does not push the rest off screen
+
+}  // namespace
+
+TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) : path_(path) {
+    // A new workbook never replaces a file that is there already.
+    if (QFile::exists(path)) return;
+    book_ = workbook_new(QFile::encodeName(path).constData());
+    if (!book_) return;
+    sheet_ = workbook_add_worksheet(book_, sheetName.toUtf8().constData());
+    titleFormat_ = workbook_add_format(book_);
+    format_set_bold(titleFormat_);
+    format_set_font_color(titleFormat_, LXW_COLOR_BLUE);  // index 5 of the classic palette
+}
+
+TextSheetWriter::~TextSheetWriter() {
+    if (!book_) return;
+    // libxlsxwriter has no way to drop a workbook but closing it; the half-written file is
+    // removed again.
+    workbook_close(book_);
+    QFile::remove(path_);
+}
+
+void TextSheetWriter::write(int row, int column, const QString& text, lxw_format* format) {
+    if (!sheet_) return;
+    if (text.isEmpty()) {
+        if (format) worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
+        return;
+    }
+    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
+                           format);
+    if (std::size_t(column) >= widths_.size()) widths_.resize(std::size_t(column) + 1, 0);
+    widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], int(text.size()));
+}
+
+void TextSheetWriter::WriteTitles(const QStringList& titles) {
+    const int columns = std::max(kFormattedTitleColumns, int(titles.size()));
+    for (int c = 0; c < columns; ++c) {
+        const QString title = c < titles.size() ? titles[c] : QString();
+        write(0, c, title, c < kFormattedTitleColumns ? titleFormat_ : nullptr);
+    }
+}
+
+void TextSheetWriter::WriteRow(const QStringList& values) {
+    for (int c = 0; c < values.size(); ++c) write(nextRow_, c, values[c], nullptr);
+    ++nextRow_;
+}
+
+bool TextSheetWriter::Finish(QString* error) {
+    if (!book_ || !sheet_) {
+        if (error)
+            *error = QFile::exists(path_) ? QStringLiteral("a file of that name is there already")
+                                          : QStringLiteral("the workbook could not be started");
+        return false;
+    }
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+        if (widths_[c] == 0) continue;
+        const double width = std::min(widths_[c] + 2, kWidestColumn);
+        worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+    }
+    const lxw_error result = workbook_close(std::exchange(book_, nullptr));
+    sheet_ = nullptr;
+    if (result == LXW_NO_ERROR) return true;
+    if (error) *error = QString::fromUtf8(lxw_strerror(result));
+    QFile::remove(path_);
+    return false;
+}
+
+}  // namespace platform::workbook

@@ -1,0 +1,263 @@
+// Importing sheet rows into a table: the three modes, what an empty cell or key does, the rows
+// that are refused while the rest go on, and the one transaction.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <xlsxwriter.h>
+
+#include "core/import_rows.h"
+#include "core/workbook_connection.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace ts = testing_support;
+using core::ImportMode;
+
+const core::ImportTable kStudents = [] {
+    core::ImportTable table{QStringLiteral("MASTERSiswa"), {}};
+    for (const char* name : {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "keterangan",
+                             "Kelas", "Kategori", "TA"})
+        table.fields.push_back({QString::fromLatin1(name)});
+    return table;
+}();
+
+// A preview row from the cells of its first fields; the rest are empty.
+core::ImportRow Row(int sheetRow, QStringList cells) {
+    while (cells.size() < int(kStudents.fields.size())) cells << QString();
+    return {cells, sheetRow};
+}
+
+class ImportRows : public ::testing::Test {
+protected:
+    ImportRows()
+        : connection(ts::OpenFile(ts::MakeDatabase(dir.filePath(QStringLiteral("school.db"))))) {}
+
+    void Run(const QString& sql, const QVariantList& values = {}) {
+        ASSERT_TRUE(connection.Execute(sql, values)) << connection.LastError().toStdString();
+    }
+    // Kode, Nama, JK, TA, TA1 of every student, in the order they were stored.
+    std::vector<QStringList> Students() {
+        std::vector<QStringList> result;
+        db::Query query = connection.Prepare(
+            QStringLiteral("SELECT Kode, Nama, JK, TA, TA1 FROM MasterSiswa ORDER BY rowid"));
+        while (query.Next()) {
+            QStringList row;
+            for (int c = 0; c < 5; ++c)
+                row << (query.Value(c).isNull() ? QStringLiteral("<null>") : query.Text(c));
+            result.push_back(row);
+        }
+        return result;
+    }
+    core::ImportResult Import(ImportMode mode, const std::vector<core::ImportRow>& rows) {
+        return core::ImportRows(connection, kStudents, mode, rows);
+    }
+
+    ts::CleanGlobals globals;
+    QTemporaryDir dir;
+    db::Connection connection;
+};
+
+TEST(ImportMode, TheBoxTextNamesAModeTrimmedInAnyCaseOrNone) {
+    const std::pair<const char*, std::optional<ImportMode>> cases[] = {
+        {"normal", ImportMode::Normal},
+        {"  NORMAL ", ImportMode::Normal},
+        {"Update Colom 1 Based", ImportMode::UpdateColumn1Based},
+        {"UPDATE COLOM 2 BASED", ImportMode::UpdateColumn2Based},
+        {"", std::nullopt},
+        {"UPDATE", std::nullopt},
+        {"UPDATE COLOM 3 BASED", std::nullopt},
+        {"normal biasa", std::nullopt},
+    };
+    for (const auto& [text, mode] : cases) EXPECT_EQ(core::ImportModeFromText(text), mode) << text;
+}
+
+TEST_F(ImportRows, KeyModesAddNewKeysAndOverwriteOnlyTheFilledCellsOfKnownOnes) {
+    for (ImportMode mode : {ImportMode::Normal, ImportMode::UpdateColumn1Based}) {
+        SCOPED_TRACE(int(mode));
+        Run(QStringLiteral("DELETE FROM MasterSiswa"));
+        Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, TA, TA1) VALUES "
+                           "('s001', 'Ani', 'P', '2023/2024', 'lama')"));
+        const auto result = Import(mode, {
+            // Known in another letter case: the filled cells overwrite, the empty and blank keep.
+            Row(2, {" S001 ", "Ani Lestari", "   ", "", "", "", "", "", "", "", "2024/2025"}),
+            Row(3, {"S002", "  Budi  ", "L"}),
+            // The same new key again: it finds the record the row above added.
+            Row(4, {"S002", "", "P"}),
+        });
+        EXPECT_TRUE(result.saved);
+        EXPECT_EQ(result.added, 1);
+        EXPECT_EQ(result.changed, 2);
+        EXPECT_TRUE(result.refused.empty());
+        EXPECT_EQ(Students(), (std::vector<QStringList>{
+                                  {"S001", "Ani Lestari", "P", "2024/2025", "lama"},
+                                  {"S002", "Budi", "P", "<null>", "<null>"},
+                              }));
+    }
+}
+
+TEST_F(ImportRows, ImportingTheSameRowsTwiceChangesWhatTheFirstAdded) {
+    const QString longKey = QString(230, QLatin1Char('K')) + QStringLiteral("-akhir");
+    const std::vector<core::ImportRow> rows = {Row(2, {longKey, "Panjang"}), Row(3, {"S1", "Ani"})};
+    const auto first = Import(ImportMode::Normal, rows);
+    const auto second = Import(ImportMode::Normal, rows);
+    EXPECT_EQ(std::make_pair(first.added, first.changed), std::make_pair(2, 0));
+    // The whole key is looked up, not its first 200 characters.
+    EXPECT_EQ(std::make_pair(second.added, second.changed), std::make_pair(0, 2));
+    EXPECT_TRUE(second.refused.empty());
+    EXPECT_EQ(Students().size(), 2u);
+}
+
+TEST_F(ImportRows, SecondColumnModeFindsTheFirstRecordOfTheNameAndMayGiveItANewKey) {
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('A1', 'Ani'), ('A2', 'ani'), "
+                       "('B1', 'Budi'), ('K0', '')"));
+    const auto result = Import(ImportMode::UpdateColumn2Based, {
+        Row(2, {"A9", "ANI", "P"}),       // the first Ani takes the new code
+        Row(3, {"", "Budi", "L"}),        // no code: Budi keeps his
+        Row(4, {"C1", "Citra"}),          // no such name: added
+        Row(5, {"D1", "", "L"}),          // an empty name matches no one, not K0's empty name
+        Row(6, {"B1", "ani"}),            // finds A9 (the first Ani), but B1 is Budi's code
+        Row(7, {"", "Dedi"}),             // new, and no code to store it under
+    });
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.changed, 2);
+    ASSERT_EQ(result.refused.size(), 2u);
+    EXPECT_EQ(result.refused[0].sheetRow, 6);
+    EXPECT_EQ(result.refused[0].reason, QStringLiteral("Kode sudah dipakai data lain"));
+    EXPECT_EQ(result.refused[1].sheetRow, 7);
+    EXPECT_EQ(result.refused[1].reason, QStringLiteral("Kode kosong"));
+    EXPECT_EQ(Students(), (std::vector<QStringList>{
+                              {"A9", "ANI", "P", "<null>", "<null>"},
+                              {"A2", "ani", "<null>", "<null>", "<null>"},
+                              {"B1", "Budi", "L", "<null>", "<null>"},
+                              {"K0", "", "<null>", "<null>", "<null>"},
+                              {"C1", "Citra", "<null>", "<null>", "<null>"},
+                              {"D1", "<null>", "L", "<null>", "<null>"},
+                          }));
+}
+
+TEST_F(ImportRows, AnEmptyKeyNeverMatchesARefusedRowNeverStopsTheRestAndEmptyLinesAreNoRecords) {
+    // A record stored with an empty code, as older versions let happen.
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('', 'Tanpa Kode')"));
+    const auto result = Import(ImportMode::Normal, {
+        Row(2, {"", "Ani"}),
+        Row(3, {"  ", "Budi"}),
+        Row(4, {}),
+        Row(5, {"S3", "Citra"}),
+    });
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.changed, 0);
+    ASSERT_EQ(result.refused.size(), 2u);
+    EXPECT_EQ(result.refused[0].sheetRow, 2);
+    EXPECT_EQ(result.refused[1].sheetRow, 3);
+    EXPECT_EQ(Students(), (std::vector<QStringList>{
+                              {"", "Tanpa Kode", "<null>", "<null>", "<null>"},
+                              {"S3", "Citra", "<null>", "<null>", "<null>"},
+                          }));
+}
+
+TEST_F(ImportRows, NothingIsWrittenWhenTheRunCannotBeSaved) {
+    db::Connection otherProgram;
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+    };
+    const Case cases[] = {
+        {"another program holds the database",
+         [&] {
+             otherProgram = ts::OpenFile(connection.FilePath());
+             ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+         }},
+        {"no table", [&] { Run(QStringLiteral("DROP TABLE MasterSiswa")); }},
+        {"no connection", [&] { connection = db::Connection(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ts::MakeDatabase(dir.filePath(QStringLiteral("case%1.db").arg(++n)));
+        connection = ts::OpenFile(path);
+        c.breakIt();
+        const auto result = Import(ImportMode::Normal, {Row(2, {"S1", "Ani"})});
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.added, 0);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(core::ImportReport(result).startsWith(
+            QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n")));
+        otherProgram = db::Connection();
+        // (Without the table the count reads as nothing, which is no row either.)
+        EXPECT_EQ(ts::OpenFile(path).Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).toInt(), 0);
+    }
+}
+
+TEST_F(ImportRows, DateFieldsAreKeptAsDatesAndACellThatIsNoDateLeavesTheColumnAlone) {
+    const core::ImportTable bills{QStringLiteral("TrsTagihan"),
+                                  {{QStringLiteral("Kode")},
+                                   {QStringLiteral("Nama")},
+                                   {QStringLiteral("Tanggal"), core::ImportFieldKind::Date}}};
+    Run(QStringLiteral("INSERT INTO TrsTagihan (Kode, Tanggal) VALUES ('T4', '2020-01-01')"));
+    const auto result = core::ImportRows(connection, bills, ImportMode::Normal,
+                                         {{{"T1", "", "7/4/2020"}, 2},
+                                          {{"T2", "", "7/4/2020 2:05:09 PM"}, 3},
+                                          {{"T3", "", "2020-07-04"}, 4},
+                                          {{"T4", "Juli", "besok"}, 5},
+                                          {{"T5", "", "besok"}, 6}});
+    EXPECT_EQ(result.added, 4);
+    EXPECT_EQ(result.changed, 1);
+    std::vector<QString> stored;
+    db::Query query = connection.Prepare(QStringLiteral("SELECT Tanggal FROM TrsTagihan ORDER BY Kode"));
+    while (query.Next()) stored.push_back(query.Value(0).isNull() ? QStringLiteral("<null>") : query.Text(0));
+    EXPECT_EQ(stored, (std::vector<QString>{"2020-07-04", "2020-07-04 14:05:09", "2020-07-04",
+                                            "2020-01-01", "<null>"}));
+}
+
+TEST(ImportReport, KeepsTheFirstLineAndCountsAndNamesTheRefusedRows) {
+    core::ImportResult result;
+    result.saved = true;
+    result.added = 3;
+    result.changed = 1;
+    EXPECT_EQ(core::ImportReport(result),
+              QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 3\r\nDiubah: 1\r\nDitolak: 0"));
+
+    for (int i = 0; i < 12; ++i) result.refused.push_back({i + 2, QStringLiteral("Kode kosong")});
+    const QString report = core::ImportReport(result);
+    EXPECT_TRUE(report.startsWith(QStringLiteral(
+        "Import sudah dilakukan    \r\n\r\nDitambah: 3\r\nDiubah: 1\r\nDitolak: 12\r\n\r\nBaris 2: Kode kosong\r\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("\r\nBaris 11: Kode kosong\r\n... dan 2 baris lainnya")));
+    EXPECT_FALSE(report.contains(QStringLiteral("Baris 12")));
+}
+
+// A sheet read by its first row's names: any order, any letter case, other columns ignored, a
+// missing one empty; numbers and dates as the preview shows them.
+TEST(ReadImportRows, ReadsTheFieldsByNameAsText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("siswa.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "d mmm yyyy");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
+    const char* titles[] = {"nama", "Catatan", "KODE", "TL", "KETERANGAN"};
+    for (int c = 0; c < 5; ++c) worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c], nullptr);
+    lxw_datetime born{2010, 7, 4, 0, 0, 0};
+    worksheet_write_string(sheet, 1, 0, " Ani ", nullptr);
+    worksheet_write_string(sheet, 1, 1, "abaikan", nullptr);
+    worksheet_write_number(sheet, 1, 2, 1001, nullptr);
+    worksheet_write_datetime(sheet, 1, 3, &born, date);
+    worksheet_write_string(sheet, 1, 4, "pindahan", nullptr);
+    worksheet_write_string(sheet, 2, 2, "S2", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    ASSERT_EQ(core::OpenExcelConnection(path), 0);
+    auto records = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Data]"));
+    const auto rows = core::ReadImportRows(records, kStudents);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells, QStringList({"1001", " Ani ", "", "", "7/4/2010", "", "", "pindahan",
+                                          "", "", ""}));
+    EXPECT_EQ(rows[0].sheetRow, 2);
+    EXPECT_EQ(rows[1].cells, QStringList({"S2", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(rows[1].sheetRow, 3);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The list export: the rows of the list's statement written as a new workbook and read back
+// through the workbook connection the imports use, cell by cell.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/globals.h"
+#include "core/workbook_connection.h"
+#include "forms/list_export.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace ts = testing_support;
+using platform::workbook::Recordset;
+
+const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan",
+                             "Kelas", "Kategori", "TA"};
+
+class ListExport : public ::testing::Test {
+public:
+    ListExport() : clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))) {
+        const QString path = ts::MakeDatabase(dir.filePath(QStringLiteral("school.db")));
+        core::Conn = ts::OpenFile(path);
+    }
+
+    void Run(const QString& sql) {
+        ASSERT_TRUE(core::Conn.Execute(sql)) << core::Conn.LastError().toStdString();
+    }
+    void Student(const QVariantList& values) {
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, "
+                           "Keterangan, Kelas, Kategori, TA) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            values))
+            << core::Conn.LastError().toStdString();
+    }
+
+    // The student list's export request for a statement.
+    static forms::ExportRequest StudentExport(const core::Statement& rows) {
+        forms::ExportRequest request{QStringLiteral("Siswa"), rows, {}};
+        for (const QString& field : kFields)
+            // The remarks column is read by its name in lower case, as the list reads it.
+            request.columns.push_back(
+                {field, field == QLatin1String("Keterangan") ? field.toLower() : field});
+        return request;
+    }
+    static core::Statement Filled(const QString& condition = {}, const QVariantList& values = {}) {
+        return {QStringLiteral("SELECT * FROM MASTERSiswa Where Nama <> ''") + condition +
+                    QStringLiteral(" ORDER BY Kode"),
+                values};
+    }
+
+    // Every data row of the exported sheet, each cell as the reader gives it.
+    std::vector<std::vector<QVariant>> ReadBack(const QString& path, QStringList* titles = nullptr) {
+        EXPECT_EQ(core::OpenExcelConnection(path), 0) << core::ExcelConn.LastError().toStdString();
+        EXPECT_EQ(core::ExcelConn.Tables(), QStringList{QStringLiteral("Sheet1")});
+        Recordset rows = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Sheet1$]"));
+        EXPECT_TRUE(rows.IsOpen()) << rows.Error().toStdString();
+        if (titles) {
+            titles->clear();
+            for (int f = 0; f < rows.FieldCount(); ++f) *titles << rows.FieldName(f);
+        }
+        std::vector<std::vector<QVariant>> result;
+        while (rows.Next()) {
+            std::vector<QVariant> cells;
+            for (int f = 0; f < int(kFields.size()); ++f) cells.push_back(rows.Value(f));
+            result.push_back(cells);
+        }
+        return result;
+    }
+
+    QStringList WrittenFiles() const {
+        return QDir(desktop.folder()).entryList(QDir::Files, QDir::Name);
+    }
+
+    ts::CleanGlobals globals;
+    ts::RecordedDialogs dialogs;
+    ts::RecordedDesktop desktop;
+    ts::FixedClock clock;
+    QTemporaryDir dir;
+};
+
+TEST_F(ListExport, WritesEveryValueAsStoredTextUnderTheTitlesAndOpensTheFile) {
+    // Values a spreadsheet would be tempted to turn into numbers or dates, blanks around a value,
+    // an apostrophe, a Null and an empty text.
+    Student({"0007", "Ani", "P", "Bandung", "7/4/2010", "Islam", "Jl. Merdeka 'Lama' 5",
+             "  pindahan  ", QVariant(), "Reguler", "2024/2025"});
+    Student({"1001", "Budi", "L", "", "1.5", "Kristen", QString::fromUtf8("Gang Mawar № 3"),
+             "", "X-1", "Beasiswa", "2024/2025"});
+    Student({"0500", "", "L", "", "", "", "", "", "", "", ""});  // no name: not in the list
+
+    const QString status = forms::ExportList(StudentExport(Filled()));
+
+    ASSERT_EQ(WrittenFiles(), QStringList{QStringLiteral("Siswa 2024-03-15 14.05.09.xlsx")});
+    const QString path = QDir(desktop.folder()).filePath(WrittenFiles().first());
+    EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + QDir::toNativeSeparators(path));
+    EXPECT_EQ(desktop.opened(), QStringList{path});
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    QStringList titles;
+    const auto rows = ReadBack(path, &titles);
+    EXPECT_EQ(titles, kFields);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<QVariant> first = {"0007", "Ani", "P", "Bandung", "7/4/2010", "Islam",
+                                         "Jl. Merdeka 'Lama' 5", "  pindahan  ", QVariant(),
+                                         "Reguler", "2024/2025"};
+    const std::vector<QVariant> second = {"1001", "Budi", "L", QVariant(), "1.5", "Kristen",
+                                          QString::fromUtf8("Gang Mawar № 3"), QVariant(), "X-1",
+                                          "Beasiswa", "2024/2025"};
+    for (int f = 0; f < int(kFields.size()); ++f) {
+        SCOPED_TRACE(kFields[f].toStdString());
+        EXPECT_EQ(rows[0][f], first[f]);
+        EXPECT_EQ(rows[1][f], second[f]);
+        // Every filled cell is a text cell, whatever it looks like.
+        for (const auto& row : rows) {
+            if (!row[f].isNull()) {
+                EXPECT_EQ(row[f].typeId(), QMetaType::QString);
+            }
+        }
+    }
+}
+
+TEST_F(ListExport, HoldsWhatTheFiltersSelectAndTitlesAloneWhenNothingIs) {
+    Student({"S2", "Budi", "L", "", "", "", "", "", "X", "", ""});
+    Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
+    Student({"S3", "Citra", "P", "", "", "", "", "", "XI", "", ""});
+
+    forms::ExportList(StudentExport(Filled(QStringLiteral(" And JK = ?  And Kelas = ? "), {"p", "X"})));
+    forms::ExportList(StudentExport(Filled(QStringLiteral(" And JK = ? "), {"tidak ada"})));
+
+    ASSERT_EQ(desktop.opened().size(), 2u);
+    const auto selected = ReadBack(desktop.opened()[0]);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0][0], QVariant("S1"));
+    QStringList titles;
+    EXPECT_TRUE(ReadBack(desktop.opened()[1], &titles).empty());
+    EXPECT_EQ(titles, kFields);
+}
+
+TEST_F(ListExport, TwoExportsInOneSecondGiveTwoFilesOfTheSameContent) {
+    Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
+    forms::ExportList(StudentExport(Filled()));
+    forms::ExportList(StudentExport(Filled()));
+    EXPECT_EQ(WrittenFiles(), QStringList({"Siswa 2024-03-15 14.05.09 (2).xlsx",
+                                           "Siswa 2024-03-15 14.05.09.xlsx"}));
+    EXPECT_EQ(ReadBack(QDir(desktop.folder()).filePath(WrittenFiles()[0])),
+              ReadBack(QDir(desktop.folder()).filePath(WrittenFiles()[1])));
+}
+
+TEST_F(ListExport, SaysWhereTheFileIsWhenNoProgramOpensIt) {
+    desktop.failOpening();
+    const QString status = forms::ExportList(StudentExport(Filled()));
+    ASSERT_EQ(WrittenFiles().size(), 1u);
+    const QString shown = QDir::toNativeSeparators(QDir(desktop.folder()).filePath(WrittenFiles()[0]));
+    EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + shown);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") + shown);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
+}
+
+TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
+    struct Case {
+        const char* name;
+        std::function<void(ListExport&)> breakIt;
+        QString message;
+    };
+    const QString unreadable = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
+    Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
+    // In this order: the later ones break the database for good.
+    const Case cases[] = {
+        {"folder cannot be written",
+         [](ListExport& t) {
+             t.desktop.useFolder(t.dir.filePath(QStringLiteral("tidak-ada/di-sini")));
+         },
+         QStringLiteral("File Excel tidak bisa dibuat di:\r\n")},
+        {"no such table",
+         [](ListExport& t) { t.Run(QStringLiteral("DROP TABLE MasterSiswa")); }, unreadable},
+        {"no connection", [](ListExport&) { core::Conn = db::Connection(); }, unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListExport& self = *this;
+        c.breakIt(self);
+        const size_t before = dialogs.messages().size();
+        EXPECT_TRUE(forms::ExportList(StudentExport(Filled())).isEmpty());
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith(c.message))
+            << dialogs.messages().back().text.toStdString();
+        EXPECT_TRUE(WrittenFiles().isEmpty());
+        EXPECT_TRUE(desktop.opened().isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The student import window: its template written, filled and imported in each mode; workbooks
+// made by LibreOffice; broken workbooks; a new file's sheets; the window as a person sees it.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "controls/gloss_button.h"
+#include "core/globals.h"
+#include "core/workbook_connection.h"
+#include "forms/main_window.h"
+#include "platform/workbook/writer.h"
+#include "students/aa_siswa_import.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+namespace ts = testing_support;
+using platform::MessageAnswer;
+using students::AaSiswaImport;
+
+const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan",
+                             "Kelas", "Kategori", "TA"};
+
+QString fixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/workbooks/") + name);
+}
+
+class RecordedMainWindow final : public forms::MainWindow {
+public:
+    int homes = 0;
+    void SetLocked(bool) override {}
+    void ShowHome() override { ++homes; }
+    QString UserName() const override { return {}; }
+    void OpenChild(QWidget*) override {}
+    QWidget* Owner() override { return nullptr; }
+    QPixmap RibbonBackground() const override { return {}; }
+    QColor RibbonBackColor() const override { return QColor(0xDA, 0xB0, 0x8E); }
+};
+
+class StudentImport : public ::testing::Test {
+protected:
+    StudentImport() : clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))) {
+        forms::SetMainWindow(&main);
+        core::DatabasePath = ts::MakeDatabase(dir.filePath(QStringLiteral("school.db")));
+        AaSiswaImport::SetFocus();
+        window = AaSiswaImport::IfLoaded();
+    }
+    ~StudentImport() override {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        forms::SetMainWindow(nullptr);
+        core::ExcelConn = platform::workbook::Connection();
+        core::ExcelFilePath.clear();
+    }
+
+    void Run(const QString& sql) {
+        db::Connection db = ts::OpenFile(core::DatabasePath);
+        ASSERT_TRUE(db.Execute(sql)) << db.LastError().toStdString();
+    }
+    // Every student, in key order, as "Kode|Nama|JK|..." with <null> for a Null field.
+    QStringList Students() {
+        QStringList result;
+        db::Connection db = ts::OpenFile(core::DatabasePath);
+        db::Query query = db.Prepare(QStringLiteral("SELECT ") + kFields.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" FROM MasterSiswa ORDER BY Kode"));
+        while (query.Next()) {
+            QStringList fields;
+            for (int c = 0; c < kFields.size(); ++c)
+                fields << (query.Value(c).isNull() ? QStringLiteral("<null>") : query.Text(c));
+            result << fields.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+    // Chooses a file in the dialog, as "Cari File Excel (*.xls)" does.
+    void ChooseFile(const QString& path) {
+        dialogs.chooseFile(path);
+        window->CmdCari->Click();
+    }
+    QStringList Sheets() const {
+        QStringList names;
+        for (int i = 0; i < window->cmbSheets->count(); ++i) names << window->cmbSheets->itemText(i);
+        return names;
+    }
+    void ChooseSheet(const QString& name) {
+        window->cmbSheets->setCurrentIndex(window->cmbSheets->findText(name));
+    }
+    // Presses "------ PROSES --->>" and answers the confirmation; returns the messages shown.
+    std::vector<platform::MessageRequest> Import(const QString& mode, MessageAnswer answer = MessageAnswer::Yes) {
+        window->TxtMode->setEditText(mode);
+        const size_t before = dialogs.messages().size();
+        dialogs.answerNext(answer);
+        window->CmdProses->Click();
+        return {dialogs.messages().begin() + long(before), dialogs.messages().end()};
+    }
+    QString WriteWorkbook(const QString& name, const QStringList& titles, const std::vector<QStringList>& rows) {
+        const QString path = dir.filePath(name);
+        platform::workbook::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+        writer.WriteTitles(titles);
+        for (const QStringList& row : rows) writer.WriteRow(row);
+        EXPECT_TRUE(writer.Finish());
+        return path;
+    }
+
+    ts::CleanGlobals globals;
+    ts::RecordedDialogs dialogs;
+    ts::RecordedDesktop desktop;
+    ts::FixedClock clock;
+    RecordedMainWindow main;
+    QTemporaryDir dir;
+    AaSiswaImport* window = nullptr;
+};
+
+TEST_F(StudentImport, OpensEmptyWithItsTitleFieldsCaptionsAndModes) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->TxtJudul->text(), QStringLiteral("IMPORT DATA SISWA"));
+    EXPECT_EQ(window->CmdTemplate->Caption(), QStringLiteral("Buat Tempate"));
+    EXPECT_EQ(window->CmdCari->Caption(), QStringLiteral("Cari File Excel (*.xls)"));
+    EXPECT_EQ(window->CmdProses->Caption(), QStringLiteral("------ PROSES --->>"));
+    EXPECT_EQ(window->CmdKeluar->Caption(), QStringLiteral("Keluar"));
+    EXPECT_TRUE(window->cmdNext->isHidden());
+
+    QStringList titles;
+    auto* model = window->LV1->model();
+    for (int c = 0; c < model->columnCount(); ++c) titles << model->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("NO")} + kFields);
+    EXPECT_TRUE(window->LV1->isColumnHidden(0));
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_TRUE(window->txtExcelFile->text().isEmpty());
+    EXPECT_EQ(window->cmbSheets->count(), 0);
+    EXPECT_EQ(window->TxtMode->currentText(), QStringLiteral("normal"));
+    QStringList modes;
+    for (int i = 0; i < window->TxtMode->count(); ++i) modes << window->TxtMode->itemText(i);
+    EXPECT_EQ(modes, QStringList({"NORMAL", "UPDATE COLOM 1 BASED", "UPDATE COLOM 2 BASED"}));
+    EXPECT_TRUE(core::Conn.IsOpen());
+}
+
+// The template's row 1 is what the preview reads: filled below it, it imports in every mode.
+TEST_F(StudentImport, TemplateWrittenFilledAndImportedInEachMode) {
+    window->CmdTemplate->Click();
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const QString templatePath = desktop.opened().first();
+    EXPECT_EQ(QFileInfo(templatePath).fileName(), QStringLiteral("Template Siswa 2024-03-15 14.05.09.xlsx"));
+    ASSERT_EQ(core::OpenExcelConnection(templatePath), 0);
+    EXPECT_EQ(core::ExcelConn.Tables(), QStringList{QStringLiteral("Sheet1")});
+    auto templateRows = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Sheet1]"));
+    QStringList titles;
+    for (int f = 0; f < templateRows.FieldCount(); ++f) titles << templateRows.FieldName(f);
+    EXPECT_EQ(titles, kFields);
+    EXPECT_EQ(templateRows.RecordCount(), 0);
+
+    const QString filled = WriteWorkbook(QStringLiteral("terisi.xlsx"), titles, {
+        {"S001", "Ani", "P", "", "7/4/2010"},
+        {"s002", "Budi", "", "  Bogor  "},
+        {"S003", "Citra", "P"},
+        {"", "Dedi", "L"},
+        {"S004", "Budi", "", "", "", "", "", "pindahan"},
+    });
+    ChooseFile(filled);
+    EXPECT_EQ(window->txtExcelFile->text(), filled);
+    EXPECT_EQ(core::ExcelFilePath, filled);
+    ASSERT_EQ(Sheets(), QStringList{QStringLiteral("Sheet1")});
+    ChooseSheet(QStringLiteral("Sheet1"));
+    ASSERT_EQ(window->PreviewRows().size(), 5u);
+
+    struct Case {
+        const char* mode;
+        QString report;
+        QStringList students;
+    };
+    const QString normalReport = QStringLiteral(
+        "Import sudah dilakukan    \r\n\r\nDitambah: 2\r\nDiubah: 2\r\nDitolak: 1\r\n\r\nBaris 5: Kode kosong");
+    const QStringList byKey = {
+        "S001|Ani|P|<null>|7/4/2010|<null>|<null>|<null>|<null>|<null>|<null>",
+        "s002|Budi|L|Bogor|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+        "S003|Citra|P|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+        "S004|Budi|<null>|<null>|<null>|<null>|<null>|pindahan|<null>|<null>|<null>",
+    };
+    const Case cases[] = {
+        {"normal", normalReport, byKey},
+        {" Update Colom 1 Based ", normalReport, byKey},
+        // By name: Ani and Budi are found (Budi twice, the second row giving him S004); Citra
+        // is new; Dedi is new and has no code.
+        {"UPDATE COLOM 2 BASED",
+         QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1\r\nDiubah: 3\r\nDitolak: 1\r\n\r\nBaris 5: Kode kosong"),
+         {"S001|Ani|P|<null>|7/4/2010|<null>|<null>|<null>|<null>|<null>|<null>",
+          "S003|Citra|P|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+          "S004|Budi|L|Bogor|<null>|<null>|<null>|pindahan|<null>|<null>|<null>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Run(QStringLiteral("DELETE FROM MasterSiswa"));
+        Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK) VALUES ('S001', 'Ani', 'L'), "
+                           "('S002', 'Budi', 'L')"));
+        const auto messages = Import(QString::fromLatin1(c.mode));
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  "));
+        EXPECT_EQ(messages[0].title, QStringLiteral("Konfirmasi"));
+        EXPECT_EQ(messages[0].icon, platform::MessageIcon::Question);
+        EXPECT_EQ(messages[0].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(messages[1].text, c.report);
+        EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
+        EXPECT_EQ(messages[1].icon, platform::MessageIcon::Information);
+        EXPECT_EQ(Students(), c.students);
+        // The preview keeps its rows for another run.
+        EXPECT_EQ(window->PreviewRows().size(), 5u);
+    }
+}
+
+TEST_F(StudentImport, NoOrAnUnknownModeWritesNothing) {
+    ChooseFile(WriteWorkbook(QStringLiteral("satu.xlsx"), kFields, {{"S001", "Ani"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+
+    const auto declined = Import(QStringLiteral("normal"), MessageAnswer::No);
+    ASSERT_EQ(declined.size(), 1u);  // the question, and nothing after it
+    const auto unknown = Import(QStringLiteral("UPDATE COLOM 3 BASED"));
+    ASSERT_EQ(unknown.size(), 1u);  // refused before the question
+    EXPECT_EQ(unknown[0].text, QStringLiteral("Mode import \"UPDATE COLOM 3 BASED\" tidak dikenal. Pilih "
+                                              "NORMAL, UPDATE COLOM 1 BASED atau UPDATE COLOM 2 BASED."));
+    EXPECT_EQ(unknown[0].title, QStringLiteral("Status Import"));
+    EXPECT_TRUE(Students().isEmpty());
+}
+
+// Workbooks made by LibreOffice: columns in another order, a title in capitals, a column that is
+// no field, a date cell, a number as the code, blanks around a value and a cell of blanks only.
+TEST_F(StudentImport, ImportsOdsAndXlsMadeByLibreOffice) {
+    for (const char* name : {"student_import.ods", "student_import.xls"}) {
+        SCOPED_TRACE(name);
+        Run(QStringLiteral("DELETE FROM MasterSiswa"));
+        ChooseFile(fixture(QString::fromLatin1(name)));
+        ASSERT_EQ(Sheets(), QStringList({"Data Siswa", "Kelas"}));
+        EXPECT_EQ(window->cmbSheets->currentIndex(), -1);  // none chosen yet
+        ChooseSheet(QStringLiteral("Data Siswa"));
+        ASSERT_EQ(window->PreviewRows().size(), 3u);
+        EXPECT_EQ(window->LV1->model()->index(1, 1).data().toString(), QStringLiteral("1002"));
+
+        const auto messages = Import(QStringLiteral("NORMAL"));
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 2\r\nDiubah: "
+                                                   "0\r\nDitolak: 1\r\n\r\nBaris 4: Kode kosong"));
+        EXPECT_EQ(Students(), QStringList({
+                                  "1002|Budi|L|Bogor|<null>|<null>|<null>|<null>|X-2|Beasiswa|2024/2025",
+                                  "S001|Ani|P|Bandung|7/4/2010|Islam|Jl. Merdeka 5|pindahan|X-1|Reguler|2024/2025",
+                              }));
+    }
+}
+
+// Empty, not a workbook, gone: a message says so, the earlier file's sheets and rows
+// are gone from the window, and an import then writes nothing.
+TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString message;
+    };
+    const QString notAWorkbook =
+        QStringLiteral("File ini bukan file Excel (.xlsx, .xls) atau .ods, tidak bisa diimport:\r\n");
+    const Case cases[] = {
+        {"kosong.xlsx", QByteArray(), notAWorkbook},
+        {"catatan.xls", QByteArray("Kode;Nama\r\nS001;Ani\r\n"), notAWorkbook},
+        {"hilang.xlsx", QByteArray(), QStringLiteral("File tidak ditemukan:\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseFile(fixture(QStringLiteral("student_import.xls")));
+        ChooseSheet(QStringLiteral("Data Siswa"));
+        ASSERT_EQ(window->PreviewRows().size(), 3u);
+
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (QString::fromLatin1(c.name) != QLatin1String("hilang.xlsx")) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        const size_t before = dialogs.messages().size();
+        ChooseFile(path);
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        EXPECT_EQ(dialogs.messages().back().text, c.message + QDir::toNativeSeparators(path));
+        EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Status Import"));
+        EXPECT_EQ(window->txtExcelFile->text(), path);
+        EXPECT_EQ(window->cmbSheets->count(), 0);
+        EXPECT_TRUE(window->PreviewRows().empty());
+
+        const auto messages = Import(QStringLiteral("NORMAL"));
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].text,
+                  QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 0\r\nDiubah: 0\r\nDitolak: 0"));
+        EXPECT_TRUE(Students().isEmpty());
+    }
+}
+
+TEST_F(StudentImport, ANewFilesSheetsReplaceTheOldOnesAndACancelChangesNothing) {
+    ChooseFile(fixture(QStringLiteral("student_import.ods")));
+    ChooseSheet(QStringLiteral("Data Siswa"));
+    ASSERT_EQ(window->PreviewRows().size(), 3u);
+
+    window->CmdCari->Click();  // the dialog is cancelled
+    EXPECT_EQ(Sheets(), QStringList({"Data Siswa", "Kelas"}));
+    EXPECT_EQ(window->PreviewRows().size(), 3u);
+    EXPECT_EQ(dialogs.fileRequests().back().filter,
+              QStringLiteral("Excel file (*.xlsx *.xls *.ods *.XLSX *.XLS *.ODS)"));
+
+    ChooseFile(WriteWorkbook(QStringLiteral("lain.xlsx"), kFields, {{"S9", "Zaki"}}));
+    EXPECT_EQ(Sheets(), QStringList{QStringLiteral("Sheet1")});
+    EXPECT_EQ(window->cmbSheets->currentIndex(), -1);
+    EXPECT_TRUE(window->PreviewRows().empty());
+    ChooseSheet(QStringLiteral("Sheet1"));
+    ASSERT_EQ(window->PreviewRows().size(), 1u);
+    EXPECT_EQ(window->PreviewRows()[0].cells.mid(0, 2), QStringList({"S9", "Zaki"}));
+}
+
+TEST_F(StudentImport, KeluarGoesHomeAndUnloads) {
+    window->CmdKeluar->Click();
+    EXPECT_EQ(main.homes, 1);
+    EXPECT_EQ(AaSiswaImport::IfLoaded(), nullptr);
+}
+
+// The window as a person sees it, with a sheet in the preview.
+TEST_F(StudentImport, Screenshot) {
+    window->resize(1180, 520);
+    ChooseFile(fixture(QStringLiteral("student_import.ods")));
+    ChooseSheet(QStringLiteral("Data Siswa"));
+    const QString path = QDir(ts::TestOutputFolder(QStringLiteral("students"))).filePath(QStringLiteral("import.png"));
+    ASSERT_TRUE(window->grab().save(path));
+}
+
+}  // namespace

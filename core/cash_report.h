@@ -22,7 +22,8 @@ inline constexpr auto kReportSenderName = "LAP dari ";
 QString ReadReportHeader();
 // The header, a blank line and the moment the logout window opened.
 QString BuildReportIntro(const QString& header, const QDateTime& loadTime);
-// Nilai01 of the "CounterEmailLaporan" row, trimmed; empty when it cannot be read.
+// Nilai01 of the "CounterEmailLaporan" row without the blanks at its ends; empty when it cannot
+// be read.
 QString ReadReportRecipient();
 
 struct CashRow {

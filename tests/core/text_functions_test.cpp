@@ -193,7 +193,6 @@ TEST(ProperCase, UpperFirstOfEachWordLowerTheRest) {
     for (const Case& c : cases)
         EXPECT_EQ(core::ProperCase(c.text), c.expected) << c.text.toStdString();
 }
-}
 
 TEST(ReadAmount, LeadingNumberWithADecimalPoint) {
     struct Case {

@@ -109,6 +109,24 @@ QString DisplayText(const QVariant& value, CellDisplay display) {
     return value.toString();
 }
 
+namespace {
+// One cell from the values of its fields: one field as it displays, several joined by a blank.
+template <class ValueOf>
+QString cellText(const ListColumn& column, ValueOf valueOf) {
+    if (column.fields.size() == 1) return DisplayText(valueOf(0), column.display);
+    QStringList parts;
+    for (int i = 0; i < column.fields.size(); ++i) parts << DisplayText(valueOf(i), column.display);
+    return parts.join(QLatin1Char(' '));
+}
+}  // namespace
+
+QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns) {
+    QStringList cells;
+    for (const ListColumn& column : columns)
+        cells << cellText(column, [&](int i) { return record.Value(column.fields.at(i)); });
+    return cells;
+}
+
 RowReader::RowReader(const std::vector<ListColumn>& columns, const QString& keyColumn)
     : columns_(columns), keyColumn_(keyColumn) {}
 
@@ -129,15 +147,9 @@ QStringList RowReader::Cells(const db::Query& row) {
     cells.reserve(qsizetype(columns_.size()));
     for (size_t c = 0; c < columns_.size(); ++c) {
         const std::vector<int>& indexes = fieldIndexes_[c];
-        if (indexes.size() == 1) {
-            cells << (indexes[0] < 0 ? QString()
-                                     : DisplayText(row.Value(indexes[0]), columns_[c].display));
-            continue;
-        }
-        QStringList parts;
-        for (int index : indexes)
-            parts << (index < 0 ? QString() : DisplayText(row.Value(index), columns_[c].display));
-        cells << parts.join(QLatin1Char(' '));
+        cells << cellText(columns_[c], [&](int i) {
+            return indexes[size_t(i)] < 0 ? QVariant() : row.Value(indexes[size_t(i)]);
+        });
     }
     return cells;
 }

@@ -88,6 +88,10 @@ Statement KeyStatement(const ListEntity& entity, const QString& storedKey);
 // The text a cell shows for a value.
 QString DisplayText(const QVariant& value, CellDisplay display);
 
+class Record;
+// The cells a list row shows for a record, as a fill shows them.
+QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns);
+
 // Reads the cells of list rows from a statement's rows, the columns' fields looked up once.
 class RowReader {
 public:

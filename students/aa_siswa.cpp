@@ -1,5 +1,7 @@
 #include "students/aa_siswa.h"
 
+#include "students/aa_siswa_input.h"
+
 namespace students {
 
 forms::ListDesign StudentListDesign() {
@@ -38,6 +40,7 @@ forms::ListDesign StudentListDesign() {
     e.exportFilters = true;
 
     d.deleteListing = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    d.inputDialog = [] { return AaSiswaInput::Instance(); };
     d.exportColumns = {
         {QStringLiteral("Kode"), QStringLiteral("Kode")},
         {QStringLiteral("Nama"), QStringLiteral("Nama")},

@@ -1,5 +1,7 @@
 #include "students/aa_siswa_input.h"
 
+#include "students/aa_siswa_kategori.h"
+
 namespace students {
 
 forms::InputDesign StudentInputDesign() {
@@ -36,6 +38,9 @@ forms::InputDesign StudentInputDesign() {
         pick("Kelas", 3720, "Kelas", "MasterKelas"),
         pick("Kategori", 4200, "Kategori", "MasterKategori"),
         pick("TA", 4680, "Tahun Ajaran", "MasterTA"),
+    };
+    d.openLookup = [](forms::InputForm& owner, const QString& word) {
+        AaSiswaKategori::Open(owner, word);
     };
     return d;
 }

@@ -147,6 +147,13 @@ QStringList RowReader::Cells(const db::Query& row) {
     cells.reserve(qsizetype(columns_.size()));
     for (size_t c = 0; c < columns_.size(); ++c) {
         const std::vector<int>& indexes = fieldIndexes_[c];
+        const CellDisplay display = columns_[c].display;
+        if (indexes.size() == 1 && display != CellDisplay::UsDate) {
+            // The common cell: a text as stored, or trimmed; read without a QVariant between.
+            const QString text = indexes[0] < 0 ? QString() : row.Text(indexes[0]);
+            cells << (display == CellDisplay::AsStored ? text : DisplayText(text, display));
+            continue;
+        }
         cells << cellText(columns_[c], [&](int i) {
             return indexes[size_t(i)] < 0 ? QVariant() : row.Value(indexes[size_t(i)]);
         });

@@ -1,14 +1,18 @@
 #pragma once
-// Rows read whole, and the two single rows that windows everywhere read: a settings row of
-// `Pengaturan` and a user's row of `MASTERUSER`. Each is read by one function here, so the rules
-// for a missing table, row or column are the same wherever the row is used.
+// Rows read whole; one record of a list's table read, written and deleted by its key as stored;
+// and the two single rows that windows everywhere read: a settings row of `Pengaturan` and a
+// user's row of `MASTERUSER`. Each is read by one function here, so the rules for a missing table,
+// row or column are the same wherever the row is used. Every write checks how many rows it
+// changed, so that a record that is gone is reported, not taken as saved.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
+#include "core/statement.h"
 #include "platform/db/connection.h"
 
 namespace core {
@@ -28,6 +32,30 @@ private:
     QStringList names_;
     QVariantList values_;
 };
+
+struct FieldValue {
+    QString column;
+    QVariant value;
+};
+
+// The first row of a statement, or nothing when it finds none or cannot run.
+std::optional<Record> ReadRecord(const db::Connection& connection, const Statement& statement);
+// The first column of every row, nulls included, in the order returned; empty when it cannot run.
+QVariantList ReadValues(const db::Connection& connection, const Statement& statement);
+
+// SELECT DISTINCT column FROM table (the pick lists and the filter entries).
+Statement DistinctValuesStatement(const QString& table, const QString& column);
+
+// Adds one row. False when the table refuses it (a key it already holds, no connection).
+bool InsertRecord(db::Connection& connection, const QString& table,
+                  const std::vector<FieldValue>& values);
+// Rewrites the row whose key is exactly storedKey. False unless exactly that row was changed:
+// a record that no longer exists, or a new key another row holds, is a failure.
+bool UpdateRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
+                  const QString& storedKey, const std::vector<FieldValue>& values);
+// Deletes the row whose key is exactly storedKey. False unless a row was deleted.
+bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
+                  const QString& storedKey);
 
 // The first row of a statement on `Conn`; nothing when there is no row or the statement fails.
 std::optional<Record> ReadFirstRow(const QString& sql, const QVariantList& params = {});

@@ -31,6 +31,17 @@ QMessageBox::StandardButtons toQt(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton toQt(MessageAnswer answer) {
+    switch (answer) {
+        case MessageAnswer::Cancel: return QMessageBox::Cancel;
+        case MessageAnswer::Yes: return QMessageBox::Yes;
+        case MessageAnswer::No: return QMessageBox::No;
+        case MessageAnswer::Retry: return QMessageBox::Retry;
+        case MessageAnswer::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
 MessageAnswer fromQt(int button) {
     switch (button) {
         case QMessageBox::Cancel: return MessageAnswer::Cancel;
@@ -51,7 +62,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidg
 
 void InstallQtDialogs() {
     SetMessageHandler([](const MessageRequest& request) {
-        return fromQt(MakeMessageBox(request, QApplication::activeWindow())->exec());
+        auto box = MakeMessageBox(request, QApplication::activeWindow());
+        if (request.defaultButton) box->setDefaultButton(toQt(*request.defaultButton));
+        return fromQt(box->exec());
     });
     SetOpenFileHandler([](const OpenFileRequest& request) {
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,

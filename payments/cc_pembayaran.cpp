@@ -24,7 +24,7 @@
 #include "payments/pickers.h"
 #include "payments/receipt_printing.h"
 #include "platform/clock/clock.h"
-#include "platform/process/process.h"
+#include "platform/desktop/desktop.h"
 
 namespace payments {
 namespace {
@@ -419,7 +419,7 @@ void CcPembayaran::CetakKECIL() {
         case platform::PrintOutcome::Kind::Printed:
             break;
         case platform::PrintOutcome::Kind::SavedAsPdf:
-            platform::Process().StartDetached(QStringLiteral("xdg-open"), {outcome.target});
+            platform::Desktop().OpenFile(outcome.target);
             Info(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PdfFailed:

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
+
+#include "platform/desktop/desktop.h"
 
 namespace platform {
 namespace {
@@ -16,11 +17,6 @@ public:
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    QString DocumentsFolder() override {
-        const QString documents =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     }
 };
 
@@ -66,7 +62,7 @@ PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setDocName(jobName);
-    const QString path = freeFileName(Printers().DocumentsFolder(), pdfBaseName);
+    const QString path = freeFileName(Desktop().DocumentsFolder(), pdfBaseName);
     pdf.setOutputFileName(path);
     const bool written = paintOn(pdf, paint) && QFileInfo(path).size() > 0;
     return {written ? PrintOutcome::Kind::SavedAsPdf : PrintOutcome::Kind::PdfFailed, path};

@@ -17,8 +17,6 @@ public:
     virtual ~PrinterHost() = default;
     // A printer set up on the default printer, or null when the machine has none.
     virtual std::unique_ptr<QPrinter> DefaultPrinter() = 0;
-    // Where a PDF made in place of a print goes: the user's documents folder, else the home folder.
-    virtual QString DocumentsFolder() = 0;
 };
 
 PrinterHost& Printers();
@@ -36,7 +34,7 @@ struct PrintOutcome {
 using DocumentPainter = std::function<void(QPainter& painter, QPrinter& printer)>;
 
 // On the default printer; with none, into a new file "<pdfBaseName>.pdf" (a number added when
-// that name is taken) in the documents folder.
+// that name is taken) in the desktop's documents folder (platform/desktop).
 PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
                            const DocumentPainter& paint);
 

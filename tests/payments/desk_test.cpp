@@ -327,9 +327,7 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
     const QString path =
         printers.documentsFolder() + QLatin1Char('/') + printers.savedFiles().front();
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tidak ada printer, struk disimpan di ") + path);
-    ASSERT_EQ(process.started().size(), 1u);
-    EXPECT_EQ(process.started().front().program, QStringLiteral("xdg-open"));
-    EXPECT_EQ(process.started().front().arguments, QStringList{path});
+    EXPECT_EQ(printers.opened(), QStringList{path});
     const QString text = PdfText(path);
     for (const char* expected :
          {"No Induk", "Ani Lestari", "Senin  03-08-2026  09:15", "T-0701 SPP Juli", "Rp. 150,-",
@@ -347,7 +345,7 @@ TEST_F(DeskTest, APrinterThatFailsIsReported) {
     click(d->CmdCetak);
     EXPECT_TRUE(
         d->LblInfo->text().startsWith(QLatin1String("Struk gagal dicetak, periksa printer")));
-    EXPECT_TRUE(process.started().empty());
+    EXPECT_TRUE(printers.opened().isEmpty());
 }
 
 TEST_F(DeskTest, TheStudentPickerSearchesAndWritesTheCodeIntoTheDesk) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/printing/printing.h"
+#include "tests/support/fixtures.h"
 
 namespace testing_support {
 
@@ -28,27 +29,27 @@ public:
     explicit TestPrinters(Kind kind = Kind::None) {
         auto host = std::make_unique<Host>();
         host->kind = kind;
-        host->documents = dir_.filePath(QStringLiteral("Dokumen"));
         host->printed = dir_.filePath(QStringLiteral("printer.pdf"));
-        QDir().mkpath(host->documents);
         host_ = host.get();
         previous_ = platform::SetPrinterHost(std::move(host));
     }
     ~TestPrinters() { platform::SetPrinterHost(std::move(previous_)); }
 
-    QString documentsFolder() const { return host_->documents; }
-    void setDocumentsFolder(const QString& folder) { host_->documents = folder; }
+    QString documentsFolder() const { return desktop_.folder(); }
+    void setDocumentsFolder(const QString& folder) { desktop_.useFolder(folder); }
+    // The files opened with the desktop's program.
+    const QStringList& opened() const { return desktop_.opened(); }
     // Where the PdfFile printer puts what it prints.
     QString printedFile() const { return host_->printed; }
     // The PDF files in the documents folder.
     QStringList savedFiles() const {
-        return QDir(host_->documents).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        return QDir(documentsFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     }
 
 private:
     struct Host final : platform::PrinterHost {
         Kind kind = Kind::None;
-        QString documents, printed;
+        QString printed;
         std::unique_ptr<QPrinter> DefaultPrinter() override {
             if (kind == Kind::None) return nullptr;
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -58,9 +59,9 @@ private:
                                            : QStringLiteral("/nonexistent-folder/printer.pdf"));
             return printer;
         }
-        QString DocumentsFolder() override { return documents; }
     };
     QTemporaryDir dir_;
+    RecordedDesktop desktop_;
     Host* host_;
     std::unique_ptr<platform::PrinterHost> previous_;
 };

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/desktop/desktop.h"
 #include "platform/printing/printing.h"
 
 namespace {
@@ -37,11 +38,10 @@ private:
 
 TEST(DocumentsFolder, TheXdgDocumentsFolderWhenItExistsElseHome) {
     TemporaryHome home;
-    platform::SetPrinterHost(nullptr);
-    EXPECT_EQ(platform::Printers().DocumentsFolder(), home.path()) << "no documents folder yet";
+    EXPECT_EQ(platform::UserDocumentsFolder(), home.path()) << "no documents folder yet";
 
     QDir().mkpath(home.path(QStringLiteral("Documents")));
-    EXPECT_EQ(platform::Printers().DocumentsFolder(), home.path(QStringLiteral("Documents")));
+    EXPECT_EQ(platform::UserDocumentsFolder(), home.path(QStringLiteral("Documents")));
 
     QDir().mkpath(home.path(QStringLiteral(".config")));
     QDir().mkpath(home.path(QStringLiteral("Dokumen")));
@@ -49,5 +49,5 @@ TEST(DocumentsFolder, TheXdgDocumentsFolderWhenItExistsElseHome) {
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
     dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumen\"\n");
     dirs.close();
-    EXPECT_EQ(platform::Printers().DocumentsFolder(), home.path(QStringLiteral("Dokumen")));
+    EXPECT_EQ(platform::UserDocumentsFolder(), home.path(QStringLiteral("Dokumen")));
 }

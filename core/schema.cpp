@@ -59,7 +59,11 @@ const std::vector<TableColumns>& upgradeSteps() {
 
 void runIgnoringFailures(const QStringList& statements) {
     OpenConnection();  // a failure leaves Conn closed and every statement below fails quietly
+    // One transaction for all: committing each statement alone writes and syncs the journal
+    // dozens of times. A statement that fails (the table or column exists) undoes only itself.
+    db::Transaction transaction(Conn);
     for (const QString& statement : statements) Conn.Execute(statement);
+    transaction.Commit();
 }
 
 }  // namespace

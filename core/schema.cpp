@@ -95,6 +95,15 @@ const QStringList& AddColumnStatements() {
     return statements;
 }
 
+const QStringList& CreateIndexStatements() {
+    static const QStringList statements = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TrsTagihan_SiswaKode_Status_Tanggal ON "
+                       "TrsTagihan (SiswaKode, Status, Tanggal)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TrsKas_Tanggal ON TrsKas (Tanggal)"),
+    };
+    return statements;
+}
+
 std::vector<TableColumns> SchemaTables() {
     std::vector<TableColumns> tables;
     for (const TableColumns& step : upgradeSteps()) {
@@ -116,6 +125,6 @@ std::vector<TableColumns> SchemaTables() {
 
 void CreateTables() { runIgnoringFailures(CreateTableStatements()); }
 
-void AddTableColumns() { runIgnoringFailures(AddColumnStatements()); }
+void AddTableColumns() { runIgnoringFailures(AddColumnStatements() + CreateIndexStatements()); }
 
 }  // namespace core

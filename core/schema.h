@@ -26,10 +26,15 @@ struct TableColumns {
 const QStringList& CreateTableStatements();
 // The add-column statements, in the order they run.
 const QStringList& AddColumnStatements();
+// The indexes the payment desk and the lists search by, each made only when missing: a student's
+// bills by status and date (the desk lists them unpaid first), the cash journal by date. Making
+// an index changes no row.
+const QStringList& CreateIndexStatements();
 // The tables and columns those statements give, in schema order (each table once).
 std::vector<TableColumns> SchemaTables();
 
-// Both open the connection anew and run their statements, skipping every failure.
+// Both open the connection anew and run their statements in one transaction, skipping every
+// failure. AddTableColumns then makes the indexes.
 void CreateTables();
 void AddTableColumns();
 

@@ -1,6 +1,7 @@
 // The schema upgrade and the data rules the program relies on: case-blind text, bound values.
 
 #include <QFile>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "core/connection.h"
@@ -139,6 +140,75 @@ TEST_F(SchemaTest, AMissingColumnIsAddedAndTheRowsStay) {
     EXPECT_EQ(row.Text("Nama"), QStringLiteral("Budi"));
     EXPECT_EQ(row.Text("catatan"), QStringLiteral("pindahan"));
     EXPECT_FALSE(row.Next());
+}
+
+// Every row of a table, in storage order, as one text.
+QString rowsOf(const db::Connection& connection, const QString& table) {
+    QStringList rows;
+    db::Query query = connection.Prepare(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table));
+    while (query.Next()) {
+        QStringList cells;
+        for (int i = 0; i < query.ColumnCount(); ++i) cells << query.Text(i);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The query plan SQLite chooses, one line per step.
+QString planOf(const db::Connection& connection, const QString& sql, const QVariantList& params) {
+    QStringList steps;
+    db::Query plan = connection.Prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+    while (plan.Next()) steps << plan.Text("detail");
+    return steps.join(QLatin1Char('\n'));
+}
+
+TEST_F(SchemaTest, TheDeskAndJournalIndexesAreMadeOnAnOlderFileAndChangeNoRow) {
+    const QString path = MakeDatabase(process.file(QStringLiteral("lama-tanpa-indeks.db")));
+    QString billsBefore, cashBefore;
+    {
+        db::Connection connection = OpenFile(path);
+        // A file from before the indexes.
+        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsTagihan_SiswaKode_Status_Tanggal")));
+        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsKas_Tanggal")));
+        const QString bill = QStringLiteral(
+            "INSERT INTO TrsTagihan (Kode, SiswaKode, Status, Tanggal) VALUES (?, ?, ?, ?)");
+        for (const auto& [kode, siswa, status] :
+             {std::tuple{"T1", "ab12", "Lunas"}, {"T2", "AB12", "belum lunas"},
+              {"T3", "CD34", "belum lunas"}})
+            ASSERT_TRUE(connection.Execute(bill, {QString::fromLatin1(kode), QString::fromLatin1(siswa),
+                                                  QString::fromLatin1(status), QDate(2026, 7, 1)}));
+        ASSERT_TRUE(connection.Execute(
+            QStringLiteral("INSERT INTO TrsKas (Kode, Tanggal, KasMasuk) VALUES ('T1', ?, '150000')"),
+            {QDate(2026, 7, 2)}));
+        billsBefore = rowsOf(connection, QStringLiteral("TrsTagihan"));
+        cashBefore = rowsOf(connection, QStringLiteral("TrsKas"));
+    }
+    upgrade(path);
+    db::Connection connection = OpenFile(path);
+    EXPECT_EQ(rowsOf(connection, QStringLiteral("TrsTagihan")), billsBefore);
+    EXPECT_EQ(rowsOf(connection, QStringLiteral("TrsKas")), cashBefore);
+
+    const QString unpaid = QStringLiteral(
+        "SELECT * FROM trsTagihan Where SiswaKode = ? And Status <> 'LUNAS' ORDER BY Kode");
+    const QString paid = QStringLiteral(
+        "SELECT * FROM trsTagihan Where SiswaKode = ? And Status = 'LUNAS' ORDER BY Kode");
+    struct Case {
+        QString sql;
+        QVariantList params;
+        const char* index;
+    } cases[] = {
+        {unpaid, {QStringLiteral("Ab12")}, "TrsTagihan_SiswaKode_Status_Tanggal"},
+        {paid, {QStringLiteral("Ab12")}, "TrsTagihan_SiswaKode_Status_Tanggal"},
+        {QStringLiteral("SELECT * FROM TrsKas WHERE Tanggal = ?"), {QDate(2026, 7, 2)},
+         "TrsKas_Tanggal"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(planOf(connection, c.sql, c.params).contains(QString::fromLatin1(c.index)))
+            << c.sql.toStdString() << "\n" << planOf(connection, c.sql, c.params).toStdString();
+
+    // Through the index the student's code still matches in any letter case.
+    EXPECT_EQ(connection.Scalar(unpaid, {QStringLiteral("Ab12")}).toString(), QStringLiteral("T2"));
+    EXPECT_EQ(connection.Scalar(paid, {QStringLiteral("aB12")}).toString(), QStringLiteral("T1"));
 }
 
 TEST_F(SchemaTest, WithoutAConnectionNothingHappens) {

@@ -330,6 +330,37 @@ QStringList Connection::ColumnsOf(const QString& table) const {
     return columns;
 }
 
+std::vector<ColumnInfo> Connection::ColumnDetails(const QString& table) const {
+    std::vector<ColumnInfo> columns;
+    if (!state_->handle) return columns;
+    const QByteArray tableName = table.toUtf8();
+    Query query = Prepare(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
+                       "pragma_table_xinfo(?)"),
+        {table});
+    while (query.Next()) {
+        ColumnInfo column;
+        column.name = query.Text(0);
+        column.type = query.Text(1);
+        column.notNull = query.Value(2).toInt() != 0;
+        column.defaultValue = query.Text(3);
+        column.keyPosition = query.Value(4).toInt();
+        const int hidden = query.Value(5).toInt();
+        column.generated = hidden == 2 || hidden == 3;
+        const char* collation = nullptr;
+        const QByteArray columnName = column.name.toUtf8();
+        if (sqlite3_table_column_metadata(state_->handle->raw(), nullptr, tableName.constData(),
+                                          columnName.constData(), nullptr, &collation, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK &&
+            collation)
+            column.collation = QString::fromUtf8(collation);
+        else
+            column.collation = QStringLiteral("BINARY");
+        if (hidden != 1) columns.push_back(column);  // 1: a virtual table's hidden column
+    }
+    return columns;
+}
+
 qint64 Connection::LastInsertRowId() const {
     return state_->handle ? sqlite3_last_insert_rowid(state_->handle->raw()) : 0;
 }

@@ -71,6 +71,17 @@ Opener SetOpener(Opener opener);
 
 class Query;
 
+// A column as its table declares it.
+struct ColumnInfo {
+    QString name;
+    QString type;          // the declared type, as written
+    QString collation;     // BINARY unless declared otherwise
+    QString defaultValue;  // the DEFAULT expression as written; empty when none
+    bool notNull = false;
+    int keyPosition = 0;   // 1.. within the primary key; 0 when not part of it
+    bool generated = false;
+};
+
 class Connection {
 public:
     Connection();  // not open
@@ -93,6 +104,7 @@ public:
 
     bool TableExists(const QString& table) const;
     QStringList ColumnsOf(const QString& table) const;  // in the table's order
+    std::vector<ColumnInfo> ColumnDetails(const QString& table) const;  // in the table's order
     qint64 LastInsertRowId() const;
     int ChangedRows() const;
 

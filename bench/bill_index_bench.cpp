@@ -10,8 +10,7 @@
 #include <QTemporaryDir>
 
 #include "bench/figures.h"
-#include "core/globals.h"
-#include "core/schema.h"
+#include "bench/schema_file.h"
 #include "platform/db/connection.h"
 
 namespace {
@@ -28,11 +27,7 @@ struct Files {
 
     Files() {
         QString error;
-        db::CreateNewFile(indexed, &error);
-        core::DatabasePath = indexed;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
+        bench_files::MakeSchemaFile(indexed);
         {
             db::Connection connection =
                 db::Connection::FromHandle(db::OpenExistingFile(indexed, &error));

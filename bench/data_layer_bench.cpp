@@ -13,8 +13,7 @@
 #include <memory>
 
 #include "bench/figures.h"
-#include "core/globals.h"
-#include "core/schema.h"
+#include "bench/schema_file.h"
 #include "platform/db/connection.h"
 
 namespace {
@@ -39,14 +38,7 @@ Bill billAt(int i) {
 struct BillFile {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.db"));
-    BillFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-    }
+    BillFile() { bench_files::MakeSchemaFile(path); }
 };
 
 const char* kInsert =

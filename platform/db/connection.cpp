@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cstring>
 #include <QStringEncoder>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -149,13 +149,15 @@ struct Handle::StatementCache {
         return SQLITE_OK;
     }
 
-    // An idle statement of this text that is still current, or null.
+    // The idle statement of this text, or null.
     Entry* find(const QString& sql) {
         for (auto it = idle.rbegin(); it != idle.rend(); ++it)
             if (it->sql == sql) return &*it;
         return nullptr;
     }
 
+    // Hands out the idle statement of this text when it is of the current generation (one of
+    // an older generation is finalized); false when there is none to reuse.
     bool take(const QString& sql, sqlite3_stmt** stmt, bool* changesSchema, quint64* stmtGeneration) {
         Entry* entry = find(sql);
         if (!entry) return false;

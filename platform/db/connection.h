@@ -139,16 +139,18 @@ public:
 
     int ColumnCount() const;
     QString ColumnName(int index) const;
-    // The index of a column by its name, letter case ignored; -1 when absent. The names are read
-    // once per statement, and the search starts after the column found last, so reading the
-    // columns of each row in one order finds each at the first try.
+    // The index of a column by its name, letter case ignored; -1 when absent; of two columns of
+    // one name, the first. The names are read once per statement, and the search starts after the
+    // column found last, so reading the columns of each row in one order finds each at once.
     int ColumnIndex(const QString& name) const;
     int ColumnIndex(const char* name) const;  // UTF-8; no temporary QString is made
     bool HasColumn(const QString& name) const { return ColumnIndex(name) >= 0; }
     bool HasColumn(const char* name) const { return ColumnIndex(name) >= 0; }
 
     // Reading a cell. By index is the fastest road through many rows: resolve the indexes once
-    // with ColumnIndex before the loop, then read by index; by name costs a name search per cell.
+    // with ColumnIndex before the loop, then read by index; by name costs a name search per cell
+    // (a short one, see ColumnIndex). A name given as a string literal goes to the const char*
+    // overloads and makes no temporary QString.
     QVariant Value(int index) const;
     QVariant Value(const QString& name) const;  // null when the column is absent
     QVariant Value(const char* name) const;

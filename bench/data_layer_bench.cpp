@@ -1,6 +1,8 @@
 // What the data layer costs over raw SQLite: 100,000 bill rows inserted in one transaction and
-// read back, once through db::Connection/db::Query and once through the SQLite C API, in the same
-// run so that the two can be compared as a ratio.
+// read back, once through db::Connection/db::Query and once through the SQLite C API. Each round
+// runs both back to back on the same file (see bench/figures.h); the ratios are printed at the
+// end. Raw SQLite opens the file as the layer does (without the connection mutex), so the ratios
+// show the layer's own cost.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -8,14 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
-#include "core/globals.h"
-#include "core/schema.h"
+#include "bench/figures.h"
+#include "bench/schema_file.h"
 #include "platform/db/connection.h"
 
 namespace {
 
 constexpr int kBills = 100000;
+constexpr int kRawFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
 
 struct Bill {
     QString kode, nama, siswaKode, siswaNama, jumlah, status;
@@ -30,24 +34,18 @@ Bill billAt(int i) {
             i % 3 ? QStringLiteral("belum lunas") : QStringLiteral("Lunas")};
 }
 
-// A fresh file with the program's schema for each run.
+// A fresh file with the program's schema.
 struct BillFile {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.db"));
-    BillFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-    }
+    BillFile() { bench_files::MakeSchemaFile(path); }
 };
 
 const char* kInsert =
     "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, SiswaKode, SiswaNama, Jumlah, Kurang, "
     "Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char* kSelect = "SELECT Kode, Nama, SiswaKode, SiswaNama, Jumlah, Status FROM TrsTagihan ORDER BY Kode";
+const char* kSelect =
+    "SELECT Kode, Nama, SiswaKode, SiswaNama, Jumlah, Status FROM TrsTagihan ORDER BY Kode";
 
 void insertWithLayer(db::Connection& connection) {
     const QDate today(2026, 7, 1);
@@ -89,85 +87,107 @@ void insertRaw(sqlite3* raw) {
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_InsertBills_Layer(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        BillFile file;
-        QString error;
-        db::Connection connection = db::Connection::FromHandle(db::OpenExistingFile(file.path, &error));
-        state.ResumeTiming();
-        insertWithLayer(connection);
+// As the program's code reads: cells by column name.
+qint64 readByName(const db::Connection& connection) {
+    qint64 characters = 0;
+    db::Query query = connection.Prepare(QString::fromLatin1(kSelect));
+    while (query.Next()) {
+        characters += query.Text("Kode").size() + query.Text("Nama").size() +
+                      query.Text("SiswaKode").size() + query.Text("SiswaNama").size() +
+                      query.Text("Jumlah").size() + query.Text("Status").size();
     }
-    state.SetItemsProcessed(state.iterations() * kBills);
+    return characters;
 }
 
-void BM_InsertBills_Raw(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        BillFile file;
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(file.path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        state.ResumeTiming();
-        insertRaw(raw);
-        sqlite3_close_v2(raw);
+// The fastest road the header documents: indexes resolved once, cells read by index.
+qint64 readByIndex(const db::Connection& connection) {
+    qint64 characters = 0;
+    db::Query query = connection.Prepare(QString::fromLatin1(kSelect));
+    int columns[6];
+    int n = 0;
+    for (const char* name : {"Kode", "Nama", "SiswaKode", "SiswaNama", "Jumlah", "Status"})
+        columns[n++] = query.ColumnIndex(name);
+    while (query.Next())
+        for (int column : columns) characters += query.Text(column).size();
+    return characters;
+}
+
+qint64 readRaw(sqlite3* raw) {
+    qint64 characters = 0;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, kSelect, -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int column = 0; column < 6; ++column) {
+            characters += QString::fromUtf8(
+                              reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                              sqlite3_column_bytes(stmt, column))
+                              .size();
+        }
     }
-    state.SetItemsProcessed(state.iterations() * kBills);
+    sqlite3_finalize(stmt);
+    return characters;
 }
 
-// One filled file shared by the read benchmarks.
-const QString& filledFile() {
-    static BillFile file;
-    static bool filled = [] {
-        QString error;
-        db::Connection connection = db::Connection::FromHandle(db::OpenExistingFile(file.path, &error));
-        insertWithLayer(connection);
-        return true;
-    }();
-    (void)filled;
-    return file.path;
+enum Insert : size_t { kInsertLayer, kInsertRaw };
+bench_figures::Rounds insertRounds({"layer", "raw"});
+
+void BM_InsertBills(benchmark::State& state) {
+    std::unique_ptr<BillFile> file;
+    for (auto _ : state) {
+        insertRounds.round(
+            [&](size_t which) {
+                if (which == kInsertLayer) {
+                    QString error;
+                    db::Connection connection =
+                        db::Connection::FromHandle(db::OpenExistingFile(file->path, &error));
+                    insertWithLayer(connection);
+                } else {
+                    sqlite3* raw = nullptr;
+                    sqlite3_open_v2(file->path.toUtf8().constData(), &raw, kRawFlags, nullptr);
+                    insertRaw(raw);
+                    sqlite3_close_v2(raw);
+                }
+            },
+            [&](size_t) {
+                file.reset();
+                file = std::make_unique<BillFile>();
+            });
+    }
+    state.SetItemsProcessed(state.iterations() * kBills * 2);
 }
 
-void BM_ReadBills_Layer(benchmark::State& state) {
+enum Read : size_t { kReadByName, kReadByIndex, kReadRaw };
+bench_figures::Rounds readRounds({"layer by name", "layer by index", "raw"});
+
+void BM_ReadBills(benchmark::State& state) {
+    BillFile file;
     QString error;
-    db::Connection connection = db::Connection::FromHandle(db::OpenExistingFile(filledFile(), &error));
-    for (auto _ : state) {
-        qint64 characters = 0;
-        db::Query query = connection.Prepare(QString::fromLatin1(kSelect));
-        while (query.Next()) {
-            characters += query.Text("Kode").size() + query.Text("Nama").size() +
-                          query.Text("SiswaKode").size() + query.Text("SiswaNama").size() +
-                          query.Text("Jumlah").size() + query.Text("Status").size();
-        }
-        benchmark::DoNotOptimize(characters);
-    }
-    state.SetItemsProcessed(state.iterations() * kBills);
-}
-
-void BM_ReadBills_Raw(benchmark::State& state) {
+    db::Connection connection = db::Connection::FromHandle(db::OpenExistingFile(file.path, &error));
+    insertWithLayer(connection);
     sqlite3* raw = nullptr;
-    sqlite3_open_v2(filledFile().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(file.path.toUtf8().constData(), &raw, kRawFlags, nullptr);
     for (auto _ : state) {
-        qint64 characters = 0;
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(raw, kSelect, -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int column = 0; column < 6; ++column) {
-                characters += QString::fromUtf8(
-                                  reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                  sqlite3_column_bytes(stmt, column))
-                                  .size();
-            }
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(characters);
+        readRounds.round([&](size_t which) {
+            qint64 characters = which == kReadByName    ? readByName(connection)
+                                : which == kReadByIndex ? readByIndex(connection)
+                                                        : readRaw(raw);
+            benchmark::DoNotOptimize(characters);
+        });
     }
     sqlite3_close_v2(raw);
-    state.SetItemsProcessed(state.iterations() * kBills);
+    state.SetItemsProcessed(state.iterations() * kBills * 3);
 }
 
 }  // namespace
 
-BENCHMARK(BM_InsertBills_Layer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertBills_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadBills_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBills_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertBills)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ReadBills)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+int main(int argc, char** argv) {
+    return bench_figures::RunAndPrint(argc, argv, [] {
+        readRounds.printRatio("read 100,000 bills by column name / raw", kReadByName, kReadRaw, 1.2);
+        readRounds.printRatio("read 100,000 bills by column index / raw", kReadByIndex, kReadRaw,
+                              1.2);
+        insertRounds.printRatio("insert 100,000 bills / raw", kInsertLayer, kInsertRaw, 1.5);
+    });
+}

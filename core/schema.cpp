@@ -1,5 +1,9 @@
 #include "core/schema.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+
 #include "core/connection.h"
 #include "core/globals.h"
 
@@ -57,9 +61,116 @@ const std::vector<TableColumns>& upgradeSteps() {
     return steps;
 }
 
+// Opens the connection anew and runs `work` in one transaction: committing each statement alone
+// writes and syncs the journal dozens of times. A statement that fails (the table or column
+// exists) undoes only itself.
+void inOneTransaction(const std::function<void()>& work) {
+    OpenConnection();  // a failure leaves Conn closed and every statement fails quietly
+    db::Transaction transaction(Conn);
+    work();
+    transaction.Commit();
+}
+
 void runIgnoringFailures(const QStringList& statements) {
-    OpenConnection();  // a failure leaves Conn closed and every statement below fails quietly
     for (const QString& statement : statements) Conn.Execute(statement);
+}
+
+QString quoted(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+bool isKode(const db::ColumnInfo& column) {
+    return column.name.compare(QLatin1String("Kode"), Qt::CaseInsensitive) == 0;
+}
+
+// What in the table's definition a rebuild from its column list would not carry over; empty
+// when nothing.
+QString definitionObstacle(const db::Connection& connection, const QString& table,
+                           const std::vector<db::ColumnInfo>& columns) {
+    for (const db::ColumnInfo& column : columns) {
+        if (column.generated) return QStringLiteral("a generated column");
+        if (column.keyPosition > 0) return QStringLiteral("a primary key of its own");
+    }
+    if (connection.Scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list(?)"), {table})
+            .toInt() > 0)
+        return QStringLiteral("foreign keys");
+    if (connection.Scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list(?) WHERE "
+                                         "origin <> 'c'"),
+                          {table})
+            .toInt() > 0)
+        return QStringLiteral("a UNIQUE constraint");
+    if (connection.Scalar(QStringLiteral("SELECT strict FROM pragma_table_list(?)"), {table})
+            .toInt() != 0)
+        return QStringLiteral("STRICT typing");
+    // A CHECK can only be seen in the definition's text; a column merely named so is taken for
+    // one too, which leaves such a table alone rather than risk losing a constraint.
+    static const QRegularExpression check(QStringLiteral("\\bCHECK\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString sql =
+        connection
+            .Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = ? COLLATE NOCASE"),
+                    {table})
+            .toString();
+    if (check.match(sql).hasMatch()) return QStringLiteral("a CHECK constraint");
+    return {};
+}
+
+QString columnDefinition(const db::ColumnInfo& column) {
+    // The key as the create statement makes it.
+    if (isKode(column)) return quoted(column.name) + QStringLiteral(" TEXT NOT NULL COLLATE NOCASE PRIMARY KEY");
+    QString definition = quoted(column.name);
+    if (!column.type.isEmpty()) definition += QLatin1Char(' ') + column.type;
+    if (column.notNull) definition += QStringLiteral(" NOT NULL");
+    if (!column.defaultValue.isEmpty())
+        definition += QStringLiteral(" DEFAULT (") + column.defaultValue + QLatin1Char(')');
+    if (column.collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+        definition += QStringLiteral(" COLLATE ") + column.collation;
+    return definition;
+}
+
+// Copies the table into a new one whose Kode is the key, and puts the copy in its place. All
+// inside a savepoint that is rolled back when any step fails or a row would be missing.
+bool rebuildWithKey(db::Connection& connection, const QString& table,
+                    const std::vector<db::ColumnInfo>& columns) {
+    const QString copy = table + QStringLiteral("_kunci_baru");
+    QStringList definitions, names;
+    for (const db::ColumnInfo& column : columns) {
+        definitions << columnDefinition(column);
+        names << quoted(column.name);
+    }
+    QStringList dependents;  // the table's own indexes and triggers, remade after the rename
+    {
+        db::Query query = connection.Prepare(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND "
+                           "type IN ('index', 'trigger') AND sql IS NOT NULL ORDER BY type"),
+            {table});
+        while (query.Next()) dependents << query.Text(0);
+    }
+    const QString countRows = QStringLiteral("SELECT count(*) FROM %1");
+    const qlonglong rows = connection.Scalar(countRows.arg(quoted(table))).toLongLong();
+
+    if (!connection.Execute(QStringLiteral("SAVEPOINT kode_kunci"))) return false;
+    // Renaming the copy must not check views that name the table while it is away.
+    const bool legacyRename =
+        connection.Scalar(QStringLiteral("PRAGMA legacy_alter_table")).toInt() != 0;
+    connection.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    bool done =
+        connection.Execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                               .arg(quoted(copy), definitions.join(QStringLiteral(", ")))) &&
+        connection.Execute(QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3")
+                               .arg(quoted(copy), names.join(QStringLiteral(", ")), quoted(table))) &&
+        connection.Scalar(countRows.arg(quoted(copy))).toLongLong() == rows &&
+        connection.Execute(QStringLiteral("DROP TABLE %1").arg(quoted(table))) &&
+        connection.Execute(
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(copy), quoted(table)));
+    for (const QString& sql : dependents) done = done && connection.Execute(sql);
+    if (!done) connection.Execute(QStringLiteral("ROLLBACK TO kode_kunci"));
+    connection.Execute(QStringLiteral("RELEASE kode_kunci"));
+    connection.Execute(legacyRename ? QStringLiteral("PRAGMA legacy_alter_table = ON")
+                                    : QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    return done;
 }
 
 }  // namespace
@@ -91,6 +202,15 @@ const QStringList& AddColumnStatements() {
     return statements;
 }
 
+const QStringList& CreateIndexStatements() {
+    static const QStringList statements = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TrsTagihan_SiswaKode_Status_Tanggal ON "
+                       "TrsTagihan (SiswaKode, Status, Tanggal)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS TrsKas_Tanggal ON TrsKas (Tanggal)"),
+    };
+    return statements;
+}
+
 std::vector<TableColumns> SchemaTables() {
     std::vector<TableColumns> tables;
     for (const TableColumns& step : upgradeSteps()) {
@@ -110,8 +230,59 @@ std::vector<TableColumns> SchemaTables() {
     return tables;
 }
 
-void CreateTables() { runIgnoringFailures(CreateTableStatements()); }
+std::vector<KeyRepair> GiveTablesTheirKey(db::Connection& connection) {
+    std::vector<KeyRepair> repairs;
+    for (const TableColumns& schemaTable : SchemaTables()) {
+        const QString& table = schemaTable.table;
+        const std::vector<db::ColumnInfo> columns = connection.ColumnDetails(table);
+        auto kode = std::find_if(columns.begin(), columns.end(), isKode);
+        if (kode == columns.end()) continue;  // no table, or no Kode to make the key of
+        const bool keyedAlready =
+            kode->keyPosition == 1 &&
+            std::none_of(columns.begin(), columns.end(), [](const db::ColumnInfo& c) {
+                return c.keyPosition > 1;
+            });
+        if (keyedAlready) continue;
 
-void AddTableColumns() { runIgnoringFailures(AddColumnStatements()); }
+        KeyRepair repair;
+        repair.table = table;
+        const QString name = quoted(table), code = quoted(kode->name);
+        repair.rowsWithoutCode =
+            connection.Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL").arg(name, code))
+                .toInt();
+        repair.rowsSharingCode =
+            connection
+                .Scalar(QStringLiteral("SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n FROM "
+                                       "%1 WHERE %2 IS NOT NULL GROUP BY %2 COLLATE NOCASE "
+                                       "HAVING count(*) > 1)")
+                            .arg(name, code))
+                .toInt();
+        repair.obstacle = definitionObstacle(connection, table, columns);
+        if (repair.rowsWithoutCode == 0 && repair.rowsSharingCode == 0 && repair.obstacle.isEmpty()) {
+            repair.keyed = rebuildWithKey(connection, table, columns);
+            if (!repair.keyed) repair.obstacle = connection.LastError();
+        }
+        repairs.push_back(repair);
+    }
+    return repairs;
+}
+
+void CreateTables() {
+    inOneTransaction([] { runIgnoringFailures(CreateTableStatements()); });
+}
+
+void AddTableColumns() {
+    inOneTransaction([] {
+        runIgnoringFailures(AddColumnStatements());
+        for (const KeyRepair& repair : GiveTablesTheirKey(Conn)) {
+            if (repair.keyed) continue;
+            qWarning("%s: Kode left without its key (%d rows without a code, %d rows sharing "
+                     "one%s%s)",
+                     qUtf8Printable(repair.table), repair.rowsWithoutCode, repair.rowsSharingCode,
+                     repair.obstacle.isEmpty() ? "" : ", ", qUtf8Printable(repair.obstacle));
+        }
+        runIgnoringFailures(CreateIndexStatements());
+    });
+}
 
 }  // namespace core

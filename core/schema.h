@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/db/connection.h"
+
 namespace core {
 
 enum class ColumnType { Key, Text, Date };
@@ -26,11 +28,36 @@ struct TableColumns {
 const QStringList& CreateTableStatements();
 // The add-column statements, in the order they run.
 const QStringList& AddColumnStatements();
+// The indexes the payment desk and the lists search by, each made only when missing: a student's
+// bills by status and date (the desk lists them unpaid first), the cash journal by date. Making
+// an index changes no row.
+const QStringList& CreateIndexStatements();
 // The tables and columns those statements give, in schema order (each table once).
 std::vector<TableColumns> SchemaTables();
 
-// Both open the connection anew and run their statements, skipping every failure.
+// Both open the connection anew and run their statements in one transaction, skipping every
+// failure. AddTableColumns then gives Kode its key where it is missing (GiveTablesTheirKey; a
+// table it must leave is named in a warning) and makes the indexes.
 void CreateTables();
 void AddTableColumns();
+
+// A table of the schema whose Kode is not its primary key: a table that existed without a Kode
+// column has it added as a plain column, since SQLite cannot add a key to a table.
+struct KeyRepair {
+    QString table;
+    bool keyed = false;       // rebuilt with Kode as its key, every row and index kept
+    int rowsWithoutCode = 0;  // rows whose Kode is null
+    int rowsSharingCode = 0;  // rows whose Kode another row has too, letter case ignored
+    QString obstacle;         // what else kept the rebuild from carrying the table over
+};
+
+// Gives each such table its key by rebuilding it (columns in their order with their types,
+// defaults and collations, rows with their row ids, its own indexes and triggers), each table in
+// a step of its own that is undone whole when any part fails. A table is left exactly as it is
+// when a row has no code or shares its code with another row (the key would lose that row; no
+// code is invented), or when it has a primary key, foreign keys, UNIQUE or CHECK constraints,
+// generated columns or STRICT typing that the rebuild would not carry over. Returns what became
+// of each table that lacked the key.
+std::vector<KeyRepair> GiveTablesTheirKey(db::Connection& connection);
 
 }  // namespace core

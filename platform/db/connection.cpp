@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -36,7 +39,9 @@ std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* e
         return nullptr;
     }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    // One thread uses the file (see the header): SQLite's connection mutex would only cost time
+    // on every call.
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_shared<Handle>(raw);
     if (rc != SQLITE_OK) {
         if (error) *error = sqliteError(raw);
@@ -48,9 +53,25 @@ std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* e
     return handle;
 }
 
+bool bindText(sqlite3_stmt* stmt, int index, QStringView text) {
+    // Short texts are converted on the stack; SQLite copies them either way.
+    char buffer[512];
+    if (text.size() * 3 <= qsizetype(sizeof buffer)) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const char* end = encoder.appendToBuffer(buffer, text);
+        return sqlite3_bind_text(stmt, index, buffer, int(end - buffer), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
 bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return sqlite3_bind_null(stmt, index) == SQLITE_OK;
     switch (value.typeId()) {
+        case QMetaType::QString:
+            return bindText(stmt, index, *static_cast<const QString*>(value.constData()));
         case QMetaType::Bool:
             return sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0) == SQLITE_OK;
         case QMetaType::Int:
@@ -67,32 +88,119 @@ bool bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
         case QMetaType::Double:
         case QMetaType::Float:
             return sqlite3_bind_double(stmt, index, value.toDouble()) == SQLITE_OK;
-        case QMetaType::QDate: {
-            QByteArray text = DateText(value.toDate()).toUtf8();
-            return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
-                                     SQLITE_TRANSIENT) == SQLITE_OK;
-        }
-        case QMetaType::QDateTime: {
-            QByteArray text = MomentText(value.toDateTime()).toUtf8();
-            return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
-                                     SQLITE_TRANSIENT) == SQLITE_OK;
-        }
+        case QMetaType::QDate:
+            return bindText(stmt, index, DateText(value.toDate()));
+        case QMetaType::QDateTime:
+            return bindText(stmt, index, MomentText(value.toDateTime()));
         case QMetaType::QByteArray: {
             QByteArray bytes = value.toByteArray();
             return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()),
                                      SQLITE_TRANSIENT) == SQLITE_OK;
         }
-        default: {
-            QByteArray text = value.toString().toUtf8();
-            return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
-                                     SQLITE_TRANSIENT) == SQLITE_OK;
-        }
+        default:
+            return bindText(stmt, index, value.toString());
     }
+}
+
+// Writes n as `width` digits.
+QChar* putDigits(QChar* out, int n, int width) {
+    for (int i = width - 1; i >= 0; --i, n /= 10) out[i] = QChar(u'0' + n % 10);
+    return out + width;
 }
 
 }  // namespace
 
+// Idle prepared statements by their SQL text, the least recently given back first. Small: a
+// program runs a few dozen different statements, and a loop reuses one.
+//
+// A statement knows its result columns from the schema it was prepared on, and learns of a change
+// only at its next step. So that a kept statement never shows old columns, the cache counts
+// schema generations: preparing or running anything that may change the schema (or undo a change:
+// a rollback) starts a new one, and a statement last prepared or stepped in an older generation
+// is prepared anew instead of reused.
+struct Handle::StatementCache {
+    static constexpr size_t kCapacity = 32;
+    struct Entry {
+        QString sql;
+        sqlite3_stmt* stmt;
+        quint64 generation;
+        bool changesSchema;
+    };
+    std::vector<Entry> idle;
+    quint64 generation = 0;
+    bool sawSchemaAction = false;  // set by the authorizer while a statement is prepared
+
+    static int authorize(void* data, int action, const char* arg1, const char*, const char*,
+                         const char*) {
+        auto* cache = static_cast<StatementCache*>(data);
+        switch (action) {
+            case SQLITE_READ: case SQLITE_SELECT: case SQLITE_INSERT: case SQLITE_UPDATE:
+            case SQLITE_DELETE: case SQLITE_FUNCTION: case SQLITE_RECURSIVE:
+                return SQLITE_OK;
+            case SQLITE_TRANSACTION:
+            case SQLITE_SAVEPOINT:
+                if (!arg1 || qstricmp(arg1, "ROLLBACK") != 0) return SQLITE_OK;
+                break;
+            default:  // creating, dropping, altering, attaching, pragmas
+                break;
+        }
+        cache->sawSchemaAction = true;
+        ++cache->generation;
+        return SQLITE_OK;
+    }
+
+    // The idle statement of this text, or null.
+    Entry* find(const QString& sql) {
+        for (auto it = idle.rbegin(); it != idle.rend(); ++it)
+            if (it->sql == sql) return &*it;
+        return nullptr;
+    }
+
+    // Hands out the idle statement of this text when it is of the current generation (one of
+    // an older generation is finalized); false when there is none to reuse.
+    bool take(const QString& sql, sqlite3_stmt** stmt, bool* changesSchema, quint64* stmtGeneration) {
+        Entry* entry = find(sql);
+        if (!entry) return false;
+        Entry taken = *entry;
+        idle.erase(idle.begin() + (entry - idle.data()));
+        if (taken.generation != generation) {
+            sqlite3_finalize(taken.stmt);
+            return false;
+        }
+        *stmt = taken.stmt;
+        *changesSchema = taken.changesSchema;
+        *stmtGeneration = taken.generation;
+        return true;
+    }
+
+    void giveBack(const QString& sql, sqlite3_stmt* stmt, bool changesSchema,
+                  quint64 stmtGeneration) {
+        sqlite3_reset(stmt);  // ends its read of the file
+        sqlite3_clear_bindings(stmt);
+        if (stmtGeneration != generation || find(sql)) {
+            // Out of date, or a second statement of a text already kept.
+            sqlite3_finalize(stmt);
+            return;
+        }
+        if (idle.size() >= kCapacity) {
+            sqlite3_finalize(idle.front().stmt);
+            idle.erase(idle.begin());
+        }
+        idle.push_back({sql, stmt, stmtGeneration, changesSchema});
+    }
+
+    ~StatementCache() {
+        for (const Entry& entry : idle) sqlite3_finalize(entry.stmt);
+    }
+};
+
+Handle::Handle(sqlite3* raw) : raw_(raw), cache_(std::make_unique<StatementCache>()) {
+    if (raw_) sqlite3_set_authorizer(raw_, &StatementCache::authorize, cache_.get());
+}
+
 Handle::~Handle() {
+    if (raw_) sqlite3_set_authorizer(raw_, nullptr, nullptr);
+    cache_.reset();  // statements first, then the file
     if (raw_) sqlite3_close_v2(raw_);
 }
 
@@ -173,15 +281,25 @@ Query Connection::Prepare(const QString& sql, const QVariantList& params) const 
         return query;
     }
     query.handle_ = state_->handle;
-    QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(state_->handle->raw(), text.constData(), int(text.size()),
-                                &query.stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-        query.error_ = state_->error = sqliteError(state_->handle->raw());
-        sqlite3_finalize(query.stmt_);
-        query.stmt_ = nullptr;
-        return query;
+    query.sql_ = sql;
+    Handle::StatementCache& cache = *state_->handle->cache_;
+    if (!cache.take(sql, &query.stmt_, &query.changesSchema_, &query.generation_)) {
+        QByteArray text = sql.toUtf8();
+        cache.sawSchemaAction = false;
+        int rc = sqlite3_prepare_v2(state_->handle->raw(), text.constData(), int(text.size()),
+                                    &query.stmt_, nullptr);
+        query.changesSchema_ = cache.sawSchemaAction;
+        query.generation_ = cache.generation;
+        if (rc != SQLITE_OK || !query.stmt_) {
+            // No statement in the text (blank or a comment) counts as a failure too.
+            query.error_ = state_->error = rc != SQLITE_OK ? sqliteError(state_->handle->raw())
+                                                           : QStringLiteral("no statement");
+            sqlite3_finalize(query.stmt_);
+            query.stmt_ = nullptr;
+            return query;
+        }
     }
+    query.columns_ = sqlite3_column_count(query.stmt_);
     if (!params.isEmpty() && !query.Bind(params)) state_->error = query.error_;
     return query;
 }
@@ -214,6 +332,37 @@ QStringList Connection::ColumnsOf(const QString& table) const {
     return columns;
 }
 
+std::vector<ColumnInfo> Connection::ColumnDetails(const QString& table) const {
+    std::vector<ColumnInfo> columns;
+    if (!state_->handle) return columns;
+    const QByteArray tableName = table.toUtf8();
+    Query query = Prepare(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM "
+                       "pragma_table_xinfo(?)"),
+        {table});
+    while (query.Next()) {
+        ColumnInfo column;
+        column.name = query.Text(0);
+        column.type = query.Text(1);
+        column.notNull = query.Value(2).toInt() != 0;
+        column.defaultValue = query.Text(3);
+        column.keyPosition = query.Value(4).toInt();
+        const int hidden = query.Value(5).toInt();
+        column.generated = hidden == 2 || hidden == 3;
+        const char* collation = nullptr;
+        const QByteArray columnName = column.name.toUtf8();
+        if (sqlite3_table_column_metadata(state_->handle->raw(), nullptr, tableName.constData(),
+                                          columnName.constData(), nullptr, &collation, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK &&
+            collation)
+            column.collation = QString::fromUtf8(collation);
+        else
+            column.collation = QStringLiteral("BINARY");
+        if (hidden != 1) columns.push_back(column);  // 1: a virtual table's hidden column
+    }
+    return columns;
+}
+
 qint64 Connection::LastInsertRowId() const {
     return state_->handle ? sqlite3_last_insert_rowid(state_->handle->raw()) : 0;
 }
@@ -224,24 +373,46 @@ int Connection::ChangedRows() const {
 
 // ---------------------------------------------------------------------------------------------
 
-Query::Query(Query&& other) noexcept
-    : handle_(std::move(other.handle_)),
-      stmt_(std::exchange(other.stmt_, nullptr)),
-      error_(std::move(other.error_)),
-      names_(std::move(other.names_)) {}
+Query::Query(Query&& other) noexcept { *this = std::move(other); }
 
 Query& Query::operator=(Query&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(stmt_);
+        release();
         handle_ = std::move(other.handle_);
         stmt_ = std::exchange(other.stmt_, nullptr);
+        sql_ = std::move(other.sql_);
         error_ = std::move(other.error_);
+        columns_ = std::exchange(other.columns_, 0);
+        fresh_ = other.fresh_;
         names_ = std::move(other.names_);
+        utf8Names_ = std::move(other.utf8Names_);
+        firstOf_ = std::move(other.firstOf_);
+        hint_ = other.hint_;
+        textOnly_ = std::move(other.textOnly_);
+        kindsKnown_ = std::exchange(other.kindsKnown_, false);
+        changesSchema_ = other.changesSchema_;
+        generation_ = other.generation_;
+        other.names_.clear();
+        other.utf8Names_.clear();
+        other.firstOf_.clear();
     }
     return *this;
 }
 
-Query::~Query() { sqlite3_finalize(stmt_); }
+Query::~Query() { release(); }
+
+void Query::release() {
+    if (stmt_)
+        handle_->cache_->giveBack(sql_, std::exchange(stmt_, nullptr), changesSchema_, generation_);
+}
+
+int Query::step() {
+    const int rc = sqlite3_step(stmt_);
+    Handle::StatementCache& cache = *handle_->cache_;
+    if (changesSchema_) ++cache.generation;
+    generation_ = cache.generation;  // a step brings the statement up to date
+    return rc;
+}
 
 bool Query::Bind(const QVariantList& params) {
     if (!stmt_) return false;
@@ -265,13 +436,28 @@ bool Query::Rebind(const QVariantList& params) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     error_.clear();
+    fresh_ = true;
     return Bind(params);
 }
 
 bool Query::Next() {
     if (!stmt_ || !error_.isEmpty()) return false;
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
+    int rc = step();
+    if (rc == SQLITE_ROW) {
+        if (fresh_) {
+            // The first step may have prepared the statement again for a changed schema.
+            fresh_ = false;
+            kindsKnown_ = false;
+            const int columns = sqlite3_column_count(stmt_);
+            if (columns != columns_) {
+                columns_ = columns;
+                names_.clear();
+                utf8Names_.clear();
+                firstOf_.clear();
+            }
+        }
+        return true;
+    }
     if (rc != SQLITE_DONE) error_ = sqliteError(handle_->raw());
     return false;
 }
@@ -279,7 +465,7 @@ bool Query::Next() {
 bool Query::Exec() {
     if (!stmt_ || !error_.isEmpty()) return false;
     int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    while ((rc = step()) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         error_ = sqliteError(handle_->raw());
@@ -294,16 +480,70 @@ QString Query::ColumnName(int index) const {
     return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, index)) : QString();
 }
 
-int Query::ColumnIndex(const QString& name) const {
-    if (names_.isEmpty())
-        for (int i = 0; i < ColumnCount(); ++i) names_ << ColumnName(i);
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+void Query::readNames() const {
+    if (!names_.isEmpty()) return;
+    QStringList folded;
+    for (int i = 0; i < columns_; ++i) {
+        const char* name = sqlite3_column_name(stmt_, i);
+        utf8Names_.emplace_back(name ? name : "");
+        names_ << QString::fromUtf8(utf8Names_.back());
+        folded << names_.back().toCaseFolded();
+        firstOf_.push_back(int(folded.indexOf(folded.back())));
+    }
+}
+
+namespace {
+
+// Finds `name` among `names`, starting at *hint and leaving *hint after the column found. The
+// exact spelling is tried before the caseless comparison, which costs several times as much.
+// When two columns share a name, the first of them is the answer, wherever the search began.
+template <typename Names, typename Exact, typename Caseless>
+int findColumn(const Names& names, const std::vector<int>& firstOf, int* hint, Exact exact,
+               Caseless caseless) {
+    const int count = int(names.size());
+    if (*hint >= count) *hint = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int tried = 0, i = *hint; tried < count; ++tried, i = i + 1 < count ? i + 1 : 0) {
+            if (pass == 0 ? exact(names[i]) : caseless(names[i])) {
+                *hint = i + 1 < count ? i + 1 : 0;
+                return firstOf[i];
+            }
+        }
+    }
     return -1;
 }
 
+}  // namespace
+
+int Query::ColumnIndex(const QString& name) const {
+    readNames();
+    return findColumn(
+        names_, firstOf_, &hint_, [&](const QString& column) { return column == name; },
+        [&](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+int Query::ColumnIndex(const char* name) const {
+    if (!name) return -1;
+    if (names_.isEmpty()) readNames();
+    // Rows read column by column in one order find each name here at once.
+    const int count = int(utf8Names_.size());
+    if (hint_ < count && std::strcmp(utf8Names_[hint_].constData(), name) == 0) {
+        const int found = hint_;
+        hint_ = found + 1 < count ? found + 1 : 0;
+        return firstOf_[found];
+    }
+    const QUtf8StringView wanted(name);
+    return findColumn(
+        utf8Names_, firstOf_, &hint_,
+        [&](const QByteArray& column) { return std::strcmp(column.constData(), name) == 0; },
+        [&](const QByteArray& column) {
+            return QAnyStringView::compare(QUtf8StringView(column), wanted, Qt::CaseInsensitive) ==
+                   0;
+        });
+}
+
 QVariant Query::Value(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) return {};
+    if (unsigned(index) >= unsigned(columns_)) return {};
     switch (sqlite3_column_type(stmt_, index)) {
         case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, index)));
         case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, index));
@@ -319,9 +559,36 @@ QVariant Query::Value(int index) const {
 }
 
 QVariant Query::Value(const QString& name) const { return Value(ColumnIndex(name)); }
+QVariant Query::Value(const char* name) const { return Value(ColumnIndex(name)); }
+
+// A column declared with text affinity holds nothing but text, blobs and nulls, and for each of
+// these the text SQLite gives is the text wanted (a null gives no pointer; a blob's bytes read as
+// UTF-8, as Value() turned into text does), so such a cell is read without asking its type
+// first. A compound SELECT reports the declared types of its first part only, so it is read the
+// careful way throughout.
+void Query::readKinds() const {
+    kindsKnown_ = true;
+    textOnly_.assign(size_t(columns_), 0);
+    static const QRegularExpression compound(QStringLiteral("\\b(UNION|INTERSECT|EXCEPT)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (compound.match(sql_).hasMatch()) return;
+    for (int i = 0; i < columns_; ++i) {
+        const char* declared = sqlite3_column_decltype(stmt_, i);
+        if (!declared) continue;  // an expression: any kind of value
+        const QByteArray type = QByteArray(declared).toUpper();
+        textOnly_[size_t(i)] = !type.contains("INT") && (type.contains("CHAR") ||
+                                                         type.contains("CLOB") ||
+                                                         type.contains("TEXT"));
+    }
+}
 
 QString Query::Text(int index) const {
-    if (!stmt_ || index < 0 || index >= ColumnCount()) return {};
+    if (unsigned(index) >= unsigned(columns_)) return {};
+    if (!kindsKnown_) readKinds();
+    if (textOnly_[size_t(index)]) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index)) : QString();
+    }
     switch (sqlite3_column_type(stmt_, index)) {
         case SQLITE_NULL: return {};
         case SQLITE_FLOAT: return QString::number(sqlite3_column_double(stmt_, index), 'g', 15);
@@ -333,6 +600,7 @@ QString Query::Text(int index) const {
 }
 
 QString Query::Text(const QString& name) const { return Text(ColumnIndex(name)); }
+QString Query::Text(const char* name) const { return Text(ColumnIndex(name)); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -354,10 +622,35 @@ bool Transaction::Commit() {
 
 // ---------------------------------------------------------------------------------------------
 
-QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+// Written by hand: these run for every date bound, and formatting by pattern costs more than
+// the rest of the binding. Years outside four digits keep the pattern's form.
+QString DateText(const QDate& date) {
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text(10, Qt::Uninitialized);
+    QChar* out = putDigits(text.data(), date.year(), 4);
+    *out++ = u'-';
+    out = putDigits(out, date.month(), 2);
+    *out++ = u'-';
+    putDigits(out, date.day(), 2);
+    return text;
+}
 
 QString MomentText(const QDateTime& moment) {
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate date = moment.date();
+    if (!moment.isValid() || date.year() < 1 || date.year() > 9999)
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime time = moment.time();
+    QString text = DateText(date);
+    text.resize(19);
+    QChar* out = text.data() + 10;
+    *out++ = u' ';
+    out = putDigits(out, time.hour(), 2);
+    *out++ = u':';
+    out = putDigits(out, time.minute(), 2);
+    *out++ = u':';
+    putDigits(out, time.second(), 2);
+    return text;
 }
 
 QDateTime ParseMoment(const QVariant& stored) {

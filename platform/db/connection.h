@@ -4,6 +4,15 @@
 //
 // A Connection is a cheap shared handle: copies refer to the same open file, and a Query keeps the
 // file open for as long as it lives, even when the connection it came from has been replaced.
+//
+// The program has one thread, and so has this layer: a file is opened without SQLite's
+// per-connection mutex, and a Connection, its Queries and its statement cache are used from the
+// thread that opened them only.
+//
+// Prepared statements are kept for reuse: Prepare, Execute and Scalar take an idle statement of
+// the same SQL text from the file's small cache when there is one, and a finished Query gives its
+// statement back (reset, its values cleared). Two Queries of the same text alive at once each get
+// a statement of their own. The cached statements are finalized when the file closes.
 
 #include <QDate>
 #include <QDateTime>
@@ -12,23 +21,28 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
 
-// An open SQLite file; closed when the last holder lets go.
+// An open SQLite file with its cache of prepared statements; closed when the last holder lets go.
 class Handle {
 public:
-    explicit Handle(sqlite3* raw) : raw_(raw) {}
+    explicit Handle(sqlite3* raw);
     ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     sqlite3* raw() const { return raw_; }
 
 private:
+    friend class Connection;
+    friend class Query;
+    struct StatementCache;
     sqlite3* raw_;
+    std::unique_ptr<StatementCache> cache_;
 };
 
 // What one opening attempt asks for. The password is not used by SQLite; it is kept so that the
@@ -57,6 +71,17 @@ Opener SetOpener(Opener opener);
 
 class Query;
 
+// A column as its table declares it.
+struct ColumnInfo {
+    QString name;
+    QString type;          // the declared type, as written
+    QString collation;     // BINARY unless declared otherwise
+    QString defaultValue;  // the DEFAULT expression as written; empty when none
+    bool notNull = false;
+    int keyPosition = 0;   // 1.. within the primary key; 0 when not part of it
+    bool generated = false;
+};
+
 class Connection {
 public:
     Connection();  // not open
@@ -79,6 +104,7 @@ public:
 
     bool TableExists(const QString& table) const;
     QStringList ColumnsOf(const QString& table) const;  // in the table's order
+    std::vector<ColumnInfo> ColumnDetails(const QString& table) const;  // in the table's order
     qint64 LastInsertRowId() const;
     int ChangedRows() const;
 
@@ -113,20 +139,46 @@ public:
 
     int ColumnCount() const;
     QString ColumnName(int index) const;
-    int ColumnIndex(const QString& name) const;  // letter case ignored; -1 when absent
+    // The index of a column by its name, letter case ignored; -1 when absent; of two columns of
+    // one name, the first. The names are read once per statement, and the search starts after the
+    // column found last, so reading the columns of each row in one order finds each at once.
+    int ColumnIndex(const QString& name) const;
+    int ColumnIndex(const char* name) const;  // UTF-8; no temporary QString is made
     bool HasColumn(const QString& name) const { return ColumnIndex(name) >= 0; }
+    bool HasColumn(const char* name) const { return ColumnIndex(name) >= 0; }
 
+    // Reading a cell. By index is the fastest road through many rows: resolve the indexes once
+    // with ColumnIndex before the loop, then read by index; by name costs a name search per cell
+    // (a short one, see ColumnIndex). A name given as a string literal goes to the const char*
+    // overloads and makes no temporary QString.
     QVariant Value(int index) const;
     QVariant Value(const QString& name) const;  // null when the column is absent
+    QVariant Value(const char* name) const;
     QString Text(int index) const;               // empty for null
     QString Text(const QString& name) const;
+    QString Text(const char* name) const;
 
 private:
     friend class Connection;
+    void release();
+    int step();
+    void readNames() const;
+    void readKinds() const;
+
     std::shared_ptr<Handle> handle_;
     sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;       // the text the statement is cached under
     QString error_;
-    mutable QStringList names_;
+    int columns_ = 0;   // column count of the current run's rows
+    bool fresh_ = true;  // no row stepped since the statement was (re)started
+    mutable QStringList names_;            // empty until a name is looked up
+    mutable std::vector<QByteArray> utf8Names_;
+    mutable std::vector<int> firstOf_;     // the first column of the same name, letter case ignored
+    mutable int hint_ = 0;  // where the next name search starts
+    mutable std::vector<unsigned char> textOnly_;  // per column: holds only text, blobs or nulls
+    mutable bool kindsKnown_ = false;
+    bool changesSchema_ = false;  // may change the schema or undo a change
+    quint64 generation_ = 0;      // the cache's schema generation when last prepared or stepped
 };
 
 // All or nothing: rolled back unless Commit() was called.

@@ -1,6 +1,8 @@
 // The schema upgrade and the data rules the program relies on: case-blind text, bound values.
 
 #include <QFile>
+#include <algorithm>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "core/connection.h"
@@ -139,6 +141,196 @@ TEST_F(SchemaTest, AMissingColumnIsAddedAndTheRowsStay) {
     EXPECT_EQ(row.Text("Nama"), QStringLiteral("Budi"));
     EXPECT_EQ(row.Text("catatan"), QStringLiteral("pindahan"));
     EXPECT_FALSE(row.Next());
+}
+
+// Every row of a table, in storage order, as one text.
+QString rowsOf(const db::Connection& connection, const QString& table,
+               const QString& columns = QStringLiteral("*")) {
+    QStringList rows;
+    db::Query query = connection.Prepare(
+        QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(columns, table));
+    while (query.Next()) {
+        QStringList cells;
+        for (int i = 0; i < query.ColumnCount(); ++i) cells << query.Text(i);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// The query plan SQLite chooses, one line per step.
+QString planOf(const db::Connection& connection, const QString& sql, const QVariantList& params) {
+    QStringList steps;
+    db::Query plan = connection.Prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+    while (plan.Next()) steps << plan.Text("detail");
+    return steps.join(QLatin1Char('\n'));
+}
+
+TEST_F(SchemaTest, TheDeskAndJournalIndexesAreMadeOnAnOlderFileAndChangeNoRow) {
+    const QString path = MakeDatabase(process.file(QStringLiteral("lama-tanpa-indeks.db")));
+    QString billsBefore, cashBefore;
+    {
+        db::Connection connection = OpenFile(path);
+        // A file from before the indexes.
+        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsTagihan_SiswaKode_Status_Tanggal")));
+        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsKas_Tanggal")));
+        const QString bill = QStringLiteral(
+            "INSERT INTO TrsTagihan (Kode, SiswaKode, Status, Tanggal) VALUES (?, ?, ?, ?)");
+        for (const auto& [kode, siswa, status] :
+             {std::tuple{"T1", "ab12", "Lunas"}, {"T2", "AB12", "belum lunas"},
+              {"T3", "CD34", "belum lunas"}})
+            ASSERT_TRUE(connection.Execute(bill, {QString::fromLatin1(kode), QString::fromLatin1(siswa),
+                                                  QString::fromLatin1(status), QDate(2026, 7, 1)}));
+        ASSERT_TRUE(connection.Execute(
+            QStringLiteral("INSERT INTO TrsKas (Kode, Tanggal, KasMasuk) VALUES ('T1', ?, '150000')"),
+            {QDate(2026, 7, 2)}));
+        billsBefore = rowsOf(connection, QStringLiteral("TrsTagihan"));
+        cashBefore = rowsOf(connection, QStringLiteral("TrsKas"));
+    }
+    upgrade(path);
+    db::Connection connection = OpenFile(path);
+    EXPECT_EQ(rowsOf(connection, QStringLiteral("TrsTagihan")), billsBefore);
+    EXPECT_EQ(rowsOf(connection, QStringLiteral("TrsKas")), cashBefore);
+
+    const QString unpaid = QStringLiteral(
+        "SELECT * FROM trsTagihan Where SiswaKode = ? And Status <> 'LUNAS' ORDER BY Kode");
+    const QString paid = QStringLiteral(
+        "SELECT * FROM trsTagihan Where SiswaKode = ? And Status = 'LUNAS' ORDER BY Kode");
+    struct Case {
+        QString sql;
+        QVariantList params;
+        const char* index;
+    } cases[] = {
+        {unpaid, {QStringLiteral("Ab12")}, "TrsTagihan_SiswaKode_Status_Tanggal"},
+        {paid, {QStringLiteral("Ab12")}, "TrsTagihan_SiswaKode_Status_Tanggal"},
+        {QStringLiteral("SELECT * FROM TrsKas WHERE Tanggal = ?"), {QDate(2026, 7, 2)},
+         "TrsKas_Tanggal"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(planOf(connection, c.sql, c.params).contains(QString::fromLatin1(c.index)))
+            << c.sql.toStdString() << "\n" << planOf(connection, c.sql, c.params).toStdString();
+
+    // Through the index the student's code still matches in any letter case.
+    EXPECT_EQ(connection.Scalar(unpaid, {QStringLiteral("Ab12")}).toString(), QStringLiteral("T2"));
+    EXPECT_EQ(connection.Scalar(paid, {QStringLiteral("aB12")}).toString(), QStringLiteral("T1"));
+}
+
+TEST_F(SchemaTest, ATableWithoutKodeGetsItsKeyWhenNoRowWouldBeLost) {
+    struct Case {
+        const char* what;
+        QStringList setup;      // MasterKelas as an older file has it, and its rows
+        QString columns;        // the table's own columns, compared before and after
+        bool keyed;
+        int withoutCode, sharing;
+        bool obstacle;
+    } cases[] = {
+        {"an empty table", {"CREATE TABLE MasterKelas (Nama TEXT)"}, "Nama", true, 0, 0, false},
+        {"rows that never had a code",
+         {"CREATE TABLE MasterKelas (Nama TEXT)",
+          "INSERT INTO MasterKelas (Nama) VALUES ('Kelas X A'), ('Kelas X B')"},
+         "Nama", false, 2, 0, false},
+        {"codes given later, with a column, default, collation and index of its own",
+         {"CREATE TABLE MasterKelas (Nama TEXT, Catatan TEXT NOT NULL DEFAULT 'baru' COLLATE "
+          "NOCASE, Kode TEXT COLLATE NOCASE)",
+          "CREATE INDEX MasterKelas_Catatan ON MasterKelas (Catatan)",
+          "INSERT INTO MasterKelas (Nama, Catatan, Kode) VALUES ('Kelas X A', 'pagi', 'X-A'), "
+          "('Kelas X B', 'siang', 'X-B'), ('tanpa nama', 'sore', '')",
+          "DELETE FROM MasterKelas WHERE Kode = 'X-A'",
+          "INSERT INTO MasterKelas (Nama, Catatan, Kode) VALUES ('Kelas X C', 'pagi', 'X-C')"},
+         "Nama, Catatan, Kode", true, 0, 0, false},
+        {"a code twice in two letter cases",
+         {"CREATE TABLE MasterKelas (Nama TEXT, Kode TEXT COLLATE NOCASE)",
+          "INSERT INTO MasterKelas (Nama, Kode) VALUES ('a', 'X-A'), ('b', 'x-a'), ('c', 'X-B')"},
+         "Nama, Kode", false, 0, 2, false},
+        {"a key of its own", {"CREATE TABLE MasterKelas (No INTEGER PRIMARY KEY, Nama TEXT)"},
+         "No, Nama", false, 0, 0, true},
+        {"a CHECK constraint", {"CREATE TABLE MasterKelas (Nama TEXT CHECK (Nama <> ''))"},
+         "Nama", false, 0, 0, true},
+        {"a table in the way of the copy",
+         {"CREATE TABLE MasterKelas (Nama TEXT, Kode TEXT)",
+          "CREATE TABLE MasterKelas_kunci_baru (x)",
+          "INSERT INTO MasterKelas (Nama, Kode) VALUES ('a', 'X-A')"},
+         "Nama, Kode", false, 0, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = emptyDatabase(QStringLiteral("kelas-%1.db").arg(++n));
+        QString before;
+        {
+            db::Connection connection = OpenFile(path);
+            for (const QString& sql : c.setup) ASSERT_TRUE(connection.Execute(sql)) << sql.toStdString();
+            before = rowsOf(connection, QStringLiteral("MasterKelas"), c.columns);
+        }
+        upgrade(path);
+        db::Connection connection = OpenFile(path);
+        EXPECT_EQ(rowsOf(connection, QStringLiteral("MasterKelas"), c.columns), before);
+
+        const std::vector<db::ColumnInfo> columns = connection.ColumnDetails(QStringLiteral("MasterKelas"));
+        auto kode = std::find_if(columns.begin(), columns.end(),
+                                 [](const db::ColumnInfo& column) { return column.name == "Kode"; });
+        ASSERT_NE(kode, columns.end());
+        EXPECT_EQ(kode->keyPosition == 1, c.keyed);
+        // The table's own columns keep their places; Kode is added at the end when it was missing.
+        QStringList names;
+        for (const db::ColumnInfo& column : columns) names << column.name;
+        QStringList expected = c.columns.split(QStringLiteral(", "));
+        if (!expected.contains(QStringLiteral("Kode"))) expected << QStringLiteral("Kode");
+        EXPECT_EQ(names, expected);
+
+        // What the routine says now of the table: nothing when keyed, why not otherwise.
+        const std::vector<core::KeyRepair> left = core::GiveTablesTheirKey(connection);
+        auto report = std::find_if(left.begin(), left.end(), [](const core::KeyRepair& r) {
+            return r.table == QStringLiteral("MasterKelas");
+        });
+        if (c.keyed) {
+            EXPECT_EQ(report, left.end());
+            const QString insert = QStringLiteral("INSERT INTO MasterKelas (Nama, Kode) VALUES (?, ?)");
+            EXPECT_TRUE(connection.Execute(insert, {QStringLiteral("baru"), QStringLiteral("X-Z")}));
+            EXPECT_FALSE(connection.Execute(insert, {QStringLiteral("lagi"), QStringLiteral("x-z")}));
+            EXPECT_FALSE(connection.Execute(insert, {QStringLiteral("tanpa kode"), QVariant()}));
+        } else {
+            ASSERT_NE(report, left.end());
+            EXPECT_FALSE(report->keyed);
+            EXPECT_EQ(report->rowsWithoutCode, c.withoutCode);
+            EXPECT_EQ(report->rowsSharingCode, c.sharing);
+            EXPECT_EQ(report->obstacle.isEmpty(), !c.obstacle) << report->obstacle.toStdString();
+        }
+    }
+}
+
+TEST_F(SchemaTest, ARebuiltTableKeepsItsDefaultsCollationsIndexesAndTriggers) {
+    const QString path = emptyDatabase(QStringLiteral("kelas-lengkap.db"));
+    {
+        db::Connection connection = OpenFile(path);
+        for (const char* sql :
+             {"CREATE TABLE MasterKelas (Nama TEXT, Catatan TEXT NOT NULL DEFAULT 'baru' COLLATE "
+              "NOCASE, Kode TEXT COLLATE NOCASE)",
+              "CREATE INDEX MasterKelas_Catatan ON MasterKelas (Catatan)",
+              "CREATE TABLE Jejak (Kode TEXT)",
+              "CREATE TRIGGER MasterKelas_Jejak AFTER INSERT ON MasterKelas BEGIN INSERT INTO "
+              "Jejak VALUES (new.Kode); END",
+              "CREATE VIEW KelasPagi AS SELECT Kode FROM MasterKelas WHERE Catatan = 'pagi'",
+              "INSERT INTO MasterKelas (Nama, Catatan, Kode) VALUES ('Kelas X A', 'Pagi', 'X-A')"})
+            ASSERT_TRUE(connection.Execute(QString::fromLatin1(sql))) << sql;
+    }
+    upgrade(path);
+    db::Connection connection = OpenFile(path);
+    ASSERT_TRUE(connection.Execute(
+        QStringLiteral("INSERT INTO MasterKelas (Nama, Kode) VALUES ('Kelas X B', 'X-B')")));
+    EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT Catatan FROM MasterKelas WHERE Kode = 'x-b'"))
+                  .toString(),
+              QStringLiteral("baru"));
+    EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT Kode FROM KelasPagi")).toString(),
+              QStringLiteral("X-A"))
+        << "the view still reads the table, and Catatan still ignores letter case";
+    EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT group_concat(Kode) FROM Jejak")).toString(),
+              QStringLiteral("X-A,X-B"))
+        << "the trigger came back";
+    EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                               "('MasterKelas_Catatan', 'MasterKelas_Jejak')"))
+                  .toInt(),
+              2);
+    EXPECT_FALSE(connection.TableExists(QStringLiteral("MasterKelas_kunci_baru")));
 }
 
 TEST_F(SchemaTest, WithoutAConnectionNothingHappens) {

@@ -1,4 +1,7 @@
-// The database layer: which file a connection string names, bound values, transactions.
+// The database layer: which file a connection string names, bound values, transactions, reading
+// cells by name and by index, and the cache of prepared statements.
+
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +23,14 @@ protected:
                            "Jumlah TEXT, Tanggal DATETIME)")));
     }
     int count() const { return connection.Scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(); }
+    // Statements of the file that are prepared and not finalized: cached ones and live Queries.
+    int preparedStatements() const {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(connection.handle()->raw(), nullptr); s;
+             s = sqlite3_next_stmt(connection.handle()->raw(), s))
+            ++n;
+        return n;
+    }
 
     QTemporaryDir dir;
     db::Connection connection;
@@ -119,4 +130,145 @@ TEST(OpenExistingFile, NeverCreatesAndRefusesOtherFiles) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(db::OpenExistingFile(dir.path(), &error)) << "a folder is not a database";
     EXPECT_FALSE(db::OpenExistingFile(QString(), &error));
+}
+
+TEST_F(DbTest, ColumnsAreFoundByNameInAnyCaseAndTheFirstOfTwoNamesakesWins) {
+    ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO T (Kode, Nama, Jumlah) VALUES "
+                                                  "('K1', 'Ani', '100')")));
+    // Nama and NAMA name two columns; a name asks for the first of them, whatever was read
+    // before it.
+    db::Query row = connection.Prepare(
+        QStringLiteral("SELECT Nama, Kode, Jumlah AS NAMA, Jumlah FROM T"));
+    ASSERT_TRUE(row.Next());
+    struct Case {
+        const char* name;
+        int index;
+    } lookups[] = {
+        {"Kode", 1}, {"NAMA", 0}, {"Jumlah", 3}, {"nama", 0}, {"kode", 1},
+        {"Jumlah", 3}, {"Jumlah", 3}, {"TidakAda", -1}, {"", -1}, {"Kode", 1},
+    };
+    for (const Case& c : lookups) {
+        EXPECT_EQ(row.ColumnIndex(c.name), c.index) << c.name;
+        EXPECT_EQ(row.ColumnIndex(QString::fromUtf8(c.name)), c.index) << c.name;
+    }
+    EXPECT_EQ(row.ColumnIndex(static_cast<const char*>(nullptr)), -1);
+    EXPECT_EQ(row.Text("NAMA"), QStringLiteral("Ani"));
+    EXPECT_EQ(row.Text(QStringLiteral("jumlah")), QStringLiteral("100"));
+    EXPECT_FALSE(row.Value("TidakAda").isValid());
+    EXPECT_TRUE(row.Text(7).isNull());
+    EXPECT_TRUE(row.Text(-1).isNull());
+}
+
+TEST_F(DbTest, EachKindOfValueReadsAsTheTextItHolds) {
+    ASSERT_TRUE(connection.Execute(
+        QStringLiteral("INSERT INTO T (Kode, Nama, Jumlah, Tanggal) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("blob"), QByteArray("ABC"), 1.5, 45123.5}));
+    ASSERT_TRUE(connection.Execute(
+        QStringLiteral("INSERT INTO T (Kode, Nama, Jumlah, Tanggal) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("null"), QVariant(), 7, 45000.0}));
+    struct Case {
+        const char* sql;
+        QStringList texts;  // one per row; a null QString for a null cell
+    } cases[] = {
+        // Numbers put into a text column are stored as text; a blob stays a blob.
+        {"SELECT Nama FROM T ORDER BY Kode", {"ABC", QString()}},
+        {"SELECT Jumlah FROM T ORDER BY Kode", {"1.5", "7"}},
+        // A date column keeps numbers as numbers; a whole one is stored as an integer.
+        {"SELECT Tanggal FROM T ORDER BY Kode", {"45123.5", "45000"}},
+        {"SELECT 250000.0, NULL, 42, x'414243'", {"250000"}},
+        // The declared type of a compound's first part says nothing of the second part's values.
+        {"SELECT Nama FROM T WHERE Kode = 'blob' UNION ALL SELECT 250000.0",
+         {"ABC", "250000"}},
+    };
+    for (const Case& c : cases) {
+        db::Query query = connection.Prepare(QString::fromUtf8(c.sql));
+        QStringList texts;
+        while (query.Next()) texts << query.Text(0);
+        EXPECT_EQ(texts, c.texts) << c.sql;
+        for (int i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(texts.value(i).isNull(), c.texts[i].isNull()) << c.sql << " row " << i;
+    }
+    db::Query kinds = connection.Prepare(QStringLiteral("SELECT 250000.0, NULL, 42, x'414243'"));
+    ASSERT_TRUE(kinds.Next());
+    EXPECT_EQ(kinds.Value(0).typeId(), QMetaType::Double);
+    EXPECT_TRUE(kinds.Value(1).isNull());
+    EXPECT_TRUE(kinds.Text(1).isNull());
+    EXPECT_EQ(kinds.Text(2), QStringLiteral("42"));
+    EXPECT_EQ(kinds.Value(2).toLongLong(), 42);
+    EXPECT_EQ(kinds.Value(3).toByteArray(), QByteArray("ABC"));
+    EXPECT_EQ(kinds.Text(3), QStringLiteral("ABC"));
+}
+
+TEST_F(DbTest, StatementsAreKeptForReuseAndEachLiveQueryHasItsOwn) {
+    const QString insert = QStringLiteral("INSERT INTO T (Kode) VALUES (?)");
+    const int before = preparedStatements();
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(connection.Execute(insert, {QString::number(i)}));
+    EXPECT_EQ(preparedStatements(), before + 1) << "the insert is prepared once";
+
+    // Two walks over the same statement text at once do not disturb each other.
+    const QString all = QStringLiteral("SELECT Kode FROM T ORDER BY Kode");
+    int pairs = 0;
+    db::Query outer = connection.Prepare(all);
+    while (outer.Next()) {
+        db::Query inner = connection.Prepare(all);
+        while (inner.Next()) ++pairs;
+        EXPECT_EQ(outer.ColumnCount(), 1);
+    }
+    EXPECT_EQ(pairs, 50 * 50);
+
+    // A statement given back holds no lock: the table can be dropped at once.
+    {
+        db::Query partly = connection.Prepare(all);
+        ASSERT_TRUE(partly.Next());
+    }
+    EXPECT_EQ(connection.Scalar(all).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(connection.Execute(QStringLiteral("DROP TABLE T"))) << connection.LastError().toStdString();
+
+    // Many different statements do not pile up.
+    for (int i = 0; i < 200; ++i)
+        connection.Scalar(QStringLiteral("SELECT %1").arg(i));
+    EXPECT_LT(preparedStatements(), 100);
+}
+
+TEST_F(DbTest, AKeptStatementSeesTheTableAsItIsNow) {
+    const QString all = QStringLiteral("SELECT * FROM T");
+    ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO T (Kode) VALUES ('a')")));
+    { db::Query first = connection.Prepare(all); }
+    ASSERT_TRUE(connection.Execute(QStringLiteral("ALTER TABLE T ADD COLUMN Baru TEXT")));
+    {
+        db::Query again = connection.Prepare(all);
+        EXPECT_EQ(again.ColumnCount(), 5);
+        EXPECT_TRUE(again.HasColumn("baru"));
+        ASSERT_TRUE(again.Next());
+        EXPECT_EQ(again.Text("Kode"), QStringLiteral("a"));
+    }
+    // A change undone by a rollback is forgotten too.
+    {
+        db::Transaction transaction(connection);
+        ASSERT_TRUE(connection.Execute(QStringLiteral("ALTER TABLE T ADD COLUMN Sementara TEXT")));
+        EXPECT_EQ(connection.Prepare(all).ColumnCount(), 6);
+    }
+    db::Query afterRollback = connection.Prepare(all);
+    EXPECT_EQ(afterRollback.ColumnCount(), 5);
+    EXPECT_FALSE(afterRollback.HasColumn("Sementara"));
+}
+
+TEST(DateText, WritesIsoTextForEveryYearItCan) {
+    struct Case {
+        QDateTime moment;
+        const char* date;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), "2026-03-04", "2026-03-04 05:06:07"},
+        {QDateTime(QDate(1, 1, 1), QTime(0, 0)), "0001-01-01", "0001-01-01 00:00:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), "9999-12-31", "9999-12-31 23:59:59"},
+        {QDateTime(), "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db::DateText(c.moment.date()), QString::fromLatin1(c.date)) << c.date;
+        EXPECT_EQ(db::MomentText(c.moment), QString::fromLatin1(c.text)) << c.text;
+        if (c.moment.isValid()) {
+            EXPECT_EQ(db::ParseMoment(db::MomentText(c.moment)), c.moment);
+        }
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+// A new database file with the program's tables, made by the schema routines the login runs.
+
+#include <QString>
+
+#include "core/globals.h"
+#include "core/schema.h"
+#include "platform/db/connection.h"
+
+namespace bench_files {
+
+inline void MakeSchemaFile(const QString& path) {
+    QString error;
+    db::CreateNewFile(path, &error);
+    core::DatabasePath = path;
+    core::CreateTables();
+    core::AddTableColumns();
+    core::Conn = db::Connection();  // the benchmark opens the file itself
+}
+
+}  // namespace bench_files

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
@@ -326,9 +327,14 @@ void InputForm::closeEvent(QCloseEvent* event) {
 }
 
 void InputForm::hideEvent(QHideEvent* event) {
-    // However the dialog goes, the main window is usable again.
+    // However the dialog goes, the main window is usable again, and active.
     lock_.reset();
     QWidget::hideEvent(event);
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible()) owner->activateWindow();
+    // The locked main window let its child windows go inactive: the list comes back in front
+    // once the main window is active again.
+    if (ListForm* list = List())
+        QTimer::singleShot(0, list, [list] { list->BringToFront(); });
 }
 
 void InputForm::paintEvent(QPaintEvent*) {

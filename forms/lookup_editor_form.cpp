@@ -153,8 +153,11 @@ void LookupEditorForm::closeEvent(QCloseEvent* event) {
 }
 
 void LookupEditorForm::hideEvent(QHideEvent* event) {
-    if (owner_) owner_->setEnabled(true);
     QWidget::hideEvent(event);
+    if (owner_) {
+        owner_->setEnabled(true);
+        if (owner_->isVisible()) owner_->activateWindow();
+    }
 }
 
 void LookupEditorForm::paintEvent(QPaintEvent*) {

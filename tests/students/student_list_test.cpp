@@ -46,7 +46,10 @@ QStringList column(const forms::ListForm& list, int column) {
     return texts;
 }
 
+// The focus moves into the widget from another control.
 void enter(QWidget* widget) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &out);
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(widget, &in);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bench_database.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
@@ -31,17 +32,8 @@ Bill billAt(int i) {
 }
 
 // A fresh file with the program's schema for each run.
-struct BillFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("bench.db"));
-    BillFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-    }
+struct BillFile : SchemaFile {
+    BillFile() : SchemaFile(QStringLiteral("bench.db")) {}
 };
 
 const char* kInsert =

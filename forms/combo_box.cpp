@@ -1,5 +1,7 @@
 #include "forms/combo_box.h"
 
+#include "forms/design.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
@@ -97,7 +99,7 @@ void ComboBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterPress(event)) {
         event->ignore();
         return;
     }

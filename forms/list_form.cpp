@@ -39,11 +39,7 @@ QWidget* redLine(QWidget* parent, int left, int top, int right) {
 }
 
 controls::GlossButton* mainButton(QWidget* parent, const QString& caption, QRect geometry) {
-    auto* button = MakeDesignButton(parent, caption, geometry,
-                                    {DesignFont(QStringLiteral("Arial"), 8.25), 0x800000, 7});
-    button->SetIconHighLiteColor(controls::Color(0xC00000));
-    button->SetCaptionHighLiteColor(controls::Color(0xFFFFFF));
-    return button;
+    return MakeMainButton(parent, caption, geometry, 0x800000, 0xFFFFFF);
 }
 
 controls::GlossButton* linkButton(QWidget* parent, const QString& caption, QRect geometry) {
@@ -400,12 +396,9 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TxtCari) {
         if (event->type() == QEvent::FocusIn && TxtCari->text() == kSearchPrompt)
             TxtCari->clear();
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                IgnoringFailures([this] { LakukanPencarian(); });
-                return true;
-            }
+        if (IsEnterPress(event)) {
+            IgnoringFailures([this] { LakukanPencarian(); });
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

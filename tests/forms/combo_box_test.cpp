@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -85,6 +86,22 @@ TEST(ComboBox, RaisesChangeClickAndGotFocusAsTheDesignsExpect) {
         EXPECT_EQ(box->Text(), c.text) << c.what;
         EXPECT_EQ(box->Entries().mid(0, 2), (QStringList{"L", "P"})) << c.what;  // nothing typed was added
     }
+}
+
+TEST(ComboBox, AClickOnAnEntryOfTheOpenListIsAClickAndNoChange) {
+    QWidget host;
+    forms::ComboBox* box = filled(host);
+    host.show();
+    box->SetText(QStringLiteral("ketik"));
+    Events events(*box);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    const QRect entry = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_EQ(box->Text(), QStringLiteral("P"));
+    EXPECT_EQ(events.counts(), std::make_tuple(0, 1, 0));
+    QTest::keyClicks(box, "x");  // typing afterwards is a change again
+    EXPECT_EQ(events.counts(), std::make_tuple(1, 1, 0));
 }
 
 TEST(ComboBox, EmptyingTheListEmptiesTheText) {

@@ -282,6 +282,20 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
         EXPECT_EQ(list->Filter(i)->Entries(), QStringList{"SEMUA"}) << i;  // none was entered
     EXPECT_EQ(QApplication::focusWidget(), list->LV1);
     EXPECT_EQ(area.activeSubWindow(), list->parentWidget());
+
+    // Coming back from another child window puts the search prompt back.
+    list->TxtCari->setText(QStringLiteral("budi"));
+    QMdiSubWindow* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    TestStudentList::SetFocus();
+    EXPECT_EQ(list->TxtCari->text(), QStringLiteral("Cari..."));
+
+    // Closing takes the window's frame with it.
+    list->Keluar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area.subWindowList().size(), 1);
     forms::SetMainWindow(&main);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/schema_file.h"
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "core/schema.h"
@@ -26,18 +27,11 @@ namespace {
 constexpr int kStudents = 20000;
 constexpr int kBills = 400000;
 
-struct BenchFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("list.db"));
+struct BenchFile : SchemaFile {
     db::Connection connection;
 
-    BenchFile() {
+    BenchFile() : SchemaFile(QStringLiteral("list.db")) {
         QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
         connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
         db::Transaction transaction(connection);
         db::Query student = connection.Prepare(QStringLiteral(

@@ -2,6 +2,7 @@
 // A new database file with the program's tables, made by the schema routines the login runs.
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include "core/globals.h"
 #include "core/schema.h"
@@ -19,3 +20,12 @@ inline void MakeSchemaFile(const QString& path) {
 }
 
 }  // namespace bench_files
+
+// The same, in a temporary folder of its own, for one benchmark run.
+struct SchemaFile {
+    QTemporaryDir dir;
+    QString path;
+    explicit SchemaFile(const QString& name) : path(dir.filePath(name)) {
+        bench_files::MakeSchemaFile(path);
+    }
+};

@@ -30,6 +30,9 @@ void SetBackground(QWidget* widget, const QColor& color);
 // Sets the colour its text is drawn in.
 void SetTextColor(QWidget* widget, const QColor& color);
 
+// Whether an event is the Enter key pressed (either Enter key).
+bool IsEnterPress(const QEvent* event);
+
 // Places a top-level window in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
 

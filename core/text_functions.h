@@ -30,7 +30,7 @@ QString MonthNameIndonesian(const QVariant& value);
 // The first character of every word in upper case, every other letter in lower case. Words are
 // separated only by blank, tab, line feed, vertical tab, form feed, carriage return and NUL, so
 // "(AB12 SITI AMINAH)" becomes "(ab12 Siti Aminah)": the parenthesis starts its word.
-QString ProperCase(const QString& text);
+QString ProperCase(QString text);
 
 // The text without the blanks at either end; tabs and line breaks are kept, as they are part of
 // what was typed.

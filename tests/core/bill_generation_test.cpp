@@ -200,6 +200,33 @@ TEST_F(BillGenerationTest, BillsOfManyStudentsEachCarryTheirOwnStudent) {
     }
 }
 
+// The students of a fee account: class and school year equal as the database compares text,
+// letter case ignored and blanks kept.
+TEST_F(BillGenerationTest, StudentsAreChosenByClassAndSchoolYear) {
+    struct Case {
+        const char* kode;
+        const char* kelas;
+        const char* ta;
+        bool billed;
+    } cases[] = {
+        {"S1", "7A", "2020/2021", true},   {"S2", "7a", "2020/2021", true},
+        {"S3", "7A", "2020/2021", true},   {"S4", "7A ", "2020/2021", false},
+        {"S5", " 7A", "2020/2021", false}, {"S6", "7B", "2020/2021", false},
+        {"S7", "7A", "2019/2020", false},  {"S8", "7A", "2020/2021 ", false},
+        {"S9", "", "", false},
+    };
+    addFee(QStringLiteral("F1"), QStringLiteral(" 7A "), QStringLiteral("A01"),
+           QStringLiteral("UANG"), QStringLiteral("5"), QStringLiteral("Pertahun"), kTa);
+    for (const Case& c : cases)
+        addStudent(QString::fromLatin1(c.kode), QStringLiteral("SISWA"),
+                   QString::fromLatin1(c.kelas), QString::fromLatin1(c.ta));
+    run();
+    QStringList expected;
+    for (const Case& c : cases)
+        if (c.billed) expected << QStringLiteral("202000A01") + QString::fromLatin1(c.kode);
+    EXPECT_EQ(codes(), expected);
+}
+
 TEST_F(BillGenerationTest, PeriodWordsDecideMonthlyOrYearly) {
     struct Case {
         const char* kategori;

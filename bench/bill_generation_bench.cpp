@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "core/bill_generation.h"
-#include "core/globals.h"
-#include "core/schema.h"
 #include "platform/clock/clock.h"
 #include "platform/db/connection.h"
+#include "tools/newdb/prepare_database.h"
 
 namespace {
 
@@ -56,11 +55,9 @@ struct SchoolFile {
 
     SchoolFile() {
         QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
+        newdb::Options options;
+        options.withUser = false;
+        newdb::PrepareDatabase(path, options, &error);
 
         db::Connection connection = open();
         db::Transaction transaction(connection);

@@ -147,23 +147,19 @@ QString BillAmountText(double amount) {
 QString BillGenerationMessage(const BillGenerationResult& result) {
     if (!result.completed)
         return QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan");
+    // One line per kind of problem: how many, what, and the first few codes.
     QStringList lines;
-    if (!result.collisionCodes.isEmpty())
-        lines << QStringLiteral(
-                     "%1 tagihan tidak bisa dibuat, kodenya sudah dipakai tagihan akun "
-                     "atau siswa lain : %2")
-                     .arg(result.collisionCodes.size())
-                     .arg(codesText(result.collisionCodes));
-    if (!result.feeAccountsWithoutAmount.isEmpty())
-        lines << QStringLiteral("%1 akun tagihan tidak dibuatkan tagihan, jumlahnya kosong : %2")
-                     .arg(result.feeAccountsWithoutAmount.size())
-                     .arg(codesText(result.feeAccountsWithoutAmount));
-    if (!result.feeAccountsWithBadYear.isEmpty())
-        lines << QStringLiteral(
-                     "%1 akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak "
-                     "diawali tahun 4 angka : %2")
-                     .arg(result.feeAccountsWithBadYear.size())
-                     .arg(codesText(result.feeAccountsWithBadYear));
+    auto tell = [&lines](const QStringList& codes, const char* what) {
+        if (!codes.isEmpty())
+            lines << QStringLiteral("%1 %2 : %3")
+                         .arg(codes.size())
+                         .arg(QLatin1String(what), codesText(codes));
+    };
+    tell(result.collisionCodes,
+         "tagihan tidak bisa dibuat, kodenya sudah dipakai tagihan akun atau siswa lain");
+    tell(result.feeAccountsWithoutAmount, "akun tagihan tidak dibuatkan tagihan, jumlahnya kosong");
+    tell(result.feeAccountsWithBadYear,
+         "akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak diawali tahun 4 angka");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -42,6 +42,11 @@ protected:
             {kode, nama, kelas, ta}))
             << db_.LastError().toStdString();
     }
+    // No bills, fee accounts or students: each case of a table starts afresh.
+    void emptySchool() {
+        for (const char* table : {"TrsTagihan", "MasterAkunTagihan", "MasterSiswa"})
+            ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+    }
     // The worked example: one fee account of class 7A, one student of it, and two students the
     // fee account must not bill (another class, another school year).
     void addWorkedExample(const QString& kategori) {
@@ -121,9 +126,7 @@ TEST_F(BillGenerationTest, WorkedExampleMonthlyAndYearly) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kategori);
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         addWorkedExample(QString::fromLatin1(c.kategori));
 
         const BillGenerationResult result = run();
@@ -240,9 +243,7 @@ TEST_F(BillGenerationTest, PeriodWordsDecideMonthlyOrYearly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kategori);
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         addWorkedExample(QString::fromLatin1(c.kategori));
         run();
         const QStringList stored = codes();
@@ -295,9 +296,7 @@ TEST_F(BillGenerationTest, AmountsAreReadByTheAmountParse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jumlah.toString().toStdString());
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         addWorkedExample(QStringLiteral("Pertahun"));
         ASSERT_TRUE(
             db_.Execute(QStringLiteral("UPDATE MasterAkunTagihan SET Jumlah = ?"), {c.jumlah}));
@@ -369,9 +368,7 @@ TEST_F(BillGenerationTest, ASecondRunFindsEveryBillWhateverTheSchoolYears) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schoolYears.join(QLatin1Char(' ')).toStdString());
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         for (const QString& ta : c.schoolYears) {
             addFee(QStringLiteral("F") + ta, QStringLiteral("7A"), QStringLiteral("A01"),
                    QStringLiteral("SPP"), QStringLiteral("100"), QStringLiteral("Perbulan"), ta);

@@ -1,5 +1,6 @@
 #include "core/bill_generation.h"
 
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <vector>
@@ -16,15 +17,45 @@ constexpr int kProgressSteps = 100;
 
 const QString kFeeAccountsSql = QStringLiteral(
     "SELECT Kode, Kelas, AkunKode, AkunNama, Jumlah, Kategori, TA FROM MasterAkunTagihan");
-const QString kStudentsSql =
-    QStringLiteral("SELECT Kode, Nama FROM MasterSiswa WHERE Kelas = ? AND TA = ?");
+// Every student at once, grouped by class and school year in memory: one read of the table
+// instead of one per fee account.
+const QString kStudentsSql = QStringLiteral("SELECT Kode, Nama, Kelas, TA FROM MasterSiswa");
+// The bills already stored whose codes a run may give: every code starts with its four-digit year,
+// so the codes from the first year of the run up to the last hold them all. The range reads one
+// stretch of the key, whatever the number of bills of other years.
+const QString kStoredInYearsSql =
+    QStringLiteral("SELECT Kode, AkunKode, SiswaKode FROM TrsTagihan WHERE Kode >= ? AND Kode < ?");
 // The code is the key, compared without regard to letter case.
-const QString kLookupSql = QStringLiteral(
-    "SELECT AkunKode, SiswaKode FROM TrsTagihan WHERE Kode = ? COLLATE NOCASE LIMIT 1");
-const QString kInsertSql = QStringLiteral(
-    "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, AkunNama, Kategori, "
-    "SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kStoredUnderCodeSql = QStringLiteral(
+    "SELECT Kode, AkunKode, SiswaKode FROM TrsTagihan WHERE Kode = ? COLLATE NOCASE");
+// Bills are added kBatch to a statement; what the bills of one fee account share is bound once
+// per statement (?1 to ?8), what each bill has of its own after it, five values a bill. A new
+// bill has paid nothing and owes its amount. A refused row ends the whole run anyway, so the
+// statement rolls the transaction back at once (OR ROLLBACK), which also spares the database
+// keeping an undo record for each statement of many rows.
+constexpr int kBatch = 12;
+constexpr int kSharedValues = 8;
+constexpr int kOwnValues = 5;
+
+QString insertSql(int rows) {
+    QString sql = QStringLiteral(
+        "INSERT OR ROLLBACK INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, "
+        "AkunNama, Kategori, SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, "
+        "TanggalJT) VALUES ");
+    for (int row = 0; row < rows; ++row) {
+        const int own = kSharedValues + 1 + row * kOwnValues;
+        if (row > 0) sql += QStringLiteral(", ");
+        sql += QStringLiteral(
+                   "(?%1, ?1, ?2, ?%2, ?3, ?4, ?5, ?6, ?%3, ?%4, ?7, '', ?7, '%6', ?8, ?%5)")
+                   .arg(own)
+                   .arg(own + 1)
+                   .arg(own + 2)
+                   .arg(own + 3)
+                   .arg(own + 4)
+                   .arg(QLatin1String(kBillUnpaid));
+    }
+    return sql;
+}
 
 struct Student {
     QString kode;  // trimmed of blanks
@@ -36,7 +67,7 @@ struct Student {
 struct Slot {
     QString codeStart;  // year, two-digit month or "00", account code
     QString nameStart;  // period kind, month name, year, account name, " ("
-    QDate due;
+    QString due;        // the due date as stored
 };
 
 std::vector<Slot> slotsOf(const FeeAccount& fee, int startingYear) {
@@ -48,23 +79,41 @@ std::vector<Slot> slotsOf(const FeeAccount& fee, int startingYear) {
             const QString yearText = QString::number(year);
             const QString monthText = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
             periods.push_back({yearText + monthText + fee.akunKode,
-                             fee.kategori + space + MonthNameIndonesian(month) + space + yearText +
-                                 space + fee.akunNama + QStringLiteral(" ("),
-                             QDate(year, month, 15)});
+                               fee.kategori + space + MonthNameIndonesian(month) + space +
+                                   yearText + space + fee.akunNama + QStringLiteral(" ("),
+                               db::DateText(QDate(year, month, 15))});
         }
     } else {
         const QString yearText = QString::number(startingYear);
-        periods.push_back({yearText + QStringLiteral("00") + fee.akunKode,
-                         fee.kategori + space + yearText + space + fee.akunNama +
-                             QStringLiteral(" ("),
-                         QDate(startingYear + 1, 5, 5)});
+        periods.push_back(
+            {yearText + QStringLiteral("00") + fee.akunKode,
+             fee.kategori + space + yearText + space + fee.akunNama + QStringLiteral(" ("),
+             db::DateText(QDate(startingYear + 1, 5, 5))});
     }
     return periods;
 }
 
-bool sameCode(const QString& stored, const QString& wanted) {
-    return TrimBlanks(stored).compare(wanted, Qt::CaseInsensitive) == 0;
-}
+// A text as the database compares text columns: letter case of A to Z ignored, every other
+// character as it is. Used as a hash key without making a folded copy of the text.
+struct CaseBlind {
+    QString text;
+
+    static char16_t fold(QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    friend bool operator==(const CaseBlind& a, const CaseBlind& b) {
+        if (a.text.size() != b.text.size()) return false;
+        for (qsizetype i = 0; i < a.text.size(); ++i)
+            if (fold(a.text[i]) != fold(b.text[i])) return false;
+        return true;
+    }
+    friend size_t qHash(const CaseBlind& key, size_t seed = 0) {
+        size_t hash = seed ^ 0x9e3779b97f4a7c15ULL;
+        for (QChar c : key.text) hash = (hash ^ fold(c)) * 0x100000001b3ULL;
+        return hash;
+    }
+};
 
 QString codesText(const QStringList& codes) {
     QString text = codes.mid(0, kCodesShown).join(QStringLiteral(", "));
@@ -98,66 +147,98 @@ QString BillAmountText(double amount) {
 QString BillGenerationMessage(const BillGenerationResult& result) {
     if (!result.completed)
         return QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan");
+    // One line per kind of problem: how many, what, and the first few codes.
     QStringList lines;
-    if (!result.collisionCodes.isEmpty())
-        lines << QStringLiteral("%1 tagihan tidak bisa dibuat, kodenya sudah dipakai tagihan akun "
-                                "atau siswa lain : %2")
-                     .arg(result.collisionCodes.size())
-                     .arg(codesText(result.collisionCodes));
-    if (!result.feeAccountsWithoutAmount.isEmpty())
-        lines << QStringLiteral("%1 akun tagihan tidak dibuatkan tagihan, jumlahnya kosong : %2")
-                     .arg(result.feeAccountsWithoutAmount.size())
-                     .arg(codesText(result.feeAccountsWithoutAmount));
-    if (!result.feeAccountsWithBadYear.isEmpty())
-        lines << QStringLiteral("%1 akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak "
-                                "diawali tahun 4 angka : %2")
-                     .arg(result.feeAccountsWithBadYear.size())
-                     .arg(codesText(result.feeAccountsWithBadYear));
+    auto tell = [&lines](const QStringList& codes, const char* what) {
+        if (!codes.isEmpty())
+            lines << QStringLiteral("%1 %2 : %3")
+                         .arg(codes.size())
+                         .arg(QLatin1String(what), codesText(codes));
+    };
+    tell(result.collisionCodes,
+         "tagihan tidak bisa dibuat, kodenya sudah dipakai tagihan akun atau siswa lain");
+    tell(result.feeAccountsWithoutAmount, "akun tagihan tidak dibuatkan tagihan, jumlahnya kosong");
+    tell(result.feeAccountsWithBadYear,
+         "akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak diawali tahun 4 angka");
     return lines.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------------------------------------
 
 struct BillGeneration::Impl {
-    enum class Found { Absent, Same, Other, Failed };
+    enum class Found { Absent, Same, Other };
+    struct Owner {
+        QString akunKode;
+        QString siswaKode;
+    };
 
     db::Connection connection;
     Progress progress;
     QString error;
-    // Prepared on first use and run again for every bill, with new values each time.
-    db::Query lookup;
-    db::Query insert;
+    // The codes stored so far among those a run may give, with the account and student of the
+    // bill under each: read once at the start of a run and kept up to date as it adds, so that
+    // no bill costs a look-up statement of its own.
+    QHash<CaseBlind, Owner> stored;
+    // Prepared on first use and run again for every batch of bills, with new values each time.
+    db::Query insertOne;
+    db::Query insertBatch;
 
-    bool prepare(db::Query& query, const QString& sql) {
-        if (!query.IsValid()) query = connection.Prepare(sql);
+    // What the bills of one fee account share, and what each has of its own, as stored.
+    struct Shared {
+        QString today, now, kelas, akunKode, akunNama, kategori, amount, ta;
+    };
+    struct Own {
+        QString kode, nama, siswaKode, siswaNama, due;
+    };
+
+    bool prepared(db::Query& query, int rows) {
+        if (!query.IsValid()) query = connection.Prepare(insertSql(rows));
         if (!query.IsValid()) error = connection.LastError();
         return query.IsValid();
     }
 
-    Found find(const QString& kode, const QString& akunKode, const QString& siswaKode) {
-        if (!prepare(lookup, kLookupSql) || !lookup.Rebind({kode})) return failed(lookup);
-        if (!lookup.Next()) return lookup.Error().isEmpty() ? Found::Absent : failed(lookup);
-        const bool same = sameCode(lookup.Text(0), akunKode) && sameCode(lookup.Text(1), siswaKode);
-        lookup.Next();  // to the end, so that the statement holds nothing open
+    bool loadStored(const QString& sql, const QVariantList& values) {
+        stored.clear();
+        db::Query query = connection.Prepare(sql, values);
+        while (query.Next())
+            stored.insert({query.Text(0)}, {TrimBlanks(query.Text(1)), TrimBlanks(query.Text(2))});
+        error = query.Error();
+        return error.isEmpty();
+    }
+
+    Found find(const QString& kode, const QString& akunKode, const QString& siswaKode) const {
+        auto found = stored.constFind({kode});
+        if (found == stored.constEnd()) return Found::Absent;
+        const bool same = found->akunKode.compare(akunKode, Qt::CaseInsensitive) == 0 &&
+                          found->siswaKode.compare(siswaKode, Qt::CaseInsensitive) == 0;
         return same ? Found::Same : Found::Other;
     }
 
-    Found failed(const db::Query& query) {
-        error = query.Error().isEmpty() ? connection.LastError() : query.Error();
-        return Found::Failed;
+    // Adds the bills, whose codes are known to be free, a batch to a statement and the rest one
+    // by one.
+    bool store(const Shared& shared, const std::vector<Own>& bills) {
+        for (size_t at = 0; at < bills.size();) {
+            const int rows = bills.size() - at >= size_t(kBatch) ? kBatch : 1;
+            db::Query& insert = rows == kBatch ? insertBatch : insertOne;
+            if (!prepared(insert, rows)) return false;
+            QVariantList values;
+            values.reserve(kSharedValues + rows * kOwnValues);
+            values << shared.today << shared.now << shared.kelas << shared.akunKode
+                   << shared.akunNama << shared.kategori << shared.amount << shared.ta;
+            for (int row = 0; row < rows; ++row, ++at) {
+                const Own& bill = bills[at];
+                values << bill.kode << bill.nama << bill.siswaKode << bill.siswaNama << bill.due;
+            }
+            if (!insert.Rebind(values) || !insert.Exec()) {
+                error = insert.Error();
+                return false;
+            }
+        }
+        return true;
     }
 
-    bool store(const BillToRaise& bill, const QString& today, const QString& now) {
-        if (!prepare(insert, kInsertSql)) return false;
-        const QString amount = BillAmountText(bill.jumlah);
-        const bool ok =
-            insert.Rebind({bill.kode, today, now, ProperCase(bill.nama), bill.kelas, bill.akunKode,
-                           bill.akunNama, bill.kategori, bill.siswaKode, bill.siswaNama, amount,
-                           QStringLiteral(""), amount, QString::fromLatin1(kBillUnpaid),
-                           bill.ta, db::DateText(bill.tanggalJT)}) &&
-            insert.Exec();
-        if (!ok) error = insert.Error();
-        return ok;
+    void remember(const QString& kode, const QString& akunKode, const QString& siswaKode) {
+        stored.insert({kode}, {akunKode, siswaKode});
     }
 
     void report(qint64 done, qint64 total) {
@@ -175,6 +256,10 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
         return failed;
     };
     error.clear();
+    struct Forget {
+        QHash<CaseBlind, Owner>& codes;
+        ~Forget() { codes.clear(); }
+    } forget{stored};
     if (!connection.IsOpen()) {
         error = QStringLiteral("the database is not open");
         return failure();
@@ -211,12 +296,12 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
     struct Plan {
         const FeeAccount* fee;
         std::vector<Slot> periods;
-        std::vector<Student> students;
+        const std::vector<Student>* students;
     };
     BillGenerationResult result;
     std::vector<Plan> plans;
-    qint64 total = 0;
-    db::Query students = connection.Prepare(kStudentsSql);
+    int firstYear = 9999;
+    int lastYear = 0;
     for (const FeeAccount& fee : *given) {
         if (!fee.jumlah) {
             result.feeAccountsWithoutAmount << fee.kode;
@@ -227,18 +312,39 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
             result.feeAccountsWithBadYear << fee.kode;
             continue;
         }
-        Plan plan{&fee, slotsOf(fee, *year), {}};
-        if (!students.Rebind({fee.kelas, fee.ta})) {
-            error = students.IsValid() ? students.Error() : connection.LastError();
-            return failure();
-        }
-        while (students.Next()) plan.students.push_back({TrimBlanks(students.Text(0)), students.Text(1)});
+        firstYear = std::min(firstYear, *year);
+        lastYear = std::max(lastYear, *year + 1);
+        plans.push_back({&fee, slotsOf(fee, *year), nullptr});
+    }
+
+    // The students of a class and school year: Kelas and TA equal as the database compares them.
+    using ClassYear = std::pair<CaseBlind, CaseBlind>;
+    QHash<ClassYear, std::vector<Student>> studentsOf;
+    if (!plans.empty()) {
+        db::Query students = connection.Prepare(kStudentsSql);
+        while (students.Next())
+            studentsOf[{{students.Text(2)}, {students.Text(3)}}].push_back(
+                {TrimBlanks(students.Text(0)), students.Text(1)});
         if (!students.Error().isEmpty()) {
             error = students.Error();
             return failure();
         }
-        total += qint64(plan.periods.size()) * qint64(plan.students.size());
-        plans.push_back(std::move(plan));
+    }
+    static const std::vector<Student> kNobody;
+    qint64 total = 0;
+    for (Plan& plan : plans) {
+        auto found = studentsOf.constFind({{plan.fee->kelas}, {plan.fee->ta}});
+        plan.students = found == studentsOf.constEnd() ? &kNobody : &*found;
+        total += qint64(plan.periods.size()) * qint64(plan.students->size());
+    }
+
+    if (!plans.empty()) {
+        // Up to the text that follows every code of the last year: its last digit raised by one
+        // ("2021" gives "2022", "9999" gives "999:"), so the bound keeps four characters.
+        QString beyond = QString::number(lastYear);
+        beyond.back() = QChar(beyond.back().unicode() + 1);
+        if (!loadStored(kStoredInYearsSql, {QString::number(firstYear), beyond})) return failure();
+        stored.reserve(stored.size() + total);
     }
 
     // One moment for the whole run: its bills were raised together.
@@ -248,32 +354,50 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
     const qint64 step = std::max<qint64>(1, total / kProgressSteps);
     qint64 done = 0;
     report(0, total);
+    std::vector<Own> pending;
     for (const Plan& plan : plans) {
         const FeeAccount& fee = *plan.fee;
-        for (const Student& student : plan.students) {
+        const Shared shared{today,
+                            moment,
+                            fee.kelas,
+                            fee.akunKode,
+                            fee.akunNama,
+                            fee.kategori,
+                            BillAmountText(*fee.jumlah),
+                            fee.ta};
+        for (const Student& student : *plan.students) {
             for (const Slot& slot : plan.periods) {
                 const QString kode = slot.codeStart + student.kode;
                 switch (find(kode, fee.akunKode, student.kode)) {
-                    case Found::Failed: return failure();
-                    case Found::Same: ++result.present; break;
-                    case Found::Other: result.collisionCodes << kode; break;
+                    case Found::Same:
+                        ++result.present;
+                        break;
+                    case Found::Other:
+                        result.collisionCodes << kode;
+                        break;
                     case Found::Absent: {
-                        const BillToRaise bill{
-                            kode,          slot.nameStart + student.kode + QLatin1Char(' ') +
-                                               student.nama + QLatin1Char(')'),
-                            fee.kelas,     fee.akunKode,
-                            fee.akunNama,  fee.kategori,
-                            student.kode,  student.nama,
-                            *fee.jumlah,   fee.ta,
-                            slot.due};
-                        if (!store(bill, today, moment)) return failure();
+                        // Taken from here on, so that a later bill of this run meets it.
+                        remember(kode, fee.akunKode, student.kode);
+                        QString nama;
+                        nama.reserve(slot.nameStart.size() + student.kode.size() +
+                                     student.nama.size() + 2);
+                        nama.append(slot.nameStart).append(student.kode).append(QLatin1Char(' '));
+                        nama.append(student.nama).append(QLatin1Char(')'));
+                        pending.push_back({kode, ProperCase(std::move(nama)), student.kode,
+                                           student.nama, slot.due});
                         ++result.added;
+                        if (pending.size() == size_t(kBatch)) {
+                            if (!store(shared, pending)) return failure();
+                            pending.clear();
+                        }
                         break;
                     }
                 }
                 if (++done % step == 0 && done != total) report(done, total);
             }
         }
+        if (!store(shared, pending)) return failure();
+        pending.clear();
     }
     if (!transaction.Commit()) {
         error = connection.LastError();
@@ -301,16 +425,27 @@ BillGenerationResult BillGeneration::TautkanTagihanKelas(const FeeAccount& fee) 
 }
 
 BillGeneration::Outcome BillGeneration::MasukkanTagihan(const BillToRaise& bill) {
-    impl_->error.clear();
+    if (!impl_->loadStored(kStoredUnderCodeSql, {bill.kode})) return Outcome::Failed;
     switch (impl_->find(bill.kode, bill.akunKode, bill.siswaKode)) {
-        case Impl::Found::Same: return Outcome::Present;
-        case Impl::Found::Other: return Outcome::Collision;
-        case Impl::Found::Failed: return Outcome::Failed;
-        case Impl::Found::Absent: break;
+        case Impl::Found::Same:
+            return Outcome::Present;
+        case Impl::Found::Other:
+            return Outcome::Collision;
+        case Impl::Found::Absent:
+            break;
     }
     const QDateTime now = platform::Now();
-    return impl_->store(bill, db::DateText(now.date()), db::MomentText(now)) ? Outcome::Added
-                                                                             : Outcome::Failed;
+    const Impl::Shared shared{db::DateText(now.date()),
+                              db::MomentText(now),
+                              bill.kelas,
+                              bill.akunKode,
+                              bill.akunNama,
+                              bill.kategori,
+                              BillAmountText(bill.jumlah),
+                              bill.ta};
+    const Impl::Own own{bill.kode, ProperCase(bill.nama), bill.siswaKode, bill.siswaNama,
+                        db::DateText(bill.tanggalJT)};
+    return impl_->store(shared, {own}) ? Outcome::Added : Outcome::Failed;
 }
 
 QString BillGeneration::LastError() const { return impl_->error; }

@@ -88,10 +88,15 @@ struct BillGenerationResult {
 // when the run raised everything it could.
 QString BillGenerationMessage(const BillGenerationResult& result);
 
+// The bill list's "Refresh" runs TautkanTagihan, reloads the list, and shows
+// BillGenerationMessage(result) when it is not empty. All bills of one run carry the date and
+// time the run started, from the program's clock.
 class BillGeneration {
 public:
-    // Called with the bills handled so far and the bills the run considers, at the start, now and
-    // then while the run goes (about a hundred times for a long run) and at the end.
+    // Called with the bills handled so far and the bills the run considers: at the start, now and
+    // then while the run goes (about a hundred times in a long run) and once more when the run
+    // has been committed. Every call but that last comes inside the run's transaction, so it must
+    // not write to the database; a window may use it to update a progress dialog.
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     enum class Outcome { Added, Present, Collision, Failed };

@@ -111,16 +111,15 @@ QString MonthNameIndonesian(const QVariant& value) {
     return QString::fromLatin1(kMonths[*month - 1]);
 }
 
-QString ProperCase(const QString& text) {
+QString ProperCase(QString text) {
     auto separates = [](QChar c) {
         switch (c.unicode()) {
             case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case 0: return true;
             default: return false;
         }
     };
-    QString result = text;
     bool wordStart = true;
-    for (QChar& c : result) {
+    for (QChar& c : text) {
         if (separates(c)) {
             wordStart = true;
             continue;
@@ -129,7 +128,7 @@ QString ProperCase(const QString& text) {
         c = wordStart ? c.toUpper() : c.toLower();
         wordStart = false;
     }
-    return result;
+    return text;
 }
 
 const std::vector<std::pair<QChar, QString>>& PasswordCodeTable() {

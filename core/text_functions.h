@@ -34,7 +34,7 @@ QString MonthNameIndonesian(const QVariant& value);
 // The first character of every word in upper case, every other letter in lower case. Words are
 // separated only by blank, tab, line feed, vertical tab, form feed, carriage return and NUL, so
 // "(AB12 SITI AMINAH)" becomes "(ab12 Siti Aminah)": the parenthesis starts its word.
-QString ProperCase(const QString& text);
+QString ProperCase(QString text);
 
 // The stored form of a password back to plain text: each group of three characters stands for one
 // plain character; a group the code table does not hold is copied unchanged.

@@ -2,10 +2,12 @@
 // what a repeated run leaves alone, the codes two bills would share, the fee accounts that cannot
 // be billed, and a run that fails.
 
-#include <QTemporaryDir>
+#include "core/bill_generation.h"
+
 #include <gtest/gtest.h>
 
-#include "core/bill_generation.h"
+#include <QTemporaryDir>
+
 #include "tests/support/fixtures.h"
 
 using namespace testing_support;
@@ -26,11 +28,11 @@ protected:
     void addFee(const QString& kode, const QString& kelas, const QString& akunKode,
                 const QString& akunNama, const QVariant& jumlah, const QString& kategori,
                 const QString& ta) {
-        ASSERT_TRUE(db_.Execute(QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, "
-                                               "AkunKode, AkunNama, Jumlah, Kategori, TA) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {kode, QStringLiteral("not used"), kelas, akunKode, akunNama,
-                                 jumlah, kategori, ta}))
+        ASSERT_TRUE(db_.Execute(
+            QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, "
+                           "AkunKode, AkunNama, Jumlah, Kategori, TA) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {kode, QStringLiteral("not used"), kelas, akunKode, akunNama, jumlah, kategori, ta}))
             << db_.LastError().toStdString();
     }
     void addStudent(const QString& kode, const QString& nama, const QString& kelas,
@@ -40,12 +42,18 @@ protected:
             {kode, nama, kelas, ta}))
             << db_.LastError().toStdString();
     }
+    // No bills, fee accounts or students: each case of a table starts afresh.
+    void emptySchool() {
+        for (const char* table : {"TrsTagihan", "MasterAkunTagihan", "MasterSiswa"})
+            ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+    }
     // The worked example: one fee account of class 7A, one student of it, and two students the
     // fee account must not bill (another class, another school year).
     void addWorkedExample(const QString& kategori) {
         addFee(QStringLiteral("F1"), QStringLiteral("7A"), QStringLiteral("A01"),
                QStringLiteral("UANG BUKU"), QStringLiteral("750"), kategori, kTa);
-        addStudent(QStringLiteral("S15"), QStringLiteral("BUDI SANTOSO"), QStringLiteral("7A"), kTa);
+        addStudent(QStringLiteral("S15"), QStringLiteral("BUDI SANTOSO"), QStringLiteral("7A"),
+                   kTa);
         addStudent(QStringLiteral("S16"), QStringLiteral("ANI"), QStringLiteral("7B"), kTa);
         addStudent(QStringLiteral("S17"), QStringLiteral("DODI"), QStringLiteral("7A"),
                    QStringLiteral("2019/2020"));
@@ -57,7 +65,8 @@ protected:
         db::Query query = db_.Prepare(QStringLiteral("SELECT * FROM TrsTagihan ORDER BY rowid"));
         while (query.Next()) {
             QVariantMap row;
-            for (int i = 0; i < query.ColumnCount(); ++i) row.insert(query.ColumnName(i), query.Value(i));
+            for (int i = 0; i < query.ColumnCount(); ++i)
+                row.insert(query.ColumnName(i), query.Value(i));
             rows.push_back(row);
         }
         EXPECT_TRUE(query.Error().isEmpty()) << query.Error().toStdString();
@@ -70,7 +79,8 @@ protected:
     }
     QStringList codes() const {
         QStringList result;
-        for (const QVariantMap& row : bills()) result << row.value(QStringLiteral("Kode")).toString();
+        for (const QVariantMap& row : bills())
+            result << row.value(QStringLiteral("Kode")).toString();
         return result;
     }
     BillGenerationResult run() {
@@ -92,10 +102,13 @@ TEST_F(BillGenerationTest, WorkedExampleMonthlyAndYearly) {
     const std::vector<Expected> monthly = {
         {"202007A01S15", "Perbulan Juli 2020 Uang Buku (s15 Budi Santoso)", QDate(2020, 7, 15)},
         {"202008A01S15", "Perbulan Agustus 2020 Uang Buku (s15 Budi Santoso)", QDate(2020, 8, 15)},
-        {"202009A01S15", "Perbulan September 2020 Uang Buku (s15 Budi Santoso)", QDate(2020, 9, 15)},
+        {"202009A01S15", "Perbulan September 2020 Uang Buku (s15 Budi Santoso)",
+         QDate(2020, 9, 15)},
         {"202010A01S15", "Perbulan Oktober 2020 Uang Buku (s15 Budi Santoso)", QDate(2020, 10, 15)},
-        {"202011A01S15", "Perbulan November 2020 Uang Buku (s15 Budi Santoso)", QDate(2020, 11, 15)},
-        {"202012A01S15", "Perbulan Desember 2020 Uang Buku (s15 Budi Santoso)", QDate(2020, 12, 15)},
+        {"202011A01S15", "Perbulan November 2020 Uang Buku (s15 Budi Santoso)",
+         QDate(2020, 11, 15)},
+        {"202012A01S15", "Perbulan Desember 2020 Uang Buku (s15 Budi Santoso)",
+         QDate(2020, 12, 15)},
         {"202101A01S15", "Perbulan Januari 2021 Uang Buku (s15 Budi Santoso)", QDate(2021, 1, 15)},
         {"202102A01S15", "Perbulan Februari 2021 Uang Buku (s15 Budi Santoso)", QDate(2021, 2, 15)},
         {"202103A01S15", "Perbulan Maret 2021 Uang Buku (s15 Budi Santoso)", QDate(2021, 3, 15)},
@@ -113,9 +126,7 @@ TEST_F(BillGenerationTest, WorkedExampleMonthlyAndYearly) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kategori);
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         addWorkedExample(QString::fromLatin1(c.kategori));
 
         const BillGenerationResult result = run();
@@ -130,7 +141,9 @@ TEST_F(BillGenerationTest, WorkedExampleMonthlyAndYearly) {
             const QVariantMap& row = stored[i];
             const Expected& want = c.bills[i];
             SCOPED_TRACE(want.kode);
-            auto text = [&](const char* column) { return row.value(QString::fromLatin1(column)).toString(); };
+            auto text = [&](const char* column) {
+                return row.value(QString::fromLatin1(column)).toString();
+            };
             EXPECT_EQ(text("Kode"), QString::fromLatin1(want.kode));
             EXPECT_EQ(text("Nama"), QString::fromLatin1(want.nama));
             EXPECT_EQ(text("TanggalJT"), db::DateText(want.due));
@@ -144,7 +157,8 @@ TEST_F(BillGenerationTest, WorkedExampleMonthlyAndYearly) {
             EXPECT_EQ(text("SiswaNama"), QStringLiteral("BUDI SANTOSO"));
             EXPECT_EQ(text("Jumlah"), QStringLiteral("750"));
             EXPECT_EQ(text("Kurang"), QStringLiteral("750"));
-            EXPECT_EQ(row.value(QStringLiteral("Dibayar")), QVariant(QString())) << "empty, not null";
+            EXPECT_EQ(row.value(QStringLiteral("Dibayar")), QVariant(QString()))
+                << "empty, not null";
             EXPECT_EQ(text("Status"), QStringLiteral("belum lunas"));
             EXPECT_EQ(text("TA"), kTa);
             for (const char* unset : {"WaktuJT", "TanggalLunas", "WaktuLunas"})
@@ -153,22 +167,83 @@ TEST_F(BillGenerationTest, WorkedExampleMonthlyAndYearly) {
     }
 }
 
+// Bills go into the table several to a statement: each must still carry its own student.
+TEST_F(BillGenerationTest, BillsOfManyStudentsEachCarryTheirOwnStudent) {
+    addFee(QStringLiteral("F1"), QStringLiteral("7A"), QStringLiteral("A01"),
+           QStringLiteral("UANG BUKU"), QStringLiteral("750"), QStringLiteral("Pertahun"), kTa);
+    addFee(QStringLiteral("F2"), QStringLiteral("7A"), QStringLiteral("B02"), QStringLiteral("SPP"),
+           QStringLiteral("100"), QStringLiteral("Perbulan"), kTa);
+    const int students = 29;
+    for (int i = 1; i <= students; ++i)
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("SISWA %1").arg(i),
+                   QStringLiteral("7A"), kTa);
+
+    EXPECT_EQ(run().added, students * 13);
+    const std::vector<QVariantMap> stored = bills();
+    ASSERT_EQ(stored.size(), size_t(students * 13));
+    for (size_t at = 0; at < stored.size(); ++at) {
+        const QVariantMap& row = stored[at];
+        const bool yearly = at < size_t(students);
+        const int student = yearly ? int(at) + 1 : int(at - students) / 12 + 1;
+        const QString siswaKode = QStringLiteral("S%1").arg(student);
+        SCOPED_TRACE(row.value(QStringLiteral("Kode")).toString().toStdString());
+        EXPECT_EQ(row.value(QStringLiteral("SiswaKode")).toString(), siswaKode);
+        EXPECT_EQ(row.value(QStringLiteral("SiswaNama")).toString(),
+                  QStringLiteral("SISWA %1").arg(student));
+        EXPECT_TRUE(
+            row.value(QStringLiteral("Kode"))
+                .toString()
+                .endsWith((yearly ? QStringLiteral("A01") : QStringLiteral("B02")) + siswaKode));
+        EXPECT_TRUE(row.value(QStringLiteral("Nama"))
+                        .toString()
+                        .endsWith(QStringLiteral("(s%1 Siswa %1)").arg(student)));
+        EXPECT_EQ(row.value(QStringLiteral("Jumlah")).toString(),
+                  yearly ? QStringLiteral("750") : QStringLiteral("100"));
+        EXPECT_EQ(row.value(QStringLiteral("Status")).toString(), QStringLiteral("belum lunas"));
+    }
+}
+
+// The students of a fee account: class and school year equal as the database compares text,
+// letter case ignored and blanks kept.
+TEST_F(BillGenerationTest, StudentsAreChosenByClassAndSchoolYear) {
+    struct Case {
+        const char* kode;
+        const char* kelas;
+        const char* ta;
+        bool billed;
+    } cases[] = {
+        {"S1", "7A", "2020/2021", true},   {"S2", "7a", "2020/2021", true},
+        {"S3", "7A", "2020/2021", true},   {"S4", "7A ", "2020/2021", false},
+        {"S5", " 7A", "2020/2021", false}, {"S6", "7B", "2020/2021", false},
+        {"S7", "7A", "2019/2020", false},  {"S8", "7A", "2020/2021 ", false},
+        {"S9", "", "", false},
+    };
+    addFee(QStringLiteral("F1"), QStringLiteral(" 7A "), QStringLiteral("A01"),
+           QStringLiteral("UANG"), QStringLiteral("5"), QStringLiteral("Pertahun"), kTa);
+    for (const Case& c : cases)
+        addStudent(QString::fromLatin1(c.kode), QStringLiteral("SISWA"),
+                   QString::fromLatin1(c.kelas), QString::fromLatin1(c.ta));
+    run();
+    QStringList expected;
+    for (const Case& c : cases)
+        if (c.billed) expected << QStringLiteral("202000A01") + QString::fromLatin1(c.kode);
+    EXPECT_EQ(codes(), expected);
+}
+
 TEST_F(BillGenerationTest, PeriodWordsDecideMonthlyOrYearly) {
     struct Case {
         const char* kategori;
         qsizetype bills;
         const char* firstCode;
     } cases[] = {
-        {"Perbulan", 12, "202007A01S15"}, {"PERBULAN", 12, "202007A01S15"},
+        {"Perbulan", 12, "202007A01S15"},     {"PERBULAN", 12, "202007A01S15"},
         {"  perbulan  ", 12, "202007A01S15"}, {"Bulanan", 12, "202007A01S15"},
-        {"Pertahun", 1, "202000A01S15"},  {"Tahunan", 1, "202000A01S15"},
-        {"Bulan", 1, "202000A01S15"},     {"", 1, "202000A01S15"},
+        {"Pertahun", 1, "202000A01S15"},      {"Tahunan", 1, "202000A01S15"},
+        {"Bulan", 1, "202000A01S15"},         {"", 1, "202000A01S15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kategori);
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         addWorkedExample(QString::fromLatin1(c.kategori));
         run();
         const QStringList stored = codes();
@@ -214,18 +289,17 @@ TEST_F(BillGenerationTest, AmountsAreReadByTheAmountParse) {
         QVariant jumlah;
         const char* stored;  // null: no bill raised
     } cases[] = {
-        {QStringLiteral("750"), "750"},      {QStringLiteral("150.000"), "150"},
-        {QStringLiteral("1,500"), "1"},      {QStringLiteral("2500.5"), "2500.5"},
-        {QStringLiteral("Rp 100"), "0"},     {QStringLiteral("0"), "0"},
-        {QStringLiteral("   "), nullptr},    {QVariant(), nullptr},
+        {QStringLiteral("750"), "750"},   {QStringLiteral("150.000"), "150"},
+        {QStringLiteral("1,500"), "1"},   {QStringLiteral("2500.5"), "2500.5"},
+        {QStringLiteral("Rp 100"), "0"},  {QStringLiteral("0"), "0"},
+        {QStringLiteral("   "), nullptr}, {QVariant(), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jumlah.toString().toStdString());
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterAkunTagihan")));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM MasterSiswa")));
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
         addWorkedExample(QStringLiteral("Pertahun"));
-        ASSERT_TRUE(db_.Execute(QStringLiteral("UPDATE MasterAkunTagihan SET Jumlah = ?"), {c.jumlah}));
+        ASSERT_TRUE(
+            db_.Execute(QStringLiteral("UPDATE MasterAkunTagihan SET Jumlah = ?"), {c.jumlah}));
         const BillGenerationResult result = run();
         if (!c.stored) {
             EXPECT_EQ(result.added, 0);
@@ -243,9 +317,9 @@ TEST_F(BillGenerationTest, ARepeatedRunAddsOnlyWhatIsMissingAndChangesNothing) {
     ASSERT_EQ(run().added, 12);
 
     // The August bill is paid, the September bill deleted, the fee raised, a day later.
-    ASSERT_TRUE(db_.Execute(QStringLiteral(
-        "UPDATE TrsTagihan SET Status = 'Lunas', Dibayar = '750', Kurang = '0', "
-        "TanggalLunas = '2020-08-01 10:00:00' WHERE Kode = '202008A01S15'")));
+    ASSERT_TRUE(db_.Execute(
+        QStringLiteral("UPDATE TrsTagihan SET Status = 'Lunas', Dibayar = '750', Kurang = '0', "
+                       "TanggalLunas = '2020-08-01 10:00:00' WHERE Kode = '202008A01S15'")));
     ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan WHERE Kode = '202009A01S15'")));
     ASSERT_TRUE(db_.Execute(QStringLiteral("UPDATE MasterAkunTagihan SET Jumlah = '900'")));
     std::vector<QVariantMap> before = bills();
@@ -279,6 +353,35 @@ TEST_F(BillGenerationTest, ARepeatedRunAddsOnlyWhatIsMissingAndChangesNothing) {
     EXPECT_EQ(bills(), before);
 }
 
+// A run reads the stored codes of its own school years only; every bill of those years is found.
+TEST_F(BillGenerationTest, ASecondRunFindsEveryBillWhateverTheSchoolYears) {
+    struct Case {
+        QStringList schoolYears;
+        qint64 bills;
+    } cases[] = {
+        {{"2020/2021"}, 12},
+        {{"2019/2020", "2020/2021"}, 24},
+        {{"2009/2010", "2010/2011"}, 24},
+        {{"1000/1001"}, 12},
+        {{"9998/9999"}, 12},
+        {{"2019/2020", "9998/9999"}, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.schoolYears.join(QLatin1Char(' ')).toStdString());
+        ASSERT_NO_FATAL_FAILURE(emptySchool());
+        for (const QString& ta : c.schoolYears) {
+            addFee(QStringLiteral("F") + ta, QStringLiteral("7A"), QStringLiteral("A01"),
+                   QStringLiteral("SPP"), QStringLiteral("100"), QStringLiteral("Perbulan"), ta);
+            addStudent(QStringLiteral("S") + ta, QStringLiteral("ANI"), QStringLiteral("7A"), ta);
+        }
+        EXPECT_EQ(run().added, c.bills);
+        const BillGenerationResult second = run();
+        EXPECT_TRUE(second.completed) << second.error.toStdString();
+        EXPECT_EQ(second.added, 0);
+        EXPECT_EQ(second.present, c.bills);
+    }
+}
+
 // Account A1 with student 23 and account A12 with student 3 give the same codes.
 TEST_F(BillGenerationTest, ACodeTakenByAnotherAccountOrStudentIsReportedNotOverwritten) {
     addFee(QStringLiteral("F-A1"), QStringLiteral("7A"), QStringLiteral("A1"),
@@ -304,7 +407,8 @@ TEST_F(BillGenerationTest, ACodeTakenByAnotherAccountOrStudentIsReportedNotOverw
         EXPECT_EQ(bills().size(), 36u);
         for (const QString& kode : shared) {
             const QVariantMap row = bill(kode);
-            EXPECT_EQ(row.value(QStringLiteral("AkunKode")).toString(), QStringLiteral("A1")) << kode.toStdString();
+            EXPECT_EQ(row.value(QStringLiteral("AkunKode")).toString(), QStringLiteral("A1"))
+                << kode.toStdString();
             EXPECT_EQ(row.value(QStringLiteral("SiswaKode")).toString(), QStringLiteral("23"));
             EXPECT_EQ(row.value(QStringLiteral("Jumlah")).toString(), QStringLiteral("100"));
         }
@@ -320,10 +424,8 @@ TEST_F(BillGenerationTest, AnExistingBillUnderTheCodeIsLeftAlone) {
         const char* siswaKode;
         bool collision;
     } cases[] = {
-        {"202000A01S15", "A01", "S15", false},
-        {"202000a01s15", " a01", "s15 ", false},
-        {"202000A01S15", "A0", "1S15", true},
-        {"202000a01S15", "A01", "S16", true},
+        {"202000A01S15", "A01", "S15", false}, {"202000a01s15", " a01", "s15 ", false},
+        {"202000A01S15", "A0", "1S15", true},  {"202000a01S15", "A01", "S16", true},
         {"202000A01S15", "", "", true},
     };
     addWorkedExample(QStringLiteral("Pertahun"));
@@ -331,8 +433,9 @@ TEST_F(BillGenerationTest, AnExistingBillUnderTheCodeIsLeftAlone) {
         SCOPED_TRACE(c.kode);
         ASSERT_TRUE(db_.Execute(QStringLiteral("DELETE FROM TrsTagihan")));
         ASSERT_TRUE(db_.Execute(
-            QStringLiteral("INSERT INTO TrsTagihan (Kode, Nama, AkunKode, SiswaKode, Jumlah, Status) "
-                           "VALUES (?, 'Tulis tangan', ?, ?, '5', 'Lunas')"),
+            QStringLiteral(
+                "INSERT INTO TrsTagihan (Kode, Nama, AkunKode, SiswaKode, Jumlah, Status) "
+                "VALUES (?, 'Tulis tangan', ?, ?, '5', 'Lunas')"),
             {QString::fromLatin1(c.kode), QString::fromLatin1(c.akunKode),
              QString::fromLatin1(c.siswaKode)}));
         const std::vector<QVariantMap> before = bills();
@@ -378,26 +481,30 @@ TEST_F(BillGenerationTest, FeeAccountsThatCannotBeBilledRaiseNothingAndAreNamed)
     const BillGenerationResult result = run();
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.feeAccountsWithoutAmount, (QStringList{"NULL", "BLANK"}));
-    EXPECT_EQ(result.feeAccountsWithBadYear, (QStringList{"SHORT", "WORD", "EMPTY", "ZERO", "LAST"}));
+    EXPECT_EQ(result.feeAccountsWithBadYear,
+              (QStringList{"SHORT", "WORD", "EMPTY", "ZERO", "LAST"}));
     for (const Fee& fee : fees) {
-        db::Query count = db_.Prepare(
-            QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE AkunKode = ?"), {QString::fromLatin1(fee.akunKode)});
+        db::Query count =
+            db_.Prepare(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE AkunKode = ?"),
+                        {QString::fromLatin1(fee.akunKode)});
         ASSERT_TRUE(count.Next());
         EXPECT_EQ(count.Value(0).toLongLong(), fee.bills) << fee.kode;
     }
     EXPECT_EQ(bill(QStringLiteral("999906A10S-LATE")).value(QStringLiteral("TanggalJT")).toString(),
               QStringLiteral("9999-06-15"));
-    EXPECT_EQ(core::BillGenerationMessage(result),
-              QStringLiteral("2 akun tagihan tidak dibuatkan tagihan, jumlahnya kosong : NULL, BLANK\n"
-                             "5 akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak diawali "
-                             "tahun 4 angka : SHORT, WORD, EMPTY, ZERO, LAST"));
+    EXPECT_EQ(
+        core::BillGenerationMessage(result),
+        QStringLiteral("2 akun tagihan tidak dibuatkan tagihan, jumlahnya kosong : NULL, BLANK\n"
+                       "5 akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak diawali "
+                       "tahun 4 angka : SHORT, WORD, EMPTY, ZERO, LAST"));
 }
 
 // Values travel as bound values: an apostrophe is just a character of a class or a code.
 TEST_F(BillGenerationTest, AnApostropheInAClassOrACodeIsBilledLikeAnyOther) {
     addFee(QStringLiteral("F'1"), QStringLiteral("7'A"), QStringLiteral("A'01"),
            QStringLiteral("UANG BUKU"), QStringLiteral("750"), QStringLiteral("Pertahun"), kTa);
-    addStudent(QStringLiteral("O'NEIL"), QStringLiteral("RIZKY O'NEIL"), QStringLiteral("7'A"), kTa);
+    addStudent(QStringLiteral("O'NEIL"), QStringLiteral("RIZKY O'NEIL"), QStringLiteral("7'A"),
+               kTa);
 
     const BillGenerationResult first = run();
     EXPECT_TRUE(first.completed) << first.error.toStdString();
@@ -442,8 +549,9 @@ TEST_F(BillGenerationTest, ARunThatFailsLeavesTheTableAsItWas) {
         EXPECT_FALSE(failed.completed);
         EXPECT_FALSE(failed.error.isEmpty());
         EXPECT_EQ(failed.added, 0);
-        EXPECT_EQ(core::BillGenerationMessage(failed),
-                  QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan"));
+        EXPECT_EQ(
+            core::BillGenerationMessage(failed),
+            QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan"));
         EXPECT_EQ(bills(), before);
         ASSERT_TRUE(db_.Execute(QString::fromLatin1(c.mendIt))) << db_.LastError().toStdString();
     }
@@ -491,10 +599,17 @@ TEST_F(BillGenerationTest, OneFeeAccountAndOneBillByThemselves) {
     EXPECT_EQ(one.added, 1);
     EXPECT_EQ(codes(), QStringList{QStringLiteral("202000B02S15")}) << "only the account given";
 
-    core::BillToRaise hand{QStringLiteral("X1"), QStringLiteral("BIAYA (AB12 SITI AMINAH)"),
-                           QStringLiteral("7A"), QStringLiteral("A01"), QStringLiteral("BUKU"),
-                           QStringLiteral("Pertahun"), QStringLiteral("AB12"),
-                           QStringLiteral("SITI AMINAH"), 40000, kTa, QDate(2021, 5, 5)};
+    core::BillToRaise hand{QStringLiteral("X1"),
+                           QStringLiteral("BIAYA (AB12 SITI AMINAH)"),
+                           QStringLiteral("7A"),
+                           QStringLiteral("A01"),
+                           QStringLiteral("BUKU"),
+                           QStringLiteral("Pertahun"),
+                           QStringLiteral("AB12"),
+                           QStringLiteral("SITI AMINAH"),
+                           40000,
+                           kTa,
+                           QDate(2021, 5, 5)};
     EXPECT_EQ(generation.MasukkanTagihan(hand), BillGeneration::Outcome::Added);
     EXPECT_EQ(bill(QStringLiteral("X1")).value(QStringLiteral("Nama")).toString(),
               QStringLiteral("Biaya (ab12 Siti Aminah)"));

@@ -178,7 +178,8 @@ TEST(ProperCase, UpperFirstOfEachWordLowerTheRest) {
         QString expected;
     } cases[] = {
         {QStringLiteral("(AB12 SITI AMINAH)"), QStringLiteral("(ab12 Siti Aminah)")},
-        {QStringLiteral("perbulan JULI 2020 uang buku"), QStringLiteral("Perbulan Juli 2020 Uang Buku")},
+        {QStringLiteral("perbulan JULI 2020 uang buku"),
+         QStringLiteral("Perbulan Juli 2020 Uang Buku")},
         {QStringLiteral("  two  BLANKS "), QStringLiteral("  Two  Blanks ")},
         // Only these characters separate words; punctuation belongs to the word it touches.
         {QStringLiteral("a\tb\nc\vd\fe\rf"), QStringLiteral("A\tB\nC\vD\fE\rF")},
@@ -186,7 +187,8 @@ TEST(ProperCase, UpperFirstOfEachWordLowerTheRest) {
         {QStringLiteral("o'NEIL-SMITH x-a"), QStringLiteral("O'neil-smith X-a")},
         {QString::fromUtf16(u"no\u00A0BREAK"), QString::fromUtf16(u"No\u00A0break")},
         {QStringLiteral("12AB 7a"), QStringLiteral("12ab 7a")},
-        {QString::fromUtf16(u"\u00E9COLE STRA\u00DFE"), QString::fromUtf16(u"\u00C9cole Stra\u00DFe")},
+        {QString::fromUtf16(u"\u00E9COLE STRA\u00DFE"),
+         QString::fromUtf16(u"\u00C9cole Stra\u00DFe")},
         {QString::fromUtf16(u"\u00DFa"), QString::fromUtf16(u"\u00DFa")},  // one character for one
         {QString(), QString()},
     };

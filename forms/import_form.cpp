@@ -93,6 +93,8 @@ QLabel* stepNumber(QWidget* parent, const QString& number, int left, int top) {
 // Why a chosen file could not be opened as a workbook, for the user.
 QString openFailure(int error, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
+    if (core::ExcelConn.LastErrorIsForTheUser())
+        return core::ExcelConn.LastError() + QStringLiteral("\r\n") + shown;
     switch (error) {
         case platform::workbook::kFileNotFound:
             return QStringLiteral("File tidak ditemukan:\r\n") + shown;
@@ -275,7 +277,13 @@ void ImportForm::ShowExcelFields() {
     WaitCursor wait;
     platform::workbook::Recordset records =
         core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [") + sheet + QStringLiteral("]"));
-    if (!records.IsOpen()) return;
+    if (!records.IsOpen()) {
+        // A sheet too large to import says so; a name that is no sheet of this workbook leaves
+        // the preview empty.
+        if (records.ErrorNumber() == platform::workbook::kSheetTooLarge)
+            platform::ShowMessage(records.Error(), kImportTitle, platform::MessageIcon::Exclamation);
+        return;
+    }
     model_->SetRows(core::ReadImportRows(records, design_.table));
 }
 

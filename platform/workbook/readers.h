@@ -61,6 +61,8 @@ Workbook ReadOds(const QByteArray& bytes);
 // .xls (the BIFF8 workbook stream of Excel 97 and later).
 Workbook ReadXls(const QByteArray& bytes);
 
+// Whether the bytes hold a zip package whose directory can be read.
+bool ZipDirectoryReadable(const QByteArray& bytes);
 // One part of a zip package, whole; throws ReadFailure when the package has no such part.
 QByteArray ZipPart(const QByteArray& package, const std::string& name);
 

@@ -76,6 +76,7 @@ struct ReadResult {
     std::shared_ptr<const Workbook> workbook;  // null on failure
     int error = kNoError;
     QString message;
+    bool forTheUser = false;  // the message is one to show as it stands (Indonesian)
 };
 // Reads a whole workbook.
 ReadResult ReadWorkbook(const QString& path);
@@ -103,6 +104,8 @@ public:
     QVariant Value(const QString& name) const { return Value(FieldIndex(name)); }
     // The sheet's name for the current record's cell of a field ("C5"); empty when there is none.
     QString CellAddress(int index) const;
+    // The row number the spreadsheet shows for the current record; 0 when there is none.
+    int SheetRow() const;
 
 private:
     friend class Connection;
@@ -131,6 +134,9 @@ public:
     QString ConnectionString() const { return connectionString_; }
     int LastErrorNumber() const { return error_; }
     QString LastError() const { return message_; }
+    // Whether LastError() is written for the user, in Indonesian, to be shown as it stands (a
+    // workbook refused for a reason the user can act on), rather than a few words for the log.
+    bool LastErrorIsForTheUser() const { return forTheUser_; }
 
     // The sheet names in workbook order.
     QStringList Tables() const;
@@ -144,6 +150,7 @@ private:
     std::shared_ptr<const Workbook> workbook_;
     QString connectionString_;
     int error_ = kNoError;
+    bool forTheUser_ = false;
     QString message_;
 };
 

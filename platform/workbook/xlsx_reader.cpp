@@ -282,6 +282,15 @@ Format DetectZipFormat(const QByteArray& bytes) {
     }
 }
 
+bool ZipDirectoryReadable(const QByteArray& bytes) {
+    try {
+        Package package(bytes);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QByteArray ZipPart(const QByteArray& package, const std::string& name) {
     Package zip(package);
     std::optional<QByteArray> part = zip.Part(QString::fromStdString(name));

@@ -370,6 +370,7 @@ TEST(LargeSheets, TooManyFilledCellsRefuseTheWorkbook) {
               wb::kUnreadable);
     EXPECT_EQ(connection.LastError(),
               QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari 4000000 sel berisi."));
+    EXPECT_TRUE(connection.LastErrorIsForTheUser());
 }
 
 // .xlsx packages no spreadsheet program writes, each showing one fault of reading.
@@ -425,6 +426,8 @@ TEST(XlsxPackages, DamagedOrUnusualPartsReadOrFailClearly) {
                   c.error)
             << c.name;
         if (c.message) EXPECT_EQ(connection.LastError(), QString::fromUtf8(c.message)) << c.name;
+        // A message for the user says so; the few words for the log do not.
+        EXPECT_EQ(connection.LastErrorIsForTheUser(), c.message != nullptr) << c.name;
     }
 }
 
@@ -452,6 +455,7 @@ TEST(WorkbookConnection, FailedOpensReturnANumberAndLeaveNothingOpen) {
         {"missing file", dir.filePath(QStringLiteral("absent.xlsx")), wb::kFileNotFound},
         {"a folder", dir.path(), wb::kFileNotFound},
         {"not a workbook", text, wb::kNotAWorkbook},
+        {"cut short", damaged, wb::kUnreadable},
     };
     for (const Case& c : cases) {
         core::ExcelFilePath = c.path;

@@ -22,6 +22,7 @@
 #include "platform/workbook/writer.h"
 #include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
@@ -255,17 +256,28 @@ TEST_F(StudentImport, ImportsOdsAndXlsMadeByLibreOffice) {
     }
 }
 
-// Empty, not a workbook, gone: a message says so, the earlier file's sheets and rows
+// Truncated, empty, not a workbook, refused by the reader, gone: a message says so, the earlier file's sheets and rows
 // are gone from the window, and an import then writes nothing.
 TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
+    QFile good(fixture(QStringLiteral("student_import.ods")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    testing_support::ZipEntries noSheetList = testing_support::XlsxParts(
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row></sheetData>");
+    std::erase_if(noSheetList, [](const auto& part) { return part.first == QLatin1String("xl/workbook.xml"); });
     struct Case {
         const char* name;
         QByteArray content;
         QString message;
     };
+    const QString broken = QStringLiteral("File Excel ini rusak atau tidak bisa dibaca, tidak bisa diimport:\r\n");
     const QString notAWorkbook =
         QStringLiteral("File ini bukan file Excel (.xlsx, .xls) atau .ods, tidak bisa diimport:\r\n");
     const Case cases[] = {
+        {"terpotong.ods", bytes.left(bytes.size() / 2), broken},
+        // The reader's own words when it can say more.
+        {"tanpa-daftar.xlsx", testing_support::StoredZip(noSheetList),
+         QStringLiteral("Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.\r\n")},
         {"kosong.xlsx", QByteArray(), notAWorkbook},
         {"catatan.xls", QByteArray("Kode;Nama\r\nS001;Ani\r\n"), notAWorkbook},
         {"hilang.xlsx", QByteArray(), QStringLiteral("File tidak ditemukan:\r\n")},
@@ -297,6 +309,38 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
                   QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 0\r\nDiubah: 0\r\nDitolak: 0"));
         EXPECT_TRUE(Students().isEmpty());
     }
+}
+
+// A field's cell whose value is not in the file refuses its row, naming the cell; such a cell
+// in a column that is no field does not matter.
+TEST_F(StudentImport, ARowWithAFieldCellThatCannotBeReadIsRefusedNamingTheCell) {
+    const QByteArray sheet =
+        "<sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t>Nama</t></is></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>Catatan</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>S1</t></is></c>"
+        "<c r=\"B2\" t=\"inlineStr\"><is><t>Ani</t></is></c><c r=\"C2\"><f>1+1</f></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>S2</t></is></c>"
+        "<c r=\"B3\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>S3</t></is></c>"
+        "<c r=\"B4\" t=\"inlineStr\"><is><t>Citra</t></is></c></row>"
+        "</sheetData>";
+    const QString path = dir.filePath(QStringLiteral("rumus.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing_support::StoredZip(testing_support::XlsxParts(sheet)));
+    file.close();
+
+    ChooseFile(path);
+    ChooseSheet(QStringLiteral("Data"));
+    ASSERT_EQ(window->PreviewRows().size(), 3u);
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 2\r\nDiubah: 0\r\n"
+                                               "Ditolak: 1\r\n\r\nBaris 3: Sel B3 tidak dapat dibaca: isinya "
+                                               "nilai kesalahan #DIV/0!."));
+    EXPECT_EQ(Students().size(), 2);
 }
 
 TEST_F(StudentImport, ANewFilesSheetsReplaceTheOldOnesAndACancelChangesNothing) {

@@ -11,12 +11,14 @@
 #include "shell/frm_utama.h"
 #include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
+#include "students/aa_siswa.h"
 
 namespace {
 
 // The menu keys and the task windows they bring up. A key whose window does not exist yet is
 // left out and its button does nothing.
 void WireTaskWindows() {
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { students::AaSiswa::SetFocus(); });
 }
 
 }  // namespace

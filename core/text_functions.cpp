@@ -80,6 +80,20 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
+QString ProperCase(const QString& text) {
+    QString result = text.toLower();
+    bool wordStart = true;
+    for (QChar& c : result) {
+        if (c.isSpace()) {
+            wordStart = true;
+        } else {
+            if (wordStart) c = c.toUpper();
+            wordStart = false;
+        }
+    }
+    return result;
+}
+
 QString Terbilang(Currency amount) {
     const qint64 whole = amount.RoundedWhole();
     if (whole <= 0 || whole > std::numeric_limits<qint32>::max()) return {};

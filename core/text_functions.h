@@ -15,6 +15,10 @@ namespace core {
 // windows' Trim has it. Every window trims through this.
 QString TrimBlanks(const QString& text);
 
+// Every word with its first letter capital and the rest small: "perBULAN ini" gives
+// "Perbulan Ini". A word starts after a blank, a tab or a line break.
+QString ProperCase(const QString& text);
+
 // An amount in Indonesian words: 1250000 gives "Satu Juta Dua Ratus Lima Puluh Ribu". A fraction
 // is rounded to a whole amount first (half to even). Zero, a negative amount and an amount above
 // 2,147,483,647 give the empty text.

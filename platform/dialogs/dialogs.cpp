@@ -26,8 +26,8 @@ MessageAnswer FirstButton(MessageButtons buttons) {
 }
 
 MessageAnswer ShowMessage(const QString& text, const QString& title, MessageIcon icon,
-                          MessageButtons buttons) {
-    MessageRequest request{text, title, icon, buttons};
+                          MessageButtons buttons, std::optional<MessageAnswer> defaultButton) {
+    MessageRequest request{text, title, icon, buttons, defaultButton};
     if (auto& handler = messageHandler()) return handler(request);
     std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
     return FirstButton(buttons);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -19,6 +20,8 @@ struct MessageRequest {
     QString title;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // The button Enter presses; none: the box's first.
+    std::optional<MessageAnswer> defaultButton;
 };
 
 struct OpenFileRequest {
@@ -33,7 +36,8 @@ using OpenFileHandler = std::function<QString(const OpenFileRequest&)>;
 
 MessageAnswer ShowMessage(const QString& text, const QString& title,
                           MessageIcon icon = MessageIcon::None,
-                          MessageButtons buttons = MessageButtons::Ok);
+                          MessageButtons buttons = MessageButtons::Ok,
+                          std::optional<MessageAnswer> defaultButton = std::nullopt);
 QString GetOpenFileName(const OpenFileRequest& request);
 
 // Install a handler; returns the one it replaces (an empty function for the default).

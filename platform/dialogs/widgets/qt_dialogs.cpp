@@ -32,6 +32,17 @@ QMessageBox::StandardButtons toQt(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton toQt(MessageAnswer answer) {
+    switch (answer) {
+        case MessageAnswer::Cancel: return QMessageBox::Cancel;
+        case MessageAnswer::Yes: return QMessageBox::Yes;
+        case MessageAnswer::No: return QMessageBox::No;
+        case MessageAnswer::Retry: return QMessageBox::Retry;
+        case MessageAnswer::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
 MessageAnswer fromQt(int button) {
     switch (button) {
         case QMessageBox::Cancel: return MessageAnswer::Cancel;
@@ -48,6 +59,7 @@ void InstallQtDialogs() {
     SetMessageHandler([](const MessageRequest& request) {
         QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons),
                         QApplication::activeWindow());
+        if (request.defaultButton) box.setDefaultButton(toQt(*request.defaultButton));
         return fromQt(box.exec());
     });
     SetOpenFileHandler([](const OpenFileRequest& request) {

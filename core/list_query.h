@@ -1,0 +1,113 @@
+#pragma once
+// What a record list is, as far as its statements go, and the one builder that turns it and the
+// texts a user typed or chose into statements. Table and column names come only from these
+// descriptions, which the program's own instance tables fill; every typed or chosen text is a
+// bound value. A name that is not a plain identifier is refused (std::invalid_argument), so a
+// mistake in an instance table can never become SQL.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "core/statement.h"
+
+namespace db {
+class Query;
+}
+
+namespace core {
+
+// How a list cell shows the value of its field.
+enum class CellDisplay {
+    AsStored,    // the stored text unchanged
+    Trimmed,     // blanks at either end removed
+    ProperCase,  // first letter of every word capital, the rest small
+    UsDate,      // a stored date as M/d/yyyy, with the time when it has one
+};
+
+struct ListColumn {
+    QString title;
+    int widthTwips = 1200;
+    // The field that fills the cell; several fields are joined by one blank, an empty or missing
+    // value counting as the empty text (the blank stays).
+    QStringList fields;
+    CellDisplay display = CellDisplay::AsStored;
+};
+
+// A filter combo: its control name, its label, where it stands, and the column it compares.
+// Its entries are the distinct values of that column in the list's table.
+struct ListFilter {
+    QString control;
+    QString label;
+    int leftTwips = 0;
+    QString column;
+};
+
+enum class Comparison { Equal, AtLeast, AtMost };
+
+// A further condition an instance adds to its fill and export (the cash journal's date range).
+struct Condition {
+    QString column;
+    Comparison comparison = Comparison::Equal;
+    QVariant value;
+};
+
+struct ListEntity {
+    QString table;                   // as the statements write it: "MASTERSiswa"
+    QString keyColumn = QStringLiteral("Kode");
+    QString listedWhenFilled;        // the fill lists the rows where this column is not ''
+    QString orderBy = QStringLiteral("Kode");
+    std::vector<ListColumn> columns; // after "NO"; the first is the key, trimmed
+    std::vector<ListFilter> filters; // in the order the fill applies them
+    QStringList searchColumns;       // joined with nothing between them
+    QString exportedWhenFilled;      // the export's own condition column
+    bool exportFilters = true;       // whether the export applies the filter texts
+};
+
+// Whether a filter text filters: anything but "semua" once trimmed and in lower case.
+bool FilterApplies(const QString& text);
+
+// A name from an instance table, checked: letters, digits and underscores only.
+const QString& CheckedName(const QString& name);
+
+// The fill: the rows the filters select, in order. filterTexts go with entity.filters, one each.
+Statement FillStatement(const ListEntity& entity, const QStringList& filterTexts,
+                        const std::vector<Condition>& extra = {});
+// The search: every row whose joined search columns hold the text anywhere, letter case ignored,
+// "%" and "_" acting as wildcards; an empty column joins as "". No filter, no order.
+Statement SearchStatement(const ListEntity& entity, const QString& searchText);
+// The entries of one filter combo: the distinct values of its column.
+Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex);
+// The export: the fill's statement on the export's own condition.
+Statement ExportStatement(const ListEntity& entity, const QStringList& filterTexts,
+                          const std::vector<Condition>& extra = {});
+// The one record whose key is exactly the stored key.
+Statement KeyStatement(const ListEntity& entity, const QString& storedKey);
+
+// The text a cell shows for a value.
+QString DisplayText(const QVariant& value, CellDisplay display);
+
+class Record;
+// The cells a list row shows for a record, as a fill shows them.
+QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns);
+
+// Reads the cells of list rows from a statement's rows, the columns' fields looked up once.
+class RowReader {
+public:
+    explicit RowReader(const std::vector<ListColumn>& columns, const QString& keyColumn);
+    // The cells of the current row, in column order.
+    QStringList Cells(const db::Query& row);
+    // The key exactly as stored.
+    QString StoredKey(const db::Query& row);
+
+private:
+    void resolve(const db::Query& row);
+    const std::vector<ListColumn>& columns_;
+    QString keyColumn_;
+    bool resolved_ = false;
+    std::vector<std::vector<int>> fieldIndexes_;
+    int keyIndex_ = -1;
+};
+
+}  // namespace core

@@ -1,0 +1,53 @@
+#pragma once
+// A combo box with an editable text that raises its events the way the windows' designs expect:
+//   Change   whenever the text changes, typed or set by the program (setting the text it already
+//            holds is no change);
+//   Click    when the user picks an entry from the list (mouse, arrow keys, wheel), and no Change
+//            for the text the pick puts in the box;
+//   GotFocus when the box receives the focus (not when its own drop-down list closes).
+// Emptying the list also empties the text. Adding entries never changes the text. Enter in the
+// box picks nothing. Windows work through Text/SetText/Clear/AddItem, not QComboBox's own calls.
+
+#include <QComboBox>
+
+namespace forms {
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+    QString Text() const;
+    void SetText(const QString& text);
+    // Empties the list and the text.
+    void Clear();
+    void AddItem(const QString& text);
+    int ListCount() const { return count(); }
+    QString List(int index) const { return itemText(index); }
+    QStringList Entries() const;
+
+    // Picks entry `index` as a user would (tests, and keyboard stand-ins): Click, no Change.
+    void PickEntry(int index);
+
+signals:
+    void Change();
+    void Click();
+    void GotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textEdited(const QString& text);
+    void picked();
+
+    QString lastText_;
+    bool quiet_ = false;    // the program is reshaping the list; the text is put back
+    bool picking_ = false;  // the user is picking an entry
+};
+
+}  // namespace forms

@@ -1,0 +1,339 @@
+#include "forms/input_form.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QPainter>
+
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/list_query.h"
+#include "core/regional_settings.h"
+#include "core/text_functions.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
+#include "forms/ignore_failures.h"
+#include "platform/dialogs/dialogs.h"
+
+namespace forms {
+namespace {
+
+const QString kSaveFailed =
+    QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
+
+controls::GlossButton* saveButton(QWidget* parent, const QString& caption, QRect geometry) {
+    auto* button = MakeDesignButton(parent, caption, geometry,
+                                    {DesignFont(QStringLiteral("Arial"), 8.25), 0xC00000, 7});
+    button->SetIconHighLiteColor(controls::Color(0xC00000));
+    button->SetCaptionHighLiteColor(controls::Color(0xC00000));
+    return button;
+}
+
+// A stored date as the picker takes it: the regional short form, or the form dates are kept in.
+std::optional<QDate> storedDate(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    if (std::optional<QDate> date = core::ParseUsDate(value.toString())) return date;
+    const QDateTime moment = db::ParseMoment(value);
+    if (moment.isValid()) return moment.date();
+    return std::nullopt;
+}
+
+}  // namespace
+
+InputForm::InputForm(InputDesign design)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      design_(std::move(design)) {
+    setFixedSize(Px(design_.clientSize.width()), Px(design_.clientSize.height()));
+
+    const QFont textFont = DesignFont(QStringLiteral("Arial"), 12);
+    const QFont comboFont = DesignFont(QStringLiteral("Arial"), 9.75);
+    const QFont labelFont = DesignFont(QStringLiteral("MS Sans Serif"), 9.75);
+    QWidget* previous = nullptr;
+    for (const InputField& field : design_.fields) {
+        const QRect r = field.geometry;
+        QWidget* control = nullptr;
+        switch (field.kind) {
+            case FieldKind::Text: {
+                auto* box = new QLineEdit(this);
+                box->setFont(textFont);
+                control = box;
+                break;
+            }
+            case FieldKind::Combo: {
+                auto* box = new ComboBox(this);
+                box->setFont(comboFont);
+                if (!field.pickTable.isEmpty()) {
+                    const QString column = field.column;
+                    connect(box, &ComboBox::GotFocus, this,
+                            [this, column] { IgnoringFailures([&] { Tampilkan(column); }); });
+                }
+                control = box;
+                break;
+            }
+            case FieldKind::Date: {
+                auto* picker = new QDateEdit(this);
+                picker->setFont(textFont);
+                picker->setCalendarPopup(true);
+                picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+                picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+                picker->setDate(design_.dateDefault);
+                const QString column = field.column;
+                connect(picker, &QDateEdit::dateChanged, this,
+                        [this, column] { dateTouched_[column] = true; });
+                control = picker;
+                break;
+            }
+        }
+        control->setObjectName(QStringLiteral("Txt") + field.column);
+        control->setGeometry(PxRect(r.x(), r.y(), r.width(), r.height()));
+        SetBackground(control, Qt::white);
+        controls_[field.column] = control;
+        if (previous) setTabOrder(previous, control);
+        previous = control;
+
+        if (!field.label.isEmpty()) {
+            auto* label = new QLabel(field.label, this);
+            label->setFont(labelFont);
+            label->move(Px(360), Px(r.y()));
+            label->adjustSize();
+        }
+    }
+
+    const int top = design_.buttonsTop;
+    CmdSimpan = saveButton(this, QStringLiteral("Simpan"), PxRect(design_.saveLeft, top, 1215, 375));
+    CmdSimpanEdit =
+        saveButton(this, QStringLiteral("Simpan"), PxRect(design_.saveLeft, top, 1215, 375));
+    CmdKeluar = saveButton(this, QStringLiteral("Keluar"), PxRect(design_.keluarLeft, top, 1215, 375));
+    for (controls::GlossButton* button : {CmdSimpan, CmdSimpanEdit, CmdKeluar}) {
+        if (previous) setTabOrder(previous, button);
+        previous = button;
+    }
+    connect(CmdSimpan, &controls::GlossButton::Click, this, [this] { CmdSimpan_Click(); });
+    connect(CmdSimpanEdit, &controls::GlossButton::Click, this, [this] { CmdSimpanEdit_Click(); });
+    connect(CmdKeluar, &controls::GlossButton::Click, this, [this] { Keluar(); });
+
+    for (const InputField& field : design_.fields) {
+        if (field.lookupWord.isEmpty()) continue;
+        const QRect r = field.lookupGeometry;
+        auto* button = MakeDesignButton(this, QString(), PxRect(r.x(), r.y(), r.width(), r.height()),
+                                        {DesignFont(QStringLiteral("Tahoma"), 9), 0, 0});
+        button->setObjectName(QStringLiteral("Cmd") + field.column);
+        const QString word = field.lookupWord;
+        connect(button, &controls::GlossButton::Click, this, [this, word] {
+            if (design_.openLookup) IgnoringFailures([&] { design_.openLookup(*this, word); });
+        });
+        lookupButtons_[field.column] = button;
+    }
+}
+
+InputForm::~InputForm() = default;
+
+void InputForm::Load() {
+    setWindowTitle(core::ProperCase(design_.captionWord));
+    IgnoringFailures([] { core::OpenConnection(); });
+    if (design_.addBehaviour) design_.addBehaviour(*this);
+}
+
+QLineEdit* InputForm::TextBox(const QString& column) const {
+    auto it = controls_.find(column);
+    return it == controls_.end() ? nullptr : qobject_cast<QLineEdit*>(it->second);
+}
+
+ComboBox* InputForm::Combo(const QString& column) const {
+    auto it = controls_.find(column);
+    return it == controls_.end() ? nullptr : qobject_cast<ComboBox*>(it->second);
+}
+
+QDateEdit* InputForm::DatePicker(const QString& column) const {
+    auto it = controls_.find(column);
+    return it == controls_.end() ? nullptr : qobject_cast<QDateEdit*>(it->second);
+}
+
+controls::GlossButton* InputForm::LookupButton(const QString& column) const {
+    auto it = lookupButtons_.find(column);
+    return it == lookupButtons_.end() ? nullptr : it->second;
+}
+
+QString InputForm::FieldText(const InputField& field) const {
+    switch (field.kind) {
+        case FieldKind::Text: return TextBox(field.column)->text();
+        case FieldKind::Combo: return Combo(field.column)->Text();
+        case FieldKind::Date: return core::UsShortDate(DatePicker(field.column)->date());
+    }
+    return {};
+}
+
+void InputForm::OpenForAdd(ListForm& list) {
+    CmdSimpan->setVisible(true);
+    CmdSimpanEdit->setVisible(false);
+    showOwned(list);
+}
+
+void InputForm::OpenForEdit(ListForm& list, const std::optional<core::Record>& record) {
+    if (record) IgnoringFailures([&] { fill(*record); });
+    dateTouched_.clear();  // what the record put in the pickers is no change by the user
+    CmdSimpan->setVisible(false);
+    CmdSimpanEdit->setVisible(true);
+    showOwned(list);
+}
+
+void InputForm::showOwned(ListForm& list) {
+    list_ = &list;
+    if (QWidget* owner = Main().Owner()) {
+        setParent(owner, windowFlags());  // owned: stays above the main window, no task bar entry
+    }
+    CentreOnScreen(this);
+    show();
+    raise();
+    activateWindow();
+    if (!lock_) lock_ = std::make_unique<MainWindowLock>();
+    if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
+}
+
+void InputForm::fill(const core::Record& record) {
+    for (const InputField& field : design_.fields) {
+        const QVariant value = record.Value(field.column);
+        if (!value.isValid() || value.isNull()) continue;  // the control stays as loaded
+        switch (field.kind) {
+            case FieldKind::Text: {
+                const QString text = field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0
+                                         ? core::TrimBlanks(value.toString())
+                                         : value.toString();
+                TextBox(field.column)->setText(text);
+                break;
+            }
+            case FieldKind::Combo: Combo(field.column)->SetText(value.toString()); break;
+            case FieldKind::Date:
+                if (std::optional<QDate> date = storedDate(value))
+                    DatePicker(field.column)->setDate(*date);
+                break;
+        }
+    }
+}
+
+std::vector<core::FieldValue> InputForm::values(bool editing) const {
+    std::vector<core::FieldValue> result;
+    for (const InputField& field : design_.fields) {
+        if (field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0) {
+            result.push_back({field.column, core::TrimBlanks(FieldText(field))});
+            continue;
+        }
+        // An edit keeps a stored date (empty, or no date at all) that the user did not change.
+        if (editing && field.kind == FieldKind::Date) {
+            auto touched = dateTouched_.find(field.column);
+            if (touched == dateTouched_.end() || !touched->second) continue;
+        }
+        result.push_back({field.column, FieldText(field)});
+    }
+    return result;
+}
+
+void InputForm::message(const QString& text) {
+    platform::ShowMessage(text, QString(), platform::MessageIcon::None, platform::MessageButtons::Ok);
+}
+
+bool InputForm::checked(const QString& codeMessage) {
+    QLineEdit* code = TextBox(design_.keyColumn);
+    // A code of blanks only would be stored as the empty code: it counts as missing.
+    if (core::TrimBlanks(code->text()).isEmpty()) {
+        message(codeMessage);
+        code->setFocus();
+        return false;
+    }
+    QLineEdit* name = TextBox(design_.nameColumn);
+    if (name && name->text().isEmpty()) {
+        message(design_.nameMissing);
+        name->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void InputForm::failed() {
+    message(kSaveFailed);
+    if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
+}
+
+void InputForm::CmdSimpan_Click() {
+    if (!checked(design_.codeMissingOnNew)) return;
+    if (!core::InsertRecord(core::Conn, design_.table, values(false))) {
+        failed();
+        return;
+    }
+    if (ListForm* list = List()) {
+        list->ShowStatus(QStringLiteral("Input data berhasil disimpan"));
+        IgnoringFailures([list] { list->IsiLV1(); });
+    }
+    Keluar();
+}
+
+void InputForm::CmdSimpanEdit_Click() {
+    if (!checked(design_.codeMissingOnEdit)) return;
+    ListForm* list = List();
+    const ListRow* row = list ? list->SelectedListRow() : nullptr;
+    // The record is the one of the list's selected row, found by its key as stored; a record
+    // that is gone meanwhile is a failed save, not a saved one.
+    if (!row || !core::UpdateRecord(core::Conn, design_.table, design_.keyColumn, row->storedKey,
+                                    values(true))) {
+        failed();
+        return;
+    }
+    list->ShowStatus(QStringLiteral("Edit data berhasil disimpan"));
+    // The row shows the record as now stored and keeps the key it is now stored under.
+    const QString newKey = core::TrimBlanks(TextBox(design_.keyColumn)->text());
+    IgnoringFailures([&] {
+        const core::ListEntity& entity = list->Design().entity;
+        if (std::optional<core::Record> saved =
+                core::ReadRecord(core::Conn, core::KeyStatement(entity, newKey)))
+            list->RewriteSelectedRow(core::CellsOf(*saved, entity.columns), newKey);
+    });
+    Keluar();
+}
+
+void InputForm::Tampilkan(const QString& column) {
+    const InputField* field = nullptr;
+    for (const InputField& f : design_.fields)
+        if (f.column == column) field = &f;
+    ComboBox* box = Combo(column);
+    if (!field || !box) return;
+    const QString kept = box->Text();
+    const QVariantList codes =
+        core::ReadValues(core::Conn, core::DistinctValuesStatement(field->pickTable, design_.keyColumn));
+    box->Clear();
+    for (const QVariant& code : codes)
+        if (!code.isNull()) box->AddItem(code.toString());
+    box->SetText(kept);
+}
+
+void InputForm::Form_Activate() {
+    if (ListForm* list = List()) list->HideStatus();
+}
+
+void InputForm::Keluar() {
+    lock_.reset();
+    UnloadWindow();
+}
+
+bool InputForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Form_Activate();
+    return QWidget::event(event);
+}
+
+void InputForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Keluar();
+}
+
+void InputForm::hideEvent(QHideEvent* event) {
+    // However the dialog goes, the main window is usable again.
+    lock_.reset();
+    QWidget::hideEvent(event);
+}
+
+void InputForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), WinColor(0xFFE2C8));
+}
+
+}  // namespace forms

@@ -1,0 +1,144 @@
+#pragma once
+// The add-and-edit dialog of a record list, built once and set per entity by an InputDesign:
+// field controls named Txt + column, two save buttons in one place (which one shows is the
+// dialog's mode), "Keluar", pick lists read on entry, lookup buttons. The dialog owns the main
+// window's lock from the moment it shows until it goes, however it goes.
+//
+//   class AaSiswaInput : public forms::InputWindow<AaSiswaInput> {
+//   public:
+//       AaSiswaInput() : InputWindow(StudentInputDesign()) {}
+//   };
+//
+// and the list's design says inputDialog = [] { return AaSiswaInput::Instance(); }.
+
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/records.h"
+#include "forms/combo_box.h"
+#include "forms/list_form.h"
+#include "forms/main_window.h"
+#include "forms/single_window.h"
+
+namespace controls {
+class GlossButton;
+}
+
+namespace forms {
+
+class InputForm;
+
+enum class FieldKind { Text, Combo, Date };
+
+// One field of the record: its column, the control that holds it, where both stand.
+struct InputField {
+    QString column;          // "JK"; the control is "Txt" + column
+    FieldKind kind = FieldKind::Text;
+    QRect geometry;          // twips
+    QString label;           // at Left 360 on the control's Top; empty for none
+    // Combo boxes: the table whose codes the pick list offers, read every time the box is entered.
+    QString pickTable;
+    // Lookup button beside the combo: the word that names its lookup table ("JK" for MasterJK).
+    QString lookupWord;
+    QRect lookupGeometry;    // twips
+};
+
+struct InputDesign {
+    QString captionWord;     // shown in proper case
+    QString table;           // as the statements write it
+    QString keyColumn = QStringLiteral("Kode");
+    QString nameColumn = QStringLiteral("Nama");
+    std::vector<InputField> fields;  // in the order they are filled and written; key first
+    QString codeMissingOnNew;
+    QString codeMissingOnEdit;
+    QString nameMissing;
+    QSize clientSize;        // twips
+    int saveLeft = 1800, buttonsTop = 0, keluarLeft = 0;  // twips
+    QDate dateDefault = QDate(2020, 7, 3);
+
+    // Opens the lookup-list editor on the table a lookup button names, owned by this dialog.
+    std::function<void(InputForm& owner, const QString& word)> openLookup;
+    // Further behaviour of an instance (fields derived from others), set up once on load.
+    std::function<void(InputForm&)> addBehaviour;
+};
+
+class InputForm : public QWidget, public ListDialog {
+    Q_OBJECT
+
+public:
+    explicit InputForm(InputDesign design);
+    ~InputForm() override;
+
+    const InputDesign& Design() const { return design_; }
+
+    // ListDialog: the list opens the dialog in its mode.
+    void OpenForAdd(ListForm& list) override;
+    void OpenForEdit(ListForm& list, const std::optional<core::Record>& record) override;
+
+    void Load();
+    void CmdSimpan_Click();
+    void CmdSimpanEdit_Click();
+    void Keluar();
+    void Tampilkan(const QString& column);  // the pick list of a combo field
+    void Form_Activate();
+
+    // The field controls by column name.
+    QLineEdit* TextBox(const QString& column) const;
+    ComboBox* Combo(const QString& column) const;
+    QDateEdit* DatePicker(const QString& column) const;
+    controls::GlossButton* LookupButton(const QString& column) const;
+    QString FieldText(const InputField& field) const;
+
+    controls::GlossButton* CmdSimpan = nullptr;
+    controls::GlossButton* CmdSimpanEdit = nullptr;
+    controls::GlossButton* CmdKeluar = nullptr;
+
+    // The list the dialog reports to (null when it is gone).
+    ListForm* List() const { return list_.data(); }
+
+protected:
+    virtual void UnloadWindow() = 0;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showOwned(ListForm& list);
+    void fill(const core::Record& record);
+    std::vector<core::FieldValue> values(bool editing) const;
+    bool checked(const QString& codeMessage);
+    void failed();
+    void message(const QString& text);
+
+    InputDesign design_;
+    std::map<QString, QWidget*> controls_;
+    std::map<QString, controls::GlossButton*> lookupButtons_;
+    QPointer<ListForm> list_;
+    std::unique_ptr<MainWindowLock> lock_;
+    // Which date pickers the user changed since the record filled them: an edit keeps the
+    // stored date of an untouched picker.
+    std::map<QString, bool> dateTouched_;
+};
+
+// The dialog class of one instance: one window, loaded on first use.
+template <class Window>
+class InputWindow : public InputForm, public SingleWindow<Window> {
+public:
+    explicit InputWindow(InputDesign design) : InputForm(std::move(design)) {}
+
+protected:
+    void UnloadWindow() override { SingleWindow<Window>::Unload(); }
+};
+
+}  // namespace forms

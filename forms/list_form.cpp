@@ -1,0 +1,424 @@
+#include "forms/list_form.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTimer>
+
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/user_rights.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
+#include "forms/ignore_failures.h"
+#include "forms/main_window.h"
+#include "platform/dialogs/dialogs.h"
+
+namespace forms {
+namespace {
+
+constexpr auto kCrLf = "\r\n";
+const QString kSearchPrompt = QStringLiteral("Cari...");
+
+// Design geometry in twips.
+constexpr int kFilterTop = 360, kFilterLabelTop = 120;
+constexpr int kFilterWidth = 1575, kFilterHeight = 360, kFilterLabelWidth = 1695,
+              kFilterLabelHeight = 255;
+constexpr int kListLeft = 120, kListTop = 840;
+
+QWidget* redLine(QWidget* parent, int left, int top, int right) {
+    auto* line = new QWidget(parent);
+    line->setGeometry(Px(left), Px(top), Px(right - left), 1);
+    SetBackground(line, WinColor(0x0000FF));
+    return line;
+}
+
+controls::GlossButton* mainButton(QWidget* parent, const QString& caption, QRect geometry) {
+    auto* button = MakeDesignButton(parent, caption, geometry,
+                                    {DesignFont(QStringLiteral("Arial"), 8.25), 0x800000, 7});
+    button->SetIconHighLiteColor(controls::Color(0xC00000));
+    button->SetCaptionHighLiteColor(controls::Color(0xFFFFFF));
+    return button;
+}
+
+controls::GlossButton* linkButton(QWidget* parent, const QString& caption, QRect geometry) {
+    return MakeDesignButton(parent, caption, geometry,
+                            {DesignFont(QStringLiteral("Arial"), 8.25), 0xFF0000, 1});
+}
+
+// Sets one coordinate in twips; a negative size is skipped, as the design's resize rule has it.
+void setTop(QWidget* w, double twips) { w->move(w->x(), Px(twips)); }
+void setLeft(QWidget* w, double twips) { w->move(Px(twips), w->y()); }
+void setWidth(QWidget* w, double twips) {
+    if (twips >= 0) w->resize(Px(twips), w->height());
+}
+void setHeight(QWidget* w, double twips) {
+    if (twips >= 0) w->resize(w->width(), Px(twips));
+}
+
+}  // namespace
+
+ListForm::ListForm(ListDesign design, QWidget* parent)
+    : QWidget(parent), design_(std::move(design)) {
+    backColor_ = WinColor(0xDAB08E);
+    resize(Px(17580), Px(2895));
+
+    TxtJudul = new QLabel(this);
+    QFont title = DesignFont(QStringLiteral("Arial Black"), 14.25, true);
+    title.setWeight(QFont::Black);
+    TxtJudul->setFont(title);
+    SetTextColor(TxtJudul, WinColor(0x0000C0));
+    TxtJudul->move(Px(120), Px(240));
+    Line1 = redLine(this, 120, 240, 3000);
+    Line2 = redLine(this, 120, 600, 3000);
+
+    const QFont filterFont = DesignFont(QStringLiteral("MS Sans Serif"), 9.75);
+    for (const core::ListFilter& filter : design_.entity.filters) {
+        auto* label = new QLabel(filter.label, this);
+        label->setFont(filterFont);
+        SetTextColor(label, WinColor(0xFF0000));
+        label->setGeometry(PxRect(filter.leftTwips, kFilterLabelTop, kFilterLabelWidth,
+                                  kFilterLabelHeight));
+        filterLabels_.push_back(label);
+
+        auto* combo = new ComboBox(this);
+        combo->setObjectName(filter.control);
+        combo->setFont(filterFont);
+        combo->setGeometry(PxRect(filter.leftTwips, kFilterTop, kFilterWidth, kFilterHeight));
+        combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }")
+                                 .arg(WinColor(0xDAB08E).name()));
+        combo->AddItem(QStringLiteral("SEMUA"));
+        combo->SetText(QStringLiteral("SEMUA"));
+        const int index = int(filters_.size());
+        connect(combo, &ComboBox::GotFocus, this,
+                [this, index] { IgnoringFailures([&] { Tampilkan(index); }); });
+        connect(combo, &ComboBox::Click, this, [this] { IgnoringFailures([&] { IsiLV1(); }); });
+        filters_.push_back(combo);
+    }
+
+    TxtInformasi = new QLabel(QStringLiteral("   "), this);
+    TxtInformasi->setFont(DesignFont(QStringLiteral("Arial"), 12));
+    TxtInformasi->setAutoFillBackground(true);
+    QPalette palette = TxtInformasi->palette();
+    palette.setColor(QPalette::WindowText, WinColor(0x0080FF));
+    palette.setColor(QPalette::Window, WinColor(0xC0FFFF));
+    TxtInformasi->setPalette(palette);
+    TxtInformasi->move(Px(12120), Px(360));
+    TxtInformasi->adjustSize();
+    TxtInformasi->hide();
+
+    TimerInformasi = new WindowTimer(this, 2000, false);
+    TimerIsiLV1Load = new WindowTimer(this, 200, true);
+    connect(TimerInformasi, &WindowTimer::Timer, this, [this] {
+        TimerInformasi->SetEnabled(false);
+        TxtInformasi->hide();
+    });
+    connect(TimerIsiLV1Load, &WindowTimer::Timer, this, [this] {
+        TimerIsiLV1Load->SetEnabled(false);
+        IgnoringFailures([&] { IsiLV1(); });
+    });
+
+    CmdEksport = linkButton(this, QStringLiteral("Eksport ke Excel"), PxRect(15240, 120, 1335, 255));
+    CmdImport = linkButton(this, QStringLiteral("Import dari Excel"), PxRect(15240, 480, 1335, 255));
+    CmdEksport->setVisible(!design_.exportColumns.empty());
+    CmdImport->setVisible(design_.importShown);
+
+    model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
+    LV1 = new QTreeView(this);
+    LV1->setModel(model_);
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setItemsExpandable(false);
+    LV1->setAllColumnsShowFocus(true);
+    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));
+    LV1->header()->setStretchLastSection(false);
+    LV1->header()->setSectionsMovable(false);
+    LV1->setStyleSheet(QStringLiteral("QTreeView { background-color: white; }"));
+    LV1->setGeometry(Px(kListLeft), Px(kListTop), Px(17580 - 500), Px(2895 - 2000));
+
+    CmdTambah = mainButton(this, QStringLiteral("Tambah"), PxRect(240, 2000, 735, 375));
+    CmdRubah = mainButton(this, QStringLiteral("Ubah"), PxRect(1080, 2000, 735, 375));
+    CmdHapus = mainButton(this, QStringLiteral("Hapus"), PxRect(1920, 2000, 735, 375));
+    CmdKeluar = mainButton(this, QStringLiteral("Tutup"), PxRect(3480, 2040, 1095, 375));
+
+    TxtCari = new QLineEdit(kSearchPrompt, this);
+    TxtCari->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    TxtCari->setGeometry(PxRect(5880, 2000, 2415, 360));
+    TxtCari->setToolTip(
+        QStringLiteral("Pencarian, ketikkan kata yang dicari lalu ENTER di kotak ini"));
+    TxtCari->installEventFilter(this);
+
+    setTabOrder(LV1, TxtCari);
+    setTabOrder(TxtCari, CmdTambah);
+    setTabOrder(CmdTambah, CmdRubah);
+    setTabOrder(CmdRubah, CmdHapus);
+    setTabOrder(CmdHapus, CmdKeluar);
+    QWidget* previous = CmdKeluar;
+    for (ComboBox* combo : filters_) {
+        setTabOrder(previous, combo);
+        previous = combo;
+    }
+
+    auto clicked = [this](controls::GlossButton* button, void (ListForm::*action)()) {
+        connect(button, &controls::GlossButton::Click, this,
+                [this, action] { IgnoringFailures([&] { (this->*action)(); }); });
+    };
+    clicked(CmdTambah, &ListForm::Tambah);
+    clicked(CmdRubah, &ListForm::Rubah);
+    clicked(CmdHapus, &ListForm::Hapus);
+    clicked(CmdKeluar, &ListForm::Keluar);
+    clicked(CmdEksport, &ListForm::Eksport);
+    clicked(CmdImport, &ListForm::Import);
+    connect(LV1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!CmdRubah->isHidden()) IgnoringFailures([&] { Rubah(); });
+    });
+}
+
+ListForm::~ListForm() = default;
+
+void ListForm::Load() {
+    TxtJudul->setText(design_.titleWord.toUpper());
+    TxtJudul->adjustSize();
+    IgnoringFailures([] { core::OpenConnection(); });
+    IgnoringFailures([this] { AturKetersediaanTombol(); });
+    IgnoringFailures([this] { Header(); });
+    IgnoringFailures([this] { picture_ = Main().RibbonBackground(); });
+    IgnoringFailures([this] { backColor_ = Main().RibbonBackColor(); });
+    if (design_.addControls) design_.addControls(*this);
+
+    Main().OpenChild(this);
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        connect(child, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Form_Activate();
+                });
+        // The frame goes with the window, however the window goes.
+        connect(this, &QObject::destroyed, child,
+                [frame = QPointer<QMdiSubWindow>(child)] {
+                    if (frame) frame->close();
+                },
+                Qt::QueuedConnection);
+    }
+    LV1->setFocus();
+    Form_Resize();
+}
+
+void ListForm::BringToFront() {
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        child->showMaximized();
+        if (QMdiArea* area = child->mdiArea()) area->setActiveSubWindow(child);
+        child->raise();
+    } else {
+        show();
+        raise();
+    }
+    LV1->setFocus();
+}
+
+void ListForm::Header() {
+    // The model gives the titles; the widths are the design's, "NO" first.
+    LV1->header()->resizeSection(0, Px(800));
+    for (size_t i = 0; i < design_.entity.columns.size(); ++i) {
+        const int width = design_.entity.columns[i].widthTwips;
+        LV1->header()->resizeSection(int(i) + 1, Px(width));
+        LV1->setColumnHidden(int(i) + 1, width == 0);
+    }
+}
+
+QStringList ListForm::FilterTexts() const {
+    QStringList texts;
+    for (ComboBox* combo : filters_) texts << combo->Text();
+    return texts;
+}
+
+void ListForm::IsiLV1() {
+    model_->Clear();
+    const std::vector<core::Condition> extra =
+        design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
+    model_->Load(core::Conn, core::FillStatement(design_.entity, FilterTexts(), extra));
+    if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
+}
+
+void ListForm::LakukanPencarian() {
+    model_->Clear();
+    model_->Load(core::Conn, core::SearchStatement(design_.entity, TxtCari->text()));
+    if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
+}
+
+void ListForm::Tampilkan(int filterIndex) {
+    ComboBox* combo = filters_.at(size_t(filterIndex));
+    const QVariantList values =
+        core::ReadValues(core::Conn, core::FilterEntriesStatement(design_.entity, filterIndex));
+    combo->Clear();
+    combo->AddItem(QStringLiteral("SEMUA"));
+    for (const QVariant& value : values)
+        if (!value.isNull()) combo->AddItem(value.toString());
+    combo->SetText(QStringLiteral("SEMUA"));
+}
+
+void ListForm::AturKetersediaanTombol() {
+    const QString& p = design_.rightsPrefix;
+    const std::vector<bool> rights = core::ReadUserRights(
+        Main().UserName(), {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
+    CmdTambah->setVisible(rights.at(0));
+    CmdRubah->setVisible(rights.at(1));
+    CmdHapus->setVisible(rights.at(2));
+}
+
+void ListForm::Form_Activate() { TxtCari->setText(kSearchPrompt); }
+
+void ListForm::Form_Resize() {
+    const double h = Twips(height()), w = Twips(width());
+    for (QWidget* button : {static_cast<QWidget*>(CmdTambah), static_cast<QWidget*>(CmdRubah),
+                            static_cast<QWidget*>(CmdHapus)})
+        setTop(button, h - 1000);
+    setTop(CmdKeluar, h - 1000);
+    setLeft(CmdKeluar, w - 1600);
+    setHeight(LV1, h - 2000);
+    setWidth(LV1, w - 500);
+    setTop(TxtCari, h - 1000);
+    setWidth(TxtCari, float(w / 3 - 1000));
+    setLeft(TxtCari, (w - Twips(TxtCari->width())) / 2);
+    setLeft(CmdEksport, Twips(LV1->x()) + Twips(LV1->width()) - Twips(CmdEksport->width()));
+    setLeft(CmdImport, Twips(CmdEksport->x()));
+}
+
+void ListForm::ShowStatus(const QString& text) {
+    TimerInformasi->SetEnabled(true);
+    TxtInformasi->show();
+    TxtInformasi->setText(text);
+    TxtInformasi->adjustSize();
+}
+
+void ListForm::HideStatus() {
+    TxtInformasi->hide();
+    TimerInformasi->SetEnabled(false);
+}
+
+std::optional<int> ListForm::SelectedRow() const {
+    if (model_->rowCount() == 0) return std::nullopt;
+    const QModelIndexList selected = LV1->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return std::nullopt;
+    return selected.first().row();
+}
+
+const ListRow* ListForm::SelectedListRow() const {
+    const std::optional<int> row = SelectedRow();
+    return row ? &model_->Row(*row) : nullptr;
+}
+
+void ListForm::RewriteSelectedRow(const QStringList& cells, const QString& storedKey) {
+    if (const std::optional<int> row = SelectedRow()) model_->RewriteRow(*row, cells, storedKey);
+}
+
+void ListForm::Tambah() {
+    if (ListDialog* dialog = design_.inputDialog ? design_.inputDialog() : nullptr)
+        dialog->OpenForAdd(*this);
+}
+
+void ListForm::Rubah() {
+    const ListRow* row = SelectedListRow();
+    if (!row) return;
+    // The record is read before the dialog loads, by the key as stored.
+    const std::optional<core::Record> record =
+        core::ReadRecord(core::Conn, core::KeyStatement(design_.entity, row->storedKey));
+    if (ListDialog* dialog = design_.inputDialog ? design_.inputDialog() : nullptr)
+        dialog->OpenForEdit(*this, record);
+}
+
+void ListForm::Hapus() {
+    const std::optional<int> selected = SelectedRow();
+    if (!selected) return;
+    const ListRow& row = model_->Row(*selected);
+    const QString crlf = QString::fromLatin1(kCrLf);
+    QString text = QStringLiteral("Apakah anda yakin akan menghapus data berikut:") + crlf + crlf;
+    for (int subItem : design_.deleteListing) text += row.cells.value(subItem - 1) + crlf;
+    text += crlf.repeated(design_.deleteListingBreaks) +
+            QStringLiteral("Jika yakin HAPUS silakan klik YES") + crlf + crlf;
+    const QString title = QStringLiteral("Hapus");
+    if (platform::ShowMessage(text, title, platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNo, platform::MessageAnswer::No) !=
+        platform::MessageAnswer::Yes)
+        return;
+    if (platform::ShowMessage(QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"),
+                              title, platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNo, platform::MessageAnswer::No) !=
+        platform::MessageAnswer::Yes)
+        return;
+    const QString key = row.storedKey;
+    if (!core::DeleteRecord(core::Conn, design_.entity.table, design_.entity.keyColumn, key)) {
+        // Nothing was deleted: the row stays, and the user is told.
+        platform::ShowMessage(QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   "),
+                              QString());
+        return;
+    }
+    ShowStatus(QStringLiteral("Data telah dihapus"));
+    model_->RemoveRow(*selected);
+}
+
+void ListForm::Keluar() {
+    Main().ShowHome();
+    UnloadWindow();
+}
+
+void ListForm::Eksport() {
+    if (design_.exportColumns.empty()) return;
+    ExportRequest request;
+    request.listName = design_.titleWord;
+    const std::vector<core::Condition> extra =
+        design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
+    request.rows = core::ExportStatement(design_.entity, FilterTexts(), extra);
+    request.columns = design_.exportColumns;
+    const QString where = ExportList(request);
+    if (!where.isEmpty()) ShowStatus(where);
+}
+
+void ListForm::Import() {
+    if (design_.openImport) design_.openImport();
+}
+
+void ListForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void ListForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), backColor_);
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+bool ListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TxtCari) {
+        if (event->type() == QEvent::FocusIn && TxtCari->text() == kSearchPrompt)
+            TxtCari->clear();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                IgnoringFailures([this] { LakukanPencarian(); });
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ListForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        // The main window coming back (after a dialog) makes its active child window active.
+        auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!child || (child->mdiArea() && child->mdiArea()->activeSubWindow() == child))
+            Form_Activate();
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace forms

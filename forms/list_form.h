@@ -1,0 +1,163 @@
+#pragma once
+// The record list window, built once and set per entity by a ListDesign: a title, filter combos,
+// the list, a search box, add/edit/delete through the paired dialog, a status line, export and
+// import buttons. An instance is a table of data plus, where it must, a hook:
+//
+//   class AaSiswa : public forms::ListWindow<AaSiswa> {
+//   public:
+//       AaSiswa() : ListWindow(StudentListDesign()) {}
+//   };
+//
+// and the menu key calls AaSiswa::SetFocus().
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QTreeView>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/list_query.h"
+#include "core/records.h"
+#include "forms/combo_box.h"
+#include "forms/list_export.h"
+#include "forms/list_model.h"
+#include "forms/single_window.h"
+#include "forms/window_timer.h"
+
+namespace controls {
+class GlossButton;
+}
+
+namespace forms {
+
+class ListForm;
+
+// The paired add-and-edit dialog as its list sees it. The dialog loads itself, takes the record
+// (edit), sets its mode, shows itself owned by the main window and holds the main window's lock.
+class ListDialog {
+public:
+    virtual ~ListDialog() = default;
+    virtual void OpenForAdd(ListForm& list) = 0;
+    // `record` is empty when the key found none: the dialog opens in edit mode as loaded.
+    virtual void OpenForEdit(ListForm& list, const std::optional<core::Record>& record) = 0;
+};
+
+struct ListDesign {
+    QString titleWord;           // shown in capitals
+    core::ListEntity entity;     // table, columns, filters, search, key, order
+    QString rightsPrefix;        // MASTERUSER columns <prefix>A, B, C
+    std::vector<int> deleteListing;  // sub-items listed by the first delete confirmation
+    int deleteListingBreaks = 2;     // further line breaks between the listing and the question
+
+    // The paired dialog's one instance, loaded; null or empty for none.
+    std::function<ListDialog*()> inputDialog;
+
+    // The export's workbook columns; none hides "Eksport ke Excel".
+    std::vector<ExportColumn> exportColumns;
+    // Shown at design: "Import dari Excel", and what its click does (may be left empty).
+    bool importShown = false;
+    std::function<void()> openImport;
+
+    // Hooks of an instance that has more than the design:
+    // further controls, placed after the design's (a refresh button, a date range);
+    std::function<void(ListForm&)> addControls;
+    // further conditions of the fill and the export, read at each fill (the date range).
+    std::function<std::vector<core::Condition>(const ListForm&)> extraConditions;
+};
+
+class ListForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ListForm(ListDesign design, QWidget* parent = nullptr);
+    ~ListForm() override;
+
+    const ListDesign& Design() const { return design_; }
+
+    // The window's operations.
+    void Header();
+    void IsiLV1();
+    void LakukanPencarian();
+    void Tampilkan(int filterIndex);  // the filter combo's entries
+    void AturKetersediaanTombol();
+    void Form_Activate();
+    void Form_Resize();
+
+    // What the paired dialog uses: the status line and its timer, the selected row, the fill.
+    void ShowStatus(const QString& text);  // timer on, label shown with the text
+    void HideStatus();                     // label hidden, timer off
+    std::optional<int> SelectedRow() const;
+    const ListRow* SelectedListRow() const;
+    void RewriteSelectedRow(const QStringList& cells, const QString& storedKey);
+
+    // Shows the window in front, inside the main window when it is there, the list focused.
+    void BringToFront();
+
+    // The texts of the filter combos, in the design's order.
+    QStringList FilterTexts() const;
+    ComboBox* Filter(int index) const { return filters_.at(size_t(index)); }
+    int FilterCount() const { return int(filters_.size()); }
+    ListModel* Model() const { return model_; }
+
+    // The design's controls, named as designed.
+    QLabel* TxtJudul = nullptr;
+    QWidget* Line1 = nullptr;
+    QWidget* Line2 = nullptr;
+    QLabel* TxtInformasi = nullptr;
+    WindowTimer* TimerInformasi = nullptr;
+    WindowTimer* TimerIsiLV1Load = nullptr;
+    controls::GlossButton* CmdEksport = nullptr;
+    controls::GlossButton* CmdImport = nullptr;
+    QTreeView* LV1 = nullptr;
+    controls::GlossButton* CmdTambah = nullptr;
+    controls::GlossButton* CmdRubah = nullptr;
+    controls::GlossButton* CmdHapus = nullptr;
+    controls::GlossButton* CmdKeluar = nullptr;
+    QLineEdit* TxtCari = nullptr;
+
+    // The click actions.
+    void Tambah();
+    void Rubah();
+    void Hapus();
+    void Keluar();
+    void Eksport();
+    void Import();
+
+    // Opening: title, connection, rights, headers, the ribbon's look; shows it in the main window.
+    void Load();
+
+protected:
+    virtual void UnloadWindow() = 0;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    ListDesign design_;
+    ListModel* model_ = nullptr;
+    std::vector<ComboBox*> filters_;
+    std::vector<QLabel*> filterLabels_;
+    QPixmap picture_;
+    QColor backColor_;
+};
+
+// The list window class of one instance: one window, loaded on first use.
+template <class Window>
+class ListWindow : public ListForm, public SingleWindow<Window> {
+public:
+    explicit ListWindow(ListDesign design) : ListForm(std::move(design)) {}
+
+    // What the ribbon calls: loads the window when needed and brings it to the front.
+    static void SetFocus() { SingleWindow<Window>::Instance()->BringToFront(); }
+
+protected:
+    void UnloadWindow() override { SingleWindow<Window>::Unload(); }
+};
+
+}  // namespace forms

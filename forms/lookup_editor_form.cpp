@@ -1,0 +1,165 @@
+#include "forms/lookup_editor_form.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "controls/gloss_button.h"
+#include "core/globals.h"
+#include "core/list_query.h"
+#include "core/records.h"
+#include "core/text_functions.h"
+#include "forms/design.h"
+#include "forms/design_buttons.h"
+#include "forms/ignore_failures.h"
+#include "platform/dialogs/dialogs.h"
+
+namespace forms {
+namespace {
+
+const QString kCode = QStringLiteral("Kode");
+
+std::vector<core::ListColumn> lookupColumns() {
+    return {{QStringLiteral("Kategori"), 4000, {kCode}, core::CellDisplay::AsStored}};
+}
+
+}  // namespace
+
+LookupEditorForm::LookupEditorForm()
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setFixedSize(Px(4530), Px(8190));
+    const QFont font = DesignFont(QStringLiteral("MS Sans Serif"), 9.75);
+
+    TxtKode = new QLineEdit(this);
+    TxtKode->setObjectName(QStringLiteral("TxtKode"));
+    TxtKode->setFont(font);
+    TxtKode->setGeometry(PxRect(120, 7680, 3255, 360));
+    TxtKode->installEventFilter(this);
+
+    const ButtonDesign look{DesignFont(QStringLiteral("Verdana"), 8.25), 0, 0};
+    CmdTambah = MakeDesignButton(this, QStringLiteral("+"), PxRect(3480, 7680, 375, 375), look);
+    CmdHapus = MakeDesignButton(this, QStringLiteral("-"), PxRect(3960, 7680, 375, 375), look);
+
+    model_ = new ListModel(lookupColumns(), kCode, this);
+    LV1 = new QTreeView(this);
+    LV1->setModel(model_);
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setAllColumnsShowFocus(true);
+    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV1->setFont(font);
+    LV1->setStyleSheet(QStringLiteral("QTreeView { background-color: white; }"));
+    LV1->setGeometry(PxRect(120, 120, 4215, 7455));
+    LV1->header()->setStretchLastSection(false);
+    LV1->setColumnHidden(0, true);  // the running number, width 0 at design
+    LV1->header()->resizeSection(1, Px(4000));
+
+    setTabOrder(TxtKode, CmdTambah);
+    setTabOrder(CmdTambah, CmdHapus);
+    setTabOrder(CmdHapus, LV1);
+
+    connect(CmdTambah, &controls::GlossButton::Click, this,
+            [this] { IgnoringFailures([this] { Tambah(); }); });
+    connect(CmdHapus, &controls::GlossButton::Click, this,
+            [this] { IgnoringFailures([this] { Hapus(); }); });
+}
+
+LookupEditorForm::~LookupEditorForm() = default;
+
+void LookupEditorForm::ShowFor(QWidget& owner, const QString& word) {
+    setWindowTitle(word);
+    if (owner_ != &owner) {
+        owner_ = &owner;
+        setParent(&owner, windowFlags());  // owned by the dialog: goes when it goes
+        CentreOnScreen(this);
+    }
+    show();
+    raise();
+    activateWindow();
+    TxtKode->setFocus();
+    IgnoringFailures([this] { IsiLV1(); });  // being shown makes it active: the list follows
+}
+
+QString LookupEditorForm::Table() const {
+    return QStringLiteral("Master") + core::TrimBlanks(windowTitle());
+}
+
+void LookupEditorForm::IsiLV1() {
+    core::ListEntity entity;
+    entity.table = Table();
+    entity.orderBy.clear();  // the codes in the order the table gives them
+    model_->Clear();
+    model_->Load(core::Conn, core::FillStatement(entity, {}));
+    model_->FetchAll();  // a lookup table is a handful of codes
+}
+
+void LookupEditorForm::Tambah() {
+    const QString code = core::TrimBlanks(TxtKode->text());
+    if (code.isEmpty()) {
+        // An empty code would be stored as a pick-list entry no one can see.
+        platform::ShowMessage(QStringLiteral("    Isikan kode ") + core::TrimBlanks(windowTitle()) +
+                                  QStringLiteral("   "),
+                              QString());
+        TxtKode->setFocus();
+        return;
+    }
+    if (!core::InsertRecord(core::Conn, Table(), {{kCode, code}})) {
+        // The typed text stays, so the user can correct it.
+        platform::ShowMessage(
+            QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "), QString());
+        TxtKode->setFocus();
+        return;
+    }
+    IsiLV1();
+    TxtKode->clear();
+}
+
+void LookupEditorForm::Hapus() {
+    const QModelIndexList selected = LV1->selectionModel()->selectedRows();
+    if (selected.isEmpty() || model_->rowCount() == 0) return;
+    const ListRow& row = model_->Row(selected.first().row());
+    if (platform::ShowMessage(QStringLiteral("Hapus ") + row.cells.value(0) + QStringLiteral("  ?"),
+                              QString(), platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNo,
+                              platform::MessageAnswer::Yes) != platform::MessageAnswer::Yes)
+        return;
+    core::DeleteRecord(core::Conn, Table(), kCode, row.storedKey);
+    IsiLV1();
+}
+
+bool LookupEditorForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) IgnoringFailures([this] { Form_Activate(); });
+    return QWidget::event(event);
+}
+
+bool LookupEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TxtKode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            IgnoringFailures([this] { Tambah(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LookupEditorForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    UnloadWindow();
+}
+
+void LookupEditorForm::hideEvent(QHideEvent* event) {
+    if (owner_) owner_->setEnabled(true);
+    QWidget::hideEvent(event);
+}
+
+void LookupEditorForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), WinColor(0xFFE2C8));
+}
+
+}  // namespace forms

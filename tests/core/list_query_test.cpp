@@ -1,0 +1,193 @@
+// The one query builder of the record lists, run against a real database: what the fill, the
+// search, the filter entries and the export select, and that what a user typed is only ever a
+// value. Record writes by the stored key report whether they changed anything.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/connection.h"
+#include "core/globals.h"
+#include "core/list_query.h"
+#include "core/records.h"
+#include "tests/support/fixtures.h"
+
+using namespace testing_support;
+
+namespace {
+
+core::ListEntity students() {
+    core::ListEntity e;
+    e.table = QStringLiteral("MASTERSiswa");
+    e.listedWhenFilled = QStringLiteral("Nama");
+    e.filters = {{QStringLiteral("TxtJK"), QStringLiteral("JK"), 3360, QStringLiteral("JK")},
+                 {QStringLiteral("TxtKelas"), QStringLiteral("Kelas"), 6720, QStringLiteral("Kelas")}};
+    e.searchColumns = {QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Kategori")};
+    e.exportedWhenFilled = QStringLiteral("Nama");
+    e.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, core::CellDisplay::Trimmed}};
+    return e;
+}
+
+class ListQueryTest : public ::testing::Test {
+protected:
+    ListQueryTest() {
+        core::DatabasePath = MakeDatabase(process.file(QStringLiteral("daftar.db")));
+        EXPECT_TRUE(core::OpenConnection());
+        struct Student {
+            const char *kode, *nama, *jk, *kelas, *kategori;
+        };
+        // nullptr stands for a column never written (Null).
+        for (const Student& s : std::initializer_list<Student>{
+                 {"S02", "Budi", "L", "X", "Reguler"},
+                 {"S01", "Ani", "P", "X", nullptr},
+                 {"S03", "", "L", "X", "Beasiswa"},
+                 {"S04", "O'Neil", "L", "XI", "Reguler"},
+                 {" S05 ", "Citra 50%", "P", "XI", "Reguler"},
+                 {"S06", "Dedi", "L ", "X", "Reguler"},
+                 {"7A", "BUDIMAN", "L", "XI", "Reguler"},
+             }) {
+            auto value = [](const char* t) { return t ? QVariant(QString::fromUtf8(t)) : QVariant(); };
+            EXPECT_TRUE(core::Conn.Execute(
+                QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, Kelas, Kategori) VALUES (?, ?, ?, ?, ?)"),
+                {value(s.kode), value(s.nama), value(s.jk), value(s.kelas), value(s.kategori)}));
+        }
+    }
+
+    QStringList keysOf(const core::Statement& statement) {
+        QStringList keys;
+        db::Query q = core::Conn.Prepare(statement.sql, statement.params);
+        while (q.Next()) keys << q.Text(QStringLiteral("Kode"));
+        return keys;
+    }
+    std::set<QString> keySetOf(const core::Statement& statement) {
+        const QStringList keys = keysOf(statement);
+        return {keys.begin(), keys.end()};
+    }
+
+    CleanGlobals globals;
+    RecordedProcess process;
+};
+
+TEST_F(ListQueryTest, FillAppliesTheFiltersThatAreNotSemuaAndOrdersByKey) {
+    struct Case {
+        QStringList filters;
+        QStringList keys;
+    } cases[] = {
+        {{"SEMUA", "SEMUA"}, {" S05 ", "7A", "S01", "S02", "S04", "S06"}},  // no empty Nama
+        {{" semua ", "Semua"}, {" S05 ", "7A", "S01", "S02", "S04", "S06"}},
+        {{"L", "X"}, {"S02"}},
+        {{"l", "SEMUA"}, {"7A", "S02", "S04"}},  // letter case ignored, as the table compares
+        {{"L ", "SEMUA"}, {"S06"}},               // the text as typed, blanks kept
+        {{"", "SEMUA"}, {}},                      // an emptied box filters on the empty text
+        {{"L' OR '1'='1", "SEMUA"}, {}},          // a value, never SQL
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysOf(core::FillStatement(students(), c.filters)), c.keys) << c.filters.join('|').toStdString();
+}
+
+TEST_F(ListQueryTest, SearchMatchesTheJoinedColumnsWithWildcardsAndLiteralApostrophes) {
+    struct Case {
+        QString text;
+        std::set<QString> keys;
+    } cases[] = {
+        {"", {"S01", "S02", "S03", "S04", " S05 ", "S06", "7A"}},  // every row, empty names too
+        {"budi", {"S02", "7A"}},                                   // letter case ignored
+        {"S01Ani", {"S01"}},        // across the joint; a Null Kategori joins as ""
+        {"beasiswa", {"S03"}},      // found though its name is empty
+        {"O'Neil", {"S04"}},        // the apostrophe matches itself
+        {"'", {"S04"}},
+        {"50%", {" S05 "}},         // % typed is a wildcard: 50 then anything
+        {"S0_B", {"S02", "S03"}},   // _ typed is any one character: S02Budi, S03Beasiswa
+        {"Ani' OR 1=1 --", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keySetOf(core::SearchStatement(students(), c.text)), c.keys) << c.text.toStdString();
+}
+
+TEST_F(ListQueryTest, FilterEntriesAreTheDistinctValuesNullIncluded) {
+    core::Conn.Execute(QStringLiteral("UPDATE MasterSiswa SET Kelas = NULL WHERE Kode = 'S06'"));
+    const QVariantList values =
+        core::ReadValues(core::Conn, core::FilterEntriesStatement(students(), 1));
+    std::set<QString> texts;
+    int nulls = 0;
+    for (const QVariant& v : values) v.isNull() ? void(++nulls) : void(texts.insert(v.toString()));
+    EXPECT_EQ(texts, (std::set<QString>{"X", "XI"}));
+    EXPECT_EQ(nulls, 1);
+}
+
+TEST_F(ListQueryTest, ExportHasItsOwnConditionAndMayIgnoreTheFilters) {
+    core::ListEntity e = students();
+    e.listedWhenFilled = QStringLiteral("Kode");
+    EXPECT_EQ(keysOf(core::ExportStatement(e, {"L", "X"})), QStringList{"S02"});
+    e.exportFilters = false;
+    EXPECT_EQ(keysOf(core::ExportStatement(e, {"L", "X"})).size(), 6);
+    // Further conditions (a date range) are values too.
+    std::vector<core::Condition> extra{{"Kode", core::Comparison::AtLeast, "S02"},
+                                       {"Kode", core::Comparison::AtMost, "S04"}};
+    EXPECT_EQ(keysOf(core::FillStatement(students(), {"SEMUA", "SEMUA"}, extra)),
+              (QStringList{"S02", "S04"}));
+}
+
+TEST_F(ListQueryTest, NamesThatAreNotIdentifiersAreRefused) {
+    core::ListEntity e = students();
+    e.table = QStringLiteral("MasterSiswa; DROP TABLE MasterSiswa");
+    EXPECT_THROW(core::FillStatement(e, {}), std::invalid_argument);
+    e = students();
+    e.filters[0].column = QStringLiteral("JK = JK OR 1");
+    EXPECT_THROW(core::FillStatement(e, {"L", "SEMUA"}), std::invalid_argument);
+    EXPECT_THROW(core::DistinctValuesStatement(QStringLiteral("Master JK"), QStringLiteral("Kode")),
+                 std::invalid_argument);
+}
+
+TEST_F(ListQueryTest, WritesFindTheRecordByItsStoredKeyAndReportWhatChanged) {
+    const QString table = QStringLiteral("MASTERSiswa"), key = QStringLiteral("Kode");
+    // The key stored with blanks around it is found as stored.
+    EXPECT_TRUE(core::UpdateRecord(core::Conn, table, key, QStringLiteral(" S05 "),
+                                   {{"Kode", "S05"}, {"Nama", "Citra"}}));
+    auto record = core::ReadRecord(core::Conn, core::KeyStatement(students(), QStringLiteral("S05")));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Value(QStringLiteral("nama")).toString(), QStringLiteral("Citra"));
+    // Gone, or a key another row holds: no change, and it says so.
+    EXPECT_FALSE(core::UpdateRecord(core::Conn, table, key, QStringLiteral("TIDAKADA"), {{"Nama", "x"}}));
+    EXPECT_FALSE(core::UpdateRecord(core::Conn, table, key, QStringLiteral("S05"), {{"Kode", "S01"}}));
+    EXPECT_FALSE(core::InsertRecord(core::Conn, table, {{"Kode", "s01"}, {"Nama", "Ganda"}}));
+    EXPECT_TRUE(core::InsertRecord(core::Conn, table, {{"Kode", "S'09"}, {"Nama", "D'Arc"}}));
+    EXPECT_TRUE(core::DeleteRecord(core::Conn, table, key, QStringLiteral("S'09")));
+    EXPECT_FALSE(core::DeleteRecord(core::Conn, table, key, QStringLiteral("S'09")));
+    EXPECT_FALSE(core::ReadRecord(core::Conn, core::KeyStatement(students(), QStringLiteral("S'09"))));
+}
+
+TEST(CellDisplay, ShowsEachValueAsItsColumnSays) {
+    using core::CellDisplay;
+    struct Case {
+        QVariant value;
+        CellDisplay display;
+        QString shown;
+    } cases[] = {
+        {QString("  A1 "), CellDisplay::Trimmed, "A1"},
+        {QString("  A1 "), CellDisplay::AsStored, "  A1 "},
+        {QVariant(), CellDisplay::AsStored, ""},
+        {QString("perBULAN ini"), CellDisplay::ProperCase, "Perbulan Ini"},
+        {QString("2020-07-03"), CellDisplay::UsDate, "7/3/2020"},
+        {QString("2020-12-31 14:05:09"), CellDisplay::UsDate, "12/31/2020 2:05:09 PM"},
+        {QString("bukan tanggal"), CellDisplay::UsDate, "bukan tanggal"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::DisplayText(c.value, c.display), c.shown) << c.value.toString().toStdString();
+}
+
+TEST_F(ListQueryTest, JoinedCellsKeepTheirBlankWhenAPartIsEmpty) {
+    std::vector<core::ListColumn> columns{
+        {"Kode", 1500, {"Kode"}, core::CellDisplay::Trimmed},
+        {"Kelas Kategori", 1500, {"Kelas", "Kategori"}},
+    };
+    core::RowReader reader(columns, QStringLiteral("Kode"));
+    db::Query q = core::Conn.Prepare(QStringLiteral("SELECT * FROM MasterSiswa WHERE Kode IN (' S05 ', 'S01') ORDER BY Kode"));
+    ASSERT_TRUE(q.Next());
+    EXPECT_EQ(reader.StoredKey(q), QStringLiteral(" S05 "));
+    EXPECT_EQ(reader.Cells(q), (QStringList{"S05", "XI Reguler"}));
+    ASSERT_TRUE(q.Next());
+    EXPECT_EQ(reader.Cells(q), (QStringList{"S01", "X "}));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The combo box event model the filters and pick lists rest on: Change on every text change by
+// typing or by code, Click on a pick and no Change for it, GotFocus on entry, and a list emptied
+// with its text.
+
+#include <gtest/gtest.h>
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "forms/combo_box.h"
+
+namespace {
+
+struct Events {
+    explicit Events(forms::ComboBox& box)
+        : change(&box, &forms::ComboBox::Change),
+          click(&box, &forms::ComboBox::Click),
+          focus(&box, &forms::ComboBox::GotFocus) {}
+    QSignalSpy change, click, focus;
+    std::tuple<int, int, int> counts() const { return {int(change.count()), int(click.count()), int(focus.count())}; }
+};
+
+forms::ComboBox* filled(QWidget& host) {
+    auto* box = new forms::ComboBox(&host);
+    box->AddItem(QStringLiteral("L"));
+    box->AddItem(QStringLiteral("P"));
+    return box;
+}
+
+TEST(ComboBox, RaisesChangeClickAndGotFocusAsTheDesignsExpect) {
+    struct Case {
+        const char* what;
+        std::function<void(forms::ComboBox&)> act;
+        std::tuple<int, int, int> events;  // Change, Click, GotFocus
+        QString text;
+    } cases[] = {
+        {"adding entries leaves the text alone", [](forms::ComboBox& b) { b.AddItem("X"); }, {0, 0, 0}, ""},
+        {"setting a text by code", [](forms::ComboBox& b) { b.SetText("SEMUA"); }, {1, 0, 0}, "SEMUA"},
+        {"setting the text it holds", [](forms::ComboBox& b) { b.SetText(""); }, {0, 0, 0}, ""},
+        {"typing", [](forms::ComboBox& b) { QTest::keyClicks(&b, "ab"); }, {2, 0, 0}, "ab"},
+        {"picking an entry", [](forms::ComboBox& b) { b.PickEntry(1); }, {0, 1, 0}, "P"},
+        {"arrow key to the next entry",
+         [](forms::ComboBox& b) { QTest::keyClick(&b, Qt::Key_Down); }, {0, 1, 0}, "L"},
+        {"Enter picks nothing",
+         [](forms::ComboBox& b) { QTest::keyClicks(&b, "L"); QTest::keyClick(&b, Qt::Key_Return); }, {1, 0, 0}, "L"},
+        {"entering the box",
+         [](forms::ComboBox& b) { QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason); QApplication::sendEvent(&b, &in); },
+         {0, 0, 1}, ""},
+        {"its own list closing is no entry",
+         [](forms::ComboBox& b) { QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason); QApplication::sendEvent(&b, &in); },
+         {0, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        forms::ComboBox* box = filled(host);
+        box->setCurrentIndex(-1);
+        box->SetText(QString());
+        Events events(*box);
+        c.act(*box);
+        EXPECT_EQ(events.counts(), c.events) << c.what;
+        EXPECT_EQ(box->Text(), c.text) << c.what;
+        EXPECT_EQ(box->Entries().mid(0, 2), (QStringList{"L", "P"})) << c.what;  // nothing typed was added
+    }
+}
+
+TEST(ComboBox, EmptyingTheListEmptiesTheText) {
+    QWidget host;
+    forms::ComboBox* box = filled(host);
+    box->SetText(QStringLiteral("ketik"));
+    Events events(*box);
+    box->Clear();
+    EXPECT_EQ(box->ListCount(), 0);
+    EXPECT_EQ(box->Text(), QString());
+    EXPECT_EQ(events.counts(), std::make_tuple(1, 0, 0));
+    box->Clear();  // already empty: no change
+    EXPECT_EQ(events.counts(), std::make_tuple(1, 0, 0));
+}
+
+TEST(ComboBox, RefillingKeepsTheTextAsTheProgramPutsItBack) {
+    // The pick lists remember the text, rebuild the list and put the text back: the one Change is
+    // the emptying, and the text put back is the other; no entry is picked.
+    QWidget host;
+    forms::ComboBox* box = filled(host);
+    box->SetText(QStringLiteral("Islam"));
+    Events events(*box);
+    const QString kept = box->Text();
+    box->Clear();
+    box->AddItem(QStringLiteral("Hindu"));
+    box->AddItem(QStringLiteral("Islam"));
+    box->SetText(kept);
+    EXPECT_EQ(box->Text(), QStringLiteral("Islam"));
+    EXPECT_EQ(events.counts(), std::make_tuple(2, 0, 0));
+    EXPECT_EQ(box->currentIndex() == -1 || box->currentText() == QStringLiteral("Islam"), true);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// What the student window tests share: a main window that records what the windows ask of it,
+// recorded message boxes, and a database with a few students.
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QWidget>
+#include <vector>
+
+#include "core/connection.h"
+#include "core/globals.h"
+#include "forms/main_window.h"
+#include "forms/single_window.h"
+#include "tests/support/fixtures.h"
+
+namespace student_tests {
+
+class RecordedMainWindow final : public forms::MainWindow {
+public:
+    QString user = QStringLiteral("admin");
+    std::vector<bool> locks;
+    int homeShown = 0;
+    std::vector<QWidget*> children;
+    void SetLocked(bool locked) override { locks.push_back(locked); }
+    void ShowHome() override { ++homeShown; }
+    QString UserName() const override { return user; }
+    void OpenChild(QWidget* window) override { children.push_back(window); }
+    QWidget* Owner() override { return nullptr; }
+    QPixmap RibbonBackground() const override { return {}; }
+    QColor RibbonBackColor() const override { return QColor(0x8E, 0xB0, 0xDA); }
+};
+
+struct StudentRow {
+    QString kode, nama, jk, t, tl, agama, alamat, keterangan, kelas, kategori, ta;
+};
+
+class StudentWindowTest : public ::testing::Test {
+protected:
+    StudentWindowTest() {
+        forms::SetMainWindow(&main);
+        core::DatabasePath =
+            testing_support::MakeDatabase(process.file(QStringLiteral("siswa.db")));
+        EXPECT_TRUE(core::OpenConnection());
+        for (const StudentRow& s : std::initializer_list<StudentRow>{
+                 {"S02", "Budi", "L", "Bandung", "7/3/2010", "Islam", "Jl. Mawar", "", "X", "Reguler", "2020/2021"},
+                 {" S01 ", "Ani", "P", "Garut", "1/2/2011", "Islam", "Jl. Melati", "", "X", "Beasiswa", "2020/2021"},
+                 {"S03", "Citra", "P", "Bogor", "", "Kristen", "", "pindahan", "XI", "Reguler", "2020/2021"},
+                 {"S04", "", "L", "", "", "", "", "", "XI", "Reguler", "2020/2021"},
+             })
+            Add(s);
+    }
+    ~StudentWindowTest() override {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        forms::SetMainWindow(nullptr);
+    }
+
+    static void Add(const StudentRow& s) {
+        EXPECT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, "
+                           "Keterangan, Kelas, Kategori, TA) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            {s.kode, s.nama, s.jk, s.t, s.tl, s.agama, s.alamat, s.keterangan, s.kelas,
+             s.kategori, s.ta}));
+    }
+
+    testing_support::CleanGlobals globals;
+    testing_support::RecordedProcess process;
+    testing_support::RecordedDialogs dialogs;
+    RecordedMainWindow main;
+};
+
+}  // namespace student_tests

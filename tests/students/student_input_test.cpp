@@ -1,0 +1,231 @@
+// The student dialog with its list: adding and editing through it, every check message, the
+// failures that keep the dialog open, the birth date kept when untouched, the main window's lock.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+
+#include "controls/gloss_button.h"
+#include "students/aa_siswa.h"
+#include "students/aa_siswa_input.h"
+#include "tests/students/list_fixture.h"
+
+using namespace student_tests;
+using students::AaSiswa;
+using students::AaSiswaInput;
+
+namespace {
+
+class StudentInputTest : public StudentWindowTest {
+protected:
+    AaSiswa* OpenFilled() {
+        AaSiswa* list = AaSiswa::Instance();
+        list->TimerIsiLV1Load->Fire();
+        return list;
+    }
+    // Selects the row showing `code` and opens the dialog on it.
+    AaSiswaInput* Edit(AaSiswa* list, const QString& code) {
+        for (int r = 0; r < list->Model()->rowCount(); ++r)
+            if (list->Model()->Row(r).cells.value(0) == code)
+                list->LV1->setCurrentIndex(list->Model()->index(r, 0));
+        list->Rubah();
+        return AaSiswaInput::IfLoaded();
+    }
+    QVariantList stored(const QString& kode) {
+        db::Query q = core::Conn.Prepare(
+            QStringLiteral("SELECT Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, Kelas, "
+                           "Kategori, TA FROM MasterSiswa WHERE Kode = ?"), {kode});
+        QVariantList values;
+        if (q.Next())
+            for (int i = 0; i < q.ColumnCount(); ++i) values << q.Value(i);
+        return values;
+    }
+    static void Type(AaSiswaInput* d, const QString& column, const QString& text) {
+        if (QLineEdit* box = d->TextBox(column)) box->setText(text);
+        else d->Combo(column)->SetText(text);
+    }
+};
+
+TEST_F(StudentInputTest, AddChecksCodeAndNameThenStoresEveryFieldAsTyped) {
+    AaSiswa* list = OpenFilled();
+    list->Tambah();
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Siswa"));
+    EXPECT_FALSE(d->CmdSimpan->isHidden());
+    EXPECT_TRUE(d->CmdSimpanEdit->isHidden());
+    EXPECT_EQ(main.locks, std::vector<bool>{true});
+    EXPECT_EQ(d->DatePicker(QStringLiteral("TL"))->date(), QDate(2020, 7, 3));
+
+    struct Check {
+        QString code, name, message;
+    } checks[] = {
+        {"", "Nama", "    Isikan kode Siswa   "},
+        {"   ", "Nama", "    Isikan kode Siswa   "},  // blanks only are no code
+        {"", "", "    Isikan kode Siswa   "},         // the code is checked first
+        {"S09", "", "    Isikan nama Siswa    "},
+    };
+    for (const Check& c : checks) {
+        Type(d, "Kode", c.code);
+        Type(d, "Nama", c.name);
+        d->CmdSimpan->Click();
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().text, c.message);
+        EXPECT_EQ(dialogs.messages().back().title, QString());
+        EXPECT_EQ(dialogs.messages().back().buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
+        EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+    }
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 4);
+
+    // An apostrophe in every field is stored as typed; the code without its blanks.
+    const QStringList typed{" S'09 ", "D'Arcy ", "L'", "Ma'had", "", "Kong Hu Cu'", "Jl. 'A'",
+                            "ket'", "X'", "Reg'", "2020'"};
+    const QStringList columns{"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan",
+                              "Kelas", "Kategori", "TA"};
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i] != "TL") Type(d, columns[i], typed[i]);
+    d->CmdSimpan->Click();
+    EXPECT_EQ(stored("S'09"),
+              (QVariantList{"S'09", "D'Arcy ", "L'", "Ma'had", "7/3/2020", "Kong Hu Cu'", "Jl. 'A'",
+                            "ket'", "X'", "Reg'", "2020'"}));
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+    EXPECT_EQ(main.locks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Input data berhasil disimpan"));
+    EXPECT_TRUE(list->TimerInformasi->Enabled());
+    list->Model()->FetchAll();
+    EXPECT_EQ(list->Model()->rowCount(), 4);  // refilled: the new student in its place
+    EXPECT_EQ(list->Model()->Row(1).cells.value(0), QStringLiteral("S'09"));  // after " S01 ", before S02
+}
+
+TEST_F(StudentInputTest, AFailedAddKeepsTheDialogAndWhatWasTyped) {
+    AaSiswa* list = OpenFilled();
+    list->Tambah();
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    Type(d, "Kode", "s02");  // another student's code, in other letters
+    Type(d, "Nama", "Ganda");
+    d->CmdSimpan->Click();
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "));
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+    EXPECT_EQ(d->TextBox("Nama")->text(), QStringLiteral("Ganda"));
+    EXPECT_FALSE(list->TxtInformasi->isVisibleTo(list));
+    Type(d, "Kode", "S10");
+    d->CmdSimpan->Click();
+    EXPECT_EQ(stored("S10").value(1).toString(), QStringLiteral("Ganda"));
+}
+
+TEST_F(StudentInputTest, EditFindsTheStoredKeyAndRewritesTheRowWithTheKeyNowStored) {
+    AaSiswa* list = OpenFilled();
+    AaSiswaInput* d = Edit(list, "S01");  // stored as " S01 "
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->CmdSimpan->isHidden());
+    EXPECT_FALSE(d->CmdSimpanEdit->isHidden());
+    EXPECT_EQ(d->TextBox("Kode")->text(), QStringLiteral("S01"));
+    EXPECT_EQ(d->Combo("Agama")->Text(), QStringLiteral("Islam"));
+    EXPECT_EQ(d->DatePicker("TL")->date(), QDate(2011, 1, 2));
+
+    Type(d, "Kode", " S11");
+    Type(d, "Nama", "Ani Lestari");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+    EXPECT_EQ(stored("S11").value(1).toString(), QStringLiteral("Ani Lestari"));
+    EXPECT_TRUE(stored(" S01 ").isEmpty());
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Edit data berhasil disimpan"));
+    const forms::ListRow* row = list->SelectedListRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->number, 1);  // rewritten in place, not refilled
+    EXPECT_EQ(row->storedKey, QStringLiteral("S11"));
+    EXPECT_EQ(row->cells.mid(0, 2), (QStringList{"S11", "Ani Lestari"}));
+
+    // The row is found again by the key it now has.
+    d = Edit(list, "S11");
+    Type(d, "Alamat", "Jl. Kenanga");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(stored("S11").value(6).toString(), QStringLiteral("Jl. Kenanga"));
+}
+
+TEST_F(StudentInputTest, EditKeepsABirthDateThatIsNoDateUnlessThePickerChanges) {
+    Add({"S07", "Eka", "P", "", "bukan tanggal", "", "", "", "X", "", ""});
+    AaSiswa* list = OpenFilled();
+    for (const char* code : {"S03", "S07"}) {  // empty, and not a date
+        const QVariant before = stored(code).value(4);
+        AaSiswaInput* d = Edit(list, code);
+        EXPECT_EQ(d->DatePicker("TL")->date(), QDate(2020, 7, 3));
+        d->CmdSimpanEdit->Click();
+        EXPECT_EQ(stored(code).value(4), before) << code;
+    }
+    AaSiswaInput* d = Edit(list, "S07");
+    d->DatePicker("TL")->setDate(QDate(2012, 12, 31));
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(stored("S07").value(4).toString(), QStringLiteral("12/31/2012"));
+    EXPECT_EQ(list->SelectedListRow()->cells.value(4), QStringLiteral("12/31/2012"));
+}
+
+TEST_F(StudentInputTest, EditOfARecordGoneOrOntoATakenCodeFailsAndChangesNothing) {
+    AaSiswa* list = OpenFilled();
+    AaSiswaInput* d = Edit(list, "S02");
+    Type(d, "Kode", "S03");  // another student's code
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "));
+    EXPECT_EQ(stored("S02").value(1).toString(), QStringLiteral("Budi"));
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+
+    core::Conn.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = 'S02'"));
+    Type(d, "Kode", "S02");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "));
+    EXPECT_TRUE(stored("S02").isEmpty());  // not written as a new record either
+    EXPECT_EQ(d->TextBox("Kode")->text(), QStringLiteral("S02"));
+}
+
+TEST_F(StudentInputTest, LeavingWritesNothingAndUnlocksTheMainWindow) {
+    AaSiswa* list = OpenFilled();
+    for (bool closeBox : {false, true}) {
+        list->Tambah();
+        AaSiswaInput* d = AaSiswaInput::IfLoaded();
+        Type(d, "Kode", "S20");
+        Type(d, "Nama", "Fajar");
+        if (closeBox)
+            d->close();
+        else
+            d->CmdKeluar->Click();
+        EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+        EXPECT_EQ(forms::MainWindowLock::Held(), 0);
+        EXPECT_TRUE(stored("S20").isEmpty());
+    }
+    EXPECT_EQ(main.locks, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(StudentInputTest, PickListsReadTheirTableOnEntryAndKeepTheText) {
+    core::Conn.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES ('Islam'), ('Hindu')"));
+    AaSiswa* list = OpenFilled();
+    list->Tambah();
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    forms::ComboBox* agama = d->Combo("Agama");
+    agama->SetText(QStringLiteral("Lainnya"));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(agama, &in);
+    QStringList entries = agama->Entries();
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{"Hindu", "Islam"}));
+    EXPECT_EQ(agama->Text(), QStringLiteral("Lainnya"));
+    core::Conn.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES ('Buddha')"));
+    QApplication::sendEvent(agama, &in);
+    EXPECT_EQ(agama->ListCount(), 3);
+}
+
+TEST_F(StudentInputTest, BecomingActiveHidesTheListsStatusLine) {
+    AaSiswa* list = OpenFilled();
+    list->ShowStatus(QStringLiteral("Data telah dihapus"));
+    list->Tambah();
+    AaSiswaInput::IfLoaded()->Form_Activate();
+    EXPECT_FALSE(list->TxtInformasi->isVisibleTo(list));
+    EXPECT_FALSE(list->TimerInformasi->Enabled());
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The student list window: its first fill, the filters, the search, the rights, edit and delete
+// by the stored key, and its parameters as the instance table gives them.
+
+#include <gtest/gtest.h>
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controls/gloss_button.h"
+#include "core/list_query.h"
+#include "forms/design.h"
+#include "students/aa_siswa.h"
+#include "tests/students/list_fixture.h"
+
+using namespace student_tests;
+using platform::MessageAnswer;
+
+namespace {
+
+// The paired dialog as the list sees it, recording what it was asked.
+struct RecordedDialog final : forms::ListDialog {
+    int adds = 0;
+    std::vector<std::optional<core::Record>> edits;
+    void OpenForAdd(forms::ListForm&) override { ++adds; }
+    void OpenForEdit(forms::ListForm&, const std::optional<core::Record>& record) override {
+        edits.push_back(record);
+    }
+};
+RecordedDialog* recordedDialog = nullptr;
+
+class TestStudentList : public forms::ListWindow<TestStudentList> {
+public:
+    TestStudentList() : ListWindow([] {
+        forms::ListDesign design = students::StudentListDesign();
+        design.inputDialog = [] { return recordedDialog; };
+        return design;
+    }()) {}
+};
+
+QStringList column(const forms::ListForm& list, int column) {
+    QStringList texts;
+    for (int r = 0; r < list.Model()->rowCount(); ++r)
+        texts << list.Model()->index(r, column).data().toString();
+    return texts;
+}
+
+void enter(QWidget* widget) {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &in);
+}
+
+class StudentListTest : public StudentWindowTest {
+protected:
+    StudentListTest() { recordedDialog = &dialog; }
+    ~StudentListTest() override { recordedDialog = nullptr; }
+
+    TestStudentList* OpenFilled() {
+        TestStudentList* list = TestStudentList::Instance();
+        list->TimerIsiLV1Load->Fire();
+        return list;
+    }
+    RecordedDialog dialog;
+};
+
+TEST_F(StudentListTest, OpensWithItsColumnsAndFillsOnTheFirstTimerTick) {
+    TestStudentList* list = TestStudentList::Instance();
+    EXPECT_EQ(main.children, std::vector<QWidget*>{list});
+    EXPECT_EQ(list->TxtJudul->text(), QStringLiteral("SISWA"));
+    EXPECT_EQ(list->Model()->rowCount(), 0);
+    EXPECT_TRUE(list->TimerIsiLV1Load->Enabled());
+    EXPECT_EQ(list->TimerIsiLV1Load->Interval(), 200);
+    QStringList titles;
+    for (int c = 0; c < list->Model()->columnCount(); ++c)
+        titles << list->Model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"NO", "Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat",
+                                   "Keterangan", "Kelas", "Kategori", "TA"}));
+    EXPECT_EQ(list->LV1->header()->sectionSize(0), forms::Px(800));
+    EXPECT_EQ(list->LV1->header()->sectionSize(2), forms::Px(2500));
+
+    list->TimerIsiLV1Load->Fire();
+    EXPECT_FALSE(list->TimerIsiLV1Load->Enabled());
+    // A student without a name is not listed; the code is shown trimmed, ordered as stored.
+    EXPECT_EQ(column(*list, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column(*list, 1), (QStringList{"S01", "S02", "S03"}));
+    EXPECT_EQ(list->Model()->Row(0).storedKey, QStringLiteral(" S01 "));
+    EXPECT_EQ(list->SelectedRow(), 0);
+}
+
+TEST_F(StudentListTest, AFilterRefillsItsEntriesOnEntryAndTheListOnAPick) {
+    TestStudentList* list = OpenFilled();
+    forms::ComboBox* jk = list->Filter(0);
+    forms::ComboBox* kelas = list->Filter(2);
+    ASSERT_EQ(kelas->objectName(), QStringLiteral("TxtKelas"));
+    EXPECT_EQ(kelas->Entries(), QStringList{"SEMUA"});
+
+    kelas->SetText(QStringLiteral("XI"));  // typed, not picked: nothing yet
+    EXPECT_EQ(column(*list, 1).size(), 3);
+    enter(kelas);  // entering resets it and lists the values present, the list unchanged
+    EXPECT_EQ(kelas->Text(), QStringLiteral("SEMUA"));
+    EXPECT_EQ(kelas->Entries().first(), QStringLiteral("SEMUA"));
+    const QStringList entries = kelas->Entries();
+    EXPECT_EQ(QSet<QString>(entries.begin(), entries.end()), (QSet<QString>{"SEMUA", "X", "XI"}));
+    EXPECT_EQ(column(*list, 1).size(), 3);
+
+    kelas->PickEntry(kelas->Entries().indexOf(QStringLiteral("X")));
+    EXPECT_EQ(column(*list, 1), (QStringList{"S01", "S02"}));
+
+    // A text typed into another filter, not "semua", filters by equality at the next fill.
+    jk->SetText(QStringLiteral("p"));
+    kelas->PickEntry(kelas->Entries().indexOf(QStringLiteral("X")));
+    EXPECT_EQ(column(*list, 1), QStringList{"S01"});
+    jk->SetText(QStringLiteral(" Semua "));
+    kelas->PickEntry(0);
+    EXPECT_EQ(column(*list, 1).size(), 3);
+}
+
+TEST_F(StudentListTest, SearchTakesWhatIsTypedAsAValueWithWildcards) {
+    Add({"S05", "O'Brien", "L", "", "", "", "", "", "X", "", ""});
+    Add({"S06", "Dewi 100%", "P", "", "", "", "", "", "X", "", ""});
+    TestStudentList* list = OpenFilled();
+    struct Case {
+        QString typed;
+        QStringList keys;
+    } cases[] = {
+        {"'", {"S05"}},
+        {"O'Brien", {"S05"}},
+        {"100%", {"S06"}},
+        {"S0_Ci", {"S03"}},
+        {"", {"S01", "S02", "S03", "S04", "S05", "S06"}},  // every row, the nameless one too
+    };
+    for (const Case& c : cases) {
+        list->TxtCari->setText(c.typed);
+        QTest::keyClick(list->TxtCari, Qt::Key_Return);
+        QStringList keys = column(*list, 1);
+        keys.sort();
+        EXPECT_EQ(keys, c.keys) << c.typed.toStdString();
+    }
+    // Entering the box clears only the prompt; the window becoming active puts it back.
+    list->Form_Activate();
+    EXPECT_EQ(list->TxtCari->text(), QStringLiteral("Cari..."));
+    enter(list->TxtCari);
+    EXPECT_EQ(list->TxtCari->text(), QString());
+    list->TxtCari->setText(QStringLiteral("abc"));
+    enter(list->TxtCari);
+    EXPECT_EQ(list->TxtCari->text(), QStringLiteral("abc"));
+}
+
+TEST_F(StudentListTest, RightsHideTheButtonsAndANoEditRightStopsTheDoubleClick) {
+    core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, SiswaB = 0, SiswaC = 1"));
+    TestStudentList* list = OpenFilled();
+    EXPECT_TRUE(list->CmdTambah->isHidden());
+    EXPECT_TRUE(list->CmdRubah->isHidden());
+    EXPECT_FALSE(list->CmdHapus->isHidden());
+    emit list->LV1->doubleClicked(list->Model()->index(0, 1));
+    EXPECT_TRUE(dialog.edits.empty());
+}
+
+TEST_F(StudentListTest, AnUnknownUserGetsEveryButton) {
+    main.user = QStringLiteral("tamu");
+    core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, SiswaB = 0, SiswaC = 0"));
+    TestStudentList* list = OpenFilled();
+    EXPECT_FALSE(list->CmdTambah->isHidden());
+    EXPECT_FALSE(list->CmdRubah->isHidden());
+    EXPECT_FALSE(list->CmdHapus->isHidden());
+}
+
+TEST_F(StudentListTest, EditReadsTheRecordByItsStoredKey) {
+    TestStudentList* list = OpenFilled();
+    emit list->LV1->doubleClicked(list->Model()->index(0, 1));  // " S01 ", shown as S01
+    ASSERT_EQ(dialog.edits.size(), 1u);
+    ASSERT_TRUE(dialog.edits[0]);
+    EXPECT_EQ(dialog.edits[0]->Value(QStringLiteral("Nama")).toString(), QStringLiteral("Ani"));
+    list->Tambah();
+    EXPECT_EQ(dialog.adds, 1);
+}
+
+TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
+    TestStudentList* list = OpenFilled();
+    list->LV1->setCurrentIndex(list->Model()->index(1, 0));  // S02
+    const QString first = QStringLiteral(
+        "Apakah anda yakin akan menghapus data berikut:\r\n\r\nS02\r\nBudi\r\nL\r\nBandung\r\n"
+        "7/3/2010\r\nIslam\r\nJl. Mawar\r\n\r\nX\r\n\r\n\r\nJika yakin HAPUS silakan klik YES\r\n\r\n");
+
+    // No to either question changes nothing.
+    for (const std::vector<MessageAnswer>& answers :
+         {std::vector<MessageAnswer>{MessageAnswer::No},
+          std::vector<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No}}) {
+        for (MessageAnswer answer : answers) dialogs.answerNext(answer);
+        list->Hapus();
+        EXPECT_EQ(column(*list, 1).size(), 3);
+    }
+    ASSERT_EQ(dialogs.messages().size(), 3u);
+    EXPECT_EQ(dialogs.messages()[0].text, first);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Hapus"));
+    EXPECT_EQ(dialogs.messages()[0].icon, platform::MessageIcon::Question);
+    EXPECT_EQ(dialogs.messages()[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.messages()[0].defaultButton, MessageAnswer::No);
+    EXPECT_EQ(dialogs.messages()[2].text,
+              QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"));
+
+    dialogs.answerNext(MessageAnswer::Yes);
+    dialogs.answerNext(MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(column(*list, 0), (QStringList{"1", "3"}));  // the numbers keep their gap
+    EXPECT_TRUE(list->TxtInformasi->isVisibleTo(list));
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Data telah dihapus"));
+    EXPECT_TRUE(list->TimerInformasi->Enabled());
+    list->TimerInformasi->Fire();
+    EXPECT_FALSE(list->TxtInformasi->isVisibleTo(list));
+    EXPECT_FALSE(list->TimerInformasi->Enabled());
+    EXPECT_FALSE(core::Conn.Scalar(QStringLiteral("SELECT 1 FROM MasterSiswa WHERE Kode = 'S02'")).isValid());
+
+    // A key stored with blanks is deleted as stored.
+    list->LV1->setCurrentIndex(list->Model()->index(0, 0));
+    dialogs.answerNext(MessageAnswer::Yes);
+    dialogs.answerNext(MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(column(*list, 1), QStringList{"S03"});
+
+    // Gone from the table meanwhile: the row stays and the user is told.
+    core::Conn.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = 'S03'"));
+    dialogs.answerNext(MessageAnswer::Yes);
+    dialogs.answerNext(MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(column(*list, 1), QStringList{"S03"});
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   "));
+    EXPECT_EQ(dialogs.messages().back().title, QString());
+}
+
+TEST_F(StudentListTest, EditAndDeleteDoNothingOnAnEmptyList) {
+    core::Conn.Execute(QStringLiteral("DELETE FROM MasterSiswa"));
+    TestStudentList* list = OpenFilled();
+    list->Rubah();
+    list->Hapus();
+    EXPECT_TRUE(dialog.edits.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(StudentListTest, CloseBringsTheHomeScreenAndUnloads) {
+    TestStudentList* list = OpenFilled();
+    list->CmdKeluar->Click();
+    EXPECT_EQ(main.homeShown, 1);
+    EXPECT_EQ(TestStudentList::IfLoaded(), nullptr);
+}
+
+TEST_F(StudentListTest, ALongListReadsOnlyWhatTheViewAsksFor) {
+    core::Conn.Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 1000; ++i)
+        Add({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nama", "L", "", "", "", "",
+             "", "X", "", ""});
+    core::Conn.Execute(QStringLiteral("COMMIT"));
+    TestStudentList* list = OpenFilled();
+    const int shown = list->Model()->rowCount();
+    EXPECT_LT(shown, 1003);
+    EXPECT_TRUE(list->Model()->canFetchMore());
+    list->Model()->FetchAll();
+    EXPECT_EQ(list->Model()->rowCount(), 1003);
+    EXPECT_EQ(list->Model()->index(1002, 0).data().toString(), QStringLiteral("1003"));
+}
+
+}  // namespace

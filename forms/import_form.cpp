@@ -299,7 +299,8 @@ void ImportForm::IMPORT() {
     }
     if (platform::ShowMessage(QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  "),
                               QStringLiteral("Konfirmasi"), platform::MessageIcon::Question,
-                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+                              platform::MessageButtons::YesNo,
+                              platform::MessageAnswer::No) != platform::MessageAnswer::Yes)
         return;
 
     const std::vector<core::ImportRow>& rows = model_->Rows();

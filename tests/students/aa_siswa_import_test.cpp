@@ -20,6 +20,8 @@
 #include "core/workbook_connection.h"
 #include "forms/main_window.h"
 #include "platform/workbook/writer.h"
+#include "forms/combo_box.h"
+#include "students/aa_siswa.h"
 #include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/zip_writer.h"
@@ -209,6 +211,7 @@ TEST_F(StudentImport, TemplateWrittenFilledAndImportedInEachMode) {
         EXPECT_EQ(messages[0].title, QStringLiteral("Konfirmasi"));
         EXPECT_EQ(messages[0].icon, platform::MessageIcon::Question);
         EXPECT_EQ(messages[0].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(messages[0].defaultButton, MessageAnswer::No);
         EXPECT_EQ(messages[1].text, c.report);
         EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
         EXPECT_EQ(messages[1].icon, platform::MessageIcon::Information);
@@ -367,6 +370,36 @@ TEST_F(StudentImport, KeluarGoesHomeAndUnloads) {
     window->CmdKeluar->Click();
     EXPECT_EQ(main.homes, 1);
     EXPECT_EQ(AaSiswaImport::IfLoaded(), nullptr);
+}
+
+// The student list's two workbook buttons: the import button brings up this window (the same
+// one each time), and the export writes what the filters select, a typed filter included.
+TEST_F(StudentImport, TheStudentListsButtonsExportItsFilteredRowsAndBringUpTheImport) {
+    forms::UnloadAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK) VALUES ('S1', 'Ani', 'P'), "
+                       "('S2', 'Budi', 'L'), ('S3', 'Citra', 'P'), ('S4', '', 'P')"));
+    students::AaSiswa::SetFocus();
+    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    ASSERT_NE(list, nullptr);
+
+    list->CmdImport->Click();
+    AaSiswaImport* import = AaSiswaImport::IfLoaded();
+    ASSERT_NE(import, nullptr);
+    list->CmdImport->Click();
+    EXPECT_EQ(AaSiswaImport::IfLoaded(), import);
+
+    list->Filter(0)->SetText(QStringLiteral("p"));  // typed, not picked
+    list->CmdEksport->Click();
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const QString path = desktop.opened().first();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("SISWA 2024-03-15 14.05.09.xlsx"));
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("File tersimpan di ") + QDir::toNativeSeparators(path));
+    ASSERT_EQ(core::OpenExcelConnection(path), 0);
+    auto rows = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Sheet1]"));
+    QStringList codes;
+    while (rows.Next()) codes << rows.Value(QStringLiteral("Kode")).toString();
+    EXPECT_EQ(codes, QStringList({"S1", "S3"}));
 }
 
 // The window as a person sees it, with a sheet in the preview.

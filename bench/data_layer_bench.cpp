@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/school_file.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
@@ -31,18 +32,7 @@ Bill billAt(int i) {
 }
 
 // A fresh file with the program's schema for each run.
-struct BillFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("bench.db"));
-    BillFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-    }
-};
+using BillFile = bench::SchoolFile;
 
 const char* kInsert =
     "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, SiswaKode, SiswaNama, Jumlah, Kurang, "

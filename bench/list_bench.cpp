@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/school_file.h"
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "core/schema.h"
@@ -26,19 +27,8 @@ namespace {
 constexpr int kStudents = 20000;
 constexpr int kBills = 400000;
 
-struct BenchFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("list.db"));
-    db::Connection connection;
-
-    BenchFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
+struct BenchFile : bench::SchoolFile {
+    BenchFile() : SchoolFile(QStringLiteral("list.db")) {
         db::Transaction transaction(connection);
         db::Query student = connection.Prepare(QStringLiteral(
             "INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, Kelas, "

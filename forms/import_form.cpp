@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeView>
@@ -343,10 +342,6 @@ void ImportForm::resizeEvent(QResizeEvent* event) {
     if (h - 1100 >= 0) Txt4->move(Txt4->x(), Px(h - 1100));
 }
 
-void ImportForm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), backColor_.isValid() ? backColor_ : palette().window().color());
-    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
-}
+void ImportForm::paintEvent(QPaintEvent*) { PaintBackground(this, backColor_, picture_); }
 
 }  // namespace forms

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QTimer>
 
 #include "controls/gloss_button.h"
@@ -378,11 +377,7 @@ void ListForm::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
-void ListForm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), backColor_);
-    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
-}
+void ListForm::paintEvent(QPaintEvent*) { PaintBackground(this, backColor_, picture_); }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TxtCari) {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <xlsxwriter.h>
 
 #include "controls/gloss_button.h"
 #include "core/globals.h"
@@ -344,6 +345,26 @@ TEST_F(StudentImport, ARowWithAFieldCellThatCannotBeReadIsRefusedNamingTheCell) 
                                                "Ditolak: 1\r\n\r\nBaris 3: Sel B3 tidak dapat dibaca: isinya "
                                                "nilai kesalahan #DIV/0!."));
     EXPECT_EQ(Students().size(), 2);
+}
+
+// A sheet with something far beyond what can be imported says so when it is chosen; the
+// preview stays empty, so the import has nothing to write.
+TEST_F(StudentImport, ASheetTooLargeToImportSaysSo) {
+    const QString path = dir.filePath(QStringLiteral("besar.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* data = workbook_add_worksheet(book, "Data");
+    worksheet_write_string(data, 0, 0, "Kode", nullptr);
+    worksheet_write_string(data, 1, 0, "S001", nullptr);
+    worksheet_write_string(data, 0, 300, "Catatan", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    ChooseFile(path);
+    ChooseSheet(QStringLiteral("Data"));
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(
+        QStringLiteral("Lembar \"Data\" terlalu besar untuk diimpor: ada isi di sel")));
+    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Status Import"));
+    EXPECT_TRUE(window->PreviewRows().empty());
 }
 
 TEST_F(StudentImport, ANewFilesSheetsReplaceTheOldOnesAndACancelChangesNothing) {

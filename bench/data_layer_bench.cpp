@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/school_file.h"
+#include "bench/bench_database.h"
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
@@ -32,7 +32,9 @@ Bill billAt(int i) {
 }
 
 // A fresh file with the program's schema for each run.
-using BillFile = bench::SchoolFile;
+struct BillFile : SchemaFile {
+    BillFile() : SchemaFile(QStringLiteral("bench.db")) {}
+};
 
 const char* kInsert =
     "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, SiswaKode, SiswaNama, Jumlah, Kurang, "

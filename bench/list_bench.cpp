@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "bench/school_file.h"
+#include "bench/bench_database.h"
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "core/schema.h"
@@ -27,8 +27,12 @@ namespace {
 constexpr int kStudents = 20000;
 constexpr int kBills = 400000;
 
-struct BenchFile : bench::SchoolFile {
-    BenchFile() : SchoolFile(QStringLiteral("list.db")) {
+struct BenchFile : SchemaFile {
+    db::Connection connection;
+
+    BenchFile() : SchemaFile(QStringLiteral("list.db")) {
+        QString error;
+        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
         db::Transaction transaction(connection);
         db::Query student = connection.Prepare(QStringLiteral(
             "INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, Kelas, "

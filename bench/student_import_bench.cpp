@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/school_file.h"
+#include "bench/bench_database.h"
 #include "core/globals.h"
 #include "core/import_rows.h"
 #include "core/schema.h"
@@ -65,7 +65,14 @@ const QString& studentsWorkbook() {
     return path;
 }
 
-using bench::SchoolFile;
+// A database with the program's schema and a connection of the benchmark's own on it.
+struct SchoolFile : SchemaFile {
+    db::Connection connection;
+    SchoolFile() : SchemaFile(QStringLiteral("bench.db")) {
+        QString error;
+        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
+    }
+};
 
 // Opening the workbook, reading the sheet, writing every row: what the user waits for between
 // choosing the file and the closing message.

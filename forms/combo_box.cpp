@@ -1,6 +1,9 @@
 #include "forms/combo_box.h"
 
+#include "forms/design.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,15 +81,25 @@ void ComboBox::picked() {
 
 void ComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    // The list closing hands the focus back, and so does the window becoming active again;
-    // neither is the box being entered.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
+    // Entered only when the focus comes from another control: its own list closing, or its
+    // window becoming active again, hands back a focus it never lost to another control.
+    if (entered_) return;
+    entered_ = true;
     emit GotFocus();
 }
 
+void ComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    // The focus going to the box's own list is not leaving the box.
+    const QWidget* now = QApplication::focusWidget();
+    if (now && (now == view() || view()->window()->isAncestorOf(now))) return;
+    entered_ = false;
+}
+
 void ComboBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsEnterPress(event)) {
         event->ignore();
         return;
     }

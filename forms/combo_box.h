@@ -4,7 +4,8 @@
 //            holds is no change);
 //   Click    when the user picks an entry from the list (mouse, arrow keys, wheel), and no Change
 //            for the text the pick puts in the box;
-//   GotFocus when the box receives the focus (not when its own drop-down list closes).
+//   GotFocus when the focus moves into the box from another control (not when its own list
+//            closes, nor when its window becomes active again with the focus still in it).
 // Emptying the list also empties the text. Adding entries never changes the text. Enter in the
 // box picks nothing. Windows work through Text/SetText/Clear/AddItem, not QComboBox's own calls.
 
@@ -37,6 +38,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +50,7 @@ private:
     QString lastText_;
     bool quiet_ = false;    // the program is reshaping the list; the text is put back
     bool picking_ = false;  // the user is picking an entry
+    bool entered_ = false;  // holds the focus, or had it when its list opened or its window left
 };
 
 }  // namespace forms

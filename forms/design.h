@@ -35,6 +35,9 @@ void SetTextColor(QWidget* widget, const QColor& color);
 // picture at the top left (the ribbon's look that list and import windows take).
 void PaintBackground(QWidget* window, const QColor& backColor, const QPixmap& picture);
 
+// Whether an event is the Enter key pressed (either Enter key).
+bool IsEnterPress(const QEvent* event);
+
 // Places a top-level window in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
 

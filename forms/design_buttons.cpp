@@ -1,6 +1,7 @@
 #include "forms/design_buttons.h"
 
 #include "controls/gloss_button.h"
+#include "forms/design.h"
 
 namespace forms {
 
@@ -23,6 +24,16 @@ controls::GlossButton* MakeDesignButton(QWidget* parent, const QString& caption,
     button->SetIconHighLiteColor(controls::Color(0));
     button->SetCaptionHighLiteColor(controls::Color(0));
     button->SetCaption(caption);
+    return button;
+}
+
+controls::GlossButton* MakeMainButton(QWidget* parent, const QString& caption,
+                                      const QRect& geometry, quint32 foreColor,
+                                      quint32 captionHighLiteColor) {
+    auto* button = MakeDesignButton(parent, caption, geometry,
+                                    {DesignFont(QStringLiteral("Arial"), 8.25), foreColor, 7});
+    button->SetIconHighLiteColor(controls::Color(0xC00000));
+    button->SetCaptionHighLiteColor(controls::Color(captionHighLiteColor));
     return button;
 }
 

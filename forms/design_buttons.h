@@ -23,4 +23,9 @@ struct ButtonDesign {
 controls::GlossButton* MakeDesignButton(QWidget* parent, const QString& caption,
                                         const QRect& geometry, const ButtonDesign& design);
 
+// The main buttons of the lists and dialogs: style 7, Arial 8.25, icon highlight &H00C00000&.
+controls::GlossButton* MakeMainButton(QWidget* parent, const QString& caption,
+                                      const QRect& geometry, quint32 foreColor,
+                                      quint32 captionHighLiteColor);
+
 }  // namespace forms

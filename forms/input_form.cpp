@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
@@ -22,11 +23,7 @@ const QString kSaveFailed =
     QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
 
 controls::GlossButton* saveButton(QWidget* parent, const QString& caption, QRect geometry) {
-    auto* button = MakeDesignButton(parent, caption, geometry,
-                                    {DesignFont(QStringLiteral("Arial"), 8.25), 0xC00000, 7});
-    button->SetIconHighLiteColor(controls::Color(0xC00000));
-    button->SetCaptionHighLiteColor(controls::Color(0xC00000));
-    return button;
+    return MakeMainButton(parent, caption, geometry, 0xC00000, 0xC00000);
 }
 
 // A stored date as the picker takes it: the regional short form, or the form dates are kept in.
@@ -164,6 +161,12 @@ QString InputForm::FieldText(const InputField& field) const {
     return {};
 }
 
+QVariant InputForm::FieldValue(const InputField& field) const {
+    if (field.kind == FieldKind::Date && field.dateStored == DateStored::IsoDate)
+        return db::DateText(DatePicker(field.column)->date());
+    return FieldText(field);
+}
+
 void InputForm::OpenForAdd(ListForm& list) {
     CmdSimpan->setVisible(true);
     CmdSimpanEdit->setVisible(false);
@@ -224,7 +227,7 @@ std::vector<core::FieldValue> InputForm::values(bool editing) const {
             auto touched = dateTouched_.find(field.column);
             if (touched == dateTouched_.end() || !touched->second) continue;
         }
-        result.push_back({field.column, FieldText(field)});
+        result.push_back({field.column, FieldValue(field)});
     }
     return result;
 }
@@ -326,9 +329,14 @@ void InputForm::closeEvent(QCloseEvent* event) {
 }
 
 void InputForm::hideEvent(QHideEvent* event) {
-    // However the dialog goes, the main window is usable again.
+    // However the dialog goes, the main window is usable again, and active.
     lock_.reset();
     QWidget::hideEvent(event);
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible()) owner->activateWindow();
+    // The locked main window let its child windows go inactive: the list comes back in front
+    // once the main window is active again.
+    if (ListForm* list = List())
+        QTimer::singleShot(0, list, [list] { list->BringToFront(); });
 }
 
 void InputForm::paintEvent(QPaintEvent*) {

@@ -40,6 +40,10 @@ class InputForm;
 
 enum class FieldKind { Text, Combo, Date };
 
+// How a date picker's value is written: as the regional short-date text (a text column such as
+// the birth date, "7/3/2020"), or as a date column keeps it ("2020-07-03").
+enum class DateStored { UsShortText, IsoDate };
+
 // One field of the record: its column, the control that holds it, where both stand.
 struct InputField {
     QString column;          // "JK"; the control is "Txt" + column
@@ -51,6 +55,7 @@ struct InputField {
     // Lookup button beside the combo: the word that names its lookup table ("JK" for MasterJK).
     QString lookupWord;
     QRect lookupGeometry;    // twips
+    DateStored dateStored = DateStored::UsShortText;
 };
 
 struct InputDesign {
@@ -97,7 +102,9 @@ public:
     ComboBox* Combo(const QString& column) const;
     QDateEdit* DatePicker(const QString& column) const;
     controls::GlossButton* LookupButton(const QString& column) const;
+    // What the control shows, and what a save writes for it.
     QString FieldText(const InputField& field) const;
+    QVariant FieldValue(const InputField& field) const;
 
     controls::GlossButton* CmdSimpan = nullptr;
     controls::GlossButton* CmdSimpanEdit = nullptr;

@@ -39,11 +39,7 @@ QWidget* redLine(QWidget* parent, int left, int top, int right) {
 }
 
 controls::GlossButton* mainButton(QWidget* parent, const QString& caption, QRect geometry) {
-    auto* button = MakeDesignButton(parent, caption, geometry,
-                                    {DesignFont(QStringLiteral("Arial"), 8.25), 0x800000, 7});
-    button->SetIconHighLiteColor(controls::Color(0xC00000));
-    button->SetCaptionHighLiteColor(controls::Color(0xFFFFFF));
-    return button;
+    return MakeMainButton(parent, caption, geometry, 0x800000, 0xFFFFFF);
 }
 
 controls::GlossButton* linkButton(QWidget* parent, const QString& caption, QRect geometry) {
@@ -67,6 +63,24 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     : QWidget(parent), design_(std::move(design)) {
     backColor_ = WinColor(0xDAB08E);
     resize(Px(17580), Px(2895));
+
+    // The list first: it is the first in the focus chain, so it has the focus when the window
+    // opens and no filter is entered (and refilled) on the way.
+    model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
+    LV1 = new QTreeView(this);
+    LV1->setModel(model_);
+    LV1->setRootIsDecorated(false);
+    LV1->setUniformRowHeights(true);
+    LV1->setItemsExpandable(false);
+    LV1->setAllColumnsShowFocus(true);
+    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));
+    LV1->header()->setStretchLastSection(false);
+    LV1->header()->setSectionsMovable(false);
+    LV1->setStyleSheet(QStringLiteral("QTreeView { background-color: white; }"));
+    LV1->setGeometry(Px(kListLeft), Px(kListTop), Px(17580 - 500), Px(2895 - 2000));
 
     TxtJudul = new QLabel(this);
     QFont title = DesignFont(QStringLiteral("Arial Black"), 14.25, true);
@@ -127,22 +141,6 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     CmdImport = linkButton(this, QStringLiteral("Import dari Excel"), PxRect(15240, 480, 1335, 255));
     CmdEksport->setVisible(!design_.exportColumns.empty());
     CmdImport->setVisible(design_.importShown);
-
-    model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
-    LV1 = new QTreeView(this);
-    LV1->setModel(model_);
-    LV1->setRootIsDecorated(false);
-    LV1->setUniformRowHeights(true);
-    LV1->setItemsExpandable(false);
-    LV1->setAllColumnsShowFocus(true);
-    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));
-    LV1->header()->setStretchLastSection(false);
-    LV1->header()->setSectionsMovable(false);
-    LV1->setStyleSheet(QStringLiteral("QTreeView { background-color: white; }"));
-    LV1->setGeometry(Px(kListLeft), Px(kListTop), Px(17580 - 500), Px(2895 - 2000));
 
     CmdTambah = mainButton(this, QStringLiteral("Tambah"), PxRect(240, 2000, 735, 375));
     CmdRubah = mainButton(this, QStringLiteral("Ubah"), PxRect(1080, 2000, 735, 375));
@@ -383,12 +381,9 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TxtCari) {
         if (event->type() == QEvent::FocusIn && TxtCari->text() == kSearchPrompt)
             TxtCari->clear();
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                IgnoringFailures([this] { LakukanPencarian(); });
-                return true;
-            }
+        if (IsEnterPress(event)) {
+            IgnoringFailures([this] { LakukanPencarian(); });
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -137,12 +137,9 @@ bool LookupEditorForm::event(QEvent* event) {
 }
 
 bool LookupEditorForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TxtKode && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            IgnoringFailures([this] { Tambah(); });
-            return true;
-        }
+    if (watched == TxtKode && IsEnterPress(event)) {
+        IgnoringFailures([this] { Tambah(); });
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -153,8 +150,11 @@ void LookupEditorForm::closeEvent(QCloseEvent* event) {
 }
 
 void LookupEditorForm::hideEvent(QHideEvent* event) {
-    if (owner_) owner_->setEnabled(true);
     QWidget::hideEvent(event);
+    if (owner_) {
+        owner_->setEnabled(true);
+        if (owner_->isVisible()) owner_->activateWindow();
+    }
 }
 
 void LookupEditorForm::paintEvent(QPaintEvent*) {

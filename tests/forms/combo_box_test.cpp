@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -21,6 +23,14 @@ struct Events {
     QSignalSpy change, click, focus;
     std::tuple<int, int, int> counts() const { return {int(change.count()), int(click.count()), int(focus.count())}; }
 };
+
+// Focus events in order: true for in, false for out, with their reasons.
+void focus(forms::ComboBox& box, std::initializer_list<std::pair<bool, Qt::FocusReason>> steps) {
+    for (auto [in, reason] : steps) {
+        QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, reason);
+        QApplication::sendEvent(&box, &event);
+    }
+}
 
 forms::ComboBox* filled(QWidget& host) {
     auto* box = new forms::ComboBox(&host);
@@ -45,12 +55,25 @@ TEST(ComboBox, RaisesChangeClickAndGotFocusAsTheDesignsExpect) {
          [](forms::ComboBox& b) { QTest::keyClick(&b, Qt::Key_Down); }, {0, 1, 0}, "L"},
         {"Enter picks nothing",
          [](forms::ComboBox& b) { QTest::keyClicks(&b, "L"); QTest::keyClick(&b, Qt::Key_Return); }, {1, 0, 0}, "L"},
-        {"entering the box",
-         [](forms::ComboBox& b) { QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason); QApplication::sendEvent(&b, &in); },
+        {"entering the box", [](forms::ComboBox& b) { focus(b, {{true, Qt::TabFocusReason}}); }, {0, 0, 1}, ""},
+        {"entering it while its window becomes active",
+         [](forms::ComboBox& b) { focus(b, {{true, Qt::ActiveWindowFocusReason}}); }, {0, 0, 1}, ""},
+        {"its own list opening and closing is no entry",
+         [](forms::ComboBox& b) {
+             focus(b, {{true, Qt::MouseFocusReason}, {false, Qt::PopupFocusReason}, {true, Qt::PopupFocusReason}});
+         },
          {0, 0, 1}, ""},
-        {"its own list closing is no entry",
-         [](forms::ComboBox& b) { QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason); QApplication::sendEvent(&b, &in); },
-         {0, 0, 0}, ""},
+        {"its window leaving and coming back is no entry",
+         [](forms::ComboBox& b) {
+             focus(b, {{true, Qt::TabFocusReason}, {false, Qt::ActiveWindowFocusReason},
+                       {true, Qt::ActiveWindowFocusReason}});
+         },
+         {0, 0, 1}, ""},
+        {"leaving for another control and coming back",
+         [](forms::ComboBox& b) {
+             focus(b, {{true, Qt::TabFocusReason}, {false, Qt::TabFocusReason}, {true, Qt::MouseFocusReason}});
+         },
+         {0, 0, 2}, ""},
     };
     for (const Case& c : cases) {
         QWidget host;
@@ -63,6 +86,22 @@ TEST(ComboBox, RaisesChangeClickAndGotFocusAsTheDesignsExpect) {
         EXPECT_EQ(box->Text(), c.text) << c.what;
         EXPECT_EQ(box->Entries().mid(0, 2), (QStringList{"L", "P"})) << c.what;  // nothing typed was added
     }
+}
+
+TEST(ComboBox, AClickOnAnEntryOfTheOpenListIsAClickAndNoChange) {
+    QWidget host;
+    forms::ComboBox* box = filled(host);
+    host.show();
+    box->SetText(QStringLiteral("ketik"));
+    Events events(*box);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    const QRect entry = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_EQ(box->Text(), QStringLiteral("P"));
+    EXPECT_EQ(events.counts(), std::make_tuple(0, 1, 0));
+    QTest::keyClicks(box, "x");  // typing afterwards is a change again
+    EXPECT_EQ(events.counts(), std::make_tuple(1, 1, 0));
 }
 
 TEST(ComboBox, EmptyingTheListEmptiesTheText) {

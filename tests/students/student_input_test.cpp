@@ -208,13 +208,14 @@ TEST_F(StudentInputTest, PickListsReadTheirTableOnEntryAndKeepTheText) {
     AaSiswaInput* d = AaSiswaInput::IfLoaded();
     forms::ComboBox* agama = d->Combo("Agama");
     agama->SetText(QStringLiteral("Lainnya"));
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason), out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(agama, &in);
     QStringList entries = agama->Entries();
     entries.sort();
     EXPECT_EQ(entries, (QStringList{"Hindu", "Islam"}));
     EXPECT_EQ(agama->Text(), QStringLiteral("Lainnya"));
     core::Conn.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES ('Buddha')"));
+    QApplication::sendEvent(agama, &out);
     QApplication::sendEvent(agama, &in);
     EXPECT_EQ(agama->ListCount(), 3);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFocusEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,7 +48,10 @@ QStringList column(const forms::ListForm& list, int column) {
     return texts;
 }
 
+// The focus moves into the widget from another control.
 void enter(QWidget* widget) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &out);
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(widget, &in);
 }
@@ -244,6 +249,70 @@ TEST_F(StudentListTest, CloseBringsTheHomeScreenAndUnloads) {
     list->CmdKeluar->Click();
     EXPECT_EQ(main.homeShown, 1);
     EXPECT_EQ(TestStudentList::IfLoaded(), nullptr);
+}
+
+TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered) {
+    // The main window's document area, shown, as the program has it.
+    QMdiArea area;
+    area.resize(1200, 700);
+    area.show();
+    area.activateWindow();
+    class AreaMain final : public forms::MainWindow {
+    public:
+        explicit AreaMain(QMdiArea& area) : area_(area) {}
+        void SetLocked(bool) override {}
+        void ShowHome() override {}
+        QString UserName() const override { return QStringLiteral("admin"); }
+        void OpenChild(QWidget* window) override {
+            area_.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
+        }
+        QWidget* Owner() override { return &area_; }
+        QPixmap RibbonBackground() const override { return {}; }
+        QColor RibbonBackColor() const override { return Qt::gray; }
+
+    private:
+        QMdiArea& area_;
+    } areaMain(area);
+    forms::SetMainWindow(&areaMain);
+
+    TestStudentList::SetFocus();
+    TestStudentList* list = TestStudentList::IfLoaded();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < list->FilterCount(); ++i)
+        EXPECT_EQ(list->Filter(i)->Entries(), QStringList{"SEMUA"}) << i;  // none was entered
+    EXPECT_EQ(QApplication::focusWidget(), list->LV1);
+    EXPECT_EQ(area.activeSubWindow(), list->parentWidget());
+
+    // Coming back from another child window puts the search prompt back.
+    list->TxtCari->setText(QStringLiteral("budi"));
+    QMdiSubWindow* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    TestStudentList::SetFocus();
+    EXPECT_EQ(list->TxtCari->text(), QStringLiteral("Cari..."));
+
+    // Closing takes the window's frame with it.
+    list->Keluar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    forms::SetMainWindow(&main);
+}
+
+TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
+    core::Conn.Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 600; ++i)
+        Add({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nama", "L", "", "", "", "",
+             "", "X", "", ""});
+    core::Conn.Execute(QStringLiteral("COMMIT"));
+    TestStudentList* list = OpenFilled();
+    ASSERT_TRUE(list->Model()->canFetchMore());
+    // An edit moves the first row's record to a key the open statement has not reached yet.
+    core::Conn.Execute(QStringLiteral("UPDATE MasterSiswa SET Kode = 'ZZZ' WHERE Kode = ' S01 '"));
+    list->RewriteSelectedRow({"ZZZ", "Ani"}, QStringLiteral("ZZZ"));
+    list->Model()->FetchAll();
+    EXPECT_EQ(column(*list, 1).count(QStringLiteral("ZZZ")), 1);
+    EXPECT_EQ(list->Model()->rowCount(), 603);
 }
 
 TEST_F(StudentListTest, ALongListReadsOnlyWhatTheViewAsksFor) {

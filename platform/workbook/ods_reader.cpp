@@ -168,12 +168,11 @@ Workbook ReadOds(const QByteArray& bytes) {
                 SheetBuilder& sheet = *sheets.back();
                 const qint64 lastRow = row + rowRepeat - 1;
                 const qint64 lastColumn = column + columns - 1;
-                for (qint64 r = row; r <= std::min<qint64>(lastRow, kMaxRows - 1); ++r)
-                    for (qint64 c = column; c <= std::min<qint64>(lastColumn, kMaxColumns - 1); ++c)
-                        sheet.Put(r, c, value);
-                // A repeat that runs past the limits marks the sheet as too large.
                 if (lastRow >= kMaxRows || lastColumn >= kMaxColumns)
-                    sheet.Put(lastRow, lastColumn, value);
+                    sheet.Put(lastRow, lastColumn, value);  // refuses the sheet: no need of the rest
+                else
+                    for (qint64 r = row; r <= lastRow; ++r)
+                        for (qint64 c = column; c <= lastColumn; ++c) sheet.Put(r, c, value);
             }
             column += columns;
         }

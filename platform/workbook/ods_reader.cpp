@@ -20,18 +20,8 @@ const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:
 const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kCalcExtNs =
     QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
-// The longest text a cell of a spreadsheet program holds.
-constexpr qsizetype kMaxText = 32767;
 // Repeat counts beyond any sheet are cut here, so that sums of them stay small.
 constexpr qint64 kMaxRepeat = qint64(1) << 31;
-
-QVariant dateValue(const QString& text) {
-    if (text.size() <= 10) return QDate::fromString(text, Qt::ISODate);
-    QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
-    if (!moment.isValid()) return {};
-    if (moment.time() == QTime(0, 0)) return moment.date();
-    return moment;
-}
 
 // "PT12H30M05S" (fractions of a second dropped); nothing when the duration is a day or more.
 QVariant timeValue(const QString& text) {
@@ -113,7 +103,7 @@ QVariant cellValue(QXmlStreamReader& xml) {
         return ok ? QVariant(number) : NoSavedResult();
     }
     if (type == QLatin1String("date"))
-        return dateValue(attributes.value(kOfficeNs, QStringLiteral("date-value")).toString());
+        return IsoDateValue(attributes.value(kOfficeNs, QStringLiteral("date-value")).toString());
     if (type == QLatin1String("time"))
         return timeValue(attributes.value(kOfficeNs, QStringLiteral("time-value")).toString());
     if (type == QLatin1String("boolean"))

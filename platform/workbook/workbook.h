@@ -1,8 +1,9 @@
 #pragma once
 // Workbooks as data sources: a workbook is read whole when it is opened (and the file closed
 // again); each sheet is a table whose first row names the fields and whose later rows are the
-// records. .xlsx is read with liborcus, .ods from its content.xml, .xls (Excel 97 and later) by
-// our own reader of its records; the file's content decides which, not its name.
+// records. .xlsx and .ods are read from their XML parts (the zip package opened with liborcus),
+// .xls (Excel 97 and later) from its records (the compound file opened with libgsf); the file's
+// content decides which, not its name.
 //
 // Every cell keeps its own kind, whatever the other cells of its column hold:
 //   empty      -> null QVariant (an empty text is an empty cell)

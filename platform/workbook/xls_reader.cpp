@@ -56,6 +56,10 @@ constexpr const char* kOldFormat =
 QByteArray workbookStream(const QByteArray& file) {
     static const bool initialised = [] {
         gsf_init();
+        // libgsf reports each fault it finds in a damaged file on the standard error; the file is
+        // refused all the same, so the reports are dropped.
+        g_log_set_handler("libgsf:msole", GLogLevelFlags(G_LOG_LEVEL_MASK),
+                          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         return true;
     }();
     (void)initialised;
@@ -371,7 +375,8 @@ Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Global
                 const QString& name, std::size_t* budget) {
     checkBof(list[first]);
     SheetBuilder sheet(name, budget);
-    std::optional<std::pair<quint16, quint16>> pendingText;  // a formula whose text follows
+    qint64 pendingRow = -1;  // a formula whose text follows in a STRING record
+    qint64 pendingColumn = -1;
     int depth = 0;  // charts inside a sheet bring BOF..EOF runs of their own
     for (std::size_t i = first; i < list.size(); ++i) {
         const Record& record = list[i];
@@ -426,7 +431,7 @@ Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Global
                 if (record.size < 14) damaged("short FORMULA");
                 const quint16 row = u16(record, 0);
                 const quint16 column = u16(record, 2);
-                pendingText.reset();
+                pendingRow = -1;
                 if (u16(record, 12) != 0xFFFF) {
                     sheet.Put(row, column,
                               givesText(record) ? NoSavedResult()
@@ -434,7 +439,10 @@ Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Global
                     break;
                 }
                 switch (record.data[6]) {
-                    case 0: pendingText = {row, column}; break;  // the STRING record follows
+                    case 0:  // the STRING record follows
+                        pendingRow = row;
+                        pendingColumn = column;
+                        break;
                     case 1: sheet.Put(row, column, record.data[8] != 0); break;
                     case 2: sheet.Put(row, column, ErrorResult(errorText(record.data[8]))); break;
                     case 3: sheet.Put(row, column, QVariant()); break;  // an empty text
@@ -443,16 +451,16 @@ Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Global
                 break;
             }
             case kString:
-                if (pendingText) {
+                if (pendingRow >= 0) {
                     Cursor cursor(list, i);
-                    sheet.Put(pendingText->first, pendingText->second, textValue(cursor.Text(false)));
-                    pendingText.reset();
+                    sheet.Put(pendingRow, pendingColumn, textValue(cursor.Text(false)));
+                    pendingRow = -1;
                 }
                 break;
             default: break;
         }
     }
-    if (pendingText) sheet.Put(pendingText->first, pendingText->second, NoSavedResult());
+    if (pendingRow >= 0) sheet.Put(pendingRow, pendingColumn, NoSavedResult());
     return sheet.Finish();
 }
 

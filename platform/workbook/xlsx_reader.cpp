@@ -3,12 +3,12 @@
 // liborcus's own reading of the parts gave the boolean and error results of formulas as no
 // result, read an empty shared text as the text before it, and kept the whole grid of a sheet.
 
-#include <orcus/format_detection.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
 #include <QDateTime>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -17,21 +17,73 @@
 namespace platform::workbook::detail {
 namespace {
 
-// The longest text a cell of a spreadsheet program holds.
-constexpr qsizetype kMaxText = 32767;
+// The largest part taken out of a package; a sheet of 200,000 full rows is far smaller.
+constexpr quint64 kMaxPart = quint64(256) << 20;
+// Deflate gives at most about 1032 bytes for one.
+constexpr quint64 kMaxInflation = 1100;
+
+quint32 le(const QByteArray& bytes, qsizetype at, int width) {
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// liborcus's zip reader trusts the sizes in the zip's directory: it makes room for the size an
+// entry claims before inflating it, so a few changed bytes in a small file ask for gigabytes. The
+// directory is checked here before liborcus sees it: every entry stored or deflated, lying inside
+// the file, and claiming no more than its compressed bytes can give.
+void checkZipDirectory(const QByteArray& zip) {
+    const qsizetype size = zip.size();
+    qsizetype end = -1;
+    for (qsizetype at = size - 22; at >= std::max<qsizetype>(0, size - 22 - 65535); --at)
+        if (le(zip, at, 4) == 0x06054b50) {
+            end = at;
+            break;
+        }
+    if (end < 0) throw ReadFailure("no zip directory");
+    const quint32 entries = le(zip, end + 10, 2);
+    const quint64 directorySize = le(zip, end + 12, 4);
+    quint64 at = le(zip, end + 16, 4);
+    if (at + directorySize > quint64(end)) throw ReadFailure("zip directory out of the file");
+    for (quint32 n = 0; n < entries; ++n) {
+        if (at + 46 > quint64(end) || le(zip, qsizetype(at), 4) != 0x02014b50)
+            throw ReadFailure("damaged zip directory");
+        const quint32 method = le(zip, qsizetype(at + 10), 2);
+        const quint64 packed = le(zip, qsizetype(at + 20), 4);
+        const quint64 unpacked = le(zip, qsizetype(at + 24), 4);
+        const quint64 names = quint64(le(zip, qsizetype(at + 28), 2)) + le(zip, qsizetype(at + 30), 2) +
+                              le(zip, qsizetype(at + 32), 2);
+        const quint64 local = le(zip, qsizetype(at + 42), 4);
+        if (method != 0 && method != 8) throw ReadFailure("zip entry packed in an unknown way");
+        if (unpacked > kMaxPart || (method == 0 && unpacked != packed) ||
+            (method == 8 && unpacked > packed * kMaxInflation + 1024))
+            throw ReadFailure("zip entry of an impossible size");
+        if (local + 30 > quint64(end)) throw ReadFailure("zip entry out of the file");
+        const quint64 data = local + 30 + le(zip, qsizetype(local + 26), 2) +
+                             le(zip, qsizetype(local + 28), 2);
+        if (data + packed > quint64(end)) throw ReadFailure("zip entry out of the file");
+        at += 46 + names;
+    }
+}
 
 class Package {
 public:
     explicit Package(const QByteArray& bytes)
-        : stream_(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())),
+        : stream_((checkZipDirectory(bytes), reinterpret_cast<const uint8_t*>(bytes.constData())),
+                  std::size_t(bytes.size())),
           archive_(&stream_) {
         archive_.load();
+        for (std::size_t i = 0; i < archive_.get_file_entry_count(); ++i)
+            names_.emplace_back(archive_.get_file_entry_name(i));
+    }
+    bool Has(const std::string& name) const {
+        return std::find(names_.begin(), names_.end(), name) != names_.end();
     }
     // A part by its path in the package; nothing when the package has no such part.
     std::optional<QByteArray> Part(const QString& path) {
         std::vector<unsigned char> buffer;
-        const QString name = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
-        if (!archive_.read_file_entry(name.toStdString(), buffer)) return std::nullopt;
+        const std::string name = (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toStdString();
+        if (!Has(name) || !archive_.read_file_entry(name, buffer)) return std::nullopt;
         // The buffer comes with a terminating zero, which is no part of the file.
         while (!buffer.empty() && buffer.back() == 0) buffer.pop_back();
         return QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
@@ -40,6 +92,7 @@ public:
 private:
     orcus::zip_archive_stream_blob stream_;
     orcus::zip_archive archive_;
+    std::vector<std::string> names_;
 };
 
 void check(const QXmlStreamReader& xml) {
@@ -89,6 +142,23 @@ std::map<QString, Relation> relations(Package& package, const QString& part) {
     return found;
 }
 
+// The characters inside the element whose start the reader stands on, those of elements within
+// it too, up to kMaxText. Leaves the reader on the element's end. (Qt's readElementText calls
+// itself for each element within, so a deeply nested file would run it out of stack.)
+QString elementText(QXmlStreamReader& xml) {
+    QString text;
+    for (qint64 depth = 1; depth > 0 && !xml.atEnd();) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Characters && text.size() < kMaxText)
+            text += xml.text().left(kMaxText - text.size());
+    }
+    return text;
+}
+
 // The text of a shared-text entry or an inline text: its <t> parts, phonetic guides left out.
 // Leaves the reader on the end of the element it started on.
 QString richText(QXmlStreamReader& xml) {
@@ -100,8 +170,7 @@ QString richText(QXmlStreamReader& xml) {
             if (xml.name() == QLatin1String("rPh")) {
                 xml.skipCurrentElement();
             } else if (xml.name() == QLatin1String("t")) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements)
-                            .left(std::max<qsizetype>(0, kMaxText - text.size()));
+                text += elementText(xml).left(std::max<qsizetype>(0, kMaxText - text.size()));
             } else {
                 ++depth;
             }
@@ -171,13 +240,6 @@ bool parseReference(QStringView text, qint64* row, qint64* column) {
     return true;
 }
 
-QVariant dateValue(const QString& text) {
-    const QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
-    if (moment.isValid()) return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : moment;
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
 struct Context {
     const std::vector<QString>& texts;
     const std::vector<NumberKind>& kinds;
@@ -212,7 +274,7 @@ QVariant cellValue(const Cell& cell, const Context& context) {
         return saved.isEmpty() ? QVariant() : QVariant(saved.left(kMaxText));
     if (type == QLatin1String("b")) return saved.trimmed() == QLatin1String("1");
     if (type == QLatin1String("e")) return ErrorResult(saved.trimmed().left(20));
-    if (type == QLatin1String("d")) return dateValue(saved.trimmed());
+    if (type == QLatin1String("d")) return IsoDateValue(saved.trimmed());
     if (saved.trimmed().isEmpty()) return cell.formula ? NoSavedResult() : QVariant();
     bool ok = false;
     const double number = saved.trimmed().toDouble(&ok);
@@ -255,8 +317,7 @@ Sheet readSheet(const QByteArray& data, const QString& name, const Context& cont
                         cell.formula = true;
                         xml.skipCurrentElement();
                     } else if (xml.name() == QLatin1String("v")) {
-                        cell.saved = xml.readElementText(QXmlStreamReader::IncludeChildElements)
-                                         .left(kMaxText);
+                        cell.saved = elementText(xml);
                     } else if (xml.name() == QLatin1String("is")) {
                         cell.inlineText = richText(xml);
                     } else {
@@ -274,12 +335,13 @@ Sheet readSheet(const QByteArray& data, const QString& name, const Context& cont
 }  // namespace
 
 Format DetectZipFormat(const QByteArray& bytes) {
-    switch (orcus::detect(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                          std::size_t(bytes.size()))) {
-        case orcus::format_t::xlsx: return Format::Xlsx;
-        case orcus::format_t::ods: return Format::Ods;
-        default: return Format::Unknown;
-    }
+    Package package(bytes);
+    if (const std::optional<QByteArray> type = package.Part(QStringLiteral("mimetype")))
+        if (type->startsWith("application/vnd.oasis.opendocument.spreadsheet")) return Format::Ods;
+    if (const std::optional<QByteArray> types = package.Part(QStringLiteral("[Content_Types].xml")))
+        if (types->contains("spreadsheetml.sheet.main+xml") || types->contains("ms-excel.sheet."))
+            return Format::Xlsx;
+    return Format::Unknown;
 }
 
 bool ZipDirectoryReadable(const QByteArray& bytes) {

@@ -239,6 +239,26 @@ TEST(OdsCells, CurrencyPercentageLineBreaksAndBlanksAreKept) {
     EXPECT_EQ(rows.Value(QStringLiteral("Alamat")), QVariant(QStringLiteral("  Gg. Mawar No. 5")));
 }
 
+// An .xls keeps its texts in records of at most 8224 bytes: a longer text goes on in the next
+// record, which says again whether its characters take one byte or two.
+TEST(XlsTexts, TextsLongerThanARecordAreReadWhole) {
+    Connection connection;
+    ASSERT_EQ(connection.Open(core::ExcelConnectionString(fixture(QStringLiteral("long.xls")))), 0)
+        << connection.LastError().toStdString();
+    Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Teks$]"));
+    ASSERT_EQ(rows.RecordCount(), 302);
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Value(QStringLiteral("Teks")),
+              QVariant(QStringLiteral("Panjang ").repeated(1100).trimmed()));
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Value(QStringLiteral("Teks")),
+              QVariant(QStringLiteral("\u0100isyah ").repeated(1200).trimmed()));
+    for (int n = 1; n <= 300; ++n) {
+        ASSERT_TRUE(rows.Next());
+        ASSERT_EQ(rows.Value(QStringLiteral("Teks")), QVariant(QStringLiteral("nama ke-%1").arg(n)));
+    }
+}
+
 TEST(CellAddress, NamesCellsAsASpreadsheetShowsThem) {
     struct Case {
         int row;
@@ -425,7 +445,9 @@ TEST(XlsxPackages, DamagedOrUnusualPartsReadOrFailClearly) {
                       dir, QStringLiteral("damaged.xlsx"), testing_support::StoredZip(parts)))),
                   c.error)
             << c.name;
-        if (c.message) EXPECT_EQ(connection.LastError(), QString::fromUtf8(c.message)) << c.name;
+        if (c.message) {
+            EXPECT_EQ(connection.LastError(), QString::fromUtf8(c.message)) << c.name;
+        }
         // A message for the user says so; the few words for the log do not.
         EXPECT_EQ(connection.LastErrorIsForTheUser(), c.message != nullptr) << c.name;
     }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bench_database.h"
 #include "core/globals.h"
 #include "core/import_rows.h"
 #include "core/schema.h"
@@ -64,18 +65,11 @@ const QString& studentsWorkbook() {
     return path;
 }
 
-// A database with the program's schema; `filled` imports the workbook into it once first.
-struct SchoolFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("bench.db"));
+// A database with the program's schema and a connection of the benchmark's own on it.
+struct SchoolFile : SchemaFile {
     db::Connection connection;
-    SchoolFile() {
+    SchoolFile() : SchemaFile(QStringLiteral("bench.db")) {
         QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
         connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
     }
 };

@@ -60,8 +60,11 @@ std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
     rows.reserve(std::size_t(std::max(0, sheet.RecordCount())));
     while (sheet.Next()) {
         ImportRow row;
-        row.sheetRow = int(rows.size()) + 2;  // the titles are row 1
-        for (int column : columns) row.cells << (column >= 0 ? CellText(sheet.Value(column)) : QString());
+        row.sheetRow = sheet.SheetRow();
+        for (int column : columns) {
+            if (row.refusal.isEmpty() && column >= 0) row.refusal = UnreadableCellMessage(sheet, column);
+            row.cells << (column >= 0 ? CellText(sheet.Value(column)) : QString());
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -107,6 +110,10 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     for (int i = 0; i < int(rows.size()); ++i) {
         if (progress && i % kProgressStep == 0) progress(i);
         const ImportRow& row = rows[std::size_t(i)];
+        if (!row.refusal.isEmpty()) {
+            result.refused.push_back({row.sheetRow, row.refusal});
+            continue;
+        }
         values.clear();
         bool anyValue = false;
         for (int k = 0; k < int(fields.size()); ++k) {

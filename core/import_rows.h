@@ -50,6 +50,8 @@ struct ImportRow {
     QStringList cells;  // the text of each field's cell in field order; empty when the sheet has
                         // no such column or the cell is empty
     int sheetRow = 0;   // the row number the spreadsheet shows for it
+    QString refusal;    // why the row cannot be imported (a cell that cannot be read), naming
+                        // the cell; empty when it can
 };
 // The records of a sheet, from the first on.
 std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
@@ -69,7 +71,7 @@ struct ImportResult {
 };
 
 // Writes the rows in one transaction. Each row is looked up by its trimmed key (the whole of
-// it); an empty key finds nothing. A row whose record is found overwrites the fields whose cells
+// it); an empty key finds nothing. A row with a refusal of its own is refused with it. A row whose record is found overwrites the fields whose cells
 // are not empty; any other row is added. A row that cannot be written (no key for a new record,
 // a key another record holds) is refused and the rest go on. A row without any value is no
 // record and is passed over. `progress` hears how many rows are done, now and then.

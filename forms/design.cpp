@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 
@@ -28,6 +29,12 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+void PaintBackground(QWidget* window, const QColor& backColor, const QPixmap& picture) {
+    QPainter painter(window);
+    painter.fillRect(window->rect(), backColor.isValid() ? backColor : window->palette().window().color());
+    if (!picture.isNull()) painter.drawPixmap(0, 0, picture);
 }
 
 void CentreOnScreen(QWidget* window) {

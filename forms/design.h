@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,10 @@ QFont DesignFont(const QString& family, double points, bool bold = false);
 void SetBackground(QWidget* widget, const QColor& color);
 // Sets the colour its text is drawn in.
 void SetTextColor(QWidget* widget, const QColor& color);
+
+// Paints a window's background: its back colour (the palette's while it has none), then its
+// picture at the top left (the ribbon's look that list and import windows take).
+void PaintBackground(QWidget* window, const QColor& backColor, const QPixmap& picture);
 
 // Whether an event is the Enter key pressed (either Enter key).
 bool IsEnterPress(const QEvent* event);

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeView>
@@ -93,6 +92,8 @@ QLabel* stepNumber(QWidget* parent, const QString& number, int left, int top) {
 // Why a chosen file could not be opened as a workbook, for the user.
 QString openFailure(int error, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
+    if (core::ExcelConn.LastErrorIsForTheUser())
+        return core::ExcelConn.LastError() + QStringLiteral("\r\n") + shown;
     switch (error) {
         case platform::workbook::kFileNotFound:
             return QStringLiteral("File tidak ditemukan:\r\n") + shown;
@@ -275,7 +276,13 @@ void ImportForm::ShowExcelFields() {
     WaitCursor wait;
     platform::workbook::Recordset records =
         core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [") + sheet + QStringLiteral("]"));
-    if (!records.IsOpen()) return;
+    if (!records.IsOpen()) {
+        // A sheet too large to import says so; a name that is no sheet of this workbook leaves
+        // the preview empty.
+        if (records.ErrorNumber() == platform::workbook::kSheetTooLarge)
+            platform::ShowMessage(records.Error(), kImportTitle, platform::MessageIcon::Exclamation);
+        return;
+    }
     model_->SetRows(core::ReadImportRows(records, design_.table));
 }
 
@@ -291,7 +298,8 @@ void ImportForm::IMPORT() {
     }
     if (platform::ShowMessage(QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  "),
                               QStringLiteral("Konfirmasi"), platform::MessageIcon::Question,
-                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes)
+                              platform::MessageButtons::YesNo,
+                              platform::MessageAnswer::No) != platform::MessageAnswer::Yes)
         return;
 
     const std::vector<core::ImportRow>& rows = model_->Rows();
@@ -334,10 +342,6 @@ void ImportForm::resizeEvent(QResizeEvent* event) {
     if (h - 1100 >= 0) Txt4->move(Txt4->x(), Px(h - 1100));
 }
 
-void ImportForm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), backColor_.isValid() ? backColor_ : palette().window().color());
-    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
-}
+void ImportForm::paintEvent(QPaintEvent*) { PaintBackground(this, backColor_, picture_); }
 
 }  // namespace forms

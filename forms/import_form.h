@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/import_rows.h"
-#include "forms/single_window.h"
+#include "forms/child_window.h"
 
 class QComboBox;
 class QFrame;
@@ -97,16 +97,9 @@ private:
 
 // The import window class of one instance: one window, loaded on first use.
 template <class Window>
-class ImportWindow : public ImportForm, public SingleWindow<Window> {
+class ImportWindow : public SingleChildWindow<ImportForm, Window> {
 public:
-    explicit ImportWindow(ImportDesign design) : ImportForm(std::move(design)) {}
-
-    // What the list's import button calls: loads the window when needed and brings it to the
-    // front.
-    static void SetFocus() { SingleWindow<Window>::Instance()->BringToFront(); }
-
-protected:
-    void UnloadWindow() override { SingleWindow<Window>::Unload(); }
+    using SingleChildWindow<ImportForm, Window>::SingleChildWindow;
 };
 
 }  // namespace forms

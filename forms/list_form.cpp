@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QTimer>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/user_rights.h"
+#include "forms/child_window.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
@@ -192,32 +192,19 @@ void ListForm::Load() {
     IgnoringFailures([this] { backColor_ = Main().RibbonBackColor(); });
     if (design_.addControls) design_.addControls(*this);
 
-    Main().OpenChild(this);
+    OpenAsChild(this);
     if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         connect(child, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
                     if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) Form_Activate();
                 });
-        // The frame goes with the window, however the window goes.
-        connect(this, &QObject::destroyed, child,
-                [frame = QPointer<QMdiSubWindow>(child)] {
-                    if (frame) frame->close();
-                },
-                Qt::QueuedConnection);
     }
     LV1->setFocus();
     Form_Resize();
 }
 
 void ListForm::BringToFront() {
-    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        child->showMaximized();
-        if (QMdiArea* area = child->mdiArea()) area->setActiveSubWindow(child);
-        child->raise();
-    } else {
-        show();
-        raise();
-    }
+    BringChildToFront(this);
     LV1->setFocus();
 }
 
@@ -388,11 +375,7 @@ void ListForm::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
-void ListForm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), backColor_);
-    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
-}
+void ListForm::paintEvent(QPaintEvent*) { PaintBackground(this, backColor_, picture_); }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TxtCari) {

@@ -22,6 +22,7 @@
 
 #include "core/list_query.h"
 #include "core/records.h"
+#include "forms/child_window.h"
 #include "forms/combo_box.h"
 #include "forms/list_export.h"
 #include "forms/list_model.h"
@@ -149,15 +150,9 @@ private:
 
 // The list window class of one instance: one window, loaded on first use.
 template <class Window>
-class ListWindow : public ListForm, public SingleWindow<Window> {
+class ListWindow : public SingleChildWindow<ListForm, Window> {
 public:
-    explicit ListWindow(ListDesign design) : ListForm(std::move(design)) {}
-
-    // What the ribbon calls: loads the window when needed and brings it to the front.
-    static void SetFocus() { SingleWindow<Window>::Instance()->BringToFront(); }
-
-protected:
-    void UnloadWindow() override { SingleWindow<Window>::Unload(); }
+    using SingleChildWindow<ListForm, Window>::SingleChildWindow;
 };
 
 }  // namespace forms

@@ -29,11 +29,12 @@ QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const
                               messageTitle, platform::MessageIcon::Exclamation);
         return {};
     }
-    if (!platform::Desktop().OpenFile(path))
+    platform::Desktop().OpenFile(path, [shown, messageTitle] {
         platform::ShowMessage(
             QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") +
                 shown,
             messageTitle, platform::MessageIcon::Information);
+    });
     return QStringLiteral("File tersimpan di ") + shown;
 }
 

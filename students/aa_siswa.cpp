@@ -1,5 +1,6 @@
 #include "students/aa_siswa.h"
 
+#include "students/aa_siswa_import.h"
 #include "students/aa_siswa_input.h"
 
 namespace students {
@@ -54,7 +55,8 @@ forms::ListDesign StudentListDesign() {
         {QStringLiteral("Kategori"), QStringLiteral("Kategori")},
         {QStringLiteral("TA"), QStringLiteral("TA")},
     };
-    d.importShown = true;  // openImport: brings up the student import window
+    d.importShown = true;
+    d.openImport = [] { AaSiswaImport::SetFocus(); };
     return d;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/desktop/desktop.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -12,8 +14,24 @@ namespace {
 class RealDesktopHost final : public DesktopHost {
 public:
     QString DocumentsFolder() const override { return UserDocumentsFolder(); }
-    bool OpenFile(const QString& path) override {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // xdg-open is asked first and not waited for: it tells by its exit code whether it found a
+    // program, which QDesktopServices does not (it only starts it). Without xdg-open the file
+    // goes to QDesktopServices.
+    void OpenFile(const QString& path, std::function<void()> noProgram) override {
+        const QUrl url = QUrl::fromLocalFile(path);
+        auto* opener = new QProcess(QCoreApplication::instance());
+        QObject::connect(opener, &QProcess::finished, opener,
+                         [opener, noProgram](int code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || code != 0) noProgram();
+                             opener->deleteLater();
+                         });
+        QObject::connect(opener, &QProcess::errorOccurred, opener,
+                         [opener, url, noProgram](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart) return;
+                             if (!QDesktopServices::openUrl(url)) noProgram();
+                             opener->deleteLater();
+                         });
+        opener->start(QStringLiteral("xdg-open"), {path});
     }
 };
 

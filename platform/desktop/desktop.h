@@ -4,6 +4,7 @@
 // install a host that gives a folder of their own and records what was opened.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -13,8 +14,9 @@ public:
     virtual ~DesktopHost() = default;
     // The folder new workbooks are written into.
     virtual QString DocumentsFolder() const = 0;
-    // Opens the file with the desktop's program for it; false when nothing could open it.
-    virtual bool OpenFile(const QString& path) = 0;
+    // Opens the file with the desktop's program for it. When no program opens it, `noProgram`
+    // is called: at once, or later from the event loop when the desktop says so only then.
+    virtual void OpenFile(const QString& path, std::function<void()> noProgram) = 0;
 };
 
 DesktopHost& Desktop();

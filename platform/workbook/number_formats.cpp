@@ -51,6 +51,17 @@ NumberKind KindOfNumberFormat(const QString& pattern, std::size_t builtinId) {
     return NumberKind::Plain;
 }
 
+QVariant IsoDateValue(const QString& text) {
+    if (text.size() <= 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    const QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
+    if (!moment.isValid()) return {};
+    if (moment.time() == QTime(0, 0)) return moment.date();
+    return moment;
+}
+
 QVariant SerialToValue(double serial, NumberKind kind, const QDate& origin) {
     if (kind == NumberKind::Plain || !std::isfinite(serial) || !origin.isValid()) return serial;
     // To the nearest second: day numbers carry binary fractions of a day.

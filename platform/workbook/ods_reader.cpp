@@ -20,18 +20,8 @@ const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:
 const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kCalcExtNs =
     QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
-// The longest text a cell of a spreadsheet program holds.
-constexpr qsizetype kMaxText = 32767;
 // Repeat counts beyond any sheet are cut here, so that sums of them stay small.
 constexpr qint64 kMaxRepeat = qint64(1) << 31;
-
-QVariant dateValue(const QString& text) {
-    if (text.size() <= 10) return QDate::fromString(text, Qt::ISODate);
-    QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
-    if (!moment.isValid()) return {};
-    if (moment.time() == QTime(0, 0)) return moment.date();
-    return moment;
-}
 
 // "PT12H30M05S" (fractions of a second dropped); nothing when the duration is a day or more.
 QVariant timeValue(const QString& text) {
@@ -113,7 +103,7 @@ QVariant cellValue(QXmlStreamReader& xml) {
         return ok ? QVariant(number) : NoSavedResult();
     }
     if (type == QLatin1String("date"))
-        return dateValue(attributes.value(kOfficeNs, QStringLiteral("date-value")).toString());
+        return IsoDateValue(attributes.value(kOfficeNs, QStringLiteral("date-value")).toString());
     if (type == QLatin1String("time"))
         return timeValue(attributes.value(kOfficeNs, QStringLiteral("time-value")).toString());
     if (type == QLatin1String("boolean"))
@@ -168,12 +158,11 @@ Workbook ReadOds(const QByteArray& bytes) {
                 SheetBuilder& sheet = *sheets.back();
                 const qint64 lastRow = row + rowRepeat - 1;
                 const qint64 lastColumn = column + columns - 1;
-                for (qint64 r = row; r <= std::min<qint64>(lastRow, kMaxRows - 1); ++r)
-                    for (qint64 c = column; c <= std::min<qint64>(lastColumn, kMaxColumns - 1); ++c)
-                        sheet.Put(r, c, value);
-                // A repeat that runs past the limits marks the sheet as too large.
                 if (lastRow >= kMaxRows || lastColumn >= kMaxColumns)
-                    sheet.Put(lastRow, lastColumn, value);
+                    sheet.Put(lastRow, lastColumn, value);  // refuses the sheet: no need of the rest
+                else
+                    for (qint64 r = row; r <= lastRow; ++r)
+                        for (qint64 c = column; c <= lastColumn; ++c) sheet.Put(r, c, value);
             }
             column += columns;
         }

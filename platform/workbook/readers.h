@@ -22,6 +22,9 @@ struct Refusal : ReadFailure {
     using ReadFailure::ReadFailure;
 };
 
+// The longest text a cell of a spreadsheet program holds; longer texts are cut there.
+constexpr qsizetype kMaxText = 32767;
+
 // Every workbook a spreadsheet program saves has a sheet; none means that the part listing them
 // is missing or unreadable.
 constexpr const char* kNoSheets = "Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.";
@@ -61,6 +64,8 @@ Workbook ReadOds(const QByteArray& bytes);
 // .xls (the BIFF8 workbook stream of Excel 97 and later).
 Workbook ReadXls(const QByteArray& bytes);
 
+// Whether the bytes hold a zip package whose directory can be read.
+bool ZipDirectoryReadable(const QByteArray& bytes);
 // One part of a zip package, whole; throws ReadFailure when the package has no such part.
 QByteArray ZipPart(const QByteArray& package, const std::string& name);
 
@@ -69,6 +74,9 @@ enum class NumberKind { Plain, Date, Time, DateTime };
 // Reads a number format's pattern ("m/d/yyyy", "[h]:mm", "#,##0") or, when the pattern is empty,
 // the built-in format number.
 NumberKind KindOfNumberFormat(const QString& pattern, std::size_t builtinId);
+// An ISO date ("2010-03-05") or moment ("2010-03-05T14:30:00", fractions dropped) as a QDate, or
+// as a QDateTime when it has a time of day; null when it is neither.
+QVariant IsoDateValue(const QString& text);
 // A spreadsheet serial day number as the kind of cell it shows, counted from the origin day.
 QVariant SerialToValue(double serial, NumberKind kind, const QDate& origin);
 

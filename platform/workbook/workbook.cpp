@@ -63,6 +63,12 @@ Format formatOf(const QByteArray& bytes) {
     }
 }
 
+// A zip file whose directory cannot be read (cut short, damaged) is a damaged workbook rather
+// than a file of some other kind.
+bool isDamagedZip(const QByteArray& bytes) {
+    return bytes.startsWith("PK\x03\x04") && !detail::ZipDirectoryReadable(bytes);
+}
+
 }  // namespace
 
 Format DetectFormat(const QString& path) {
@@ -94,8 +100,13 @@ ReadResult ReadWorkbook(const QString& path) {
     file.close();
     const Format format = formatOf(bytes);
     if (format == Format::Unknown) {
-        result.error = kNotAWorkbook;
-        result.message = QStringLiteral("not a workbook: %1").arg(path);
+        if (isDamagedZip(bytes)) {
+            result.error = kUnreadable;
+            result.message = QStringLiteral("the workbook is damaged: %1").arg(path);
+        } else {
+            result.error = kNotAWorkbook;
+            result.message = QStringLiteral("not a workbook: %1").arg(path);
+        }
         return result;
     }
     try {
@@ -107,6 +118,7 @@ ReadResult ReadWorkbook(const QString& path) {
     } catch (const detail::Refusal& e) {
         result.error = kUnreadable;
         result.message = QString::fromUtf8(e.what());
+        result.forTheUser = true;
     } catch (const std::exception& e) {
         result.error = kUnreadable;
         result.message = QStringLiteral("the workbook could not be read: %1")
@@ -167,6 +179,11 @@ QString Recordset::CellAddress(int index) const {
     return workbook::CellAddress(firstRecord_ + current_, firstColumn_ + index);
 }
 
+int Recordset::SheetRow() const {
+    if (!sheet_ || current_ < 0 || current_ >= recordCount_) return 0;
+    return firstRecord_ + current_ + 1;
+}
+
 Recordset Recordset::Failed(int error, const QString& message) {
     Recordset recordset;
     recordset.error_ = error;
@@ -189,6 +206,7 @@ int Connection::Open(const QString& connectionString) {
     workbook_ = std::move(result.workbook);
     error_ = result.error;
     message_ = result.message;
+    forTheUser_ = result.forTheUser;
     return error_;
 }
 

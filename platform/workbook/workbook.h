@@ -1,8 +1,9 @@
 #pragma once
 // Workbooks as data sources: a workbook is read whole when it is opened (and the file closed
 // again); each sheet is a table whose first row names the fields and whose later rows are the
-// records. .xlsx is read with liborcus, .ods from its content.xml, .xls (Excel 97 and later) by
-// our own reader of its records; the file's content decides which, not its name.
+// records. .xlsx and .ods are read from their XML parts (the zip package opened with liborcus),
+// .xls (Excel 97 and later) from its records (the compound file opened with libgsf); the file's
+// content decides which, not its name.
 //
 // Every cell keeps its own kind, whatever the other cells of its column hold:
 //   empty      -> null QVariant (an empty text is an empty cell)
@@ -76,6 +77,7 @@ struct ReadResult {
     std::shared_ptr<const Workbook> workbook;  // null on failure
     int error = kNoError;
     QString message;
+    bool forTheUser = false;  // the message is one to show as it stands (Indonesian)
 };
 // Reads a whole workbook.
 ReadResult ReadWorkbook(const QString& path);
@@ -103,6 +105,8 @@ public:
     QVariant Value(const QString& name) const { return Value(FieldIndex(name)); }
     // The sheet's name for the current record's cell of a field ("C5"); empty when there is none.
     QString CellAddress(int index) const;
+    // The row number the spreadsheet shows for the current record; 0 when there is none.
+    int SheetRow() const;
 
 private:
     friend class Connection;
@@ -131,6 +135,9 @@ public:
     QString ConnectionString() const { return connectionString_; }
     int LastErrorNumber() const { return error_; }
     QString LastError() const { return message_; }
+    // Whether LastError() is written for the user, in Indonesian, to be shown as it stands (a
+    // workbook refused for a reason the user can act on), rather than a few words for the log.
+    bool LastErrorIsForTheUser() const { return forTheUser_; }
 
     // The sheet names in workbook order.
     QStringList Tables() const;
@@ -144,6 +151,7 @@ private:
     std::shared_ptr<const Workbook> workbook_;
     QString connectionString_;
     int error_ = kNoError;
+    bool forTheUser_ = false;
     QString message_;
 };
 

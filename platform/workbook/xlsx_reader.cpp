@@ -17,8 +17,6 @@
 namespace platform::workbook::detail {
 namespace {
 
-// The longest text a cell of a spreadsheet program holds.
-constexpr qsizetype kMaxText = 32767;
 // The largest part taken out of a package; a sheet of 200,000 full rows is far smaller.
 constexpr quint64 kMaxPart = quint64(256) << 20;
 // Deflate gives at most about 1032 bytes for one.
@@ -242,13 +240,6 @@ bool parseReference(QStringView text, qint64* row, qint64* column) {
     return true;
 }
 
-QVariant dateValue(const QString& text) {
-    const QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
-    if (moment.isValid()) return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : moment;
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
 struct Context {
     const std::vector<QString>& texts;
     const std::vector<NumberKind>& kinds;
@@ -283,7 +274,7 @@ QVariant cellValue(const Cell& cell, const Context& context) {
         return saved.isEmpty() ? QVariant() : QVariant(saved.left(kMaxText));
     if (type == QLatin1String("b")) return saved.trimmed() == QLatin1String("1");
     if (type == QLatin1String("e")) return ErrorResult(saved.trimmed().left(20));
-    if (type == QLatin1String("d")) return dateValue(saved.trimmed());
+    if (type == QLatin1String("d")) return IsoDateValue(saved.trimmed());
     if (saved.trimmed().isEmpty()) return cell.formula ? NoSavedResult() : QVariant();
     bool ok = false;
     const double number = saved.trimmed().toDouble(&ok);
@@ -351,6 +342,15 @@ Format DetectZipFormat(const QByteArray& bytes) {
         if (types->contains("spreadsheetml.sheet.main+xml") || types->contains("ms-excel.sheet."))
             return Format::Xlsx;
     return Format::Unknown;
+}
+
+bool ZipDirectoryReadable(const QByteArray& bytes) {
+    try {
+        Package package(bytes);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 QByteArray ZipPart(const QByteArray& package, const std::string& name) {

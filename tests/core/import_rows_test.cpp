@@ -247,6 +247,10 @@ TEST(ReadImportRows, ReadsTheFieldsByNameAsText) {
     worksheet_write_datetime(sheet, 1, 3, &born, date);
     worksheet_write_string(sheet, 1, 4, "pindahan", nullptr);
     worksheet_write_string(sheet, 2, 2, "S2", nullptr);
+    // A table further down the sheet: its rows are named as the spreadsheet numbers them.
+    lxw_worksheet* lower = workbook_add_worksheet(book, "Bawah");
+    worksheet_write_string(lower, 2, 1, "Kode", nullptr);
+    worksheet_write_string(lower, 3, 1, "S9", nullptr);
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 
     ASSERT_EQ(core::OpenExcelConnection(path), 0);
@@ -258,6 +262,12 @@ TEST(ReadImportRows, ReadsTheFieldsByNameAsText) {
     EXPECT_EQ(rows[0].sheetRow, 2);
     EXPECT_EQ(rows[1].cells, QStringList({"S2", "", "", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(rows[1].sheetRow, 3);
+
+    auto lowerRecords = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Bawah]"));
+    const auto lowerRows = core::ReadImportRows(lowerRecords, kStudents);
+    ASSERT_EQ(lowerRows.size(), 1u);
+    EXPECT_EQ(lowerRows[0].cells.first(), QStringLiteral("S9"));
+    EXPECT_EQ(lowerRows[0].sheetRow, 4);
 }
 
 }  // namespace

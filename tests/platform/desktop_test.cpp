@@ -1,8 +1,10 @@
-// Where new workbooks go when nothing stands in for the desktop: the user's XDG documents folder
-// when there is one, else the home folder.
+// The real desktop: new workbooks go into the user's XDG documents folder when there is one, else
+// the home folder; a file is opened through xdg-open, whose failure says that no program opened it.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,6 +45,34 @@ TEST(DocumentsFolder, IsTheXdgDocumentsFolderWhenItExistsElseHome) {
     EXPECT_EQ(platform::UserDocumentsFolder(), home.path());
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Dokumen")));
     EXPECT_EQ(platform::UserDocumentsFolder(), QDir(home.path()).filePath(QStringLiteral("Dokumen")));
+}
+
+// xdg-open stands in here as a script that records what it was asked and ends with a code.
+TEST(OpenFile, NoProgramIsSaidOnlyWhenTheOpenerFails) {
+    QTemporaryDir bin;
+    const QString asked = QDir(bin.path()).filePath(QStringLiteral("asked.txt"));
+    EnvironmentValue path("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    for (const int code : {0, 3}) {
+        SCOPED_TRACE(code);
+        QFile::remove(asked);
+        QFile script(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(asked).arg(code).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        int noProgram = 0;
+        platform::Desktop().OpenFile(QStringLiteral("/tmp/Siswa 2024.xlsx"), [&] { ++noProgram; });
+        // The opener runs apart from the caller; its end arrives through the event loop.
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && (code == 0 ? !QFile::exists(asked) : noProgram == 0))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(noProgram, code == 0 ? 0 : 1);
+        QFile record(asked);
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_EQ(record.readAll().trimmed(), QByteArray("/tmp/Siswa 2024.xlsx"));
+    }
 }
 
 }  // namespace

@@ -239,6 +239,26 @@ TEST(OdsCells, CurrencyPercentageLineBreaksAndBlanksAreKept) {
     EXPECT_EQ(rows.Value(QStringLiteral("Alamat")), QVariant(QStringLiteral("  Gg. Mawar No. 5")));
 }
 
+// An .xls keeps its texts in records of at most 8224 bytes: a longer text goes on in the next
+// record, which says again whether its characters take one byte or two.
+TEST(XlsTexts, TextsLongerThanARecordAreReadWhole) {
+    Connection connection;
+    ASSERT_EQ(connection.Open(core::ExcelConnectionString(fixture(QStringLiteral("long.xls")))), 0)
+        << connection.LastError().toStdString();
+    Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Teks$]"));
+    ASSERT_EQ(rows.RecordCount(), 302);
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Value(QStringLiteral("Teks")),
+              QVariant(QStringLiteral("Panjang ").repeated(1100).trimmed()));
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Value(QStringLiteral("Teks")),
+              QVariant(QStringLiteral("\u0100isyah ").repeated(1200).trimmed()));
+    for (int n = 1; n <= 300; ++n) {
+        ASSERT_TRUE(rows.Next());
+        ASSERT_EQ(rows.Value(QStringLiteral("Teks")), QVariant(QStringLiteral("nama ke-%1").arg(n)));
+    }
+}
+
 TEST(CellAddress, NamesCellsAsASpreadsheetShowsThem) {
     struct Case {
         int row;
@@ -370,6 +390,7 @@ TEST(LargeSheets, TooManyFilledCellsRefuseTheWorkbook) {
               wb::kUnreadable);
     EXPECT_EQ(connection.LastError(),
               QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari 4000000 sel berisi."));
+    EXPECT_TRUE(connection.LastErrorIsForTheUser());
 }
 
 // .xlsx packages no spreadsheet program writes, each showing one fault of reading.
@@ -424,7 +445,11 @@ TEST(XlsxPackages, DamagedOrUnusualPartsReadOrFailClearly) {
                       dir, QStringLiteral("damaged.xlsx"), testing_support::StoredZip(parts)))),
                   c.error)
             << c.name;
-        if (c.message) EXPECT_EQ(connection.LastError(), QString::fromUtf8(c.message)) << c.name;
+        if (c.message) {
+            EXPECT_EQ(connection.LastError(), QString::fromUtf8(c.message)) << c.name;
+        }
+        // A message for the user says so; the few words for the log do not.
+        EXPECT_EQ(connection.LastErrorIsForTheUser(), c.message != nullptr) << c.name;
     }
 }
 
@@ -452,6 +477,7 @@ TEST(WorkbookConnection, FailedOpensReturnANumberAndLeaveNothingOpen) {
         {"missing file", dir.filePath(QStringLiteral("absent.xlsx")), wb::kFileNotFound},
         {"a folder", dir.path(), wb::kFileNotFound},
         {"not a workbook", text, wb::kNotAWorkbook},
+        {"cut short", damaged, wb::kUnreadable},
     };
     for (const Case& c : cases) {
         core::ExcelFilePath = c.path;

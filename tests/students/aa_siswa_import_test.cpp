@@ -14,14 +14,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <xlsxwriter.h>
 
 #include "controls/gloss_button.h"
 #include "core/globals.h"
 #include "core/workbook_connection.h"
 #include "forms/main_window.h"
 #include "platform/workbook/writer.h"
+#include "forms/combo_box.h"
+#include "students/aa_siswa.h"
 #include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
@@ -208,6 +212,7 @@ TEST_F(StudentImport, TemplateWrittenFilledAndImportedInEachMode) {
         EXPECT_EQ(messages[0].title, QStringLiteral("Konfirmasi"));
         EXPECT_EQ(messages[0].icon, platform::MessageIcon::Question);
         EXPECT_EQ(messages[0].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(messages[0].defaultButton, MessageAnswer::No);
         EXPECT_EQ(messages[1].text, c.report);
         EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
         EXPECT_EQ(messages[1].icon, platform::MessageIcon::Information);
@@ -255,17 +260,28 @@ TEST_F(StudentImport, ImportsOdsAndXlsMadeByLibreOffice) {
     }
 }
 
-// Empty, not a workbook, gone: a message says so, the earlier file's sheets and rows
+// Truncated, empty, not a workbook, refused by the reader, gone: a message says so, the earlier file's sheets and rows
 // are gone from the window, and an import then writes nothing.
 TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
+    QFile good(fixture(QStringLiteral("student_import.ods")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    testing_support::ZipEntries noSheetList = testing_support::XlsxParts(
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row></sheetData>");
+    std::erase_if(noSheetList, [](const auto& part) { return part.first == QLatin1String("xl/workbook.xml"); });
     struct Case {
         const char* name;
         QByteArray content;
         QString message;
     };
+    const QString broken = QStringLiteral("File Excel ini rusak atau tidak bisa dibaca, tidak bisa diimport:\r\n");
     const QString notAWorkbook =
         QStringLiteral("File ini bukan file Excel (.xlsx, .xls) atau .ods, tidak bisa diimport:\r\n");
     const Case cases[] = {
+        {"terpotong.ods", bytes.left(bytes.size() / 2), broken},
+        // The reader's own words when it can say more.
+        {"tanpa-daftar.xlsx", testing_support::StoredZip(noSheetList),
+         QStringLiteral("Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.\r\n")},
         {"kosong.xlsx", QByteArray(), notAWorkbook},
         {"catatan.xls", QByteArray("Kode;Nama\r\nS001;Ani\r\n"), notAWorkbook},
         {"hilang.xlsx", QByteArray(), QStringLiteral("File tidak ditemukan:\r\n")},
@@ -299,6 +315,58 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
     }
 }
 
+// A field's cell whose value is not in the file refuses its row, naming the cell; such a cell
+// in a column that is no field does not matter.
+TEST_F(StudentImport, ARowWithAFieldCellThatCannotBeReadIsRefusedNamingTheCell) {
+    const QByteArray sheet =
+        "<sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t>Nama</t></is></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>Catatan</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>S1</t></is></c>"
+        "<c r=\"B2\" t=\"inlineStr\"><is><t>Ani</t></is></c><c r=\"C2\"><f>1+1</f></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>S2</t></is></c>"
+        "<c r=\"B3\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>S3</t></is></c>"
+        "<c r=\"B4\" t=\"inlineStr\"><is><t>Citra</t></is></c></row>"
+        "</sheetData>";
+    const QString path = dir.filePath(QStringLiteral("rumus.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing_support::StoredZip(testing_support::XlsxParts(sheet)));
+    file.close();
+
+    ChooseFile(path);
+    ChooseSheet(QStringLiteral("Data"));
+    ASSERT_EQ(window->PreviewRows().size(), 3u);
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 2\r\nDiubah: 0\r\n"
+                                               "Ditolak: 1\r\n\r\nBaris 3: Sel B3 tidak dapat dibaca: isinya "
+                                               "nilai kesalahan #DIV/0!."));
+    EXPECT_EQ(Students().size(), 2);
+}
+
+// A sheet with something far beyond what can be imported says so when it is chosen; the
+// preview stays empty, so the import has nothing to write.
+TEST_F(StudentImport, ASheetTooLargeToImportSaysSo) {
+    const QString path = dir.filePath(QStringLiteral("besar.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* data = workbook_add_worksheet(book, "Data");
+    worksheet_write_string(data, 0, 0, "Kode", nullptr);
+    worksheet_write_string(data, 1, 0, "S001", nullptr);
+    worksheet_write_string(data, 0, 300, "Catatan", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    ChooseFile(path);
+    ChooseSheet(QStringLiteral("Data"));
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.messages().back().text.startsWith(
+        QStringLiteral("Lembar \"Data\" terlalu besar untuk diimpor: ada isi di sel")));
+    EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Status Import"));
+    EXPECT_TRUE(window->PreviewRows().empty());
+}
+
 TEST_F(StudentImport, ANewFilesSheetsReplaceTheOldOnesAndACancelChangesNothing) {
     ChooseFile(fixture(QStringLiteral("student_import.ods")));
     ChooseSheet(QStringLiteral("Data Siswa"));
@@ -323,6 +391,36 @@ TEST_F(StudentImport, KeluarGoesHomeAndUnloads) {
     window->CmdKeluar->Click();
     EXPECT_EQ(main.homes, 1);
     EXPECT_EQ(AaSiswaImport::IfLoaded(), nullptr);
+}
+
+// The student list's two workbook buttons: the import button brings up this window (the same
+// one each time), and the export writes what the filters select, a typed filter included.
+TEST_F(StudentImport, TheStudentListsButtonsExportItsFilteredRowsAndBringUpTheImport) {
+    forms::UnloadAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK) VALUES ('S1', 'Ani', 'P'), "
+                       "('S2', 'Budi', 'L'), ('S3', 'Citra', 'P'), ('S4', '', 'P')"));
+    students::AaSiswa::SetFocus();
+    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    ASSERT_NE(list, nullptr);
+
+    list->CmdImport->Click();
+    AaSiswaImport* import = AaSiswaImport::IfLoaded();
+    ASSERT_NE(import, nullptr);
+    list->CmdImport->Click();
+    EXPECT_EQ(AaSiswaImport::IfLoaded(), import);
+
+    list->Filter(0)->SetText(QStringLiteral("p"));  // typed, not picked
+    list->CmdEksport->Click();
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const QString path = desktop.opened().first();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("SISWA 2024-03-15 14.05.09.xlsx"));
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("File tersimpan di ") + QDir::toNativeSeparators(path));
+    ASSERT_EQ(core::OpenExcelConnection(path), 0);
+    auto rows = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Sheet1]"));
+    QStringList codes;
+    while (rows.Next()) codes << rows.Value(QStringLiteral("Kode")).toString();
+    EXPECT_EQ(codes, QStringList({"S1", "S3"}));
 }
 
 // The window as a person sees it, with a sheet in the preview.

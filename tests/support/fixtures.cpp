@@ -77,9 +77,9 @@ struct RecordedDesktop::Host final : platform::DesktopHost {
     bool failing = false;
 
     QString DocumentsFolder() const override { return folder; }
-    bool OpenFile(const QString& path) override {
+    void OpenFile(const QString& path, std::function<void()> noProgram) override {
         opened << path;
-        return !failing;
+        if (failing) noProgram();
     }
 };
 

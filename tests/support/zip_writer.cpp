@@ -31,33 +31,29 @@ QByteArray StoredZip(const ZipEntries& entries) {
         const QByteArray fileName = name.toUtf8();
         const quint32 offset = quint32(out.size());
         const quint32 crc = crc32(data);
-        // Local header: signature, version, flags, method (stored), time, date, crc, sizes.
+        // What the local header and the directory entry share: flags, method (stored), time,
+        // date, crc, sizes and the name's length.
+        const auto shared = [&](QByteArray& to) {
+            put16(to, 0);
+            put16(to, 0);
+            put16(to, 0);
+            put16(to, 0x21);
+            put32(to, crc);
+            put32(to, quint32(data.size()));
+            put32(to, quint32(data.size()));
+            put16(to, quint16(fileName.size()));
+        };
         put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, 0);
-        put16(out, 0);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, crc);
-        put32(out, quint32(data.size()));
-        put32(out, quint32(data.size()));
-        put16(out, quint16(fileName.size()));
-        put16(out, 0);
+        put16(out, 20);  // version needed
+        shared(out);
+        put16(out, 0);  // extra field
         out += fileName;
         out += data;
-        // Its central directory entry.
         put32(directory, 0x02014b50);
-        put16(directory, 20);
-        put16(directory, 20);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0x21);
-        put32(directory, crc);
-        put32(directory, quint32(data.size()));
-        put32(directory, quint32(data.size()));
-        put16(directory, quint16(fileName.size()));
-        put16(directory, 0);
+        put16(directory, 20);  // version made by
+        put16(directory, 20);  // version needed
+        shared(directory);
+        put16(directory, 0);  // extra field, comment, disk, attributes
         put16(directory, 0);
         put16(directory, 0);
         put16(directory, 0);

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/bench_database.h"
+#include "bench/schema_file.h"
 #include "core/globals.h"
 #include "core/import_rows.h"
 #include "core/schema.h"

@@ -419,7 +419,8 @@ void CcPembayaran::CetakKECIL() {
         case platform::PrintOutcome::Kind::Printed:
             break;
         case platform::PrintOutcome::Kind::SavedAsPdf:
-            platform::Desktop().OpenFile(outcome.target);
+            // The status line already says where the receipt is, whether or not a program opens it.
+            platform::Desktop().OpenFile(outcome.target, [] {});
             Info(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PdfFailed:

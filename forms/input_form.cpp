@@ -13,6 +13,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace forms {
@@ -77,7 +78,8 @@ InputForm::InputForm(InputDesign design)
                 picker->setCalendarPopup(true);
                 picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
                 picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-                picker->setDate(design_.dateDefault);
+                picker->setDate(design_.dateDefault.isValid() ? design_.dateDefault
+                                                              : platform::Today());
                 const QString column = field.column;
                 connect(picker, &QDateEdit::dateChanged, this,
                         [this, column] { dateTouched_[column] = true; });
@@ -224,7 +226,10 @@ std::vector<core::FieldValue> InputForm::values(bool editing) const {
             auto touched = dateTouched_.find(field.column);
             if (touched == dateTouched_.end() || !touched->second) continue;
         }
-        result.push_back({field.column, FieldText(field)});
+        if (field.kind == FieldKind::Date && field.storedAsDate)
+            result.push_back({field.column, DatePicker(field.column)->date()});
+        else
+            result.push_back({field.column, FieldText(field)});
     }
     return result;
 }

@@ -51,6 +51,9 @@ struct InputField {
     // Lookup button beside the combo: the word that names its lookup table ("JK" for MasterJK).
     QString lookupWord;
     QRect lookupGeometry;    // twips
+    // Date pickers: written as a date value (a date column) rather than as the regional text of
+    // the date (a text column).
+    bool storedAsDate = false;
 };
 
 struct InputDesign {
@@ -64,6 +67,7 @@ struct InputDesign {
     QString nameMissing;
     QSize clientSize;        // twips
     int saveLeft = 1800, buttonsTop = 0, keluarLeft = 0;  // twips
+    // What the date pickers show on a new record; a null date: today, when the dialog loads.
     QDate dateDefault = QDate(2020, 7, 3);
 
     // Opens the lookup-list editor on the table a lookup button names, owned by this dialog.

@@ -15,12 +15,16 @@ namespace {
 
 const QColor kBack = forms::WinColor(0xDAB08E);
 
-QLabel* filterLabel(const QString& text, QWidget* parent, int left, int top) {
+// A caption as the filter boxes have theirs; sized to its text when no size is given.
+QLabel* filterLabel(const QString& text, QWidget* parent, int left, int top, QSize size = {}) {
     auto* label = new QLabel(text, parent);
     label->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     forms::SetTextColor(label, forms::WinColor(0xFF0000));
     label->move(forms::Px(left), forms::Px(top));
-    label->adjustSize();
+    if (size.isEmpty())
+        label->adjustSize();
+    else
+        label->resize(forms::Px(size.width()), forms::Px(size.height()));
     return label;
 }
 
@@ -69,7 +73,7 @@ CashDateFilter::CashDateFilter(forms::ListForm& list) : QObject(&list), list_(li
     setObjectName(QStringLiteral("CashDateFilter"));
     const QFont font = forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75);
 
-    Label5 = filterLabel(QStringLiteral("Tanggal"), &list, 8400, 120);
+    Label5 = filterLabel(QStringLiteral("Tanggal"), &list, 8400, 120, QSize(1695, 255));
     TxtTanggal = new forms::ComboBox(&list);
     TxtTanggal->setObjectName(QStringLiteral("TxtTanggal"));
     TxtTanggal->setFont(font);
@@ -89,6 +93,8 @@ CashDateFilter::CashDateFilter(forms::ListForm& list) : QObject(&list), list_(li
     TxtTanggal1 = picker(QStringLiteral("TxtTanggal1"), 0);
     Label2 = filterLabel(QStringLiteral("Sampai"), FrameTanggal, 0, 480);
     TxtTanggal2 = picker(QStringLiteral("TxtTanggal2"), 480);
+    // The status line stands where the frame does; a message under the frame could not be read.
+    list.TxtInformasi->raise();
 
     // The default range, set before the pickers report their changes.
     const QDate today = platform::Today();

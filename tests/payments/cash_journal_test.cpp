@@ -189,6 +189,11 @@ TEST_F(JournalTest, TheDateSwitchShowsTheFrameOnChangeAndRefillsOnlyOnAPick) {
     dates->TimerTanggal->Fire();
     dates->TxtTanggal->PickEntry(1);
     EXPECT_EQ(Column(*list, 1), (QStringList{"K-10", "K-9", "T-0701"}));
+    // A message on the status line is read in front of the frame it overlaps.
+    list->ShowStatus(QStringLiteral("Input data berhasil disimpan"));
+    const QRect shared = list->TxtInformasi->geometry().intersected(dates->FrameTanggal->geometry());
+    ASSERT_FALSE(shared.isEmpty());
+    EXPECT_EQ(list->childAt(shared.center()), list->TxtInformasi);
 }
 
 TEST_F(JournalTest, APickerBeingTypedRefillsOnceAfterItSettlesAndACalendarPickAtOnce) {

@@ -9,6 +9,7 @@
 #include "resources/pictures.h"
 #include "forms/main_window.h"
 #include "payments/cc_pembayaran.h"
+#include "payments/dd_jurnal_kas.h"
 #include "shell/frm_utama.h"
 #include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
@@ -22,6 +23,7 @@ void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { students::AaSiswa::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
                                    [] { payments::CcPembayaran::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("kas"), [] { payments::DdJurnalKas::SetFocus(); });
 }
 
 }  // namespace

@@ -38,8 +38,15 @@ Statement filteredStatement(const ListEntity& entity, const QString& notEmptyCol
         }
     }
     for (const Condition& condition : extra) {
-        conditions << CheckedName(condition.column) +
-                          QString::fromLatin1(comparisonText(condition.comparison));
+        const QString& column = CheckedName(condition.column);
+        if (condition.asMoment) {
+            // datetime() brings both ISO forms to one, so text order is time order.
+            conditions << QStringLiteral("datetime(%1)").arg(column) +
+                              QString::fromLatin1(comparisonText(condition.comparison))
+                                  .replace(QLatin1Char('?'), QStringLiteral("datetime(?)"));
+        } else {
+            conditions << column + QString::fromLatin1(comparisonText(condition.comparison));
+        }
         statement.params << condition.value;
     }
     statement.sql = QStringLiteral("SELECT * FROM ") + CheckedName(entity.table);

@@ -51,6 +51,10 @@ struct Condition {
     QString column;
     Comparison comparison = Comparison::Equal;
     QVariant value;
+    // The column holds dates: both sides are compared as moments, whichever ISO form the stored
+    // text has ("2020-06-04", "2020-06-04 10:30:00"); a date alone is its midnight, and a value
+    // that is no date at all satisfies no comparison.
+    bool asMoment = false;
 };
 
 struct ListEntity {

@@ -14,6 +14,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace forms {
@@ -74,7 +75,8 @@ InputForm::InputForm(InputDesign design)
                 picker->setCalendarPopup(true);
                 picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
                 picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-                picker->setDate(design_.dateDefault);
+                picker->setDate(design_.dateDefault.isValid() ? design_.dateDefault
+                                                              : platform::Today());
                 const QString column = field.column;
                 connect(picker, &QDateEdit::dateChanged, this,
                         [this, column] { dateTouched_[column] = true; });

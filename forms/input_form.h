@@ -69,6 +69,7 @@ struct InputDesign {
     QString nameMissing;
     QSize clientSize;        // twips
     int saveLeft = 1800, buttonsTop = 0, keluarLeft = 0;  // twips
+    // What the date pickers show on a new record; a null date: today, when the dialog loads.
     QDate dateDefault = QDate(2020, 7, 3);
 
     // Opens the lookup-list editor on the table a lookup button names, owned by this dialog.

@@ -128,6 +128,50 @@ TEST_F(ListQueryTest, ExportHasItsOwnConditionAndMayIgnoreTheFilters) {
               (QStringList{"S02", "S04"}));
 }
 
+TEST_F(ListQueryTest, AMomentRangeTakesBothStoredDateFormsInclusiveToMidnightOfItsLastDay) {
+    core::ListEntity cash;
+    cash.table = QStringLiteral("TrsKas");
+    cash.listedWhenFilled = QStringLiteral("Kode");
+    struct Row {
+        const char *kode, *tanggal;  // nullptr: no date stored
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {"A-before", "2020-05-31 23:59:59"},
+             {"B-first-date", "2020-06-01"},
+             {"C-first-midnight", "2020-06-01 00:00:00"},
+             {"D-middle", "2020-06-15 08:30:00"},
+             {"E-last-date", "2020-06-30"},
+             {"F-last-midnight", "2020-06-30 00:00:00"},
+             {"G-last-later", "2020-06-30 00:00:01"},
+             {"H-after-date", "2020-07-01"},
+             {"I-none", nullptr},
+             {"J-not-a-date", "kemarin"},
+         })
+        EXPECT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO TrsKas (Kode, Tanggal) VALUES (?, ?)"),
+                                       {QString::fromLatin1(r.kode),
+                                        r.tanggal ? QVariant(QString::fromLatin1(r.tanggal)) : QVariant()}));
+    auto range = [](const QVariant& first, const QVariant& last) {
+        return std::vector<core::Condition>{
+            {QStringLiteral("Tanggal"), core::Comparison::AtLeast, first, true},
+            {QStringLiteral("Tanggal"), core::Comparison::AtMost, last, true}};
+    };
+    struct Case {
+        QVariant first, last;
+        QStringList keys;
+    } cases[] = {
+        {QDate(2020, 6, 1), QDate(2020, 6, 30),
+         {"B-first-date", "C-first-midnight", "D-middle", "E-last-date", "F-last-midnight"}},
+        {QDate(2020, 6, 30), QDate(2020, 6, 30), {"E-last-date", "F-last-midnight"}},
+        {QDate(2020, 6, 30), QDate(2020, 6, 1), {}},  // first after last
+        // A bound moment compares the same way as a bound date.
+        {QDateTime(QDate(2020, 6, 15), QTime(8, 30)), QDateTime(QDate(2020, 7, 1), QTime(0, 0)),
+         {"D-middle", "E-last-date", "F-last-midnight", "G-last-later", "H-after-date"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysOf(core::FillStatement(cash, {}, range(c.first, c.last))), c.keys)
+            << c.first.toString().toStdString() << " .. " << c.last.toString().toStdString();
+}
+
 TEST_F(ListQueryTest, NamesThatAreNotIdentifiersAreRefused) {
     core::ListEntity e = students();
     e.table = QStringLiteral("MasterSiswa; DROP TABLE MasterSiswa");

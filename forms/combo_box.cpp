@@ -59,6 +59,12 @@ void ComboBox::PickEntry(int index) {
     emit Click();
 }
 
+void ComboBox::Enter() {
+    entered_ = false;
+    setFocus(Qt::OtherFocusReason);
+    if (!entered_) emit GotFocus();
+}
+
 void ComboBox::textEdited(const QString& text) {
     if (quiet_) return;
     if (picking_) {  // the pick's own text: Click follows, Change does not
@@ -82,6 +88,7 @@ void ComboBox::focusInEvent(QFocusEvent* event) {
     // neither is the box being entered.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
+    entered_ = true;
     emit GotFocus();
 }
 

@@ -188,7 +188,11 @@ void InputForm::showOwned(ListForm& list) {
     raise();
     activateWindow();
     if (!lock_) lock_ = std::make_unique<MainWindowLock>();
-    if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
+    const QString first = design_.firstFocus.isEmpty() ? design_.keyColumn : design_.firstFocus;
+    if (ComboBox* box = Combo(first))
+        box->Enter();
+    else if (auto control = controls_.find(first); control != controls_.end())
+        control->second->setFocus();
 }
 
 void InputForm::fill(const core::Record& record) {
@@ -224,7 +228,8 @@ std::vector<core::FieldValue> InputForm::values(bool editing) const {
             auto touched = dateTouched_.find(field.column);
             if (touched == dateTouched_.end() || !touched->second) continue;
         }
-        result.push_back({field.column, FieldText(field)});
+        const QString text = FieldText(field);
+        result.push_back({field.column, field.written ? field.written(text) : QVariant(text)});
     }
     return result;
 }
@@ -255,8 +260,14 @@ void InputForm::failed() {
     if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
 }
 
+bool InputForm::checkedWithHooks(const QString& codeMessage) {
+    if (design_.beforeSave) design_.beforeSave(*this);
+    if (!checked(codeMessage)) return false;
+    return !design_.saveCheck || design_.saveCheck(*this);
+}
+
 void InputForm::CmdSimpan_Click() {
-    if (!checked(design_.codeMissingOnNew)) return;
+    if (!checkedWithHooks(design_.codeMissingOnNew)) return;
     if (!core::InsertRecord(core::Conn, design_.table, values(false))) {
         failed();
         return;
@@ -269,7 +280,7 @@ void InputForm::CmdSimpan_Click() {
 }
 
 void InputForm::CmdSimpanEdit_Click() {
-    if (!checked(design_.codeMissingOnEdit)) return;
+    if (!checkedWithHooks(design_.codeMissingOnEdit)) return;
     ListForm* list = List();
     const ListRow* row = list ? list->SelectedListRow() : nullptr;
     // The record is the one of the list's selected row, found by its key as stored; a record

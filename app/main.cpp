@@ -12,6 +12,7 @@
 #include "shell/frm_utama.h"
 #include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
+#include "students/aa_kelas.h"
 #include "students/aa_siswa.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 // left out and its button does nothing.
 void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { students::AaSiswa::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("kelas"), [] { students::AaKelas::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
                                    [] { payments::CcPembayaran::SetFocus(); });
 }

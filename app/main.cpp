@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "accounts/aa_akun.h"
+#include "accounts/aa_akun_tagihan.h"
 #include "core/startup.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
 #include "resources/pictures.h"
@@ -22,6 +24,9 @@ namespace {
 void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { students::AaSiswa::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("kelas"), [] { students::AaKelas::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("akun"), [] { accounts::AaAkun::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("akuntagihan"),
+                                   [] { accounts::AaAkunTagihan::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
                                    [] { payments::CcPembayaran::SetFocus(); });
 }

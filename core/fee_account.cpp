@@ -30,7 +30,7 @@ std::optional<QString> FeeAmountText(const QString& typed) {
 
 QString FeeAmountRefusedMessage() {
     return QStringLiteral(
-        "    Isikan jumlah dengan angka saja, tanpa titik, koma atau Rp, misalnya 150000   ");
+        "    Isikan jumlah dengan angka saja, tanpa titik, koma atau Rp.   \r\n    Contoh: 150000   ");
 }
 
 std::optional<QString> CashAccountName(const db::Connection& connection, const QString& code) {

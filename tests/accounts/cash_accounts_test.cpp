@@ -83,19 +83,12 @@ TEST_F(CashAccountTest, TheCategoryFilterComparesWithoutLetterCaseAndTheExportFo
 TEST_F(CashAccountTest, SearchFindsCategoryWordsAndNamelessAccounts) {
     AaAkun* list = OpenFilled();
     list->Filter(0)->SetText(QStringLiteral("Kas Keluar"));  // plays no part in a search
-    struct Case {
-        QString typed;
-        QStringList keys;
-    } cases[] = {
+    ExpectSearches(*list, {
         {"Masuk", {"K01", "K03", "K04", "K06"}},  // the category word, and a name that holds it
         {"K04", {"K04"}},
         {"kolahKas", {"K01"}},  // across the end of the name into the category
         {"", {"K01", "K02", "K03", "K04", "K05", "K06"}},
-    };
-    for (const Case& c : cases) {
-        Search(*list, c.typed);
-        EXPECT_EQ(SortedKeys(*list), c.keys) << c.typed.toStdString();
-    }
+    });
 }
 
 TEST_F(CashAccountTest, DeleteListsCodeNameAndCategory) {

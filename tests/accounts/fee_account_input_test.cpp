@@ -51,6 +51,11 @@ protected:
         ASSERT_GE(index, 0) << text.toStdString();
         box->PickEntry(index);
     }
+    // Picks the account code, the class, the period kind and the school year, in this order.
+    static void PickAll(AaAkunTagihanInput* d, const QStringList& entries) {
+        const QStringList columns{"AkunKode", "Kelas", "Kategori", "TA"};
+        for (int i = 0; i < entries.size(); ++i) Pick(d, columns[i], entries[i]);
+    }
     static QString Code(AaAkunTagihanInput* d) { return d->TextBox("Kode")->text(); }
     static QString Name(AaAkunTagihanInput* d) { return d->TextBox("Nama")->text(); }
     static QStringList Stored(const QString& kode) {
@@ -135,10 +140,7 @@ TEST_F(FeeAccountInputTest, EachBoxDerivesOnlyOnItsOwnEvents) {
 TEST_F(FeeAccountInputTest, SavesWhatTheBoxesHoldAndRefusesASecondFeeOfTheSameFourChoices) {
     AaAkunTagihan* list = OpenFilled();
     AaAkunTagihanInput* d = Add(list);
-    Pick(d, "AkunKode", "K01");
-    Pick(d, "Kelas", "7 A");
-    Pick(d, "Kategori", "Perbulan");
-    Pick(d, "TA", "2020/2021");
+    PickAll(d, {"K01", "7 A", "Perbulan", "2020/2021"});
     d->TextBox("Jumlah")->setText(" 150 000");
     d->CmdSimpan->Click();
     EXPECT_EQ(AaAkunTagihanInput::IfLoaded(), nullptr);
@@ -151,10 +153,7 @@ TEST_F(FeeAccountInputTest, SavesWhatTheBoxesHoldAndRefusesASecondFeeOfTheSameFo
 
     // The other spelling of the school year gives the same code: refused, the dialog stays.
     d = Add(list);
-    Pick(d, "AkunKode", "K01");
-    Pick(d, "Kelas", "7 A");
-    Pick(d, "Kategori", "Perbulan");
-    Pick(d, "TA", "2020 2021");
+    PickAll(d, {"K01", "7 A", "Perbulan", "2020 2021"});
     d->TextBox("Jumlah")->setText("175000");
     d->CmdSimpan->Click();
     EXPECT_EQ(dialogs.messages().back().text, kSaveFailed);
@@ -173,8 +172,7 @@ TEST_F(FeeAccountInputTest, SavesWhatTheBoxesHoldAndRefusesASecondFeeOfTheSameFo
 TEST_F(FeeAccountInputTest, APeriodKindTypedWithoutAPickIsInTheSavedCodeAndName) {
     AaAkunTagihan* list = OpenFilled();
     AaAkunTagihanInput* d = Add(list);
-    Pick(d, "AkunKode", "K01");
-    Pick(d, "Kelas", "7 A");
+    PickAll(d, {"K01", "7 A"});
     Pick(d, "TA", "2020/2021");
     d->Combo("Kategori")->SetText("Pertahun");  // typed, then saved at once
     d->Combo("TA")->SetText("2021/2022");
@@ -188,10 +186,7 @@ TEST_F(FeeAccountInputTest, APeriodKindTypedWithoutAPickIsInTheSavedCodeAndName)
 TEST_F(FeeAccountInputTest, AnAmountOtherThanPlainDigitsIsRefusedAndNothingSaved) {
     AaAkunTagihan* list = OpenFilled();
     AaAkunTagihanInput* d = Add(list);
-    Pick(d, "AkunKode", "K02");
-    Pick(d, "Kelas", "8B");
-    Pick(d, "Kategori", "Pertahun");
-    Pick(d, "TA", "2021/2022");
+    PickAll(d, {"K02", "8B", "Pertahun", "2021/2022"});
     for (const char* typed : {"150.000", "1.500.000", "Rp 150000", "Rp. 150.000,-", "150000,00", "-5000", "lima"}) {
         d->TextBox("Jumlah")->setText(typed);
         d->CmdSimpan->Click();
@@ -208,8 +203,7 @@ TEST_F(FeeAccountInputTest, AnAmountOtherThanPlainDigitsIsRefusedAndNothingSaved
 
     // Nothing typed is no amount: 0, as before.
     d = Add(list);
-    Pick(d, "AkunKode", "K02");
-    Pick(d, "Kelas", "7 A");
+    PickAll(d, {"K02", "7 A"});
     d->CmdSimpan->Click();
     EXPECT_EQ(Stored("K027A").value(5), QStringLiteral("0"));
 }

@@ -85,19 +85,12 @@ TEST_F(FeeAccountListTest, FiltersApplyTogetherAndANullFieldPassesOnlySemua) {
 
 TEST_F(FeeAccountListTest, SearchJoinsCodeNameAndPeriodKindInAnyLetterCase) {
     AaAkunTagihan* list = OpenFilled();
-    struct Case {
-        QString typed;
-        QStringList keys;
-    } cases[] = {
+    ExpectSearches(*list, {
         {"perbulan", {"K01XIPerbulan2020", "K01XPerbulan2020"}},
         {"PERTAHUN", {"K02XPertahun2020"}},
         {"kelas x", {"K01XIPerbulan2020", "K01XPerbulan2020", "K02XPertahun2020"}},
         {"LamaLama", {"K03Lama"}},  // the code runs into the name
-    };
-    for (const Case& c : cases) {
-        Search(*list, c.typed);
-        EXPECT_EQ(SortedKeys(*list), c.keys) << c.typed.toStdString();
-    }
+    });
 }
 
 TEST_F(FeeAccountListTest, DeleteListsTheEightValuesInColumnOrder) {

@@ -80,21 +80,14 @@ TEST_F(ClassWindowTest, ListsNamelessClassesButNotTheEmptyCodeAndExportsOnlyName
 
 TEST_F(ClassWindowTest, SearchJoinsCodeAndNameAndFindsWhatTheFillLeavesOut) {
     AaKelas* list = OpenFilled();
-    struct Case {
-        QString typed;
-        QStringList keys;
-    } cases[] = {
+    ExpectSearches(*list, {
         {"AT", {"7A"}},           // the code's last letter meets the name's first
         {"at", {"7A"}},
         {"9c", {"9C"}},           // nameless: found by its code
         {"Tanpa", {""}},          // the empty code, left out of the fill
         {"a", {"", "7A", "8B"}},
         {"", {"", "7A", "8B", "9C"}},
-    };
-    for (const Case& c : cases) {
-        Search(*list, c.typed);
-        EXPECT_EQ(SortedKeys(*list), c.keys) << c.typed.toStdString();
-    }
+    });
 }
 
 TEST_F(ClassWindowTest, DeleteListsCodeAndNameWithFourBreaksAndLeavesStudentsAlone) {

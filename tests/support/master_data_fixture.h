@@ -70,6 +70,17 @@ protected:
         list.TxtCari->setText(text);
         QTest::keyClick(list.TxtCari, Qt::Key_Return);
     }
+    // Each text searched in turn, and the keys the list then shows, in any order.
+    struct SearchCase {
+        QString typed;
+        QStringList keys;
+    };
+    static void ExpectSearches(forms::ListForm& list, std::initializer_list<SearchCase> cases) {
+        for (const SearchCase& c : cases) {
+            Search(list, c.typed);
+            EXPECT_EQ(SortedKeys(list), c.keys) << c.typed.toStdString();
+        }
+    }
     // Selects the row whose key cell shows `code`.
     static void Select(forms::ListForm& list, const QString& code) {
         list.Model()->FetchAll();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "accounts/aa_akun.h"
+#include "accounts/aa_akun_tagihan.h"
 #include "core/startup.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
 #include "resources/pictures.h"
@@ -13,6 +15,7 @@
 #include "shell/frm_utama.h"
 #include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
+#include "students/aa_kelas.h"
 #include "students/aa_siswa.h"
 
 namespace {
@@ -21,6 +24,10 @@ namespace {
 // left out and its button does nothing.
 void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { students::AaSiswa::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("kelas"), [] { students::AaKelas::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("akun"), [] { accounts::AaAkun::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("akuntagihan"),
+                                   [] { accounts::AaAkunTagihan::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
                                    [] { payments::CcPembayaran::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("kas"), [] { payments::DdJurnalKas::SetFocus(); });

@@ -62,6 +62,16 @@ void ComboBox::PickEntry(int index) {
     emit Click();
 }
 
+void ComboBox::Enter() {
+    entered_ = false;
+    setFocus(Qt::OtherFocusReason);
+    // Without an active window no focus event arrives; the box is entered all the same, once.
+    if (!entered_) {
+        entered_ = true;
+        emit GotFocus();
+    }
+}
+
 void ComboBox::textEdited(const QString& text) {
     if (quiet_) return;
     if (picking_) {  // the pick's own text: Click follows, Change does not

@@ -30,6 +30,10 @@ public:
 
     // Picks entry `index` as a user would (tests, and keyboard stand-ins): Click, no Change.
     void PickEntry(int index);
+    // Gives the box the focus as a user entering it would, with one GotFocus. A window that is
+    // not active yet (just shown, or offscreen) hands the focus over only when it becomes active,
+    // which is no entry; GotFocus then runs here and now, and once.
+    void Enter();
 
 signals:
     void Change();

@@ -166,7 +166,8 @@ QString InputForm::FieldText(const InputField& field) const {
 QVariant InputForm::FieldValue(const InputField& field) const {
     if (field.kind == FieldKind::Date && field.dateStored == DateStored::IsoDate)
         return db::DateText(DatePicker(field.column)->date());
-    return FieldText(field);
+    const QString text = FieldText(field);
+    return field.written ? field.written(text) : QVariant(text);
 }
 
 void InputForm::OpenForAdd(ListForm& list) {
@@ -193,7 +194,11 @@ void InputForm::showOwned(ListForm& list) {
     raise();
     activateWindow();
     if (!lock_) lock_ = std::make_unique<MainWindowLock>();
-    if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
+    const QString first = design_.firstFocus.isEmpty() ? design_.keyColumn : design_.firstFocus;
+    if (ComboBox* box = Combo(first))
+        box->Enter();
+    else if (auto control = controls_.find(first); control != controls_.end())
+        control->second->setFocus();
 }
 
 void InputForm::fill(const core::Record& record) {
@@ -260,8 +265,14 @@ void InputForm::failed() {
     if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
 }
 
+bool InputForm::checkedWithHooks(const QString& codeMessage) {
+    if (design_.beforeSave) design_.beforeSave(*this);
+    if (!checked(codeMessage)) return false;
+    return !design_.saveCheck || design_.saveCheck(*this);
+}
+
 void InputForm::CmdSimpan_Click() {
-    if (!checked(design_.codeMissingOnNew)) return;
+    if (!checkedWithHooks(design_.codeMissingOnNew)) return;
     if (!core::InsertRecord(core::Conn, design_.table, values(false))) {
         failed();
         return;
@@ -274,7 +285,7 @@ void InputForm::CmdSimpan_Click() {
 }
 
 void InputForm::CmdSimpanEdit_Click() {
-    if (!checked(design_.codeMissingOnEdit)) return;
+    if (!checkedWithHooks(design_.codeMissingOnEdit)) return;
     ListForm* list = List();
     const ListRow* row = list ? list->SelectedListRow() : nullptr;
     // The record is the one of the list's selected row, found by its key as stored; a record

@@ -49,13 +49,16 @@ struct InputField {
     QString column;          // "JK"; the control is "Txt" + column
     FieldKind kind = FieldKind::Text;
     QRect geometry;          // twips
-    QString label;           // at Left 360 on the control's Top; empty for none
+    QString label = {};      // at Left 360 on the control's Top; empty for none
     // Combo boxes: the table whose codes the pick list offers, read every time the box is entered.
-    QString pickTable;
+    QString pickTable = {};
     // Lookup button beside the combo: the word that names its lookup table ("JK" for MasterJK).
-    QString lookupWord;
-    QRect lookupGeometry;    // twips
+    QString lookupWord = {};
+    QRect lookupGeometry = {};  // twips
     DateStored dateStored = DateStored::UsShortText;
+    // What a save writes for the control's text, where that is not the text as shown (an amount
+    // written as a number); unset for the text itself. The key is always written trimmed.
+    std::function<QVariant(const QString& text)> written = {};
 };
 
 struct InputDesign {
@@ -76,6 +79,14 @@ struct InputDesign {
     std::function<void(InputForm& owner, const QString& word)> openLookup;
     // Further behaviour of an instance (fields derived from others), set up once on load.
     std::function<void(InputForm&)> addBehaviour;
+    // The field whose control has the focus when the dialog is shown; empty for the code box.
+    // A combo box there is entered (its GotFocus runs) even before the window is active.
+    QString firstFocus;
+    // Both saves: `beforeSave` runs first, before the code and name checks (fields derived from
+    // others brought up to date); `saveCheck` runs after them, before anything is written, and
+    // stops the save when it returns false, having told the user why.
+    std::function<void(InputForm&)> beforeSave;
+    std::function<bool(InputForm&)> saveCheck;
 };
 
 class InputForm : public QWidget, public ListDialog {
@@ -126,6 +137,7 @@ private:
     void fill(const core::Record& record);
     std::vector<core::FieldValue> values(bool editing) const;
     bool checked(const QString& codeMessage);
+    bool checkedWithHooks(const QString& codeMessage);
     void failed();
     void message(const QString& text);
 

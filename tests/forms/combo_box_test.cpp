@@ -104,6 +104,28 @@ TEST(ComboBox, AClickOnAnEntryOfTheOpenListIsAClickAndNoChange) {
     EXPECT_EQ(events.counts(), std::make_tuple(1, 1, 0));
 }
 
+TEST(ComboBox, EnteredByTheProgramRaisesGotFocusOnceWhetherItsWindowIsActiveOrNot) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "window shown" : "window not shown");
+        QWidget host;
+        forms::ComboBox* box = filled(host);
+        if (shown) {
+            host.show();
+            host.activateWindow();
+            QApplication::processEvents();
+        }
+        Events events(*box);
+        box->Enter();
+        EXPECT_EQ(events.counts(), std::make_tuple(0, 0, 1));
+        // The window becoming active later hands the focus over: that is no second entry.
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box, &in);
+        EXPECT_EQ(events.counts(), std::make_tuple(0, 0, 1));
+        box->Enter();  // entering again is another entry
+        EXPECT_EQ(events.counts(), std::make_tuple(0, 0, 2));
+    }
+}
+
 TEST(ComboBox, EmptyingTheListEmptiesTheText) {
     QWidget host;
     forms::ComboBox* box = filled(host);

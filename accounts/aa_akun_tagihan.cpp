@@ -1,0 +1,63 @@
+#include "accounts/aa_akun_tagihan.h"
+
+#include "accounts/aa_akun_tagihan_input.h"
+#include "controls/gloss_button.h"
+
+namespace accounts {
+
+forms::ListDesign FeeAccountListDesign() {
+    using core::CellDisplay;
+    forms::ListDesign d;
+    d.titleWord = QStringLiteral("AkunTagihan");
+    d.rightsPrefix = QStringLiteral("AkunTagihan");
+
+    core::ListEntity& e = d.entity;
+    e.table = QStringLiteral("MASTERAkunTagihan");
+    e.keyColumn = QStringLiteral("Kode");
+    e.listedWhenFilled = QStringLiteral("Kode");
+    e.orderBy = QStringLiteral("Kode");
+    e.columns = {
+        {QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, CellDisplay::Trimmed},
+        {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}},
+        {QStringLiteral("Kelas"), 1200, {QStringLiteral("Kelas")}},
+        {QStringLiteral("AkunKode"), 1200, {QStringLiteral("AkunKode")}},
+        {QStringLiteral("AkunNama"), 1200, {QStringLiteral("AkunNama")}},
+        {QStringLiteral("Jumlah"), 1200, {QStringLiteral("Jumlah")}},  // as stored, no grouping
+        {QStringLiteral("Kategori"), 1200, {QStringLiteral("Kategori")}},
+        {QStringLiteral("TA"), 1200, {QStringLiteral("TA")}},
+    };
+    e.filters = {
+        {QStringLiteral("TxtKelas"), QStringLiteral("Kelas"), 3360, QStringLiteral("Kelas")},
+        {QStringLiteral("TxtAkunKode"), QStringLiteral("Akun"), 5040, QStringLiteral("AkunKode")},
+        {QStringLiteral("TxtKategori"), QStringLiteral("Kategori"), 6720, QStringLiteral("Kategori")},
+        {QStringLiteral("TxtTA"), QStringLiteral("Tahun Ajaran"), 8400, QStringLiteral("TA")},
+    };
+    e.searchColumns = {QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Kategori")};
+    e.exportedWhenFilled = QStringLiteral("Kode");
+    e.exportFilters = true;
+
+    d.deleteListing = {1, 2, 3, 4, 5, 6, 7, 8};
+    d.inputDialog = [] { return AaAkunTagihanInput::Instance(); };
+    d.exportColumns = {
+        {QStringLiteral("Kode"), QStringLiteral("Kode")},
+        {QStringLiteral("Nama"), QStringLiteral("Nama")},
+        {QStringLiteral("Kelas"), QStringLiteral("Kelas")},
+        {QStringLiteral("AkunKode"), QStringLiteral("AkunKode")},
+        {QStringLiteral("AkunNama"), QStringLiteral("AkunNama")},
+        {QStringLiteral("Jumlah"), QStringLiteral("Jumlah")},
+        {QStringLiteral("Kategori"), QStringLiteral("Kategori")},
+        {QStringLiteral("TA"), QStringLiteral("TA")},
+    };
+    d.importShown = false;
+    // The account filter comes before the class filter in the tab order, though it stands right
+    // of it.
+    d.addControls = [](forms::ListForm& list) {
+        QWidget::setTabOrder(list.CmdKeluar, list.Filter(1));
+        QWidget::setTabOrder(list.Filter(1), list.Filter(0));
+        QWidget::setTabOrder(list.Filter(0), list.Filter(2));
+        QWidget::setTabOrder(list.Filter(2), list.Filter(3));
+    };
+    return d;
+}
+
+}  // namespace accounts

@@ -1,0 +1,43 @@
+#pragma once
+// The data rules of a fee account: its code and name follow from the four choices that make it
+// what it is (account, class, period kind, school year), its amount is whole rupiah, and the
+// account name comes from the cash account the code names.
+
+#include <QString>
+#include <optional>
+
+#include "platform/db/connection.h"
+
+namespace core {
+
+// The four choices and the account's name, each as the dialog shows it (not trimmed).
+struct FeeAccountChoices {
+    QString akunKode;
+    QString akunNama;
+    QString kelas;
+    QString kategori;
+    QString ta;
+};
+
+// The code: account code, class, period kind and school year run together, with every "\", "/"
+// and blank (the space character) removed. Nothing else is removed and letter case stays, so
+// the school years 2020/2021 and 2020 2021 give one code: the table's key keeps them one fee.
+QString FeeAccountCode(const FeeAccountChoices& choices);
+
+// The name: account name + " Kelas " + class + " " + period kind + " " + school year, nothing
+// removed or trimmed, so an empty part leaves its blanks.
+QString FeeAccountName(const FeeAccountChoices& choices);
+
+// The amount as the fee account stores it: the typed digits as one whole number (blanks between
+// them dropped, leading zeros too; nothing typed is 0). Anything else in the text (a ".", a ",",
+// "Rp", a letter) gives none: read the old way, "150.000" would be 150.
+std::optional<QString> FeeAmountText(const QString& typed);
+
+// What the user is told when the amount is refused.
+QString FeeAmountRefusedMessage();
+
+// The name of the cash account whose code is `code` (blanks around it ignored): empty when no
+// account has it, none when the accounts cannot be read.
+std::optional<QString> CashAccountName(const db::Connection& connection, const QString& code);
+
+}  // namespace core

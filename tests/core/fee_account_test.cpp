@@ -1,0 +1,106 @@
+// The fee account's data rules: the code and name derived from its four choices, the amount as
+// whole rupiah typed in plain digits, and the account name looked up by a bound code.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "core/fee_account.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/qstring_print.h"
+
+namespace {
+
+namespace ts = testing_support;
+
+TEST(FeeAccountDerivation, JoinsTheChoicesAndRemovesOnlySlashesBackslashesAndBlanks) {
+    struct Case {
+        const char* what;
+        core::FeeAccountChoices choices;  // akunKode, akunNama, kelas, kategori, ta
+        QString code, name;
+    } cases[] = {
+        {"the worked example", {"K01", "N", "7 A", "Perbulan", "2020/2021"},
+         "K017APerbulan20202021", "N Kelas 7 A Perbulan 2020/2021"},
+        {"backslashes go from the code only", {"K\\01", "Uang\\Gedung", "7\\A", "Pertahun", "2020\\2021"},
+         "K017APertahun20202021", "Uang\\Gedung Kelas 7\\A Pertahun 2020\\2021"},
+        {"slashes and every blank go, wherever they stand", {" K01 ", "SPP", " 7 / A ", "Per bulan", "2020 / 2021"},
+         "K017APerbulan20202021", "SPP Kelas  7 / A  Per bulan 2020 / 2021"},
+        {"a tab, dots, dashes and letter case stay", {"k.01", "SPP", "7\tA", "perBulan", "2020-2021"},
+         "k.017\tAperBulan2020-2021", "SPP Kelas 7\tA perBulan 2020-2021"},
+        {"an unknown account leaves the name starting with Kelas", {"K99", "", "7A", "Perbulan", "2021"},
+         "K997APerbulan2021", " Kelas 7A Perbulan 2021"},
+        {"everything empty", {"", "", "", "", ""}, "", " Kelas   "},
+        {"only removed characters", {" / ", "", "\\", "", " "}, "", " Kelas \\   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(core::FeeAccountCode(c.choices), c.code);
+        EXPECT_EQ(core::FeeAccountName(c.choices), c.name);
+    }
+}
+
+TEST(FeeAccountDerivation, SchoolYearsThatDifferOnlyInRemovedCharactersGiveOneCode) {
+    const QString first = core::FeeAccountCode({"K01", "SPP", "7A", "Perbulan", "2020/2021"});
+    for (const char* ta : {"2020 2021", "2020\\2021", " 2020/ 2021 ", "20202021"})
+        EXPECT_EQ(core::FeeAccountCode({"K01", "SPP", "7A", "Perbulan", ta}), first) << ta;
+    EXPECT_NE(core::FeeAccountCode({"K01", "SPP", "7A", "Perbulan", "2020-2021"}), first);
+}
+
+TEST(FeeAmount, IsWholeRupiahInPlainDigits) {
+    struct Case {
+        QString typed;
+        std::optional<QString> stored;
+    } cases[] = {
+        {"150000", "150000"},
+        {" 150 000 ", "150000"},  // blanks between the digits are no part of the number
+        {"0150000", "150000"},
+        {"0", "0"},
+        {"000", "0"},
+        {"", "0"},                // nothing typed: no amount
+        {"   ", "0"},
+        {"1500000000000000000000", "1500000000000000000000"},  // kept whole, never rounded
+        // Read the old way these were 150, 1.5, 0, 150, 1 ...: refused, nothing is stored.
+        {"150.000", std::nullopt},
+        {"1.500.000", std::nullopt},
+        {"Rp 150000", std::nullopt},
+        {"Rp. 150.000,-", std::nullopt},
+        {"150,000", std::nullopt},
+        {"150000,00", std::nullopt},
+        {"-150000", std::nullopt},
+        {"+150000", std::nullopt},
+        {"1e5", std::nullopt},
+        {"seratus ribu", std::nullopt},
+        {"150\t000", std::nullopt},
+        {QString::fromUtf8("１５０"), std::nullopt},  // digits of another script
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::FeeAmountText(c.typed), c.stored) << c.typed.toStdString();
+    EXPECT_TRUE(core::FeeAmountRefusedMessage().contains(QStringLiteral("150000")));
+}
+
+TEST(CashAccountName, IsLookedUpByTheTypedCodeAsAValue) {
+    QTemporaryDir dir;
+    db::Connection connection = ts::OpenFile(ts::MakeDatabase(dir.filePath("akun.db")));
+    for (const QVariantList& row : {QVariantList{"K01", "Uang Sekolah"}, QVariantList{"K'02", "Buku"},
+                                    QVariantList{"K03", QVariant()}})
+        ASSERT_TRUE(connection.Execute("INSERT INTO MasterAkun (Kode, Nama) VALUES (?, ?)", row));
+    struct Case {
+        QString typed;
+        std::optional<QString> name;
+    } cases[] = {
+        {"K01", "Uang Sekolah"},
+        {" k01 ", "Uang Sekolah"},  // blanks around it ignored; letter case too, as the table has it
+        {"K'02", "Buku"},
+        {"K03", ""},                // an account without a name
+        {"K99", ""},
+        {"", ""},
+        {"' OR ''='", ""},          // a value, not a piece of the statement
+        {"K01' --", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::CashAccountName(connection, c.typed), c.name) << c.typed.toStdString();
+
+    EXPECT_EQ(core::CashAccountName(db::Connection(), "K01"), std::nullopt);  // no database
+}
+
+}  // namespace

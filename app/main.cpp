@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "bills/bb_tagihan.h"
 #include "core/startup.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
 #include "resources/pictures.h"
@@ -20,6 +21,7 @@ namespace {
 // left out and its button does nothing.
 void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("siswa"), [] { students::AaSiswa::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("tagihan"), [] { bills::BbTagihan::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
                                    [] { payments::CcPembayaran::SetFocus(); });
 }

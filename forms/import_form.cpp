@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -18,6 +17,7 @@
 #include "core/globals.h"
 #include "core/text_functions.h"
 #include "core/workbook_connection.h"
+#include "forms/busy.h"
 #include "forms/child_window.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
@@ -67,13 +67,6 @@ private:
 namespace {
 
 const QString kImportTitle = QStringLiteral("Status Import");
-
-// The hourglass for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font,
                   quint32 color) {
@@ -298,15 +291,10 @@ void ImportForm::IMPORT() {
     core::ImportResult result;
     {
         WaitCursor wait;
-        // Shown only when the import runs longer than a moment.
-        QProgressDialog progress(QStringLiteral("Data sedang diimport..."), QString(), 0,
-                                 int(rows.size()), this);
-        progress.setWindowTitle(QStringLiteral("Import"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        progress.setCancelButton(nullptr);
+        StepProgress progress(QStringLiteral("Data sedang diimport..."), QStringLiteral("Import"), this);
+        const qint64 total = qint64(rows.size());
         result = core::ImportRows(core::Conn, design_.table, *mode, rows,
-                                  [&progress](int done) { progress.setValue(done); });
+                                  [&progress, total](int done) { progress.Set(done, total); });
     }
     platform::ShowMessage(core::ImportReport(result), kImportTitle,
                           result.saved ? platform::MessageIcon::Information

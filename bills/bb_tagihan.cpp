@@ -1,5 +1,6 @@
 #include "bills/bb_tagihan.h"
 
+#include "bills/bb_tagihan_input.h"
 #include "controls/gloss_button.h"
 #include "core/bill_generation.h"
 #include "core/globals.h"
@@ -71,6 +72,7 @@ forms::ListDesign BillListDesign() {
     e.exportFilters = true;
 
     d.deleteListing = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    d.inputDialog = [] { return BbTagihanInput::Instance(); };
     for (const QString& field : billFields()) d.exportColumns.push_back({field, field});
     d.importShown = true;
     d.addControls = addRefreshButton;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "bills/bb_tagihan.h"
+#include "bills/bb_tagihan_input.h"
 #include "controls/gloss_button.h"
 #include "core/workbook_connection.h"
 #include "forms/design.h"
@@ -150,7 +151,7 @@ TEST_F(BillListTest, SearchLooksInCodeNameAndPeriodJoinedAndIgnoresTheFilters) {
     EXPECT_EQ(list->Filter(0)->Text(), QStringLiteral("7B"));
 }
 
-TEST_F(BillListTest, RightsShowOrHideEachButton) {
+TEST_F(BillListTest, RightsShowOrHideEachButtonAndDoubleClickNeedsTheEditRight) {
     struct Case {
         QVariant a, b, c;
         QString user;
@@ -173,6 +174,8 @@ TEST_F(BillListTest, RightsShowOrHideEachButton) {
         EXPECT_EQ(!list->CmdTambah->isHidden(), c.tambah);
         EXPECT_EQ(!list->CmdRubah->isHidden(), c.ubah);
         EXPECT_EQ(!list->CmdHapus->isHidden(), c.hapus);
+        emit list->LV1->doubleClicked(list->Model()->index(0, 1));
+        EXPECT_EQ(bills::BbTagihanInput::IfLoaded() != nullptr, c.ubah);
         forms::UnloadAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

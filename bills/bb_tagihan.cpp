@@ -1,5 +1,6 @@
 #include "bills/bb_tagihan.h"
 
+#include "bills/bb_tagihan_import.h"
 #include "bills/bb_tagihan_input.h"
 #include "controls/gloss_button.h"
 #include "core/bill_generation.h"
@@ -15,10 +16,12 @@ namespace {
 
 const QString kRefreshName = QStringLiteral("CmdTautkanTagihan");
 
-// The sixteen columns of a bill in the order the list shows them and the export writes them.
+// The sixteen columns of a bill in the order the list shows them and the export writes them:
+// the import's, so that an export reads back as it was written.
 QStringList billFields() {
-    return {"Kode",   "Nama",   "Kelas", "AkunKode", "AkunNama", "Kategori", "SiswaKode", "SiswaNama",
-            "Jumlah", "Dibayar", "Kurang", "Status", "TA",      "Tanggal",  "TanggalJT", "TanggalLunas"};
+    QStringList names;
+    for (const core::ImportField& field : BillImportDesign().table.fields) names << field.name;
+    return names;
 }
 
 void addRefreshButton(forms::ListForm& list) {
@@ -75,6 +78,7 @@ forms::ListDesign BillListDesign() {
     d.inputDialog = [] { return BbTagihanInput::Instance(); };
     for (const QString& field : billFields()) d.exportColumns.push_back({field, field});
     d.importShown = true;
+    d.openImport = [] { BbTagihanImport::SetFocus(); };
     d.addControls = addRefreshButton;
     return d;
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "bills/bb_tagihan.h"
+#include "bills/bb_tagihan_import.h"
 #include "bills/bb_tagihan_input.h"
 #include "controls/gloss_button.h"
 #include "core/workbook_connection.h"
@@ -277,6 +278,30 @@ TEST_F(BillListTest, ExportWritesTheFilteredBillsAndReadsBackCellByCell) {
                         "202008A01S15|Perbulan Agustus 2020 Uang Buku (s15 Budi Santoso)|7A|A01|UANG BUKU|"
                         "perbulan|S15|BUDI SANTOSO|750|750|0|Lunas|2020/2021|2020-07-01|2020-08-15|"
                         "2020-08-03 10:15:00"}));
+    core::ExcelConn = platform::workbook::Connection();
+}
+
+TEST_F(BillListTest, AnExportImportedAgainChangesNothing) {
+    // A code stored with blanks around it is looked up trimmed and would come back as a new bill.
+    core::Conn.Execute(QStringLiteral("UPDATE TrsTagihan SET Kode = 'T1' WHERE Kode = ' T1 '"));
+    const QStringList before = Stored();
+    BbTagihan* list = OpenFilled();
+    list->CmdEksport->Click();
+    const QStringList files = QDir(desktop.folder()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+
+    list->CmdImport->Click();
+    bills::BbTagihanImport* import = bills::BbTagihanImport::IfLoaded();
+    ASSERT_NE(import, nullptr);
+    dialogs.chooseFile(QDir(desktop.folder()).filePath(files[0]));
+    import->CmdCari->Click();
+    import->cmbSheets->setCurrentIndex(0);
+    EXPECT_EQ(import->PreviewRows().size(), 4u);
+    dialogs.answerNext(MessageAnswer::Yes);
+    import->CmdProses->Click();
+    EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("Diubah: 4")))
+        << dialogs.messages().back().text.toStdString();
+    EXPECT_EQ(Stored(), before);
     core::ExcelConn = platform::workbook::Connection();
 }
 

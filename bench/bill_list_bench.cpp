@@ -8,12 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 
+#include "bench/bench_support.h"
 #include "bills/bb_tagihan.h"
 #include "core/globals.h"
-#include "core/schema.h"
 #include "forms/list_model.h"
 #include "platform/db/connection.h"
 #include "platform/desktop/desktop.h"
@@ -36,19 +35,8 @@ private:
 
 // 400,000 bills: 2,000 students with three monthly fee accounts over a little more than five
 // school years, the newest of which holds 100,000 bills.
-struct BenchFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("tagihan.db"));
-    db::Connection connection;
-
-    BenchFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
+struct BenchFile : bench_support::SchemaFile {
+    BenchFile() : SchemaFile(QStringLiteral("tagihan.db")) {
         db::Transaction transaction(connection);
         db::Query bill = connection.Prepare(QStringLiteral(
             "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, AkunNama, "
@@ -166,17 +154,6 @@ void BM_BillExport100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BillExport100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-template <class F>
-double bestOf(int runs, F f) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,8 +164,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const QByteArray pattern = (QStringLiteral("%") + kSearched + QStringLiteral("%")).toUtf8();
-    const double list = bestOf(10, [] { searchWithList(kSearched); });
-    const double raw = bestOf(10, [&] { searchRaw(pattern.constData()); });
+    const double list = bench_support::BestOf(10, [] { searchWithList(kSearched); });
+    const double raw = bench_support::BestOf(10, [&] { searchRaw(pattern.constData()); });
     std::printf("search over %d bills: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n", kBills,
                 list, raw, list / raw);
     return 0;

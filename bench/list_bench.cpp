@@ -10,13 +10,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/list_query.h"
-#include "core/schema.h"
 #include "forms/list_model.h"
 #include "platform/db/connection.h"
 #include "students/aa_siswa.h"
@@ -26,19 +25,8 @@ namespace {
 constexpr int kStudents = 20000;
 constexpr int kBills = 400000;
 
-struct BenchFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("list.db"));
-    db::Connection connection;
-
-    BenchFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
+struct BenchFile : bench_support::SchemaFile {
+    BenchFile() : SchemaFile(QStringLiteral("list.db")) {
         db::Transaction transaction(connection);
         db::Query student = connection.Prepare(QStringLiteral(
             "INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, Kelas, "
@@ -165,17 +153,6 @@ void BM_RawSqliteLike(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteLike)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double bestOf(int runs, F f) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,8 +163,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     forms::ListModel model(students::StudentListDesign().entity.columns, QStringLiteral("Kode"));
-    const double list = bestOf(20, [&] { searchWithList(model, QStringLiteral("budi")); });
-    const double raw = bestOf(20, [&] { searchRaw(File().connection.handle()->raw(), "%budi%"); });
+    const double list = bench_support::BestOf(20, [&] { searchWithList(model, QStringLiteral("budi")); });
+    const double raw = bench_support::BestOf(20, [&] { searchRaw(File().connection.handle()->raw(), "%budi%"); });
     std::printf("search over %d students: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n",
                 kStudents, list, raw, list / raw);
     return 0;

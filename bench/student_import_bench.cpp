@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/import_rows.h"
-#include "core/schema.h"
 #include "core/workbook_connection.h"
 #include "platform/db/connection.h"
 
@@ -65,20 +65,7 @@ const QString& studentsWorkbook() {
 }
 
 // A database with the program's schema; `filled` imports the workbook into it once first.
-struct SchoolFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("bench.db"));
-    db::Connection connection;
-    SchoolFile() {
-        QString error;
-        db::CreateNewFile(path, &error);
-        core::DatabasePath = path;
-        core::CreateTables();
-        core::AddTableColumns();
-        core::Conn = db::Connection();
-        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
-    }
-};
+using SchoolFile = bench_support::SchemaFile;
 
 // Opening the workbook, reading the sheet, writing every row: what the user waits for between
 // choosing the file and the closing message.

@@ -3,7 +3,6 @@
 // recorded message boxes and workbooks, a fixed clock, and a school with a few bills.
 
 #include <QCoreApplication>
-#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -13,23 +12,11 @@
 #include "forms/single_window.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/window_fixtures.h"
 
 namespace bill_tests {
 
-class RecordedMainWindow final : public forms::MainWindow {
-public:
-    QString user = QStringLiteral("admin");
-    std::vector<bool> locks;
-    int homeShown = 0;
-    std::vector<QWidget*> children;
-    void SetLocked(bool locked) override { locks.push_back(locked); }
-    void ShowHome() override { ++homeShown; }
-    QString UserName() const override { return user; }
-    void OpenChild(QWidget* window) override { children.push_back(window); }
-    QWidget* Owner() override { return nullptr; }
-    QPixmap RibbonBackground() const override { return {}; }
-    QColor RibbonBackColor() const override { return QColor(0x8E, 0xB0, 0xDA); }
-};
+using testing_support::RecordedMainWindow;
 
 // A bill as stored; an empty text in a date is stored as Null.
 struct Bill {

@@ -20,10 +20,7 @@ using bills::BbTagihanInput;
 
 namespace {
 
-void enter(QWidget* widget) {
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(widget, &in);
-}
+const auto enter = testing_support::Enter;
 
 class BillInputTest : public BillWindowTest {
 protected:

@@ -23,17 +23,8 @@ using platform::MessageAnswer;
 
 namespace {
 
-QStringList column(const forms::ListForm& list, int column) {
-    QStringList texts;
-    for (int r = 0; r < list.Model()->rowCount(); ++r)
-        texts << list.Model()->index(r, column).data().toString();
-    return texts;
-}
-
-void enter(QWidget* widget) {
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(widget, &in);
-}
+const auto column = testing_support::ColumnTexts;
+const auto enter = testing_support::Enter;
 
 class BillListTest : public BillWindowTest {
 protected:

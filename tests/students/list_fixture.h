@@ -3,7 +3,6 @@
 // recorded message boxes, and a database with a few students.
 
 #include <QCoreApplication>
-#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -12,23 +11,11 @@
 #include "forms/main_window.h"
 #include "forms/single_window.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/window_fixtures.h"
 
 namespace student_tests {
 
-class RecordedMainWindow final : public forms::MainWindow {
-public:
-    QString user = QStringLiteral("admin");
-    std::vector<bool> locks;
-    int homeShown = 0;
-    std::vector<QWidget*> children;
-    void SetLocked(bool locked) override { locks.push_back(locked); }
-    void ShowHome() override { ++homeShown; }
-    QString UserName() const override { return user; }
-    void OpenChild(QWidget* window) override { children.push_back(window); }
-    QWidget* Owner() override { return nullptr; }
-    QPixmap RibbonBackground() const override { return {}; }
-    QColor RibbonBackColor() const override { return QColor(0x8E, 0xB0, 0xDA); }
-};
+using testing_support::RecordedMainWindow;
 
 struct StudentRow {
     QString kode, nama, jk, t, tl, agama, alamat, keterangan, kelas, kategori, ta;

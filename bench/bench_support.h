@@ -1,6 +1,10 @@
 #pragma once
 // What the benchmarks share: a new database file with the program's schema, made the program's
-// database, and the best time of a few runs for the ratios they print.
+// database; a statement stepped by SQLite alone; and the best time of a few runs for the ratios
+// they print.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -27,6 +31,22 @@ struct SchemaFile {
         connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
     }
 };
+
+// Every row of a statement with one text bound, stepped by SQLite alone with each column read as
+// text: what a list's own reading is measured against.
+inline int RawRows(sqlite3* raw, const char* sql, const char* text) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, text, -1, SQLITE_TRANSIENT);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
 
 // The shortest of `runs` runs of f, in milliseconds.
 template <class F>

@@ -104,21 +104,10 @@ int searchWithList(const QString& text) {
 
 // The same joined columns with SQLite's LIKE, every row stepped and its columns read as text.
 int searchRaw(const char* pattern) {
-    sqlite3* raw = File().connection.handle()->raw();
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "SELECT * FROM TrsTagihan WHERE IFNULL(Kode,'') || IFNULL(Nama,'') || "
-                       "IFNULL(Kategori,'') LIKE ?",
-                       -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, pattern, -1, SQLITE_TRANSIENT);
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-        ++rows;
-    }
-    sqlite3_finalize(stmt);
-    return rows;
+    return bench_support::RawRows(File().connection.handle()->raw(),
+                                  "SELECT * FROM TrsTagihan WHERE IFNULL(Kode,'') || IFNULL(Nama,'') || "
+                                  "IFNULL(Kategori,'') LIKE ?",
+                                  pattern);
 }
 
 const QString kSearched = QStringLiteral("siswa nomor 1234)");

@@ -50,6 +50,7 @@ TEST_F(BillListTest, OpensWithSixteenTitledColumnsAndListsEveryBillWithACode) {
     EXPECT_EQ(list->CmdTautkanTagihan()->Caption(), QStringLiteral("Refresh"));
     EXPECT_FALSE(list->CmdTautkanTagihan()->isHidden());
     EXPECT_EQ(list->CmdTautkanTagihan()->geometry(), forms::PxRect(1920, 240, 1095, 340));
+    EXPECT_EQ(list->TxtInformasi->pos(), QPoint(forms::Px(13920), forms::Px(360)));  // past the filters
     EXPECT_FALSE(list->CmdEksport->isHidden());
     EXPECT_FALSE(list->CmdImport->isHidden());
     QStringList titles;
@@ -241,6 +242,18 @@ TEST_F(BillListTest, RefreshNamesTheBillsItCouldNotRaise) {
     EXPECT_EQ(Stored("WHERE Kode LIKE '202400%'").size(), 3);
     EXPECT_TRUE(column(*list, 1).contains(QStringLiteral("202400A123")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone
+}
+
+TEST_F(BillListTest, ARefreshThatFailsAddsNothingSaysSoAndStillFillsTheList) {
+    AddFeeAccount("F1", "7A", "A01", "750", "Perbulan", "2020/2021");
+    core::Conn.Execute(QStringLiteral("ALTER TABLE MasterSiswa RENAME TO MasterSiswaLama"));
+    BbTagihan* list = OpenFilled();
+    list->CmdTautkanTagihan()->Click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan"));
+    EXPECT_EQ(Stored().size(), 5);
+    EXPECT_EQ(column(*list, 1).size(), 4);
 }
 
 TEST_F(BillListTest, ExportWritesTheFilteredBillsAndReadsBackCellByCell) {

@@ -6,6 +6,7 @@
 
 #include "accounts/aa_akun.h"
 #include "accounts/aa_akun_tagihan.h"
+#include "bills/bb_tagihan.h"
 #include "core/startup.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
 #include "resources/pictures.h"
@@ -28,6 +29,7 @@ void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("akun"), [] { accounts::AaAkun::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("akuntagihan"),
                                    [] { accounts::AaAkunTagihan::SetFocus(); });
+    shell::FrmUtama::SetTaskWindow(QStringLiteral("tagihan"), [] { bills::BbTagihan::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("pembayaran"),
                                    [] { payments::CcPembayaran::SetFocus(); });
     shell::FrmUtama::SetTaskWindow(QStringLiteral("kas"), [] { payments::DdJurnalKas::SetFocus(); });

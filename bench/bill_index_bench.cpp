@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "bench/figures.h"
-#include "bench/schema_file.h"
+#include "bench/bench_support.h"
 #include "platform/db/connection.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct Files {
 
     Files() {
         QString error;
-        bench_files::MakeSchemaFile(indexed);
+        bench_support::MakeSchemaFile(indexed);
         {
             db::Connection connection =
                 db::Connection::FromHandle(db::OpenExistingFile(indexed, &error));

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "bench/figures.h"
-#include "bench/schema_file.h"
+#include "bench/bench_support.h"
 #include "platform/db/connection.h"
 
 namespace {
@@ -38,7 +38,7 @@ Bill billAt(int i) {
 struct BillFile {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.db"));
-    BillFile() { bench_files::MakeSchemaFile(path); }
+    BillFile() { bench_support::MakeSchemaFile(path); }
 };
 
 const char* kInsert =

@@ -10,14 +10,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
-#include "bench/schema_file.h"
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/list_query.h"
-#include "core/schema.h"
 #include "forms/list_model.h"
 #include "platform/db/connection.h"
 #include "students/aa_siswa.h"
@@ -27,12 +25,8 @@ namespace {
 constexpr int kStudents = 20000;
 constexpr int kBills = 400000;
 
-struct BenchFile : SchemaFile {
-    db::Connection connection;
-
+struct BenchFile : bench_support::SchemaFile {
     BenchFile() : SchemaFile(QStringLiteral("list.db")) {
-        QString error;
-        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
         db::Transaction transaction(connection);
         db::Query student = connection.Prepare(QStringLiteral(
             "INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, Kelas, "
@@ -128,19 +122,10 @@ int searchWithList(forms::ListModel& model, const QString& text) {
 
 // The same joined columns with SQLite's LIKE, every row stepped and its columns read as text.
 int searchRaw(sqlite3* raw, const char* pattern) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "SELECT * FROM MasterSiswa WHERE IFNULL(Kode,'') || IFNULL(Nama,'') || "
-                       "IFNULL(Kategori,'') LIKE ?",
-                       -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, pattern, -1, SQLITE_TRANSIENT);
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-        ++rows;
-    }
-    sqlite3_finalize(stmt);
-    return rows;
+    return bench_support::RawRows(raw,
+                                  "SELECT * FROM MasterSiswa WHERE IFNULL(Kode,'') || IFNULL(Nama,'') || "
+                                  "IFNULL(Kategori,'') LIKE ?",
+                                  pattern);
 }
 
 void BM_StudentSearch(benchmark::State& state) {
@@ -159,17 +144,6 @@ void BM_RawSqliteLike(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteLike)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double bestOf(int runs, F f) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,8 +154,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     forms::ListModel model(students::StudentListDesign().entity.columns, QStringLiteral("Kode"));
-    const double list = bestOf(20, [&] { searchWithList(model, QStringLiteral("budi")); });
-    const double raw = bestOf(20, [&] { searchRaw(File().connection.handle()->raw(), "%budi%"); });
+    const double list = bench_support::BestOf(20, [&] { searchWithList(model, QStringLiteral("budi")); });
+    const double raw = bench_support::BestOf(20, [&] { searchRaw(File().connection.handle()->raw(), "%budi%"); });
     std::printf("search over %d students: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n",
                 kStudents, list, raw, list / raw);
     return 0;

@@ -9,10 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/schema_file.h"
+#include "bench/bench_support.h"
 #include "core/globals.h"
 #include "core/import_rows.h"
-#include "core/schema.h"
 #include "core/workbook_connection.h"
 #include "platform/db/connection.h"
 
@@ -65,14 +64,8 @@ const QString& studentsWorkbook() {
     return path;
 }
 
-// A database with the program's schema and a connection of the benchmark's own on it.
-struct SchoolFile : SchemaFile {
-    db::Connection connection;
-    SchoolFile() : SchemaFile(QStringLiteral("bench.db")) {
-        QString error;
-        connection = db::Connection::FromHandle(db::OpenExistingFile(path, &error));
-    }
-};
+// A database with the program's schema; `filled` imports the workbook into it once first.
+using SchoolFile = bench_support::SchemaFile;
 
 // Opening the workbook, reading the sheet, writing every row: what the user waits for between
 // choosing the file and the closing message.

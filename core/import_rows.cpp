@@ -1,7 +1,7 @@
 #include "core/import_rows.h"
 
 #include "core/cell_text.h"
-#include "core/regional_settings.h"
+#include "core/records.h"
 #include "core/text_functions.h"
 #include "platform/workbook/workbook.h"
 
@@ -16,14 +16,7 @@ QVariant columnValue(const ImportField& field, const QString& cell) {
     const QString text = TrimBlanks(cell);
     if (text.isEmpty()) return {};
     if (field.kind == ImportFieldKind::Text) return text;
-    if (auto moment = ParseUsDateTime(text)) {
-        return moment->time() == QTime(0, 0) ? db::DateText(moment->date())
-                                             : db::MomentText(*moment);
-    }
-    const QDateTime iso = db::ParseMoment(text);
-    if (iso.isValid())
-        return iso.time() == QTime(0, 0) ? db::DateText(iso.date()) : db::MomentText(iso);
-    return {};
+    return DateColumnValue(text).value_or(QVariant());
 }
 
 QString refusalOf(const QString& error, const ImportTable& table) {

@@ -4,6 +4,9 @@
 
 #include "core/globals.h"
 #include "core/list_query.h"
+#include "core/regional_settings.h"
+#include "core/schema.h"
+#include "core/text_functions.h"
 
 namespace core {
 
@@ -51,6 +54,56 @@ QVariantList ReadValues(const db::Connection& connection, const Statement& state
     return values;
 }
 
+std::optional<QVariant> DateColumnValue(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QVariant();
+    auto kept = [](const QDateTime& moment) -> QVariant {
+        return moment.time() == QTime(0, 0) ? db::DateText(moment.date()) : db::MomentText(moment);
+    };
+    if (value.typeId() == QMetaType::QDate) {
+        if (!value.toDate().isValid()) return std::nullopt;
+        return db::DateText(value.toDate());
+    }
+    if (value.typeId() == QMetaType::QDateTime) {
+        if (!value.toDateTime().isValid()) return std::nullopt;
+        return kept(value.toDateTime());
+    }
+    if (value.typeId() != QMetaType::QString) return std::nullopt;
+    const QString text = TrimBlanks(value.toString());
+    if (text.isEmpty()) return QVariant();
+    if (std::optional<QDateTime> moment = ParseUsDateTime(text)) return kept(*moment);
+    const QDateTime stored = db::ParseMoment(text);
+    if (stored.isValid()) return kept(stored);
+    return std::nullopt;
+}
+
+bool IsDateColumn(const QString& table, const QString& column) {
+    static const std::vector<TableColumns> tables = SchemaTables();
+    for (const TableColumns& t : tables) {
+        if (t.table.compare(table, Qt::CaseInsensitive) != 0) continue;
+        for (const ColumnDefinition& c : t.columns)
+            if (c.type == ColumnType::Date && c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+namespace {
+// The values as the table keeps them; none when a date column is given no date.
+std::optional<QVariantList> keptValues(const QString& table, const std::vector<FieldValue>& values) {
+    QVariantList params;
+    for (const FieldValue& field : values) {
+        if (!IsDateColumn(table, field.column)) {
+            params << field.value;
+            continue;
+        }
+        const std::optional<QVariant> date = DateColumnValue(field.value);
+        if (!date) return std::nullopt;
+        params << *date;
+    }
+    return params;
+}
+}  // namespace
+
 Statement DistinctValuesStatement(const QString& table, const QString& column) {
     return {QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(CheckedName(column), CheckedName(table)),
             {}};
@@ -58,32 +111,30 @@ Statement DistinctValuesStatement(const QString& table, const QString& column) {
 
 bool InsertRecord(db::Connection& connection, const QString& table,
                   const std::vector<FieldValue>& values) {
+    const std::optional<QVariantList> params = keptValues(table, values);
+    if (!params) return false;
     QStringList columns, marks;
-    QVariantList params;
     for (const FieldValue& field : values) {
         columns << CheckedName(field.column);
         marks << QStringLiteral("?");
-        params << field.value;
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(CheckedName(table), columns.join(QStringLiteral(", ")),
                                  marks.join(QStringLiteral(", ")));
-    return connection.Execute(sql, params) && connection.ChangedRows() == 1;
+    return connection.Execute(sql, *params) && connection.ChangedRows() == 1;
 }
 
 bool UpdateRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
                   const QString& storedKey, const std::vector<FieldValue>& values) {
+    std::optional<QVariantList> params = keptValues(table, values);
+    if (!params) return false;
     QStringList assignments;
-    QVariantList params;
-    for (const FieldValue& field : values) {
-        assignments << CheckedName(field.column) + QStringLiteral(" = ?");
-        params << field.value;
-    }
-    params << storedKey;
+    for (const FieldValue& field : values) assignments << CheckedName(field.column) + QStringLiteral(" = ?");
+    *params << storedKey;
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                             .arg(CheckedName(table), assignments.join(QStringLiteral(", ")),
                                  CheckedName(keyColumn));
-    return connection.Execute(sql, params) && connection.ChangedRows() == 1;
+    return connection.Execute(sql, *params) && connection.ChangedRows() == 1;
 }
 
 bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,

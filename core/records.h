@@ -43,14 +43,24 @@ std::optional<Record> ReadRecord(const db::Connection& connection, const Stateme
 // The first column of every row, nulls included, in the order returned; empty when it cannot run.
 QVariantList ReadValues(const db::Connection& connection, const Statement& statement);
 
+// A value as a date column keeps it: null for null or blank text; a date as yyyy-MM-dd, and a
+// moment with a time of day as yyyy-MM-dd HH:mm:ss, from a QDate, a QDateTime, or a text in the
+// regional short form (M/d/yyyy, optionally with a time) or in the form dates are kept in. None
+// for anything else: a date column takes only a date.
+std::optional<QVariant> DateColumnValue(const QVariant& value);
+// Whether a column of a table the program creates holds dates (letter case ignored).
+bool IsDateColumn(const QString& table, const QString& column);
+
 // SELECT DISTINCT column FROM table (the pick lists and the filter entries).
 Statement DistinctValuesStatement(const QString& table, const QString& column);
 
-// Adds one row. False when the table refuses it (a key it already holds, no connection).
+// Adds one row. False when the table refuses it (a key it already holds, no connection) or a
+// date column is given a value that is no date (DateColumnValue); a date is written as kept.
 bool InsertRecord(db::Connection& connection, const QString& table,
                   const std::vector<FieldValue>& values);
 // Rewrites the row whose key is exactly storedKey. False unless exactly that row was changed:
-// a record that no longer exists, or a new key another row holds, is a failure.
+// a record that no longer exists, a new key another row holds, or a value that is no date for a
+// date column, is a failure.
 bool UpdateRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
                   const QString& storedKey, const std::vector<FieldValue>& values);
 // Deletes the row whose key is exactly storedKey. False unless a row was deleted.

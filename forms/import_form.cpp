@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -17,6 +18,7 @@
 #include "core/globals.h"
 #include "core/text_functions.h"
 #include "core/workbook_connection.h"
+#include "forms/busy.h"
 #include "forms/child_window.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
@@ -66,13 +68,6 @@ private:
 namespace {
 
 const QString kImportTitle = QStringLiteral("Status Import");
-
-// The hourglass for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font,
                   quint32 color) {
@@ -306,15 +301,10 @@ void ImportForm::IMPORT() {
     core::ImportResult result;
     {
         WaitCursor wait;
-        // Shown only when the import runs longer than a moment.
-        QProgressDialog progress(QStringLiteral("Data sedang diimport..."), QString(), 0,
-                                 int(rows.size()), this);
-        progress.setWindowTitle(QStringLiteral("Import"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        progress.setCancelButton(nullptr);
+        StepProgress progress(QStringLiteral("Data sedang diimport..."), QStringLiteral("Import"), this);
+        const qint64 total = qint64(rows.size());
         result = core::ImportRows(core::Conn, design_.table, *mode, rows,
-                                  [&progress](int done) { progress.setValue(done); });
+                                  [&progress, total](int done) { progress.Set(done, total); });
     }
     platform::ShowMessage(core::ImportReport(result), kImportTitle,
                           result.saved ? platform::MessageIcon::Information

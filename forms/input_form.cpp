@@ -1,6 +1,8 @@
 #include "forms/input_form.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -36,6 +38,40 @@ std::optional<QDate> storedDate(const QVariant& value) {
     return std::nullopt;
 }
 
+// The date an empty picker holds, shown as a blank; the day before the first date a picker takes.
+const QDate kNoDate(1600, 12, 31);
+
+// A date picker that may be empty: Delete or Backspace empties it, and its calendar opens on the
+// current month while it is empty.
+class EmptyableDateEdit final : public QDateEdit {
+public:
+    explicit EmptyableDateEdit(QWidget* parent) : QDateEdit(parent) {
+        setSpecialValueText(QStringLiteral(" "));
+    }
+    void Arm() {
+        setMinimumDate(kNoDate);
+        setDate(kNoDate);
+        if (QCalendarWidget* calendar = calendarWidget()) calendar->installEventFilter(this);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+            setDate(kNoDate);
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && date() == kNoDate)
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(watched)) {
+                const QDate today = platform::Today();
+                calendar->setCurrentPage(today.year(), today.month());
+            }
+        return QDateEdit::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 InputForm::InputForm(InputDesign design)
@@ -70,13 +106,15 @@ InputForm::InputForm(InputDesign design)
                 break;
             }
             case FieldKind::Date: {
-                auto* picker = new QDateEdit(this);
+                QDateEdit* picker =
+                    design_.emptyDates ? new EmptyableDateEdit(this) : new QDateEdit(this);
                 picker->setFont(textFont);
                 picker->setCalendarPopup(true);
                 picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
                 picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
                 picker->setDate(design_.dateDefault.isValid() ? design_.dateDefault
                                                               : platform::Today());
+                if (design_.emptyDates) static_cast<EmptyableDateEdit*>(picker)->Arm();
                 const QString column = field.column;
                 connect(picker, &QDateEdit::dateChanged, this,
                         [this, column] { dateTouched_[column] = true; });
@@ -94,7 +132,7 @@ InputForm::InputForm(InputDesign design)
         if (!field.label.isEmpty()) {
             auto* label = new QLabel(field.label, this);
             label->setFont(labelFont);
-            label->move(Px(360), Px(r.y()));
+            label->move(Px(field.labelLeft), Px(r.y()));
             label->adjustSize();
         }
     }
@@ -154,11 +192,18 @@ controls::GlossButton* InputForm::LookupButton(const QString& column) const {
     return it == lookupButtons_.end() ? nullptr : it->second;
 }
 
+bool InputForm::DateEmpty(const QString& column) const {
+    const QDateEdit* picker = DatePicker(column);
+    return design_.emptyDates && picker && picker->date() == kNoDate;
+}
+
 QString InputForm::FieldText(const InputField& field) const {
     switch (field.kind) {
         case FieldKind::Text: return TextBox(field.column)->text();
         case FieldKind::Combo: return Combo(field.column)->Text();
-        case FieldKind::Date: return core::UsShortDate(DatePicker(field.column)->date());
+        case FieldKind::Date:
+            if (DateEmpty(field.column)) return {};
+            return core::UsShortDate(DatePicker(field.column)->date());
     }
     return {};
 }
@@ -233,6 +278,10 @@ std::vector<core::FieldValue> InputForm::values(bool editing) const {
         if (editing && field.kind == FieldKind::Date) {
             auto touched = dateTouched_.find(field.column);
             if (touched == dateTouched_.end() || !touched->second) continue;
+        }
+        if (field.kind == FieldKind::Date && DateEmpty(field.column)) {
+            result.push_back({field.column, QVariant()});  // no date
+            continue;
         }
         result.push_back({field.column, FieldValue(field)});
     }

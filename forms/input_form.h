@@ -49,7 +49,7 @@ struct InputField {
     QString column;          // "JK"; the control is "Txt" + column
     FieldKind kind = FieldKind::Text;
     QRect geometry;          // twips
-    QString label = {};      // at Left 360 on the control's Top; empty for none
+    QString label = {};      // at labelLeft on the control's Top; empty for none
     // Combo boxes: the table whose codes the pick list offers, read every time the box is entered.
     QString pickTable = {};
     // Lookup button beside the combo: the word that names its lookup table ("JK" for MasterJK).
@@ -59,6 +59,7 @@ struct InputField {
     // What a save writes for the control's text, where that is not the text as shown (an amount
     // written as a number); unset for the text itself. The key is always written trimmed.
     std::function<QVariant(const QString& text)> written = {};
+    int labelLeft = 360;        // twips; the label stands on the control's Top
 };
 
 struct InputDesign {
@@ -74,6 +75,10 @@ struct InputDesign {
     int saveLeft = 1800, buttonsTop = 0, keluarLeft = 0;  // twips
     // What the date pickers show on a new record; a null date: today, when the dialog loads.
     QDate dateDefault = QDate(2020, 7, 3);
+    // Date pickers that may hold no date (the date columns of a table): they open empty and show a
+    // blank while empty, an empty picker writes no date, and Delete empties a picker again. Off:
+    // every picker holds dateDefault until something sets it.
+    bool emptyDates = false;
 
     // Opens the lookup-list editor on the table a lookup button names, owned by this dialog.
     std::function<void(InputForm& owner, const QString& word)> openLookup;
@@ -113,6 +118,8 @@ public:
     QLineEdit* TextBox(const QString& column) const;
     ComboBox* Combo(const QString& column) const;
     QDateEdit* DatePicker(const QString& column) const;
+    // Whether a date picker holds no date (only with the design's emptyDates).
+    bool DateEmpty(const QString& column) const;
     controls::GlossButton* LookupButton(const QString& column) const;
     // What the control shows, and what a save writes for it.
     QString FieldText(const InputField& field) const;

@@ -55,4 +55,44 @@ TEST_F(RecordsTest, TheUserListCountsEveryRowAndNamesThoseThatHaveOne) {
     EXPECT_EQ(core::ReadUserList().count, 0);
 }
 
+TEST_F(RecordsTest, ADateColumnTakesOnlyADateKeptInOneForm) {
+    struct Case {
+        QVariant given;
+        QVariant kept;  // null: no date; invalid: refused
+    } cases[] = {
+        {QStringLiteral("7/15/2020"), QStringLiteral("2020-07-15")},
+        {QStringLiteral("07/05/2020 2:30:00 PM"), QStringLiteral("2020-07-05 14:30:00")},
+        {QStringLiteral("2020-07-15"), QStringLiteral("2020-07-15")},
+        {QDate(2021, 5, 5), QStringLiteral("2021-05-05")},
+        {QDateTime(QDate(2021, 5, 5), QTime(8, 0)), QStringLiteral("2021-05-05 08:00:00")},
+        {QVariant(), QVariant(QMetaType(QMetaType::QString))},
+        {QStringLiteral("   "), QVariant(QMetaType(QMetaType::QString))},
+        {QStringLiteral("besok"), QVariant()},
+        {QStringLiteral("2/30/2020"), QVariant()},
+        {QStringLiteral("15/7/2020"), QVariant()},
+        {750, QVariant()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString kode = QStringLiteral("B%1").arg(++n);
+        const bool refused = !c.kept.isValid();
+        EXPECT_EQ(core::InsertRecord(core::Conn, QStringLiteral("TrsTagihan"),
+                                     {{QStringLiteral("Kode"), kode}, {QStringLiteral("TanggalJT"), c.given}}),
+                  !refused)
+            << c.given.toString().toStdString();
+        const QVariant stored = core::Conn.Scalar(
+            QStringLiteral("SELECT IFNULL(TanggalJT, '<null>') FROM TrsTagihan WHERE Kode = ?"), {kode});
+        if (refused) EXPECT_FALSE(stored.isValid()) << "no row for " << c.given.toString().toStdString();
+        else EXPECT_EQ(stored.toString(), c.kept.isNull() ? QStringLiteral("<null>") : c.kept.toString());
+    }
+    // An update is refused as a whole; a text column takes any text.
+    EXPECT_FALSE(core::UpdateRecord(core::Conn, QStringLiteral("trstagihan"), QStringLiteral("Kode"),
+                                    QStringLiteral("B1"),
+                                    {{QStringLiteral("Nama"), QStringLiteral("baru")},
+                                     {QStringLiteral("tanggallunas"), QStringLiteral("lunas")}}));
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT IFNULL(Nama, '') FROM TrsTagihan WHERE Kode = 'B1'")).toString(), QString());
+    EXPECT_TRUE(core::InsertRecord(core::Conn, QStringLiteral("MasterSiswa"),
+                                   {{QStringLiteral("Kode"), QStringLiteral("S1")}, {QStringLiteral("TL"), QStringLiteral("besok")}}));
+}
+
 }  // namespace

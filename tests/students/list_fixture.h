@@ -3,7 +3,6 @@
 // recorded message boxes, and a database with a few students.
 
 #include <QCoreApplication>
-#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -12,11 +11,11 @@
 #include "forms/main_window.h"
 #include "forms/single_window.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/recorded_main_window.h"
+#include "tests/support/window_fixtures.h"
 
 namespace student_tests {
 
-using RecordedMainWindow = testing_support::RecordedMainWindow;
+using testing_support::RecordedMainWindow;
 
 struct StudentRow {
     QString kode, nama, jk, t, tl, agama, alamat, keterangan, kelas, kategori, ta;

@@ -41,20 +41,8 @@ public:
     }()) {}
 };
 
-QStringList column(const forms::ListForm& list, int column) {
-    QStringList texts;
-    for (int r = 0; r < list.Model()->rowCount(); ++r)
-        texts << list.Model()->index(r, column).data().toString();
-    return texts;
-}
-
-// The focus moves into the widget from another control.
-void enter(QWidget* widget) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(widget, &out);
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(widget, &in);
-}
+const auto column = testing_support::ColumnTexts;
+const auto enter = testing_support::Enter;
 
 class StudentListTest : public StudentWindowTest {
 protected:

@@ -1,0 +1,161 @@
+// What the bill list costs over 400,000 bills: the first screen of the window with every filter
+// at "SEMUA"; the search against SQLite's own LIKE over the same joined columns, run in the same
+// program so that the ratio can be printed; and the export of 100,000 bills one filter selects.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bench/bench_support.h"
+#include "bills/bb_tagihan.h"
+#include "core/globals.h"
+#include "forms/list_model.h"
+#include "platform/db/connection.h"
+#include "platform/desktop/desktop.h"
+
+namespace {
+
+constexpr int kBills = 400000;
+constexpr int kStudents = 2000;
+
+// The documents folder of the run; nothing is opened.
+class BenchDesktop final : public platform::DesktopHost {
+public:
+    explicit BenchDesktop(QString folder) : folder_(std::move(folder)) {}
+    QString DocumentsFolder() const override { return folder_; }
+    void OpenFile(const QString&, std::function<void()>) override {}
+
+private:
+    QString folder_;
+};
+
+// 400,000 bills: 2,000 students with three monthly fee accounts over a little more than five
+// school years, the newest of which holds 100,000 bills.
+struct BenchFile : bench_support::SchemaFile {
+    BenchFile() : SchemaFile(QStringLiteral("tagihan.db")) {
+        db::Transaction transaction(connection);
+        db::Query bill = connection.Prepare(QStringLiteral(
+            "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, AkunNama, "
+            "Kategori, SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT, "
+            "TanggalLunas) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        const char* months[] = {"Juli", "Agustus", "September", "Oktober", "November", "Desember",
+                                "Januari", "Februari", "Maret", "April", "Mei", "Juni"};
+        for (int i = 0; i < kBills; ++i) {
+            const int student = i % kStudents;
+            const int slot = i / kStudents;  // 200 slots: 12 months x 3 accounts, year by year
+            const int month = slot % 12, account = (slot / 12) % 3, year = 2026 - (slot / 36);
+            const int calendarMonth = month < 6 ? month + 7 : month - 5;
+            const int calendarYear = month < 6 ? year : year + 1;
+            const QString siswa = QStringLiteral("26%1").arg(student, 4, 10, QLatin1Char('0'));
+            const QString akun = QStringLiteral("41%1").arg(account + 1, 2, 10, QLatin1Char('0'));
+            const bool paid = year < 2026 || month < 4;
+            bill.Rebind({QStringLiteral("%1%2%3%4").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')).arg(akun, siswa),
+                         QStringLiteral("%1-07-01").arg(year), QStringLiteral("%1-07-01 08:00:00").arg(year),
+                         QStringLiteral("Perbulan %1 %2 Spp (%3 Siswa Nomor %4)")
+                             .arg(QString::fromLatin1(months[month])).arg(calendarYear).arg(siswa).arg(student),
+                         QStringLiteral("X-%1").arg(student % 60), akun, "SPP", "Perbulan", siswa,
+                         QStringLiteral("SISWA NOMOR %1").arg(student), "250000",
+                         paid ? "250000" : "", paid ? "0" : "250000", paid ? "Lunas" : "belum lunas",
+                         QStringLiteral("%1/%2").arg(year).arg(year + 1),
+                         QStringLiteral("%1-%2-15").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')),
+                         paid ? QVariant(QStringLiteral("%1-%2-10 09:15:00").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')))
+                              : QVariant()});
+            bill.Exec();
+        }
+        transaction.Commit();
+        core::Conn = connection;
+    }
+};
+
+BenchFile& File() {
+    static BenchFile file;
+    return file;
+}
+
+bills::BbTagihan* List() {
+    File();
+    return bills::BbTagihan::Instance();
+}
+
+void BM_BillListFirstScreen400k(benchmark::State& state) {
+    bills::BbTagihan* list = List();
+    list->resize(1200, 700);
+    for (auto _ : state) {
+        list->IsiLV1();
+        QPixmap shown = list->LV1->grab();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["rows_read"] = list->Model()->rowCount();
+}
+BENCHMARK(BM_BillListFirstScreen400k)->Unit(benchmark::kMillisecond);
+
+// The search as Enter in the search box runs it, every row of the result read into the list.
+int searchWithList(const QString& text) {
+    bills::BbTagihan* list = List();
+    list->TxtCari->setText(text);
+    list->LakukanPencarian();
+    list->Model()->FetchAll();
+    return list->Model()->rowCount();
+}
+
+// The same joined columns with SQLite's LIKE, every row stepped and its columns read as text.
+int searchRaw(const char* pattern) {
+    return bench_support::RawRows(File().connection.handle()->raw(),
+                                  "SELECT * FROM TrsTagihan WHERE IFNULL(Kode,'') || IFNULL(Nama,'') || "
+                                  "IFNULL(Kategori,'') LIKE ?",
+                                  pattern);
+}
+
+const QString kSearched = QStringLiteral("siswa nomor 1234)");
+
+void BM_BillSearch400k(benchmark::State& state) {
+    int rows = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rows = searchWithList(kSearched));
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BillSearch400k)->Unit(benchmark::kMillisecond);
+
+void BM_BillRawSqliteLike400k(benchmark::State& state) {
+    File();
+    int rows = 0;
+    const QByteArray pattern = (QStringLiteral("%") + kSearched + QStringLiteral("%")).toUtf8();
+    for (auto _ : state) benchmark::DoNotOptimize(rows = searchRaw(pattern.constData()));
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BillRawSqliteLike400k)->Unit(benchmark::kMillisecond);
+
+// "Eksport ke Excel" with the school year 2026/2027 chosen: 100,000 bills written as a workbook.
+void BM_BillExport100k(benchmark::State& state) {
+    bills::BbTagihan* list = List();
+    QTemporaryDir documents;
+    platform::SetDesktopHost(std::make_unique<BenchDesktop>(documents.path()));
+    list->Filter(5)->SetText(QStringLiteral("2026/2027"));
+    for (auto _ : state) list->Eksport();
+    list->Filter(5)->SetText(QStringLiteral("SEMUA"));
+    const QFileInfoList written = QDir(documents.path()).entryInfoList(QDir::Files);
+    state.counters["workbooks"] = double(written.size());
+    state.counters["workbook_MB"] = written.isEmpty() ? 0 : double(written.first().size()) / 1e6;
+    platform::SetDesktopHost(nullptr);
+}
+BENCHMARK(BM_BillExport100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const QByteArray pattern = (QStringLiteral("%") + kSearched + QStringLiteral("%")).toUtf8();
+    const double list = bench_support::BestOf(10, [] { searchWithList(kSearched); });
+    const double raw = bench_support::BestOf(10, [&] { searchRaw(pattern.constData()); });
+    std::printf("search over %d bills: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n", kBills,
+                list, raw, list / raw);
+    return 0;
+}

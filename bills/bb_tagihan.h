@@ -1,0 +1,29 @@
+#pragma once
+// The bill list: the list window over TrsTagihan with six filters and the button that raises the
+// missing bills of the school year.
+
+#include "forms/list_form.h"
+
+namespace controls {
+class GlossButton;
+}
+
+namespace bills {
+
+// The bill list's parameters, as its instance table has them.
+forms::ListDesign BillListDesign();
+
+// Raises the missing bills of every fee account on `Conn` with the hourglass, and a progress
+// dialog when the run lasts longer than a moment; then says which bills could not be raised, when
+// there are any, and fills the list again.
+void TautkanTagihan(forms::ListForm& list);
+
+class BbTagihan : public forms::ListWindow<BbTagihan> {
+public:
+    BbTagihan() : ListWindow(BillListDesign()) {}
+
+    // "Refresh" beside the title.
+    controls::GlossButton* CmdTautkanTagihan() const;
+};
+
+}  // namespace bills

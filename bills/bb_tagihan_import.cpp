@@ -1,0 +1,25 @@
+#include "bills/bb_tagihan_import.h"
+
+namespace bills {
+
+const forms::ImportDesign& BillImportDesign() {
+    static const forms::ImportDesign design = [] {
+        forms::ImportDesign d;
+        d.titleText = QStringLiteral("IMPORT DATA Tagihan");
+        d.templateName = QStringLiteral("Template Tagihan");
+        d.table.table = QStringLiteral("TrsTagihan");
+        for (const char* name : {"Kode", "Nama", "Kelas", "AkunKode", "AkunNama", "Kategori",
+                                 "SiswaKode", "SiswaNama", "Jumlah", "Dibayar", "Kurang", "Status",
+                                 "TA"})
+            d.table.fields.push_back({QString::fromLatin1(name)});
+        // A cell that is not a date leaves its date column as it was.
+        for (const char* name : {"Tanggal", "TanggalJT", "TanggalLunas"})
+            d.table.fields.push_back({QString::fromLatin1(name), core::ImportFieldKind::Date});
+        return d;
+    }();
+    return design;
+}
+
+BbTagihanImport::BbTagihanImport() : ImportWindow(BillImportDesign()) {}
+
+}  // namespace bills

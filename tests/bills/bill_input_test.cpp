@@ -1,0 +1,205 @@
+// The bill dialog with its list: the checks in their order, a new bill dated today with its other
+// dates empty, an edit that keeps empty dates empty, the name look-ups, and the dates the table
+// refuses.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+#include "bills/bb_tagihan.h"
+#include "bills/bb_tagihan_input.h"
+#include "controls/gloss_button.h"
+#include "forms/design.h"
+#include "tests/bills/bill_fixture.h"
+
+using namespace bill_tests;
+using bills::BbTagihan;
+using bills::BbTagihanInput;
+
+namespace {
+
+const auto enter = testing_support::Enter;
+
+class BillInputTest : public BillWindowTest {
+protected:
+    BbTagihan* OpenFilled() {
+        BbTagihan* list = BbTagihan::Instance();
+        list->TimerIsiLV1Load->Fire();
+        return list;
+    }
+    BbTagihanInput* Add(BbTagihan* list) {
+        list->Tambah();
+        return BbTagihanInput::IfLoaded();
+    }
+    BbTagihanInput* Edit(BbTagihan* list, const QString& code) {
+        for (int r = 0; r < list->Model()->rowCount(); ++r)
+            if (list->Model()->Row(r).cells.value(0) == code)
+                list->LV1->setCurrentIndex(list->Model()->index(r, 0));
+        list->Rubah();
+        return BbTagihanInput::IfLoaded();
+    }
+    static void Type(BbTagihanInput* d, const QString& column, const QString& text) {
+        if (QLineEdit* box = d->TextBox(column)) box->setText(text);
+        else d->Combo(column)->SetText(text);
+    }
+    using BillWindowTest::Add;
+};
+
+TEST_F(BillInputTest, TheDialogAsDesigned) {
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Add(list);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Tagihan"));
+    EXPECT_EQ(d->size(), QSize(forms::Px(11385), forms::Px(5685)));
+    EXPECT_FALSE(d->CmdSimpan->isHidden());
+    EXPECT_TRUE(d->CmdSimpanEdit->isHidden());
+    EXPECT_EQ(main.locks, std::vector<bool>{true});
+    struct Field {
+        QString column;
+        QRect twips;
+    } fields[] = {
+        {"Kode", {1680, 240, 3135, 360}},          {"Nama", {1680, 720, 9015, 360}},
+        {"Kelas", {1680, 1200, 3135, 360}},        {"SiswaNama", {1680, 3600, 3135, 360}},
+        {"Jumlah", {7560, 1200, 3135, 360}},       {"Status", {7560, 2640, 3135, 360}},
+        {"TanggalLunas", {7560, 4080, 3135, 375}},
+    };
+    for (const Field& f : fields) {
+        QWidget* control = d->findChild<QWidget*>(QStringLiteral("Txt") + f.column);
+        ASSERT_NE(control, nullptr) << f.column.toStdString();
+        EXPECT_EQ(control->geometry(),
+                  forms::PxRect(f.twips.x(), f.twips.y(), f.twips.width(), f.twips.height()))
+            << f.column.toStdString();
+    }
+    // The labels of the right-hand column stand beside it, not in the left-hand one.
+    QStringList rightLabels;
+    for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->x() == forms::Px(6120)) rightLabels << label->text();
+    rightLabels.sort();
+    EXPECT_EQ(rightLabels, (QStringList{"Dibayar", "Jumlah", "Kurang", "Status", "Tanggal JT",
+                                        "Tanggal Lunas", "Tanggan Tagihan"}));
+}
+
+TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Add(list);
+    // A new bill is dated today; its due and paid dates are empty until set.
+    EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2026, 12, 12));
+    EXPECT_TRUE(d->DateEmpty("TanggalJT"));
+    EXPECT_TRUE(d->DateEmpty("TanggalLunas"));
+    EXPECT_EQ(d->DatePicker("TanggalJT")->text(), QStringLiteral(" "));
+
+    struct Check {
+        QString code, name, message;
+    } checks[] = {
+        {"", "Nama", "    Isikan kode Tagihan   "},
+        {"  ", "Nama", "    Isikan kode Tagihan   "},  // blanks only are no code
+        {"", "", "    Isikan kode Tagihan   "},       // the code is checked first
+        {"X1", "", "    Isikan nama Tagihan    "},
+    };
+    for (const Check& c : checks) {
+        Type(d, "Kode", c.code);
+        Type(d, "Nama", c.name);
+        d->CmdSimpan->Click();
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().text, c.message);
+        EXPECT_EQ(dialogs.messages().back().title, QString());
+        EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
+        EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
+    }
+    EXPECT_EQ(Stored().size(), 5);
+
+    Type(d, "Kode", " X'1 ");
+    Type(d, "Nama", "Denda O'Neil");
+    Type(d, "Kelas", "7A");
+    Type(d, "AkunKode", "C03");
+    EXPECT_EQ(d->TextBox("AkunNama")->text(), QStringLiteral("KEGIATAN"));  // looked up
+    Type(d, "Kategori", "bebas");
+    Type(d, "SiswaKode", "s16");
+    EXPECT_EQ(d->TextBox("SiswaNama")->text(), QStringLiteral("SITI AMINAH"));
+    Type(d, "Jumlah", "15.000");
+    Type(d, "Status", "ditunda");
+    d->DatePicker("TanggalJT")->setDate(QDate(2027, 1, 31));
+    d->CmdSimpan->Click();
+    EXPECT_EQ(Stored("WHERE Kode = 'X''1'"),
+              QStringList{"X'1|Denda O'Neil|7A|C03|KEGIATAN|bebas|s16|SITI AMINAH|15.000|||ditunda||"
+                          "2026-12-12|2027-01-31|<null>"});
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+    EXPECT_EQ(main.locks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Input data berhasil disimpan"));
+    EXPECT_EQ(list->Model()->rowCount(), 5);  // refilled
+}
+
+TEST_F(BillInputTest, EditKeepsEmptyAndUntouchedDatesAndRewritesTheRow) {
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Edit(list, "202007A01S15");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->CmdSimpan->isHidden());
+    EXPECT_FALSE(d->CmdSimpanEdit->isHidden());
+    EXPECT_EQ(d->DatePicker("TanggalJT")->date(), QDate(2020, 7, 15));
+    EXPECT_TRUE(d->DateEmpty("TanggalLunas"));  // unpaid: no paid date shown
+    Type(d, "Nama", "Perbulan Juli 2020 Uang Buku Baru (s15 Budi Santoso)");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("WHERE Kode = '202007A01S15'"),
+              QStringList{"202007A01S15|Perbulan Juli 2020 Uang Buku Baru (s15 Budi Santoso)|7A|A01|"
+                          "UANG BUKU|PERBULAN|S15|BUDI SANTOSO|750||750|belum lunas|2020/2021|"
+                          "2020-07-01|2020-07-15|<null>"});
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Edit data berhasil disimpan"));
+    const QStringList row = list->SelectedListRow()->cells;
+    EXPECT_EQ(row.value(1), QStringLiteral("Perbulan Juli 2020 Uang Buku Baru (s15 Budi Santoso)"));
+    EXPECT_EQ(row.mid(12), (QStringList{"2020/2021", "7/1/2020", "7/15/2020", ""}));
+
+    // Setting the paid date writes it; Delete empties a date, which is then written empty.
+    d = Edit(list, "202007A01S15");
+    d->DatePicker("TanggalLunas")->setDate(QDate(2020, 7, 20));
+    d->DatePicker("TanggalJT")->setFocus();
+    QTest::keyClick(d->DatePicker("TanggalJT"), Qt::Key_Delete);
+    EXPECT_TRUE(d->DateEmpty("TanggalJT"));
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(Stored("WHERE Kode = '202007A01S15'").value(0).section('|', 13),
+              QStringLiteral("2020-07-01|<null>|2020-07-20"));
+    EXPECT_EQ(list->SelectedListRow()->cells.mid(13), (QStringList{"7/1/2020", "", "7/20/2020"}));
+}
+
+TEST_F(BillInputTest, EditOpensWithTheStoredNamesAndAFocusLooksThemUpAgain) {
+    core::Conn.Execute(QStringLiteral("UPDATE MasterAkun SET Nama = 'BUKU PAKET' WHERE Kode = 'A01'"));
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Edit(list, "202007A01S15");
+    EXPECT_EQ(d->TextBox("AkunNama")->text(), QStringLiteral("UANG BUKU"));
+    enter(d->Combo("AkunKode"));  // the pick list is read, and the name with it
+    EXPECT_EQ(d->Combo("AkunKode")->Entries().size(), 3);
+    EXPECT_EQ(d->Combo("AkunKode")->Text(), QStringLiteral("A01"));
+    EXPECT_EQ(d->TextBox("AkunNama")->text(), QStringLiteral("BUKU PAKET"));
+    struct Case {
+        QString code, name;
+    } cases[] = {{"b02", "SERAGAM"}, {"Z9", ""}, {" C03 ", "KEGIATAN"}, {"O'1", ""}};
+    for (const Case& c : cases) {
+        Type(d, "AkunKode", c.code);
+        EXPECT_EQ(d->TextBox("AkunNama")->text(), c.name) << c.code.toStdString();
+    }
+    // The period and status boxes offer no list.
+    enter(d->Combo("Kategori"));
+    enter(d->Combo("Status"));
+    EXPECT_EQ(d->Combo("Kategori")->ListCount(), 0);
+    EXPECT_EQ(d->Combo("Status")->ListCount(), 0);
+    EXPECT_EQ(d->Combo("Status")->Text(), QStringLiteral("belum lunas"));
+}
+
+TEST_F(BillInputTest, ACodeAnotherBillHoldsFailsAndKeepsTheDialog) {
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Edit(list, "202007A01S15");
+    Type(d, "Kode", "202000b02s16");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "));
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
+    EXPECT_FALSE(list->TxtInformasi->isVisibleTo(list));
+    Type(d, "Kode", " 202007A01S15X ");  // a code no other bill has renames the bill
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(Stored("WHERE Kode = '202007A01S15X'").size(), 1);
+    EXPECT_EQ(list->SelectedListRow()->cells.value(0), QStringLiteral("202007A01S15X"));
+}
+
+}  // namespace

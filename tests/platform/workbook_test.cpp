@@ -172,11 +172,11 @@ TEST_P(SavedResults, FormulaResultsBooleansAndEmptyTextsAreRead) {
     ASSERT_EQ(connection.Open(core::ExcelConnectionString(fixture(file))), 0)
         << connection.LastError().toStdString();
     Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
-    ASSERT_EQ(rows.FieldCount(), 5);
+    ASSERT_EQ(rows.FieldCount(), 6);
     ASSERT_EQ(rows.RecordCount(), 3);
 
     // LibreOffice saves the text result of a formula in an .xls as the number 0 and leaves the
-    // text out: that cell cannot be read there.
+    // text out: such cells cannot be read there.
     const bool xls = file.endsWith(QLatin1String(".xls"));
     const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
     const QString divisionError = QStringLiteral("isinya nilai kesalahan #DIV/0!");
@@ -185,19 +185,26 @@ TEST_P(SavedResults, FormulaResultsBooleansAndEmptyTextsAreRead) {
         QVariant value;       // null for an empty cell
         QString unreadable;   // the reason, when the cell is unreadable
     };
+    const auto joined = [&](const char* text) {
+        return xls ? QVariant() : QVariant(QString::fromLatin1(text));
+    };
+    const QString joinedUnreadable = xls ? noResult : QString();
     const std::vector<std::vector<Expected>> records = {
         {{"Jumlah", 150000.0, {}},  // =2*75000
          {"Aktif", true, {}},       // a boolean value
          {"Catatan", QVariant(), {}},  // an empty text value
-         {"Nama", QStringLiteral("Ani"), {}}},
+         {"Nama", QStringLiteral("Ani"), {}},
+         {"Gabung", joined("K1-Ani"), joinedUnreadable}},  // =A2&"-"&E2, shared down the column
         {{"Jumlah", xls ? QVariant() : QVariant(QStringLiteral("BUDI")), xls ? noResult : QString()},
          {"Aktif", true, {}},          // =TRUE()
          {"Catatan", QVariant(), {}},  // =""
-         {"Nama", QStringLiteral("Budi"), {}}},
+         {"Nama", QStringLiteral("Budi"), {}},
+         {"Gabung", joined("K2-Budi"), joinedUnreadable}},
         {{"Jumlah", QVariant(), divisionError},  // =1/0
          {"Aktif", false, {}},
          {"Catatan", 12.5, {}},
-         {"Nama", QStringLiteral("Citra"), {}}},
+         {"Nama", QStringLiteral("Citra"), {}},
+         {"Gabung", joined("K3-Citra"), joinedUnreadable}},
     };
     for (std::size_t r = 0; r < records.size(); ++r) {
         ASSERT_TRUE(rows.Next());

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
+#include <set>
 
 #include "platform/workbook/readers.h"
 
@@ -41,6 +41,8 @@ enum : quint16 {
     kString = 0x0207,
     kRk = 0x027E,
     kFormat = 0x041E,
+    kSharedFormula = 0x04BC,
+    kArray = 0x0221,
     kBof = 0x0809,
 };
 
@@ -245,10 +247,11 @@ QString errorText(quint8 code) {
 // Whether a formula's expression ends in an operation that gives text: a text function, the
 // "&" operator or a text constant. LibreOffice saves the text result of such a formula in an
 // .xls as the number 0 and leaves out the text, so a number saved for it is no result.
-bool givesText(const Record& formula) {
-    if (formula.size < 22) return false;
-    const uchar* at = formula.data + 22;
-    const uchar* end = at + std::min<std::size_t>(u16(formula, 20), formula.size - 22);
+// The expression starts at `start` of the record, its length in the two bytes before it.
+bool givesText(const Record& record, std::size_t start) {
+    if (record.size < start) return false;
+    const uchar* at = record.data + start;
+    const uchar* end = at + std::min<std::size_t>(u16(record, start - 2), record.size - start);
     int last = -1;
     int function = -1;
     while (at < end) {
@@ -371,9 +374,30 @@ Globals readGlobals(const std::vector<Record>& list) {
     return globals;
 }
 
+// A formula written once for a range of cells (shared, or an array formula) keeps its expression
+// in a record of its own, after the first cell's FORMULA record; the cells name it by the range's
+// first cell. Which of those expressions give text, by that cell.
+std::set<std::pair<quint16, quint16>> sharedTextFormulas(const std::vector<Record>& list,
+                                                         std::size_t first) {
+    std::set<std::pair<quint16, quint16>> text;
+    int depth = 0;
+    for (std::size_t i = first; i < list.size(); ++i) {
+        const Record& record = list[i];
+        if (record.type == kBof) ++depth;
+        if (record.type == kEof && --depth == 0) break;
+        if (depth != 1 || record.size < 6) continue;
+        const std::pair<quint16, quint16> anchor{u16(record, 0), quint16(record.data[4])};
+        if ((record.type == kSharedFormula && givesText(record, 10)) ||
+            (record.type == kArray && givesText(record, 14)))
+            text.insert(anchor);
+    }
+    return text;
+}
+
 Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Globals& globals,
                 const QString& name, std::size_t* budget) {
     checkBof(list[first]);
+    const std::set<std::pair<quint16, quint16>> sharedText = sharedTextFormulas(list, first);
     SheetBuilder sheet(name, budget);
     qint64 pendingRow = -1;  // a formula whose text follows in a STRING record
     qint64 pendingColumn = -1;
@@ -434,7 +458,10 @@ Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Global
                 pendingRow = -1;
                 if (u16(record, 12) != 0xFFFF) {
                     sheet.Put(row, column,
-                              givesText(record) ? NoSavedResult()
+                              givesText(record, 22) ||
+                                      (record.size >= 27 && record.data[22] == 0x01 &&
+                                       sharedText.count({u16(record, 23), u16(record, 25)}))
+                                  ? NoSavedResult()
                                                 : globals.number(f64(record, 6), u16(record, 4)));
                     break;
                 }

@@ -172,11 +172,11 @@ TEST_P(SavedResults, FormulaResultsBooleansAndEmptyTextsAreRead) {
     ASSERT_EQ(connection.Open(core::ExcelConnectionString(fixture(file))), 0)
         << connection.LastError().toStdString();
     Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
-    ASSERT_EQ(rows.FieldCount(), 5);
+    ASSERT_EQ(rows.FieldCount(), 6);
     ASSERT_EQ(rows.RecordCount(), 3);
 
     // LibreOffice saves the text result of a formula in an .xls as the number 0 and leaves the
-    // text out: that cell cannot be read there.
+    // text out: such cells cannot be read there.
     const bool xls = file.endsWith(QLatin1String(".xls"));
     const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
     const QString divisionError = QStringLiteral("isinya nilai kesalahan #DIV/0!");
@@ -185,19 +185,26 @@ TEST_P(SavedResults, FormulaResultsBooleansAndEmptyTextsAreRead) {
         QVariant value;       // null for an empty cell
         QString unreadable;   // the reason, when the cell is unreadable
     };
+    const auto joined = [&](const char* text) {
+        return xls ? QVariant() : QVariant(QString::fromLatin1(text));
+    };
+    const QString joinedUnreadable = xls ? noResult : QString();
     const std::vector<std::vector<Expected>> records = {
         {{"Jumlah", 150000.0, {}},  // =2*75000
          {"Aktif", true, {}},       // a boolean value
          {"Catatan", QVariant(), {}},  // an empty text value
-         {"Nama", QStringLiteral("Ani"), {}}},
+         {"Nama", QStringLiteral("Ani"), {}},
+         {"Gabung", joined("K1-Ani"), joinedUnreadable}},  // =A2&"-"&E2, shared down the column
         {{"Jumlah", xls ? QVariant() : QVariant(QStringLiteral("BUDI")), xls ? noResult : QString()},
          {"Aktif", true, {}},          // =TRUE()
          {"Catatan", QVariant(), {}},  // =""
-         {"Nama", QStringLiteral("Budi"), {}}},
+         {"Nama", QStringLiteral("Budi"), {}},
+         {"Gabung", joined("K2-Budi"), joinedUnreadable}},
         {{"Jumlah", QVariant(), divisionError},  // =1/0
          {"Aktif", false, {}},
          {"Catatan", 12.5, {}},
-         {"Nama", QStringLiteral("Citra"), {}}},
+         {"Nama", QStringLiteral("Citra"), {}},
+         {"Gabung", joined("K3-Citra"), joinedUnreadable}},
     };
     for (std::size_t r = 0; r < records.size(); ++r) {
         ASSERT_TRUE(rows.Next());
@@ -424,6 +431,39 @@ TEST(XlsxPackages, DamagedOrUnusualPartsReadOrFailClearly) {
         EXPECT_EQ(core::UnreadableCellMessage(rows, 1),
                   QStringLiteral("Sel B3 tidak dapat dibaca: teksnya tidak ditemukan di berkas."));
         EXPECT_EQ(rows.Value(2), QVariant(true));
+    }
+    {
+        // Dates of a workbook counted from 1904, as old Mac files are, in a format of the file's own.
+        testing_support::ZipEntries parts = testing_support::XlsxParts(
+            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Tanggal</t></is></c></row>"
+            "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>0</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\" s=\"2\"><v>2.5</v></c></row>"
+            "<row r=\"4\"><c r=\"A4\" t=\"d\"><v>2010-03-05T00:00:00</v></c></row></sheetData>");
+        for (auto& [name, data] : parts) {
+            if (name == QLatin1String("xl/workbook.xml"))
+                data.replace("<sheets>", "<workbookPr date1904=\"true\"/><sheets>");
+            if (name == QLatin1String("xl/_rels/workbook.xml.rels"))
+                data.replace("</Relationships>",
+                             "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+                             "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+                             "</Relationships>");
+        }
+        parts.push_back({"xl/styles.xml",
+                         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                         "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy hh:mm\"/></numFmts>"
+                         "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
+                         "</cellXfs></styleSheet>"});
+        Connection connection;
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(
+                      writeFile(dir, QStringLiteral("1904.xlsx"), testing_support::StoredZip(parts)))), 0)
+            << connection.LastError().toStdString();
+        Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Value(0), QVariant(QDate(1904, 1, 1)));
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Value(0), QVariant(QDateTime(QDate(1904, 1, 3), QTime(12, 0))));
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Value(0), QVariant(QDate(2010, 3, 5))) << "a date kept as text in the cell";
     }
     struct Case {
         const char* name;

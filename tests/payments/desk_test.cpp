@@ -262,6 +262,11 @@ TEST_F(DeskTest, SimpanRefusesInTheOrderOfItsChecksAndWritesNothing) {
         {"letters paid",
          [](CcPembayaran* d) { d->TxtTagihanBayar->setText(QStringLiteral("seratus")); },
          "Jumlah bayar belum cukup"},
+        {"a huge negative paid",
+         [](CcPembayaran* d) {
+             d->TxtTagihanBayar->setText(QStringLiteral("-99999999999999999999"));
+         },
+         "Jumlah bayar belum cukup"},
     };
     for (const Case& c : cases) {
         CcPembayaran* d = deskReadyToSave();

@@ -139,7 +139,14 @@ PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString
         totals.total = std::clamp(sum.RoundedWhole(), -kLimit, kLimit);
     }
     totals.totalText = QString::number(totals.total);
-    totals.changeText = NumberText(ReadAmount(paidText) - ReadAmount(totals.totalText));
+    // A paid amount near the limit (a long row of nines, negative or not) must not wrap the
+    // change to the other sign: a huge negative payment would then pass as enough.
+    const Currency paid = ReadAmount(paidText);
+    const Currency total = ReadAmount(totals.totalText);
+    Currency change;
+    if (__builtin_sub_overflow(paid.scaled, total.scaled, &change.scaled))
+        change = Currency::Whole(paid.scaled < 0 ? -kLimit : kLimit);
+    totals.changeText = NumberText(change);
     totals.words = Terbilang(totals.total);
     return totals;
 }

@@ -217,6 +217,24 @@ TEST(PaymentAmounts, AHugeGridTotalSaturatesInsteadOfWrapping) {
     EXPECT_TRUE(totals.changeText.startsWith(QLatin1Char('-'))) << "nothing paid is too little";
 }
 
+TEST(PaymentAmounts, APaidAmountAtTheLimitKeepsTheSignOfTheChange) {
+    struct Case {
+        QStringList grid;
+        const char* paid;
+        bool changeNegative;
+    } cases[] = {
+        {{"150", "25"}, "-99999999999999999999", true},
+        {{"150", "25"}, "-922337203685476.9999", true},
+        {{"-500"}, "99999999999999999999", false},
+        {{"150", "25"}, "99999999999999999999", false},
+    };
+    for (const Case& c : cases) {
+        const auto totals = core::ComputePaymentTotals(c.grid, QString::fromLatin1(c.paid));
+        EXPECT_EQ(totals.changeText.startsWith(QLatin1Char('-')), c.changeNegative)
+            << c.paid << " gives " << totals.changeText.toStdString();
+    }
+}
+
 class PaymentSave : public PaymentData {
 protected:
     PaymentSave() {

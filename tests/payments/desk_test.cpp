@@ -262,6 +262,11 @@ TEST_F(DeskTest, SimpanRefusesInTheOrderOfItsChecksAndWritesNothing) {
         {"letters paid",
          [](CcPembayaran* d) { d->TxtTagihanBayar->setText(QStringLiteral("seratus")); },
          "Jumlah bayar belum cukup"},
+        {"a huge negative paid",
+         [](CcPembayaran* d) {
+             d->TxtTagihanBayar->setText(QStringLiteral("-99999999999999999999"));
+         },
+         "Jumlah bayar belum cukup"},
     };
     for (const Case& c : cases) {
         CcPembayaran* d = deskReadyToSave();
@@ -316,6 +321,17 @@ TEST_F(DeskTest, ABillPaidAtAnotherDeskMeanwhileLeavesThisDeskAsItWas) {
     EXPECT_EQ(
         db.Scalar(QStringLiteral("SELECT Status FROM TrsTagihan WHERE Kode = 'T-0701'")).toString(),
         QStringLiteral("belum lunas"));
+    // The transaction stays on the desk, open for input, so the cashier can retry it.
+    EXPECT_EQ(column(d->LV1, 1), (QStringList{"T-0701", "T-0801"}));
+    EXPECT_EQ(d->TxtTagihanBayar->text(), QStringLiteral("200"));
+    EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("175"));
+    EXPECT_TRUE(d->CmdSimpan->Enabled());
+    EXPECT_TRUE(d->TxtSiswaKode->isEnabled());
+
+    db.Execute(QStringLiteral("UPDATE TrsTagihan SET Status = 'belum lunas' WHERE Kode = 'T-0801'"));
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
+    EXPECT_EQ(cashRows(), 2);
 }
 
 TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {

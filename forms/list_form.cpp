@@ -185,7 +185,7 @@ ListForm::~ListForm() = default;
 void ListForm::Load() {
     TxtJudul->setText(design_.titleWord.toUpper());
     TxtJudul->adjustSize();
-    IgnoringFailures([] { core::OpenConnection(); });
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     IgnoringFailures([this] { AturKetersediaanTombol(); });
     IgnoringFailures([this] { Header(); });
     IgnoringFailures([this] { picture_ = Main().RibbonBackground(); });

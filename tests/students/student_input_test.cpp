@@ -236,11 +236,7 @@ namespace {
 // A school of some hundreds of students: the list has read only its first screen when the dialog
 // opens (and the dialog opens the database anew), yet every save and delete goes through.
 TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
-    core::Conn.Execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 600; ++i)
-        Add({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nama", "L", "", "", "", "",
-             "", "X", "", ""});
-    core::Conn.Execute(QStringLiteral("COMMIT"));
+    AddNumbered(600);
     AaSiswa* list = OpenFilled();
     ASSERT_TRUE(list->Model()->canFetchMore());
 

@@ -36,6 +36,15 @@ QString FirstAttemptPassword(const QString& databasePath) {
                                                                                 : kPasswordOther;
 }
 
+namespace {
+QString openedPath;  // the DatabasePath Conn was last opened on
+}  // namespace
+
+bool OpenConnectionUnlessOpen() {
+    if (Conn.IsOpen() && !openedPath.isNull() && openedPath == DatabasePath) return true;
+    return OpenConnection();
+}
+
 bool OpenConnection() {
     struct Attempt {
         DriverPart part;
@@ -47,12 +56,14 @@ bool OpenConnection() {
         {DriverPart::B, kPasswordThird},
     };
     Conn = db::Connection();
+    openedPath = QString();
     for (const Attempt& attempt : attempts) {
         ConnectionString = BuildConnectionString(DatabasePath, attempt.part);
         DatabaseUser = kUser;
         db::Connection candidate;
         if (candidate.Open(ConnectionString, DatabaseUser, attempt.password)) {
             Conn = candidate;
+            openedPath = DatabasePath;
             return true;
         }
     }

@@ -193,7 +193,7 @@ void ImportForm::Load() {
     TxtJudul->adjustSize();
     IgnoringFailures([this] { picture_ = Main().RibbonBackground(); });
     IgnoringFailures([this] { backColor_ = Main().RibbonBackColor(); });
-    IgnoringFailures([] { core::OpenConnection(); });
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     IgnoringFailures([this] { Header(); });
     OpenAsChild(this);
     cmbSheets->setFocus();

@@ -168,7 +168,7 @@ InputForm::~InputForm() = default;
 
 void InputForm::Load() {
     setWindowTitle(core::ProperCase(design_.captionWord));
-    IgnoringFailures([] { core::OpenConnection(); });
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     if (design_.addBehaviour) design_.addBehaviour(*this);
 }
 

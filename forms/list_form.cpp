@@ -185,7 +185,7 @@ ListForm::~ListForm() = default;
 void ListForm::Load() {
     TxtJudul->setText(design_.titleWord.toUpper());
     TxtJudul->adjustSize();
-    IgnoringFailures([] { core::OpenConnection(); });
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     IgnoringFailures([this] { AturKetersediaanTombol(); });
     IgnoringFailures([this] { Header(); });
     IgnoringFailures([this] { picture_ = Main().RibbonBackground(); });
@@ -322,7 +322,9 @@ void ListForm::Rubah() {
 void ListForm::Hapus() {
     const std::optional<int> selected = SelectedRow();
     if (!selected) return;
-    const ListRow& row = model_->Row(*selected);
+    // A copy: the list may read further rows while the questions are open, and the row it
+    // holds must not move away from what was asked about.
+    const ListRow row = model_->Row(*selected);
     const QString crlf = QString::fromLatin1(kCrLf);
     QString text = QStringLiteral("Apakah anda yakin akan menghapus data berikut:") + crlf + crlf;
     for (int subItem : design_.deleteListing) text += row.cells.value(subItem - 1) + crlf;

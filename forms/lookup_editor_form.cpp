@@ -121,7 +121,9 @@ void LookupEditorForm::Tambah() {
 void LookupEditorForm::Hapus() {
     const QModelIndexList selected = LV1->selectionModel()->selectedRows();
     if (selected.isEmpty() || model_->rowCount() == 0) return;
-    const ListRow& row = model_->Row(selected.first().row());
+    // A copy: the editor refills its list whenever it becomes active again, as it does when
+    // the question closes, and the code deleted is the one asked about.
+    const ListRow row = model_->Row(selected.first().row());
     if (platform::ShowMessage(QStringLiteral("Hapus ") + row.cells.value(0) + QStringLiteral("  ?"),
                               QString(), platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo,

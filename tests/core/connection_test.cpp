@@ -211,3 +211,28 @@ TEST_F(OpenConnectionTest, AQueryKeepsItsConnectionWhenConnIsReplaced) {
     EXPECT_FALSE(core::OpenConnection());
     EXPECT_TRUE(query.Next());
 }
+
+namespace {
+
+// What the windows run on load keeps an open connection on the same file, so that a read still
+// in progress on it does not stand in the way of their writes; any other state opens anew.
+TEST_F(OpenConnectionTest, UnlessOpenKeepsTheConnectionOnTheSameFileOnly) {
+    const QString other = MakeDatabase(process.file(QStringLiteral("lain.db")));
+    RecordedOpener opener;
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    EXPECT_EQ(opener.attempts().size(), 1u);
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    EXPECT_EQ(opener.attempts().size(), 1u) << "open on the same file: kept";
+
+    core::DatabasePath = other;
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    EXPECT_EQ(opener.attempts().size(), 2u) << "another file: opened anew";
+    EXPECT_EQ(core::ConnectionString, kPrefix + other + kDriverA);
+
+    core::Conn = db::Connection();
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    EXPECT_EQ(opener.attempts().size(), 3u) << "closed: opened anew";
+}
+
+}  // namespace

@@ -423,6 +423,32 @@ TEST_F(StudentImport, TheStudentListsButtonsExportItsFilteredRowsAndBringUpTheIm
     EXPECT_EQ(codes, QStringList({"S1", "S3"}));
 }
 
+// A school of some hundreds: the student list has read only its first screen when the import
+// window opens, and the import still saves.
+TEST_F(StudentImport, ImportsWhileTheStudentListIsStillReadingItsRows) {
+    forms::UnloadAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList values;
+    for (int i = 0; i < 600; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
+    students::AaSiswa::SetFocus();
+    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    ASSERT_NE(list, nullptr);
+    list->TimerIsiLV1Load->Fire();
+    ASSERT_TRUE(list->Model()->canFetchMore());
+
+    list->CmdImport->Click();
+    window = AaSiswaImport::IfLoaded();
+    ASSERT_NE(window, nullptr);
+    ChooseFile(WriteWorkbook(QStringLiteral("baru.xlsx"), {"Kode", "Nama"}, {{"B001", "Baru"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    const auto shown = Import(QStringLiteral("NORMAL"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1")))
+        << shown.back().text.toStdString();
+    EXPECT_EQ(Students().size(), 601);
+}
+
 // The window as a person sees it, with a sheet in the preview.
 TEST_F(StudentImport, Screenshot) {
     window->resize(1180, 520);

@@ -50,6 +50,16 @@ protected:
              s.kategori, s.ta}));
     }
 
+    // `count` named students N0000, N0001 ... of class X, in one transaction: a list longer than
+    // its first screen.
+    static void AddNumbered(int count) {
+        core::Conn.Execute(QStringLiteral("BEGIN"));
+        for (int i = 0; i < count; ++i)
+            Add({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nama", "L", "", "", "", "",
+                 "", "X", "", ""});
+        core::Conn.Execute(QStringLiteral("COMMIT"));
+    }
+
     testing_support::CleanGlobals globals;
     testing_support::RecordedProcess process;
     testing_support::RecordedDialogs dialogs;

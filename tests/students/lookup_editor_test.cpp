@@ -124,6 +124,29 @@ TEST_F(LookupEditorTest, DeleteAsksAboutTheSelectedCode) {
     EXPECT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
 }
 
+TEST_F(LookupEditorTest, DeleteRemovesTheCodeAskedAboutThoughTheListRefillsMeanwhile) {
+    core::Conn.Execute(
+        QStringLiteral("INSERT INTO MasterKategori (Kode) VALUES ('A'), ('B'), ('C'), ('D')"));
+    AaSiswaKategori* editor = OpenFrom("Kategori");
+    int c = -1;
+    for (int r = 0; r < editor->Model()->rowCount(); ++r)
+        if (editor->Model()->Row(r).cells.value(0) == QStringLiteral("C")) c = r;
+    ASSERT_GE(c, 1);
+    editor->LV1->setCurrentIndex(editor->Model()->index(c, 1));
+
+    // The editor refills when it is active again, as when the question closes; here another
+    // copy of the program has meanwhile removed a code listed before the selected one.
+    const platform::MessageHandler previous =
+        platform::SetMessageHandler([&](const platform::MessageRequest&) {
+            core::Conn.Execute(QStringLiteral("DELETE FROM MasterKategori WHERE Kode = 'A'"));
+            editor->IsiLV1();
+            return MessageAnswer::Yes;
+        });
+    editor->CmdHapus->Click();
+    platform::SetMessageHandler(previous);
+    EXPECT_EQ(codes(editor), (QStringList{"B", "D"}));
+}
+
 TEST_F(LookupEditorTest, GoesWithItsDialogAndLeavesItUsable) {
     AaSiswaKategori* editor = OpenFrom("TA");
     editor->close();

@@ -230,3 +230,41 @@ TEST_F(StudentInputTest, BecomingActiveHidesTheListsStatusLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A school of some hundreds of students: the list has read only its first screen when the dialog
+// opens (and the dialog opens the database anew), yet every save and delete goes through.
+TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
+    AddNumbered(600);
+    AaSiswa* list = OpenFilled();
+    ASSERT_TRUE(list->Model()->canFetchMore());
+
+    list->Tambah();
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    ASSERT_NE(d, nullptr);
+    Type(d, "Kode", "B001");
+    Type(d, "Nama", "Baru");
+    d->CmdSimpan->Click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(stored("B001").value(1), QVariant("Baru"));
+    ASSERT_TRUE(list->Model()->canFetchMore());
+
+    d = Edit(list, "N0000");
+    ASSERT_NE(d, nullptr);
+    Type(d, "Nama", "Diubah");
+    d->CmdSimpanEdit->Click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(stored("N0000").value(1), QVariant("Diubah"));
+
+    for (int r = 0; r < list->Model()->rowCount(); ++r)
+        if (list->Model()->Row(r).storedKey == QStringLiteral("N0001"))
+            list->LV1->setCurrentIndex(list->Model()->index(r, 0));
+    dialogs.answerNext(platform::MessageAnswer::Yes);
+    dialogs.answerNext(platform::MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_TRUE(stored("N0001").isEmpty());
+}
+
+}  // namespace

@@ -288,11 +288,7 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
 }
 
 TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
-    core::Conn.Execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 600; ++i)
-        Add({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nama", "L", "", "", "", "",
-             "", "X", "", ""});
-    core::Conn.Execute(QStringLiteral("COMMIT"));
+    AddNumbered(600);
     TestStudentList* list = OpenFilled();
     ASSERT_TRUE(list->Model()->canFetchMore());
     // An edit moves the first row's record to a key the open statement has not reached yet.
@@ -304,11 +300,7 @@ TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
 }
 
 TEST_F(StudentListTest, ALongListReadsOnlyWhatTheViewAsksFor) {
-    core::Conn.Execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 1000; ++i)
-        Add({QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nama", "L", "", "", "", "",
-             "", "X", "", ""});
-    core::Conn.Execute(QStringLiteral("COMMIT"));
+    AddNumbered(1000);
     TestStudentList* list = OpenFilled();
     const int shown = list->Model()->rowCount();
     EXPECT_LT(shown, 1003);

@@ -228,7 +228,8 @@ void ListForm::IsiLV1() {
     model_->Clear();
     const std::vector<core::Condition> extra =
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
-    model_->Load(core::Conn, core::FillStatement(design_.entity, FilterTexts(), extra));
+    model_->Load(core::Conn, core::FillStatement(design_.entity, FilterTexts(), extra),
+                 design_.entity.orderBy.compare(design_.entity.keyColumn, Qt::CaseInsensitive) == 0);
     if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
 }
 

@@ -220,7 +220,7 @@ CcPembayaran::~CcPembayaran() {
 void CcPembayaran::Load() {
     Header();
     TxtJudul->setText(QStringLiteral("PEMBAYARAN"));
-    forms::IgnoringFailures([] { core::OpenConnection(); });
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     picture_ = forms::Main().RibbonBackground();
     backColor_ = forms::Main().RibbonBackColor();
     update();

@@ -94,7 +94,7 @@ CcPembayaranSiswa::CcPembayaranSiswa()
 
 void CcPembayaranSiswa::Load() {
     Header();
-    forms::IgnoringFailures([] { core::OpenConnection(); });
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
 }
 
 void CcPembayaranSiswa::IsiLV1() {
@@ -149,7 +149,7 @@ CcPembayaranTagihan::CcPembayaranTagihan()
 
 void CcPembayaranTagihan::Load() {
     Header();
-    forms::IgnoringFailures([] { core::OpenConnection(); });
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     IsiLV1();
 }
 

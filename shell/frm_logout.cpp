@@ -64,7 +64,7 @@ void FrmLogout::Load() {
     if (backColor_.isValid()) forms::SetBackground(this, backColor_);
     TxtInformasi->setText(core::UserName + QStringLiteral(", apakah anda ingin logout ?"));
     TxtInformasi->adjustSize();
-    core::OpenConnection();
+    core::OpenConnectionUnlessOpen();
     forms::IgnoringFailures([this] { IdentitasUsaha(); });
 }
 

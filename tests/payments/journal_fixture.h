@@ -15,6 +15,7 @@
 #include "payments/dd_jurnal_kas.h"
 #include "tests/students/list_fixture.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/window_fixtures.h"
 
 namespace journal_tests {
 
@@ -70,13 +71,8 @@ protected:
         return list;
     }
 
-    // The cells of one list column, "NO" being column 0; every row read.
     static QStringList Column(const forms::ListForm& list, int column) {
-        list.Model()->FetchAll();
-        QStringList texts;
-        for (int r = 0; r < list.Model()->rowCount(); ++r)
-            texts << list.Model()->index(r, column).data().toString();
-        return texts;
+        return testing_support::AllColumnTexts(list, column);
     }
 
     static void Enter(QWidget* widget) {

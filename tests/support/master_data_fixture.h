@@ -17,6 +17,7 @@
 #include "forms/list_form.h"
 #include "forms/single_window.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/window_fixtures.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/recorded_main_window.h"
 
@@ -47,13 +48,8 @@ protected:
         return result;
     }
 
-    // Every row's cell in one column of the list (0 is "NO").
     static QStringList Column(const forms::ListForm& list, int column) {
-        list.Model()->FetchAll();
-        QStringList texts;
-        for (int r = 0; r < list.Model()->rowCount(); ++r)
-            texts << list.Model()->index(r, column).data().toString();
-        return texts;
+        return testing_support::AllColumnTexts(list, column);
     }
     // The keys (column 1) the list shows, in any order.
     static QStringList SortedKeys(const forms::ListForm& list) {

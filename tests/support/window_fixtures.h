@@ -24,6 +24,12 @@ inline QStringList ColumnTexts(const forms::ListForm& list, int column) {
     return texts;
 }
 
+// Every row's cell in one column of a list window, the rows not read yet read first.
+inline QStringList AllColumnTexts(const forms::ListForm& list, int column) {
+    list.Model()->FetchAll();
+    return ColumnTexts(list, column);
+}
+
 // The focus arriving in a control from another one, as by the Tab key.
 inline void Enter(QWidget* widget) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

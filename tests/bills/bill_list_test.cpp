@@ -186,23 +186,7 @@ TEST_F(BillListTest, DeleteAsksTwiceAndTheNextRefreshRaisesAGeneratedBillAgainUn
         "Apakah anda yakin akan menghapus data berikut:\r\n\r\n202008A01S15\r\n"
         "Perbulan Agustus 2020 Uang Buku (s15 Budi Santoso)\r\n7A\r\nA01\r\nUANG BUKU\r\n"
         "Perbulan\r\nS15\r\nBUDI SANTOSO\r\n750\r\n\r\n\r\nJika yakin HAPUS silakan klik YES\r\n\r\n");
-    for (const std::vector<MessageAnswer>& answers :
-         {std::vector<MessageAnswer>{MessageAnswer::No},
-          std::vector<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No}}) {
-        for (MessageAnswer answer : answers) dialogs.answerNext(answer);
-        list->Hapus();
-        EXPECT_EQ(column(*list, 1).size(), 4);
-    }
-    ASSERT_EQ(dialogs.messages().size(), 3u);
-    for (size_t i : {size_t(0), size_t(2)}) {
-        EXPECT_EQ(dialogs.messages()[i].title, QStringLiteral("Hapus"));
-        EXPECT_EQ(dialogs.messages()[i].icon, platform::MessageIcon::Question);
-        EXPECT_EQ(dialogs.messages()[i].buttons, platform::MessageButtons::YesNo);
-        EXPECT_EQ(dialogs.messages()[i].defaultButton, MessageAnswer::No);
-    }
-    EXPECT_EQ(dialogs.messages()[0].text, first);
-    EXPECT_EQ(dialogs.messages()[2].text,
-              QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"));
+    testing_support::ExpectDeleteAskedTwiceAndRefused(*list, dialogs, first, 4);
 
     dialogs.answerNext(MessageAnswer::Yes);
     dialogs.answerNext(MessageAnswer::Yes);

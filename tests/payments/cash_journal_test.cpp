@@ -311,23 +311,7 @@ TEST_F(JournalTest, DeleteListsCodeNameDateAndAmountsAsksTwiceAndTakesPaymentRow
     const QString first = QStringLiteral(
         "Apakah anda yakin akan menghapus data berikut:\r\n\r\nT-0701\r\nSPP Juli\r\n12/12/2026\r\n"
         "150000\r\n0\r\n\r\n\r\nJika yakin HAPUS silakan klik YES\r\n\r\n");
-    for (const std::vector<MessageAnswer>& answers :
-         {std::vector<MessageAnswer>{MessageAnswer::No},
-          std::vector<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No}}) {
-        for (MessageAnswer answer : answers) dialogs.answerNext(answer);
-        list->Hapus();
-        EXPECT_EQ(Column(*list, 1).size(), 5);
-    }
-    ASSERT_EQ(dialogs.messages().size(), 3u);
-    for (size_t i : {size_t(0), size_t(2)}) {
-        EXPECT_EQ(dialogs.messages()[i].title, QStringLiteral("Hapus"));
-        EXPECT_EQ(dialogs.messages()[i].icon, platform::MessageIcon::Question);
-        EXPECT_EQ(dialogs.messages()[i].buttons, platform::MessageButtons::YesNo);
-        EXPECT_EQ(dialogs.messages()[i].defaultButton, MessageAnswer::No);
-    }
-    EXPECT_EQ(dialogs.messages()[0].text, first);
-    EXPECT_EQ(dialogs.messages()[2].text,
-              QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"));
+    testing_support::ExpectDeleteAskedTwiceAndRefused(*list, dialogs, first, 5);
 
     dialogs.answerNext(MessageAnswer::Yes);
     dialogs.answerNext(MessageAnswer::Yes);

@@ -176,22 +176,7 @@ TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
         "Apakah anda yakin akan menghapus data berikut:\r\n\r\nS02\r\nBudi\r\nL\r\nBandung\r\n"
         "7/3/2010\r\nIslam\r\nJl. Mawar\r\n\r\nX\r\n\r\n\r\nJika yakin HAPUS silakan klik YES\r\n\r\n");
 
-    // No to either question changes nothing.
-    for (const std::vector<MessageAnswer>& answers :
-         {std::vector<MessageAnswer>{MessageAnswer::No},
-          std::vector<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No}}) {
-        for (MessageAnswer answer : answers) dialogs.answerNext(answer);
-        list->Hapus();
-        EXPECT_EQ(column(*list, 1).size(), 3);
-    }
-    ASSERT_EQ(dialogs.messages().size(), 3u);
-    EXPECT_EQ(dialogs.messages()[0].text, first);
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Hapus"));
-    EXPECT_EQ(dialogs.messages()[0].icon, platform::MessageIcon::Question);
-    EXPECT_EQ(dialogs.messages()[0].buttons, platform::MessageButtons::YesNo);
-    EXPECT_EQ(dialogs.messages()[0].defaultButton, MessageAnswer::No);
-    EXPECT_EQ(dialogs.messages()[2].text,
-              QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"));
+    testing_support::ExpectDeleteAskedTwiceAndRefused(*list, dialogs, first, 3);
 
     dialogs.answerNext(MessageAnswer::Yes);
     dialogs.answerNext(MessageAnswer::Yes);

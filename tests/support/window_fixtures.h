@@ -8,10 +8,12 @@
 #include <QFocusEvent>
 #include <QPixmap>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "forms/list_form.h"
 #include "forms/main_window.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/recorded_main_window.h"
 
 namespace testing_support {
@@ -28,6 +30,32 @@ inline QStringList ColumnTexts(const forms::ListForm& list, int column) {
 inline QStringList AllColumnTexts(const forms::ListForm& list, int column) {
     list.Model()->FetchAll();
     return ColumnTexts(list, column);
+}
+
+// A list's delete refused at either of its two questions: No to the first, then Yes and No. The
+// list keeps its `rows` rows; both questions are titled "Hapus" with Yes and No, No the default;
+// the first lists `listing`, the second asks again.
+inline void ExpectDeleteAskedTwiceAndRefused(forms::ListForm& list, RecordedDialogs& dialogs,
+                                             const QString& listing, int rows) {
+    using platform::MessageAnswer;
+    const size_t before = dialogs.messages().size();
+    for (const std::vector<MessageAnswer>& answers :
+         {std::vector<MessageAnswer>{MessageAnswer::No},
+          std::vector<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::No}}) {
+        for (MessageAnswer answer : answers) dialogs.answerNext(answer);
+        list.Hapus();
+        EXPECT_EQ(AllColumnTexts(list, 1).size(), rows);
+    }
+    ASSERT_EQ(dialogs.messages().size(), before + 3);
+    for (size_t i : {before, before + 2}) {
+        EXPECT_EQ(dialogs.messages()[i].title, QStringLiteral("Hapus"));
+        EXPECT_EQ(dialogs.messages()[i].icon, platform::MessageIcon::Question);
+        EXPECT_EQ(dialogs.messages()[i].buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(dialogs.messages()[i].defaultButton, MessageAnswer::No);
+    }
+    EXPECT_EQ(dialogs.messages()[before].text, listing);
+    EXPECT_EQ(dialogs.messages()[before + 2].text,
+              QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"));
 }
 
 // The focus arriving in a control from another one, as by the Tab key.

@@ -207,6 +207,8 @@ const QStringList& CreateIndexStatements() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS TrsTagihan_SiswaKode_Status_Tanggal ON "
                        "TrsTagihan (SiswaKode, Status, Tanggal)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TrsKas_Tanggal ON TrsKas (Tanggal)"),
+        // The student import's second mode finds a student by name, once a row.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS MasterSiswa_Nama ON MasterSiswa (Nama)"),
     };
     return statements;
 }

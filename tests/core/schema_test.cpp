@@ -204,6 +204,8 @@ TEST_F(SchemaTest, TheDeskAndJournalIndexesAreMadeOnAnOlderFileAndChangeNoRow) {
         {paid, {QStringLiteral("Ab12")}, "TrsTagihan_SiswaKode_Status_Tanggal"},
         {QStringLiteral("SELECT * FROM TrsKas WHERE Tanggal = ?"), {QDate(2026, 7, 2)},
          "TrsKas_Tanggal"},
+        {QStringLiteral("SELECT rowid FROM MasterSiswa WHERE Nama = ? ORDER BY rowid LIMIT 1"),
+         {QStringLiteral("siti")}, "MasterSiswa_Nama"},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(planOf(connection, c.sql, c.params).contains(QString::fromLatin1(c.index)))

@@ -200,6 +200,9 @@ void ListForm::Load() {
                 });
     }
     LV1->setFocus();
+    // The window became the active child while it was being placed, before the signal above was
+    // connected, and the focus passed through the search box on its way to the list.
+    Form_Activate();
     Form_Resize();
 }
 

@@ -36,6 +36,8 @@ void addRefreshButton(forms::ListForm& list) {
                      [&list] { forms::IgnoringFailures([&] { TautkanTagihan(list); }); });
     // Six filters reach further right than the design's status line stands.
     list.TxtInformasi->move(forms::Px(13920), forms::Px(360));
+    // Sixteen columns: the bill list is set a point smaller than the other lists.
+    list.LV1->setFont(forms::DesignFont(QStringLiteral("Arial"), 9));
 }
 
 }  // namespace

@@ -91,8 +91,10 @@ TEST_F(BillImportTest, EachModeCountsAddedChangedAndRefusedRows) {
          {"202000B02S16|Pertahun 2020 Seragam (s16 Siti Aminah)|350000|belum lunas|2020/2021|"
           "2021-05-05|2021-05-06"},
          "WHERE Kode = '202000B02S16'"},
+        // Date cells that are no date leave the paid bill's dates as they were; the amount is
+        // written.
         {"update colom 1 based",
-         {{"", "202008A01S15", "900", "", "", ""}},
+         {{"", "202008A01S15", "900", "31/12/2020", "lusa", ""}},
          "Ditambah: 0\r\nDiubah: 1\r\nDitolak: 0",
          {"202008A01S15|Perbulan Agustus 2020 Uang Buku (s15 Budi Santoso)|900|Lunas|2020/2021|"
           "2020-08-15|2020-08-03 10:15:00"},

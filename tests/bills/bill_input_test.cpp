@@ -161,6 +161,14 @@ TEST_F(BillInputTest, EditKeepsEmptyAndUntouchedDatesAndRewritesTheRow) {
     EXPECT_EQ(Stored("WHERE Kode = '202007A01S15'").value(0).section('|', 13),
               QStringLiteral("2020-07-01|<null>|2020-07-20"));
     EXPECT_EQ(list->SelectedListRow()->cells.mid(13), (QStringList{"7/1/2020", "", "7/20/2020"}));
+
+    // A paid bill whose name is corrected keeps the moment it was paid: a picker shows the day
+    // only, and writing it back would lose the time.
+    d = Edit(list, "202008A01S15");
+    Type(d, "Nama", "Perbulan Agustus 2020 Uang Buku (s15 Budi Santoso) koreksi");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(Stored("WHERE Kode = '202008A01S15'").value(0).section('|', 13),
+              QStringLiteral("2020-07-01|2020-08-15|2020-08-03 10:15:00"));
 }
 
 TEST_F(BillInputTest, EditOpensWithTheStoredNamesAndAFocusLooksThemUpAgain) {

@@ -62,6 +62,7 @@ TEST_F(BillListTest, OpensWithSixteenTitledColumnsAndListsEveryBillWithACode) {
     EXPECT_EQ(list->LV1->header()->sectionSize(1), forms::Px(1500));
     EXPECT_EQ(list->LV1->header()->sectionSize(2), forms::Px(4000));
     EXPECT_EQ(list->LV1->header()->sectionSize(16), forms::Px(1200));
+    EXPECT_EQ(list->LV1->font(), forms::DesignFont(QStringLiteral("Arial"), 9));
     QStringList filters;
     for (int i = 0; i < list->FilterCount(); ++i) filters << list->Filter(i)->objectName();
     EXPECT_EQ(filters, (QStringList{"TxtKelas", "TxtAkunKode", "TxtKategori", "TxtSiswaKode",

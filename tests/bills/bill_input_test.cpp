@@ -20,6 +20,8 @@ using bills::BbTagihanInput;
 
 namespace {
 
+using testing_support::Type;
+
 const auto enter = testing_support::Enter;
 
 class BillInputTest : public BillWindowTest {
@@ -39,10 +41,6 @@ protected:
                 list->LV1->setCurrentIndex(list->Model()->index(r, 0));
         list->Rubah();
         return BbTagihanInput::IfLoaded();
-    }
-    static void Type(BbTagihanInput* d, const QString& column, const QString& text) {
-        if (QLineEdit* box = d->TextBox(column)) box->setText(text);
-        else d->Combo(column)->SetText(text);
     }
     using BillWindowTest::Add;
 };

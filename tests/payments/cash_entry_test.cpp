@@ -20,6 +20,8 @@ using payments::DdJurnalKasInput;
 
 namespace {
 
+using testing_support::Type;
+
 const QString kSaveFailed =
     QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
 const QStringList kWritten{"Kode",     "Nama",     "Tanggal",   "Kategori",  "KasMasuk", "KasKeluar",
@@ -51,10 +53,6 @@ protected:
         if (q.Next())
             for (int i = 0; i < q.ColumnCount(); ++i) values << q.Value(i);
         return values;
-    }
-    static void Type(DdJurnalKasInput* d, const QString& column, const QString& text) {
-        if (QLineEdit* box = d->TextBox(column)) box->setText(text);
-        else d->Combo(column)->SetText(text);
     }
     static QString Shown(DdJurnalKasInput* d, const QString& column) {
         if (QLineEdit* box = d->TextBox(column)) return box->text();

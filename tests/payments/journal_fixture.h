@@ -75,10 +75,7 @@ protected:
         return testing_support::AllColumnTexts(list, column);
     }
 
-    static void Enter(QWidget* widget) {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(widget, &in);
-    }
+    static void Enter(QWidget* widget) { testing_support::Enter(widget); }
 
     testing_support::CleanGlobals globals;
     testing_support::RecordedProcess process;

@@ -17,6 +17,8 @@ using students::AaSiswaInput;
 
 namespace {
 
+using testing_support::Type;
+
 class StudentInputTest : public StudentWindowTest {
 protected:
     AaSiswa* OpenFilled() {
@@ -40,10 +42,6 @@ protected:
         if (q.Next())
             for (int i = 0; i < q.ColumnCount(); ++i) values << q.Value(i);
         return values;
-    }
-    static void Type(AaSiswaInput* d, const QString& column, const QString& text) {
-        if (QLineEdit* box = d->TextBox(column)) box->setText(text);
-        else d->Combo(column)->SetText(text);
     }
 };
 

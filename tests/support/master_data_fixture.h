@@ -58,10 +58,7 @@ protected:
         return keys;
     }
     // The widget receives the focus as when the user tabs into it.
-    static void Enter(QWidget* widget) {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(widget, &in);
-    }
+    static void Enter(QWidget* widget) { testing_support::Enter(widget); }
     static void Search(forms::ListForm& list, const QString& text) {
         list.TxtCari->setText(text);
         QTest::keyClick(list.TxtCari, Qt::Key_Return);

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "forms/input_form.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
 #include "tests/support/fixtures.h"
@@ -56,6 +58,14 @@ inline void ExpectDeleteAskedTwiceAndRefused(forms::ListForm& list, RecordedDial
     EXPECT_EQ(dialogs.messages()[before].text, listing);
     EXPECT_EQ(dialogs.messages()[before + 2].text,
               QStringLiteral("Jika anda betul-betul yakin hapus, silakan klik Yes"));
+}
+
+// Puts a text into a dialog's text box or combo box, as typed.
+inline void Type(forms::InputForm* dialog, const QString& column, const QString& text) {
+    if (QLineEdit* box = dialog->TextBox(column))
+        box->setText(text);
+    else
+        dialog->Combo(column)->SetText(text);
 }
 
 // The focus arriving in a control from another one, as by the Tab key.

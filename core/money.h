@@ -1,0 +1,36 @@
+#pragma once
+// Money as it is typed or imported: whole rupiah in plain digits. Blanks between the digits are
+// dropped (people type "150 000"); anything else (a sign, a point or comma, letters, "Rp") makes
+// the text no amount, since bills and cash rows take the amount as it is stored and an amount
+// read the old way ("150.000" as 150) is collected and recorded wrongly. An amount has at most
+// kMoneyMaxDigits digits, so that no total of a payment, a bill run or a report can come near the
+// 64-bit limit.
+
+#include <QString>
+
+namespace core {
+
+constexpr int kMoneyMaxDigits = 12;
+
+enum class MoneyFault {
+    None,
+    Empty,          // nothing but blanks; the caller decides whether that is allowed
+    NotDigits,      // something other than digits and blanks
+    TooManyDigits,  // more than kMoneyMaxDigits digits after leading zeros
+};
+
+struct MoneyReading {
+    MoneyFault fault = MoneyFault::Empty;
+    QString digits;  // the amount as stored: plain digits without leading zeros ("0" for zeros)
+    bool Ok() const { return fault == MoneyFault::None; }
+    qint64 Value() const { return Ok() ? digits.toLongLong() : 0; }
+};
+
+// Reads a typed or imported amount by the rule above.
+MoneyReading ReadMoney(const QString& text);
+
+// What the user is told when the amount of `field` (the field's name as the window shows it,
+// "Jumlah", "Bayar") is refused for `fault`: which field, and what to type.
+QString MoneyRefusedMessage(const QString& field, MoneyFault fault);
+
+}  // namespace core

@@ -1,0 +1,75 @@
+// The one rule for money typed or imported: whole rupiah in plain digits, twelve at most.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/money.h"
+
+namespace {
+
+using core::MoneyFault;
+
+TEST(Money, IsWholeRupiahInPlainDigitsOfAtMostTwelve) {
+    struct Case {
+        QString text;
+        MoneyFault fault;
+        QString digits;  // as stored, when read
+    } cases[] = {
+        {"150000", MoneyFault::None, "150000"},
+        {" 150 000 ", MoneyFault::None, "150000"},  // blanks are no part of the number
+        {"0150000", MoneyFault::None, "150000"},
+        {"0", MoneyFault::None, "0"},
+        {"000", MoneyFault::None, "0"},
+        {"999999999999", MoneyFault::None, "999999999999"},     // 12 digits
+        {"000999999999999", MoneyFault::None, "999999999999"},  // leading zeros do not count
+        {"1000000000000", MoneyFault::TooManyDigits, ""},       // 13 digits
+        {"1500000000000000000000000", MoneyFault::TooManyDigits, ""},
+        {"99999999999999999999999", MoneyFault::TooManyDigits, ""},
+        {"", MoneyFault::Empty, ""},
+        {"   ", MoneyFault::Empty, ""},
+        // Read the old way these were 150, 0, 1, -5000 ...: no amount at all.
+        {"150.000", MoneyFault::NotDigits, ""},
+        {"1.500.000", MoneyFault::NotDigits, ""},
+        {"Rp 150000", MoneyFault::NotDigits, ""},
+        {"Rp. 150.000,-", MoneyFault::NotDigits, ""},
+        {"150,000", MoneyFault::NotDigits, ""},
+        {"150000,00", MoneyFault::NotDigits, ""},
+        {"1e9", MoneyFault::NotDigits, ""},
+        {"-5000", MoneyFault::NotDigits, ""},
+        {"-1e9", MoneyFault::NotDigits, ""},
+        {"+150000", MoneyFault::NotDigits, ""},
+        {"abc", MoneyFault::NotDigits, ""},
+        {"150\t000", MoneyFault::NotDigits, ""},
+        {"150000\n", MoneyFault::NotDigits, ""},
+        {QString::fromUtf8("１５０"), MoneyFault::NotDigits, ""},  // digits of another script
+    };
+    for (const Case& c : cases) {
+        const core::MoneyReading reading = core::ReadMoney(c.text);
+        EXPECT_EQ(reading.fault, c.fault) << c.text.toStdString();
+        EXPECT_EQ(reading.digits, c.digits) << c.text.toStdString();
+        EXPECT_EQ(reading.Value(), c.fault == MoneyFault::None ? c.digits.toLongLong() : 0)
+            << c.text.toStdString();
+    }
+}
+
+TEST(Money, TheLargestAmountsStillAddUpWithinSixtyFourBits) {
+    // A payment of a few thousand of the largest bills, and its change, stay far from the limit.
+    const qint64 largest = core::ReadMoney(QStringLiteral("999999999999")).Value();
+    EXPECT_LT(largest, std::numeric_limits<qint64>::max() / 1000000);
+}
+
+TEST(Money, TheRefusalNamesTheFieldAndWhatToType) {
+    for (MoneyFault fault : {MoneyFault::Empty, MoneyFault::NotDigits, MoneyFault::TooManyDigits}) {
+        const QString message = core::MoneyRefusedMessage(QStringLiteral("Kas Masuk"), fault);
+        EXPECT_TRUE(message.contains(QStringLiteral("Kas Masuk"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("150000"))) << message.toStdString();
+    }
+    EXPECT_TRUE(core::MoneyRefusedMessage("Bayar", MoneyFault::TooManyDigits).contains("12"));
+    // In the words of the fee dialog's message.
+    EXPECT_EQ(core::MoneyRefusedMessage("jumlah", MoneyFault::NotDigits),
+              QStringLiteral("    Isikan jumlah dengan angka saja, tanpa titik, koma atau Rp.   \r\n"
+                             "    Contoh: 150000   "));
+}
+
+}  // namespace

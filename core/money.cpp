@@ -59,10 +59,10 @@ QString MoneyRefusedMessage(const QString& field, MoneyFault fault) {
 
 QString MoneyCellRefusedMessage(const QString& cell, const QString& field, MoneyFault fault) {
     if (fault == MoneyFault::TooManyDigits)
-        return QStringLiteral("Sel %1: %2 terlalu besar, paling banyak %3 angka.")
+        return QStringLiteral("Sel %1 (%2) terlalu besar, paling banyak %3 angka.")
             .arg(cell, field)
             .arg(kMoneyMaxDigits);
-    return QStringLiteral("Sel %1: %2 harus angka saja, tanpa titik, koma atau Rp (contoh 150000).")
+    return QStringLiteral("Sel %1 (%2) harus angka saja, tanpa titik, koma atau Rp, contoh 150000.")
         .arg(cell, field);
 }
 

@@ -43,7 +43,7 @@ MoneyReading ReadMoney(const QString& text, EmptyMoney empty);
 QString MoneyRefusedMessage(const QString& field, MoneyFault fault);
 
 // Why an import refuses a row whose `cell` ("I3") of `field` breaks the rule for `fault`:
-// "Sel I3: Jumlah harus angka saja, tanpa titik, koma atau Rp (contoh 150000)."
+// "Sel I3 (Jumlah) harus angka saja, tanpa titik, koma atau Rp, contoh 150000."
 QString MoneyCellRefusedMessage(const QString& cell, const QString& field, MoneyFault fault);
 
 }  // namespace core

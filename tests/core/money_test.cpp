@@ -113,9 +113,9 @@ TEST(Money, TheRefusalNamesTheFieldAndWhatToType) {
 
 TEST(Money, AnImportNamesTheCellTheFieldAndWhatToType) {
     EXPECT_EQ(core::MoneyCellRefusedMessage("I3", "Jumlah", MoneyFault::NotDigits),
-              QStringLiteral("Sel I3: Jumlah harus angka saja, tanpa titik, koma atau Rp (contoh 150000)."));
+              QStringLiteral("Sel I3 (Jumlah) harus angka saja, tanpa titik, koma atau Rp, contoh 150000."));
     EXPECT_EQ(core::MoneyCellRefusedMessage("K12", "Kurang", MoneyFault::TooManyDigits),
-              QStringLiteral("Sel K12: Kurang terlalu besar, paling banyak 12 angka."));
+              QStringLiteral("Sel K12 (Kurang) terlalu besar, paling banyak 12 angka."));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "core/globals.h"
 #include "forms/design.h"
 #include "forms/ignore_failures.h"
-#include "platform/dialogs/dialogs.h"
 
 namespace accounts {
 namespace {
@@ -37,14 +36,6 @@ void deriveCodeAndName(forms::InputForm& d) {
 void lookUpAccountName(forms::InputForm& d) {
     if (const std::optional<QString> name = core::CashAccountName(core::Conn, d.Combo(kAkunKode)->Text()))
         d.TextBox(kAkunNama)->setText(*name);
-}
-
-bool amountIsWhole(forms::InputForm& d) {
-    if (core::FeeAmountText(d.TextBox(kJumlah)->text())) return true;
-    platform::ShowMessage(core::FeeAmountRefusedMessage(), QString(), platform::MessageIcon::None,
-                          platform::MessageButtons::Ok);
-    d.TextBox(kJumlah)->setFocus();
-    return false;
 }
 
 }  // namespace
@@ -84,17 +75,15 @@ forms::InputDesign FeeAccountInputDesign() {
     d.fields[2].lookupGeometry = QRect(5040, 2400, 255, 255);
     d.fields[7].lookupWord = kTA;
     d.fields[7].lookupGeometry = QRect(5040, 3360, 255, 255);
-    // The amount is stored as the whole number typed; the save has refused anything else.
-    d.fields[5].written = [](const QString& typed) {
-        return QVariant(core::FeeAmountText(typed).value_or(typed));
-    };
+    // Whole rupiah; nothing typed stands for no amount, 0. The refusal names it in lower case,
+    // as it always has.
+    d.fields[5].money = forms::MoneyInput{QStringLiteral("jumlah"), core::EmptyMoney::Zero};
 
     d.openLookup = [](forms::InputForm& owner, const QString& word) {
         AaAkunTagihanKategori::Open(owner, word);
     };
     d.firstFocus = kAkunKode;
     d.beforeSave = deriveCodeAndName;
-    d.saveCheck = amountIsWhole;
     return d;
 }
 

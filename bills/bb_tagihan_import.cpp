@@ -9,8 +9,12 @@ const forms::ImportDesign& BillImportDesign() {
         d.templateName = QStringLiteral("Template Tagihan");
         d.table.table = QStringLiteral("TrsTagihan");
         for (const char* name : {"Kode", "Nama", "Kelas", "AkunKode", "AkunNama", "Kategori",
-                                 "SiswaKode", "SiswaNama", "Jumlah", "Dibayar", "Kurang", "Status",
-                                 "TA"})
+                                 "SiswaKode", "SiswaNama"})
+            d.table.fields.push_back({QString::fromLatin1(name)});
+        // An amount is whole rupiah in plain digits: a cell that is not refuses its row.
+        for (const char* name : {"Jumlah", "Dibayar", "Kurang"})
+            d.table.fields.push_back({QString::fromLatin1(name), core::ImportFieldKind::Money});
+        for (const char* name : {"Status", "TA"})
             d.table.fields.push_back({QString::fromLatin1(name)});
         // A cell that is not a date leaves its date column as it was.
         for (const char* name : {"Tanggal", "TanggalJT", "TanggalLunas"})

@@ -76,6 +76,10 @@ forms::InputDesign BillInputDesign() {
         field("TanggalJT", FieldKind::Date, 7560, 3600, 3135, "Tanggal JT"),
         field("TanggalLunas", FieldKind::Date, 7560, 4080, 3135, "Tanggal Lunas"),
     };
+    // The amounts are whole rupiah; only Jumlah must be filled (a new bill has nothing paid yet).
+    d.fields[9].money = forms::MoneyInput{QStringLiteral("Jumlah"), core::EmptyMoney::Refused};
+    d.fields[10].money = forms::MoneyInput{QStringLiteral("Dibayar"), core::EmptyMoney::Empty};
+    d.fields[11].money = forms::MoneyInput{QStringLiteral("Kurang"), core::EmptyMoney::Empty};
     d.addBehaviour = addLookups;
     return d;
 }

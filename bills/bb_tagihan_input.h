@@ -1,6 +1,7 @@
 #pragma once
 // The bill add-and-edit dialog: the input dialog over TrsTagihan with four pick lists, the account
-// and student names looked up from their codes, and three dates that may stay empty.
+// and student names looked up from their codes, three amounts of whole rupiah (Jumlah filled,
+// Dibayar and Kurang perhaps empty), and three dates that may stay empty.
 
 #include "forms/input_form.h"
 

@@ -17,22 +17,6 @@ QString FeeAccountName(const FeeAccountChoices& choices) {
            choices.kategori + QLatin1Char(' ') + choices.ta;
 }
 
-std::optional<QString> FeeAmountText(const QString& typed) {
-    QString digits;
-    for (const QChar c : typed) {
-        if (c == QLatin1Char(' ')) continue;
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        if (digits.isEmpty() && c == QLatin1Char('0')) continue;  // leading zeros
-        digits += c;
-    }
-    return digits.isEmpty() ? QStringLiteral("0") : digits;
-}
-
-QString FeeAmountRefusedMessage() {
-    return QStringLiteral(
-        "    Isikan jumlah dengan angka saja, tanpa titik, koma atau Rp.   \r\n    Contoh: 150000   ");
-}
-
 std::optional<QString> CashAccountName(const db::Connection& connection, const QString& code) {
     db::Query query = connection.Prepare(QStringLiteral("SELECT Nama FROM MasterAkun WHERE Kode = ?"),
                                          {TrimBlanks(code)});

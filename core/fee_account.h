@@ -1,7 +1,7 @@
 #pragma once
 // The data rules of a fee account: its code and name follow from the four choices that make it
-// what it is (account, class, period kind, school year), its amount is whole rupiah, and the
-// account name comes from the cash account the code names.
+// what it is (account, class, period kind, school year), and the account name comes from the cash
+// account the code names. (Its amount follows the money rule of core/money.h.)
 
 #include <QString>
 #include <optional>
@@ -27,14 +27,6 @@ QString FeeAccountCode(const FeeAccountChoices& choices);
 // The name: account name + " Kelas " + class + " " + period kind + " " + school year, nothing
 // removed or trimmed, so an empty part leaves its blanks.
 QString FeeAccountName(const FeeAccountChoices& choices);
-
-// The amount as the fee account stores it: the typed digits as one whole number (blanks between
-// them dropped, leading zeros too; nothing typed is 0). Anything else in the text (a ".", a ",",
-// "Rp", a letter) gives none: read the old way, "150.000" would be 150.
-std::optional<QString> FeeAmountText(const QString& typed);
-
-// What the user is told when the amount is refused.
-QString FeeAmountRefusedMessage();
 
 // The name of the cash account whose code is `code` (blanks around it ignored): empty when no
 // account has it, none when the accounts cannot be read.

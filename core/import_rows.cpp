@@ -1,6 +1,7 @@
 #include "core/import_rows.h"
 
 #include "core/cell_text.h"
+#include "core/money.h"
 #include "core/records.h"
 #include "core/text_functions.h"
 #include "platform/workbook/workbook.h"
@@ -15,8 +16,16 @@ constexpr int kNamedRefusals = 10;  // more than this are counted, not named
 QVariant columnValue(const ImportField& field, const QString& cell) {
     const QString text = TrimBlanks(cell);
     if (text.isEmpty()) return {};
-    if (field.kind == ImportFieldKind::Text) return text;
-    return DateColumnValue(text).value_or(QVariant());
+    switch (field.kind) {
+        case ImportFieldKind::Text: return text;
+        case ImportFieldKind::Date: return DateColumnValue(text).value_or(QVariant());
+        case ImportFieldKind::Money: {
+            // ReadImportRows has refused the row of an amount that breaks the rule.
+            const MoneyReading amount = ReadMoney(text);
+            return amount.Ok() ? QVariant(amount.digits) : QVariant();
+        }
+    }
+    return {};
 }
 
 QString refusalOf(const QString& error, const ImportTable& table) {
@@ -54,9 +63,17 @@ std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
     while (sheet.Next()) {
         ImportRow row;
         row.sheetRow = sheet.SheetRow();
-        for (int column : columns) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int column = columns[k];
             if (row.refusal.isEmpty() && column >= 0) row.refusal = UnreadableCellMessage(sheet, column);
             row.cells << (column >= 0 ? CellText(sheet.Value(column)) : QString());
+            if (row.refusal.isEmpty() && table.fields[k].kind == ImportFieldKind::Money) {
+                // An empty amount leaves the column as it is; any other must be whole rupiah.
+                const MoneyReading amount = ReadMoney(row.cells.back(), EmptyMoney::Empty);
+                if (!amount.Ok())
+                    row.refusal = MoneyCellRefusedMessage(sheet.CellAddress(column),
+                                                          table.fields[k].name, amount.fault);
+            }
         }
         rows.push_back(std::move(row));
     }

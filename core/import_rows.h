@@ -22,6 +22,8 @@ enum class ImportFieldKind {
     Text,  // the text, trimmed
     Date,  // a date (M/d/yyyy, optionally with a time, or ISO), kept as ISO text; a cell that is
            // not a date leaves the column as it was
+    Money,  // an amount of whole rupiah (core::ReadMoney), kept as its plain digits; a cell that
+            // breaks the rule refuses its row (ReadImportRows), naming the cell
 };
 
 struct ImportField {

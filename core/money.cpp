@@ -29,14 +29,41 @@ MoneyReading ReadMoney(const QString& text) {
     return reading;
 }
 
+MoneyReading ReadMoney(const QString& text, EmptyMoney empty) {
+    MoneyReading reading = ReadMoney(text);
+    if (reading.fault != MoneyFault::Empty || empty == EmptyMoney::Refused) return reading;
+    reading.fault = MoneyFault::None;
+    if (empty == EmptyMoney::Zero) reading.digits = QStringLiteral("0");
+    return reading;
+}
+
+namespace {
+
+// The field as a sentence begins with it: a name written in lower case to stand inside one
+// ("Isikan jumlah ...") starts the too-large message in upper case.
+QString sentenceStart(const QString& field) {
+    return field.isEmpty() ? field : field.left(1).toUpper() + field.mid(1);
+}
+
+}  // namespace
+
 QString MoneyRefusedMessage(const QString& field, MoneyFault fault) {
     if (fault == MoneyFault::TooManyDigits)
         return QStringLiteral("    %1 terlalu besar, paling banyak %2 angka.   \r\n    Contoh: 150000   ")
-            .arg(field)
+            .arg(sentenceStart(field))
             .arg(kMoneyMaxDigits);
     return QStringLiteral(
                "    Isikan %1 dengan angka saja, tanpa titik, koma atau Rp.   \r\n    Contoh: 150000   ")
         .arg(field);
+}
+
+QString MoneyCellRefusedMessage(const QString& cell, const QString& field, MoneyFault fault) {
+    if (fault == MoneyFault::TooManyDigits)
+        return QStringLiteral("Sel %1 (%2) terlalu besar, paling banyak %3 angka.")
+            .arg(cell, field)
+            .arg(kMoneyMaxDigits);
+    return QStringLiteral("Sel %1 (%2) harus angka saja, tanpa titik, koma atau Rp, contoh 150000.")
+        .arg(cell, field);
 }
 
 }  // namespace core

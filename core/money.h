@@ -29,8 +29,21 @@ struct MoneyReading {
 // Reads a typed or imported amount by the rule above.
 MoneyReading ReadMoney(const QString& text);
 
+// What an amount left empty (nothing but blanks) stands for where it is typed or imported.
+enum class EmptyMoney {
+    Refused,  // nothing: it must be filled (a bill's Jumlah)
+    Empty,    // the empty text, stored as such (a bill's Dibayar, a cash entry's amounts)
+    Zero,     // "0" (a fee account's amount)
+};
+// Reads an amount by the rule above, taking an empty one as `empty` says.
+MoneyReading ReadMoney(const QString& text, EmptyMoney empty);
+
 // What the user is told when the amount of `field` (the field's name as the window shows it,
 // "Jumlah", "Bayar") is refused for `fault`: which field, and what to type.
 QString MoneyRefusedMessage(const QString& field, MoneyFault fault);
+
+// Why an import refuses a row whose `cell` ("I3") of `field` breaks the rule for `fault`:
+// "Sel I3 (Jumlah) harus angka saja, tanpa titik, koma atau Rp, contoh 150000."
+QString MoneyCellRefusedMessage(const QString& cell, const QString& field, MoneyFault fault);
 
 }  // namespace core

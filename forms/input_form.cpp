@@ -212,6 +212,7 @@ QVariant InputForm::FieldValue(const InputField& field) const {
     if (field.kind == FieldKind::Date && field.dateStored == DateStored::IsoDate)
         return db::DateText(DatePicker(field.column)->date());
     const QString text = FieldText(field);
+    if (field.money) return core::ReadMoney(text, field.money->empty).digits;  // checked by the save
     return field.written ? field.written(text) : QVariant(text);
 }
 
@@ -309,6 +310,18 @@ bool InputForm::checked(const QString& codeMessage) {
     return true;
 }
 
+bool InputForm::moneyChecked() {
+    for (const InputField& field : design_.fields) {
+        if (!field.money) continue;
+        const core::MoneyReading reading = core::ReadMoney(FieldText(field), field.money->empty);
+        if (reading.Ok()) continue;
+        message(core::MoneyRefusedMessage(field.money->name, reading.fault));
+        controls_.at(field.column)->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void InputForm::failed() {
     message(kSaveFailed);
     if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
@@ -316,7 +329,7 @@ void InputForm::failed() {
 
 bool InputForm::checkedWithHooks(const QString& codeMessage) {
     if (design_.beforeSave) design_.beforeSave(*this);
-    if (!checked(codeMessage)) return false;
+    if (!checked(codeMessage) || !moneyChecked()) return false;
     return !design_.saveCheck || design_.saveCheck(*this);
 }
 

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/money.h"
 #include "core/records.h"
 #include "forms/combo_box.h"
 #include "forms/list_form.h"
@@ -44,6 +45,14 @@ enum class FieldKind { Text, Combo, Date };
 // the birth date, "7/3/2020"), or as a date column keeps it ("2020-07-03").
 enum class DateStored { UsShortText, IsoDate };
 
+// A field that holds an amount of money: both saves read its text by the one money rule
+// (core::ReadMoney) and write the plain digits; a text that breaks the rule stops the save with
+// core::MoneyRefusedMessage naming the field, the focus in its box, nothing written.
+struct MoneyInput {
+    QString name;  // the field as the refusal names it ("Jumlah", "Kas Masuk")
+    core::EmptyMoney empty = core::EmptyMoney::Refused;  // what the box left empty stands for
+};
+
 // One field of the record: its column, the control that holds it, where both stand.
 struct InputField {
     QString column;          // "JK"; the control is "Txt" + column
@@ -56,10 +65,11 @@ struct InputField {
     QString lookupWord = {};
     QRect lookupGeometry = {};  // twips
     DateStored dateStored = DateStored::UsShortText;
-    // What a save writes for the control's text, where that is not the text as shown (an amount
-    // written as a number); unset for the text itself. The key is always written trimmed.
+    // What a save writes for the control's text, where that is not the text as shown; unset for
+    // the text itself. The key is always written trimmed; an amount of money as `money` says.
     std::function<QVariant(const QString& text)> written = {};
     int labelLeft = 360;        // twips; the label stands on the control's Top
+    std::optional<MoneyInput> money = {};  // set for an amount of money
 };
 
 struct InputDesign {
@@ -88,8 +98,9 @@ struct InputDesign {
     // A combo box there is entered (its GotFocus runs) even before the window is active.
     QString firstFocus;
     // Both saves: `beforeSave` runs first, before the code and name checks (fields derived from
-    // others brought up to date); `saveCheck` runs after them, before anything is written, and
-    // stops the save when it returns false, having told the user why.
+    // others brought up to date); `saveCheck` runs after them and the money fields' checks,
+    // before anything is written, and stops the save when it returns false, having told the user
+    // why.
     std::function<void(InputForm&)> beforeSave;
     std::function<bool(InputForm&)> saveCheck;
 };
@@ -144,6 +155,7 @@ private:
     void fill(const core::Record& record);
     std::vector<core::FieldValue> values(bool editing) const;
     bool checked(const QString& codeMessage);
+    bool moneyChecked();
     bool checkedWithHooks(const QString& codeMessage);
     void failed();
     void message(const QString& text);

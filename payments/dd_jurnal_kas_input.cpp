@@ -35,8 +35,11 @@ forms::InputDesign CashEntryDesign() {
     d.fields.push_back(field("Nama", FieldKind::Text, "Nama", 5895));
     d.fields.push_back(field("Tanggal", FieldKind::Date, "Tanggal"));
     d.fields.push_back(field("Kategori", FieldKind::Combo, "Kategori", 3135, "MasterKategori"));
+    // The amounts are whole rupiah, either perhaps empty (an entry is money in or money out).
     d.fields.push_back(field("KasMasuk", FieldKind::Text, "Kas Masuk"));
+    d.fields.back().money = forms::MoneyInput{QStringLiteral("Kas Masuk"), core::EmptyMoney::Empty};
     d.fields.push_back(field("KasKeluar", FieldKind::Text, "Kas Keluar"));
+    d.fields.back().money = forms::MoneyInput{QStringLiteral("Kas Keluar"), core::EmptyMoney::Empty};
     d.fields.push_back(field("AkunKode", FieldKind::Combo, "AkunKode"));  // its list stays empty
     d.fields.push_back(field("AkunNama", FieldKind::Text, "AkunNama"));
     d.fields.push_back(field("PihakKode", FieldKind::Text, "Pihak Kode"));

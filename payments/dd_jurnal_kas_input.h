@@ -1,6 +1,7 @@
 #pragma once
 // The cash entry dialog: the input dialog over TrsKas, for an entry typed by hand and for editing
-// any entry of the journal, a payment's among them. Amounts, account and party are free text.
+// any entry of the journal, a payment's among them. The amounts are whole rupiah, either perhaps
+// empty; account and party are free text.
 
 #include "forms/input_form.h"
 

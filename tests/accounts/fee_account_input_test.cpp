@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 
 #include "accounts/aa_akun_tagihan.h"
 #include "accounts/aa_akun_tagihan_input.h"
 #include "accounts/aa_akun_tagihan_kategori.h"
 #include "controls/gloss_button.h"
-#include "core/fee_account.h"
 #include "tests/support/master_data_fixture.h"
 
 namespace {
@@ -183,23 +183,43 @@ TEST_F(FeeAccountInputTest, APeriodKindTypedWithoutAPickIsInTheSavedCodeAndName)
     EXPECT_EQ(FeeCount(), 1);
 }
 
-TEST_F(FeeAccountInputTest, AnAmountOtherThanPlainDigitsIsRefusedAndNothingSaved) {
+TEST_F(FeeAccountInputTest, AnAmountOtherThanPlainDigitsOrPastTwelveIsRefusedAndNothingSaved) {
+    const QString notDigits = QStringLiteral(
+        "    Isikan jumlah dengan angka saja, tanpa titik, koma atau Rp.   \r\n    Contoh: 150000   ");
+    const QString tooLarge =
+        QStringLiteral("    Jumlah terlalu besar, paling banyak 12 angka.   \r\n    Contoh: 150000   ");
     AaAkunTagihan* list = OpenFilled();
     AaAkunTagihanInput* d = Add(list);
     PickAll(d, {"K02", "8B", "Pertahun", "2021/2022"});
-    for (const char* typed : {"150.000", "1.500.000", "Rp 150000", "Rp. 150.000,-", "150000,00", "-5000", "lima"}) {
-        d->TextBox("Jumlah")->setText(typed);
+    QLineEdit* jumlah = d->TextBox("Jumlah");
+    struct Case {
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {"150.000", notDigits},       {"1.500.000", notDigits}, {"Rp 150000", notDigits},
+        {"Rp. 150.000,-", notDigits}, {"150000,00", notDigits}, {"-5000", notDigits},
+        {"1e9", notDigits},           {"lima", notDigits},
+        // Stored whole once, raising bills capped near the 64-bit limit.
+        {"1500000000000000000000", tooLarge},
+        {"1000000000000", tooLarge},
+    };
+    for (const Case& c : cases) {
+        jumlah->clear();
+        QTest::keyClicks(jumlah, QString::fromLatin1(c.typed));
+        d->CmdSimpan->setFocus();
         d->CmdSimpan->Click();
-        EXPECT_EQ(dialogs.messages().back().text, core::FeeAmountRefusedMessage()) << typed;
+        EXPECT_EQ(dialogs.messages().back().text, c.message) << c.typed;
         EXPECT_EQ(dialogs.messages().back().title, QString());
         EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
         EXPECT_EQ(AaAkunTagihanInput::IfLoaded(), d);
-        EXPECT_EQ(d->TextBox("Jumlah")->text(), QString::fromLatin1(typed));  // kept for mending
+        EXPECT_EQ(jumlah->text(), QString::fromLatin1(c.typed));  // kept for mending
+        EXPECT_EQ(d->focusWidget(), jumlah) << c.typed;
         EXPECT_EQ(FeeCount(), 0);
     }
-    d->TextBox("Jumlah")->setText("1 500 000");
+    jumlah->clear();
+    QTest::keyClicks(jumlah, "999 999 999 999");  // twelve digits: the largest amount
     d->CmdSimpan->Click();
-    EXPECT_EQ(Stored("K028BPertahun20212022").value(5), QStringLiteral("1500000"));
+    EXPECT_EQ(Stored("K028BPertahun20212022").value(5), QStringLiteral("999999999999"));
 
     // Nothing typed is no amount: 0, as before.
     d = Add(list);

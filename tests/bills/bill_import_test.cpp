@@ -1,9 +1,11 @@
 // The bill import: its window, and sheets imported in each mode with the rows added, changed and
-// refused counted; cells that are not dates; a sheet without a status column.
+// refused counted; cells that are not dates; a sheet without a status column; amounts in text and
+// number cells, a row refused for a cell that is not whole rupiah.
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -13,6 +15,7 @@
 #include "core/workbook_connection.h"
 #include "platform/workbook/writer.h"
 #include "tests/bills/bill_fixture.h"
+#include "tests/support/zip_writer.h"
 
 using namespace bill_tests;
 using bills::BbTagihanImport;
@@ -122,6 +125,82 @@ TEST_F(BillImportTest, AnUnknownModeWritesNothing) {
     const QString said = Import(Workbook({"Kode", "Nama"}, {{"N2", "Baru"}}), "UPDATE COLOM 3");
     EXPECT_TRUE(said.contains(QStringLiteral("tidak dikenal"))) << said.toStdString();
     EXPECT_EQ(Stored(), before);
+}
+
+// A sheet whose amounts a person typed or a spreadsheet computed: text cells as typed, number
+// cells as the spreadsheet keeps them. Columns A to E: Kode, Nama, Jumlah, Dibayar, Kurang.
+TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCell) {
+    const auto text = [](const char* cell, const QByteArray& value) {
+        return "<c r=\"" + QByteArray(cell) + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
+               value + "</t></is></c>";
+    };
+    const auto number = [](const char* cell, const QByteArray& value) {
+        return "<c r=\"" + QByteArray(cell) + "\"><v>" + value + "</v></c>";
+    };
+    const auto row = [&](int r, const QByteArray& cells) {
+        const QByteArray n = QByteArray::number(r);
+        return "<row r=\"" + n + "\">" + text(("A" + n).constData(), "M" + n) +
+               text(("B" + n).constData(), "Iuran " + n) + cells + "</row>";
+    };
+    const QByteArray digits25(25, '9');
+    const QByteArray sheet =
+        "<sheetData><row r=\"1\">" + text("A1", "Kode") + text("B1", "Nama") + text("C1", "Jumlah") +
+        text("D1", "Dibayar") + text("E1", "Kurang") + "</row>" +
+        row(2, text("C2", "150.000")) +
+        row(3, text("C3", "Rp 150000")) +
+        row(4, text("C4", "1e9")) +
+        row(5, text("C5", "-5000")) +
+        row(6, text("C6", digits25)) +
+        row(7, text("C7", "1000000000000")) +                              // 13 digits
+        row(8, text("C8", "999999999999")) +                               // 12 digits
+        row(9, number("C9", "150000")) +                                   // a whole number
+        row(10, number("C10", "150000.5")) +                               // a fraction
+        row(11, "") +                                                      // no amount at all
+        row(12, number("C12", "1E+9")) +
+        row(13, number("C13", "999999999999") + number("D13", "-5000")) +
+        row(14, text("C14", "150000") + number("E14", "1.5E+24")) +       // 25 digits
+        row(15, number("C15", "1000000000000")) +                          // 13 digits
+        row(16, text("C16", " 150 000 ") + text("E16", "0")) +
+        "</sheetData>";
+    const QString path = dir.filePath(QStringLiteral("jumlah.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing_support::StoredZip(testing_support::XlsxParts(sheet)));
+    file.close();
+    const QStringList before = Stored();
+
+    const QString notDigits = QStringLiteral(") harus angka saja, tanpa titik, koma atau Rp, contoh 150000.");
+    const QString tooLarge = QStringLiteral(") terlalu besar, paling banyak 12 angka.");
+    EXPECT_EQ(Import(path, QStringLiteral("NORMAL")),
+              QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 5\r\nDiubah: 0\r\nDitolak: 10\r\n") +
+                  QStringLiteral("\r\nBaris 2: Sel C2 (Jumlah") + notDigits +
+                  QStringLiteral("\r\nBaris 3: Sel C3 (Jumlah") + notDigits +
+                  QStringLiteral("\r\nBaris 4: Sel C4 (Jumlah") + notDigits +
+                  QStringLiteral("\r\nBaris 5: Sel C5 (Jumlah") + notDigits +
+                  QStringLiteral("\r\nBaris 6: Sel C6 (Jumlah") + tooLarge +
+                  QStringLiteral("\r\nBaris 7: Sel C7 (Jumlah") + tooLarge +
+                  QStringLiteral("\r\nBaris 10: Sel C10 (Jumlah") + notDigits +
+                  QStringLiteral("\r\nBaris 13: Sel D13 (Dibayar") + notDigits +
+                  QStringLiteral("\r\nBaris 14: Sel E14 (Kurang") + tooLarge +
+                  QStringLiteral("\r\nBaris 15: Sel C15 (Jumlah") + tooLarge);
+
+    // The bills that were there are as they were; the accepted rows hold plain digits.
+    QStringList added;
+    db::Query q = core::Conn.Prepare(QStringLiteral(
+        "SELECT Kode, Jumlah, Dibayar, Kurang FROM TrsTagihan WHERE Kode LIKE 'M%' ORDER BY rowid"));
+    while (q.Next()) {
+        QStringList fields;
+        for (int i = 0; i < 4; ++i) fields << (q.Value(i).isNull() ? QStringLiteral("<null>") : q.Text(i));
+        added << fields.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(added, (QStringList{"M8|999999999999|<null>|<null>", "M9|150000|<null>|<null>",
+                                  "M11|<null>|<null>|<null>", "M12|1000000000|<null>|<null>",
+                                  "M16|150000|<null>|0"}));
+    QStringList others = Stored();
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [](const QString& b) { return b.startsWith(QLatin1Char('M')); }),
+                 others.end());
+    EXPECT_EQ(others, before);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The bill dialog with its list: the checks in their order, a new bill dated today with its other
-// dates empty, an edit that keeps empty dates empty, the name look-ups, and the dates the table
-// refuses.
+// dates empty, an edit that keeps empty dates empty, the name look-ups, the dates the table
+// refuses, and amounts refused unless whole rupiah.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ using bills::BbTagihanInput;
 
 namespace {
 
+using core::MoneyFault;
 using testing_support::Type;
 
 const auto enter = testing_support::Enter;
@@ -116,12 +117,12 @@ TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
     Type(d, "Kategori", "bebas");
     Type(d, "SiswaKode", "s16");
     EXPECT_EQ(d->TextBox("SiswaNama")->text(), QStringLiteral("SITI AMINAH"));
-    Type(d, "Jumlah", "15.000");
+    Type(d, "Jumlah", "15 000");
     Type(d, "Status", "ditunda");
     d->DatePicker("TanggalJT")->setDate(QDate(2027, 1, 31));
     d->CmdSimpan->Click();
     EXPECT_EQ(Stored("WHERE Kode = 'X''1'"),
-              QStringList{"X'1|Denda O'Neil|7A|C03|KEGIATAN|bebas|s16|SITI AMINAH|15.000|||ditunda||"
+              QStringList{"X'1|Denda O'Neil|7A|C03|KEGIATAN|bebas|s16|SITI AMINAH|15000|||ditunda||"
                           "2026-12-12|2027-01-31|<null>"});
     EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
     EXPECT_EQ(main.locks, (std::vector<bool>{true, false}));
@@ -206,6 +207,91 @@ TEST_F(BillInputTest, ACodeAnotherBillHoldsFailsAndKeepsTheDialog) {
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(Stored("WHERE Kode = '202007A01S15X'").size(), 1);
     EXPECT_EQ(list->SelectedListRow()->cells.value(0), QStringLiteral("202007A01S15X"));
+}
+
+// Typed into an amount box as a person would, over what it held.
+void TypeKeys(BbTagihanInput* d, const QString& column, const QString& text) {
+    QLineEdit* box = d->TextBox(column);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+TEST_F(BillInputTest, AnAmountThatIsNotWholeRupiahIsRefusedNamingItsFieldAndNothingIsWritten) {
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Add(list);
+    Type(d, "Kode", "X2");
+    Type(d, "Nama", "Denda");
+    const QStringList before = Stored();
+    const QString digits13 = QStringLiteral("1000000000000"), digits25(25, QLatin1Char('9'));
+    struct Case {
+        QString field, typed;
+        MoneyFault fault;
+    } cases[] = {
+        {"Jumlah", "", MoneyFault::Empty},  // only Jumlah must be filled
+        {"Jumlah", "   ", MoneyFault::Empty},
+        {"Jumlah", "150.000", MoneyFault::NotDigits},  // was 150 at the desk
+        {"Jumlah", "Rp 150000", MoneyFault::NotDigits},
+        {"Jumlah", "1e9", MoneyFault::NotDigits},
+        {"Jumlah", "-5000", MoneyFault::NotDigits},
+        {"Jumlah", digits13, MoneyFault::TooManyDigits},
+        {"Jumlah", digits25, MoneyFault::TooManyDigits},
+        {"Dibayar", "-1e9", MoneyFault::NotDigits},
+        {"Dibayar", "1.500.000", MoneyFault::NotDigits},
+        {"Dibayar", digits13, MoneyFault::TooManyDigits},
+        {"Kurang", "abc", MoneyFault::NotDigits},
+        {"Kurang", "150,000", MoneyFault::NotDigits},
+        {"Kurang", digits25, MoneyFault::TooManyDigits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.field + QLatin1Char(' ') + c.typed).toStdString());
+        TypeKeys(d, "Jumlah", "150000");
+        TypeKeys(d, "Dibayar", "");
+        TypeKeys(d, "Kurang", "150000");
+        TypeKeys(d, c.field, c.typed);
+        d->CmdSimpan->Click();
+        ASSERT_FALSE(dialogs.messages().empty());
+        // The field named as the dialog labels it.
+        EXPECT_EQ(dialogs.messages().back().text, core::MoneyRefusedMessage(c.field, c.fault));
+        EXPECT_EQ(dialogs.messages().back().title, QString());
+        EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
+        EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
+        EXPECT_EQ(d->focusWidget(), d->TextBox(c.field));
+        EXPECT_EQ(d->TextBox(c.field)->text(), c.typed);  // kept for mending
+        EXPECT_EQ(Stored(), before);
+    }
+
+    // Accepted: stored as plain digits; Dibayar and Kurang may stay empty.
+    TypeKeys(d, "Jumlah", " 150 000");
+    TypeKeys(d, "Dibayar", "");
+    TypeKeys(d, "Kurang", "0150000");
+    d->CmdSimpan->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("WHERE Kode = 'X2'").value(0).section('|', 8, 10), QStringLiteral("150000||150000"));
+}
+
+TEST_F(BillInputTest, AStoredAmountIsKeptAsItIsUntilAnEditCorrectsIt) {
+    Add({"LAMA1", "Iuran lama", "7A", "A01", "UANG BUKU", "Perbulan", "S15", "BUDI SANTOSO",
+         "150.000", "", "150.000", "belum lunas", "2020/2021", "", "", ""});
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Edit(list, "LAMA1");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TextBox("Jumlah")->text(), QStringLiteral("150.000"));
+    Type(d, "Nama", "Iuran lama (koreksi)");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().back().text, core::MoneyRefusedMessage("Jumlah", MoneyFault::NotDigits));
+    d->Keluar();
+    EXPECT_EQ(Stored("WHERE Kode = 'LAMA1'").value(0).section('|', 1, 10),
+              QStringLiteral("Iuran lama|7A|A01|UANG BUKU|Perbulan|S15|BUDI SANTOSO|150.000||150.000"));
+
+    d = Edit(list, "LAMA1");
+    TypeKeys(d, "Jumlah", "150000");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().back().text, core::MoneyRefusedMessage("Kurang", MoneyFault::NotDigits));
+    TypeKeys(d, "Kurang", "150000");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("WHERE Kode = 'LAMA1'").value(0).section('|', 8, 10), QStringLiteral("150000||150000"));
 }
 
 }  // namespace

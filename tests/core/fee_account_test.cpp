@@ -1,5 +1,5 @@
-// The fee account's data rules: the code and name derived from its four choices, the amount as
-// whole rupiah typed in plain digits, and the account name looked up by a bound code.
+// The fee account's data rules: the code and name derived from its four choices, and the account
+// name looked up by a bound code. (Its amount, nothing typed standing for 0, is in money_test.)
 
 #include <gtest/gtest.h>
 
@@ -44,38 +44,6 @@ TEST(FeeAccountDerivation, SchoolYearsThatDifferOnlyInRemovedCharactersGiveOneCo
     for (const char* ta : {"2020 2021", "2020\\2021", " 2020/ 2021 ", "20202021"})
         EXPECT_EQ(core::FeeAccountCode({"K01", "SPP", "7A", "Perbulan", ta}), first) << ta;
     EXPECT_NE(core::FeeAccountCode({"K01", "SPP", "7A", "Perbulan", "2020-2021"}), first);
-}
-
-TEST(FeeAmount, IsWholeRupiahInPlainDigits) {
-    struct Case {
-        QString typed;
-        std::optional<QString> stored;
-    } cases[] = {
-        {"150000", "150000"},
-        {" 150 000 ", "150000"},  // blanks between the digits are no part of the number
-        {"0150000", "150000"},
-        {"0", "0"},
-        {"000", "0"},
-        {"", "0"},                // nothing typed: no amount
-        {"   ", "0"},
-        {"1500000000000000000000", "1500000000000000000000"},  // kept whole, never rounded
-        // Read the old way these were 150, 1.5, 0, 150, 1 ...: refused, nothing is stored.
-        {"150.000", std::nullopt},
-        {"1.500.000", std::nullopt},
-        {"Rp 150000", std::nullopt},
-        {"Rp. 150.000,-", std::nullopt},
-        {"150,000", std::nullopt},
-        {"150000,00", std::nullopt},
-        {"-150000", std::nullopt},
-        {"+150000", std::nullopt},
-        {"1e5", std::nullopt},
-        {"seratus ribu", std::nullopt},
-        {"150\t000", std::nullopt},
-        {QString::fromUtf8("１５０"), std::nullopt},  // digits of another script
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(core::FeeAmountText(c.typed), c.stored) << c.typed.toStdString();
-    EXPECT_TRUE(core::FeeAmountRefusedMessage().contains(QStringLiteral("150000")));
 }
 
 TEST(CashAccountName, IsLookedUpByTheTypedCodeAsAValue) {

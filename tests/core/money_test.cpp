@@ -53,6 +53,41 @@ TEST(Money, IsWholeRupiahInPlainDigitsOfAtMostTwelve) {
     }
 }
 
+TEST(Money, AnEmptyAmountIsRefusedKeptEmptyOrZeroAsThePlaceSays) {
+    using core::EmptyMoney;
+    struct Case {
+        QString text;
+        EmptyMoney empty;
+        MoneyFault fault;
+        QString digits;
+    } cases[] = {
+        {"", EmptyMoney::Refused, MoneyFault::Empty, ""},      // a bill's Jumlah
+        {"  ", EmptyMoney::Refused, MoneyFault::Empty, ""},
+        {"", EmptyMoney::Empty, MoneyFault::None, ""},         // a bill's Dibayar, a cash amount
+        {"  ", EmptyMoney::Empty, MoneyFault::None, ""},
+        {"", EmptyMoney::Zero, MoneyFault::None, "0"},         // a fee account's amount
+        {"   ", EmptyMoney::Zero, MoneyFault::None, "0"},
+        // Whatever empty stands for, the rest of the rule holds.
+        {" 150 000 ", EmptyMoney::Empty, MoneyFault::None, "150000"},
+        {"000", EmptyMoney::Empty, MoneyFault::None, "0"},
+        {"0150000", EmptyMoney::Zero, MoneyFault::None, "150000"},
+        {"150.000", EmptyMoney::Empty, MoneyFault::NotDigits, ""},
+        {"Rp 150000", EmptyMoney::Zero, MoneyFault::NotDigits, ""},
+        {"1e5", EmptyMoney::Zero, MoneyFault::NotDigits, ""},
+        {"seratus ribu", EmptyMoney::Zero, MoneyFault::NotDigits, ""},
+        {"-150000", EmptyMoney::Refused, MoneyFault::NotDigits, ""},
+        // Kept whole once, now past the bound.
+        {"1500000000000000000000", EmptyMoney::Zero, MoneyFault::TooManyDigits, ""},
+        {"1000000000000", EmptyMoney::Empty, MoneyFault::TooManyDigits, ""},
+    };
+    for (const Case& c : cases) {
+        const core::MoneyReading reading = core::ReadMoney(c.text, c.empty);
+        EXPECT_EQ(reading.fault, c.fault) << c.text.toStdString() << " " << int(c.empty);
+        EXPECT_EQ(reading.digits, c.digits) << c.text.toStdString() << " " << int(c.empty);
+        EXPECT_EQ(reading.Value(), c.digits.toLongLong()) << c.text.toStdString();
+    }
+}
+
 TEST(Money, TheLargestAmountsStillAddUpWithinSixtyFourBits) {
     // A payment of a few thousand of the largest bills, and its change, stay far from the limit.
     const qint64 largest = core::ReadMoney(QStringLiteral("999999999999")).Value();
@@ -70,6 +105,17 @@ TEST(Money, TheRefusalNamesTheFieldAndWhatToType) {
     EXPECT_EQ(core::MoneyRefusedMessage("jumlah", MoneyFault::NotDigits),
               QStringLiteral("    Isikan jumlah dengan angka saja, tanpa titik, koma atau Rp.   \r\n"
                              "    Contoh: 150000   "));
+    // A field named in lower case to stand inside a sentence begins the too-large one in capitals.
+    EXPECT_EQ(core::MoneyRefusedMessage("jumlah", MoneyFault::TooManyDigits),
+              QStringLiteral("    Jumlah terlalu besar, paling banyak 12 angka.   \r\n"
+                             "    Contoh: 150000   "));
+}
+
+TEST(Money, AnImportNamesTheCellTheFieldAndWhatToType) {
+    EXPECT_EQ(core::MoneyCellRefusedMessage("I3", "Jumlah", MoneyFault::NotDigits),
+              QStringLiteral("Sel I3 (Jumlah) harus angka saja, tanpa titik, koma atau Rp, contoh 150000."));
+    EXPECT_EQ(core::MoneyCellRefusedMessage("K12", "Kurang", MoneyFault::TooManyDigits),
+              QStringLiteral("Sel K12 (Kurang) terlalu besar, paling banyak 12 angka."));
 }
 
 }  // namespace

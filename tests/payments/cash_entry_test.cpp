@@ -1,10 +1,11 @@
 // The cash entry dialog with its journal: its fields and places, adding with every check message,
-// editing a payment's entry and a hand-made one, the failures that keep the dialog open, the pick
-// lists, and the date a new entry starts with.
+// editing a payment's entry and a hand-made one, amounts refused unless whole rupiah, the failures
+// that keep the dialog open, the pick lists, and the date a new entry starts with.
 
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QTest>
 #include <set>
 
 #include "controls/gloss_button.h"
@@ -142,14 +143,15 @@ TEST_F(CashEntryTest, AddChecksTheTrimmedCodeAndTheNameThenStoresElevenColumnsAs
     }
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 5);
 
-    // Amounts are free text, account and party typed apart; the code loses its blanks.
-    const QStringList typed{" K-20 ", "Bayar listrik ", "", "Kas Keluar", "", "150.000",
+    // An amount is whole rupiah, its blanks dropped, or empty; account and party typed apart; the
+    // code loses its blanks.
+    const QStringList typed{" K-20 ", "Bayar listrik ", "", "Kas Keluar", "", "150 000",
                             "5102",   "Listrik",        "PLN", "P'LN",   "2026/2027"};
     for (int i = 0; i < kWritten.size(); ++i)
         if (kWritten[i] != QLatin1String("Tanggal")) Type(d, kWritten[i], typed[i]);
     d->CmdSimpan->Click();
     EXPECT_EQ(Stored("K-20"),
-              (QVariantList{"K-20", "Bayar listrik ", "2026-12-12", "Kas Keluar", "", "150.000",
+              (QVariantList{"K-20", "Bayar listrik ", "2026-12-12", "Kas Keluar", "", "150000",
                             "5102", "Listrik", "PLN", "P'LN", "2026/2027"}));
     // Nothing computes the rest of a hand-made entry.
     EXPECT_EQ(Stored("K-20", {"Waktu", "Jumlah", "Keterangan"}),
@@ -328,6 +330,70 @@ TEST_F(CashEntryTest, BecomingActiveHidesTheJournalsStatusLine) {
     Add(list)->Form_Activate();
     EXPECT_FALSE(list->TxtInformasi->isVisibleTo(list));
     EXPECT_FALSE(list->TimerInformasi->Enabled());
+}
+
+TEST_F(CashEntryTest, AnAmountThatIsNotWholeRupiahIsRefusedNamingItsFieldAndNothingIsWritten) {
+    DdJurnalKas* list = OpenFilled();
+    DdJurnalKasInput* d = Add(list);
+    Type(d, "Kode", "K-30");
+    Type(d, "Nama", "Fotokopi");
+    // Typed as a person would, over what the box held.
+    auto typeKeys = [d](const QString& column, const QString& text) {
+        QLineEdit* box = d->TextBox(column);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    };
+    struct Case {
+        QString column, label, typed;
+        core::MoneyFault fault;
+    } cases[] = {
+        {"KasMasuk", "Kas Masuk", "1.500.000", core::MoneyFault::NotDigits},  // was 1.5 in reports
+        {"KasMasuk", "Kas Masuk", "Rp 150000", core::MoneyFault::NotDigits},
+        {"KasMasuk", "Kas Masuk", "1000000000000", core::MoneyFault::TooManyDigits},
+        {"KasKeluar", "Kas Keluar", "abc", core::MoneyFault::NotDigits},       // was 0
+        {"KasKeluar", "Kas Keluar", "-5000", core::MoneyFault::NotDigits},
+        {"KasKeluar", "Kas Keluar", QString(25, QLatin1Char('9')), core::MoneyFault::TooManyDigits},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.column + QLatin1Char(' ') + c.typed).toStdString());
+        typeKeys("KasMasuk", "");
+        typeKeys("KasKeluar", "");
+        typeKeys(c.column, c.typed);
+        d->CmdSimpan->Click();
+        EXPECT_EQ(dialogs.messages().back().text, core::MoneyRefusedMessage(c.label, c.fault));
+        EXPECT_EQ(dialogs.messages().back().title, QString());
+        EXPECT_EQ(DdJurnalKasInput::IfLoaded(), d);
+        EXPECT_EQ(d->focusWidget(), d->TextBox(c.column));
+        EXPECT_EQ(d->TextBox(c.column)->text(), c.typed);
+        EXPECT_TRUE(Stored("K-30").isEmpty());
+    }
+    // Both may be empty; a filled one is stored as plain digits.
+    typeKeys("KasMasuk", "");
+    typeKeys("KasKeluar", "0 25 000");
+    d->CmdSimpan->Click();
+    EXPECT_EQ(DdJurnalKasInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("K-30", {"KasMasuk", "KasKeluar"}), (QVariantList{"", "25000"}));
+}
+
+TEST_F(CashEntryTest, AStoredAmountIsKeptAsItIsUntilAnEditCorrectsIt) {
+    DdJurnalKas* list = OpenFilled();
+    DdJurnalKasInput* d = Edit(list, "K-10");  // stored with "50.000" out
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Shown(d, "KasKeluar"), QStringLiteral("50.000"));
+    Type(d, "Nama", "Beli kapur tulis");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().back().text,
+              core::MoneyRefusedMessage(QStringLiteral("Kas Keluar"), core::MoneyFault::NotDigits));
+    d->Keluar();
+    EXPECT_EQ(Stored("K-10", {"Nama", "KasMasuk", "KasKeluar"}),
+              (QVariantList{"Beli kapur", "", "50.000"}));
+
+    d = Edit(list, "K-10");
+    Type(d, "KasKeluar", "50000");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(DdJurnalKasInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("K-10", {"KasKeluar"}), (QVariantList{"50000"}));
 }
 
 }  // namespace

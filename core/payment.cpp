@@ -1,8 +1,6 @@
 #include "core/payment.h"
 
-#include <algorithm>
-#include <limits>
-
+#include "core/money.h"
 #include "core/text_functions.h"
 #include "platform/clock/clock.h"
 
@@ -10,14 +8,17 @@ namespace core {
 namespace {
 
 // Why a save stopped; each names the bill it stopped at.
-constexpr auto kSaveFailed = "Transaksi gagal disimpan, silakan coba lagi";
 constexpr auto kBillAlreadyPaid = "Tagihan %1 sudah lunas, transaksi tidak disimpan";
 constexpr auto kBillMissing = "Tagihan %1 tidak ditemukan, transaksi tidak disimpan";
 constexpr auto kCashExists = "Kas dengan kode %1 sudah ada, transaksi tidak disimpan";
 constexpr auto kBillNotSaved = "Tagihan %1 gagal disimpan, transaksi tidak disimpan";
+constexpr auto kBillOfAnotherStudent =
+    "Tagihan %1 bukan tagihan siswa %2, transaksi tidak disimpan";
+constexpr auto kBillAmountUnreadable =
+    "Jumlah tagihan %1 tertulis \"%2\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan";
 
-// Only a bill that is still unpaid is marked paid, so a bill paid meanwhile at another desk, or
-// twice in one grid, changes no row and stops the save.
+// The bill has been read inside the same transaction and found unpaid; the condition keeps the
+// statement from marking a paid bill whatever led here.
 constexpr auto kMarkPaid =
     "UPDATE TrsTagihan SET Status = 'Lunas', Dibayar = Jumlah, Kurang = '0', TanggalLunas = ? "
     "WHERE Kode = ? AND (Status IS NULL OR Status <> 'Lunas' COLLATE NOCASE)";
@@ -62,12 +63,20 @@ Lookup<Record> lookUp(const db::Connection& connection, const char* sql, const Q
     return result;
 }
 
-PaymentResult refused(const char* message) {
-    return {false, QString::fromLatin1(message), {}};
+PaymentResult incomplete(const char* message) {
+    return {false, true, QString::fromLatin1(message), {}};
+}
+
+PaymentResult refused(const QString& message) {
+    return {false, false, message, {}};
+}
+
+PaymentResult stoppedAt(const QString& bill, const QString& message) {
+    return {false, false, message, bill};
 }
 
 PaymentResult stoppedAt(const QString& bill, const char* message) {
-    return {false, QString::fromLatin1(message).arg(bill), bill};
+    return stoppedAt(bill, QString::fromLatin1(message).arg(bill));
 }
 
 }  // namespace
@@ -122,55 +131,61 @@ std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
     return bills;
 }
 
-QString GridAmountText(const QString& storedAmount) {
-    return NumberText(ReadAmount(storedAmount));
-}
-
 PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString& paidText) {
-    // The largest whole amount a Currency holds; a total that would pass it stays there.
-    constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / Currency::kScale - 1;
     PaymentTotals totals;
     if (gridAmounts.isEmpty()) return totals;
+    // Every grid amount has at most kMoneyMaxDigits digits, so no grid a desk can hold comes
+    // near the 64-bit limit; the check only keeps a wrong grid from wrapping.
+    qint64 total = 0;
     for (const QString& amount : gridAmounts) {
-        const Currency row = ReadAmount(amount);
-        Currency sum;
-        if (__builtin_add_overflow(Currency::Whole(totals.total).scaled, row.scaled, &sum.scaled))
-            sum = Currency::Whole(row.scaled < 0 ? -kLimit : kLimit);
-        totals.total = std::clamp(sum.RoundedWhole(), -kLimit, kLimit);
+        const MoneyReading row = ReadMoney(amount);
+        if (!row.Ok() || __builtin_add_overflow(total, row.Value(), &total)) return {};
     }
-    totals.totalText = QString::number(totals.total);
-    // A paid amount near the limit (a long row of nines, negative or not) must not wrap the
-    // change to the other sign: a huge negative payment would then pass as enough.
-    const Currency paid = ReadAmount(paidText);
-    const Currency total = ReadAmount(totals.totalText);
-    Currency change;
-    if (__builtin_sub_overflow(paid.scaled, total.scaled, &change.scaled))
-        change = Currency::Whole(paid.scaled < 0 ? -kLimit : kLimit);
-    totals.changeText = NumberText(change);
-    totals.words = Terbilang(totals.total);
+    totals.total = total;
+    totals.totalText = QString::number(total);
+    totals.words = Terbilang(total);
+    const MoneyReading paid = ReadMoney(paidText);
+    if (paid.Ok())
+        totals.changeText = QString::number(paid.Value() - total);
+    else if (paid.fault == MoneyFault::Empty)
+        totals.changeText = QString::number(-total);
     return totals;
 }
 
+bool SameStudent(const QString& billStudentCode, const QString& studentCode) {
+    return TrimBlanks(billStudentCode).compare(TrimBlanks(studentCode), Qt::CaseInsensitive) == 0;
+}
+
 PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& request) {
-    if (TrimBlanks(request.studentName).isEmpty()) return refused(kNeedStudent);
-    if (request.lines.empty()) return refused(kNeedBills);
-    if (TrimBlanks(request.paidText).isEmpty()) return refused(kNeedPayment);
-    if (ReadAmount(request.changeText).scaled < 0) return refused(kPaymentTooLow);
+    if (TrimBlanks(request.studentName).isEmpty()) return incomplete(kNeedStudent);
+    if (request.lines.empty()) return incomplete(kNeedBills);
+    if (TrimBlanks(request.paidText).isEmpty()) return incomplete(kNeedPayment);
+    const MoneyReading paid = ReadMoney(request.paidText);
+    if (!paid.Ok()) return refused(MoneyRefusedMessage(QStringLiteral("Bayar"), paid.fault));
+    if (ReadAmount(request.changeText).scaled < 0) return incomplete(kPaymentTooLow);
 
     const QDateTime now = platform::Now();
     // Waits for another desk's save (the connection's busy timeout) before anything is written.
     db::Transaction transaction(connection);
-    if (!transaction.IsActive()) return refused(kSaveFailed);
+    if (!transaction.IsActive()) return refused(QString::fromLatin1(kSaveFailed));
     db::Query markPaid = connection.Prepare(QString::fromLatin1(kMarkPaid));
     db::Query addCash = connection.Prepare(QString::fromLatin1(kAddCash));
     for (const PaymentLine& line : request.lines) {
         const QString code = TrimBlanks(line.kode);
-        if (!markPaid.Rebind({now, code}) || !markPaid.Exec())
+        // Read again inside the transaction: what the desk showed may have changed since.
+        const Lookup<BillRecord> found = FindBill(connection, code);
+        if (found.failed) return stoppedAt(code, kBillNotSaved);
+        if (!found.record) return stoppedAt(code, kBillMissing);
+        const BillRecord& bill = *found.record;
+        if (IsPaidStatus(bill.status)) return stoppedAt(code, kBillAlreadyPaid);
+        if (!SameStudent(bill.siswaKode, request.studentCode))
+            return stoppedAt(code, QString::fromLatin1(kBillOfAnotherStudent)
+                                       .arg(code, TrimBlanks(request.studentCode)));
+        if (!ReadMoney(bill.jumlah).Ok())
+            return stoppedAt(code,
+                             QString::fromLatin1(kBillAmountUnreadable).arg(code, bill.jumlah));
+        if (!markPaid.Rebind({now, code}) || !markPaid.Exec() || connection.ChangedRows() != 1)
             return stoppedAt(code, kBillNotSaved);
-        if (connection.ChangedRows() != 1) {
-            const Lookup<BillRecord> bill = FindBill(connection, code);
-            return stoppedAt(code, bill.record ? kBillAlreadyPaid : kBillMissing);
-        }
         if (!addCash.Rebind({now.date(), now, request.studentCode, request.studentName, code,
                              line.nama, line.jumlah, line.jumlah, line.akunKode, line.akunNama,
                              request.schoolYear}) ||
@@ -182,8 +197,8 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
             return stoppedAt(code, taken ? kCashExists : kBillNotSaved);
         }
     }
-    if (!transaction.Commit()) return refused(kSaveFailed);
-    return {true, QString::fromLatin1(kPaymentSaved), {}};
+    if (!transaction.Commit()) return refused(QString::fromLatin1(kSaveFailed));
+    return {true, false, QString::fromLatin1(kPaymentSaved), {}};
 }
 
 }  // namespace core

@@ -56,20 +56,21 @@ struct StudentBills {
 std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
                                              const QString& studentCode);
 
-// A stored bill amount as the payment grid holds it: its leading number as plain number text
-// ("150.000" gives "150", "150.5" stays "150.5").
-QString GridAmountText(const QString& storedAmount);
-
 // The sums the desk shows for its grid and the amount paid. With no grid row every text is empty.
 struct PaymentTotals {
     qint64 total = 0;
     QString totalText;   // plain digits
-    QString changeText;  // the amount paid less the total, as plain number text ("25.7")
+    QString changeText;  // the amount paid less the total, as plain digits ("-175" when short)
     QString words;       // the total in Indonesian words
 };
-// Each grid amount is added to the running total and the sum rounded to a whole rupiah at once,
-// an exact half to the even neighbour; the running total never wraps.
+// The grid holds each bill's amount as the money rule reads it (plain digits), so the total and
+// the change are exact. The change is the total taken from nothing when "Bayar" is empty, and
+// empty when "Bayar" is no amount by the money rule; a grid amount that is no amount (the grid
+// takes none) leaves every text empty.
 PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString& paidText);
+
+// Whether a bill's student code names the given student: both trimmed, letter case ignored.
+bool SameStudent(const QString& billStudentCode, const QString& studentCode);
 
 // One row of the payment grid, as the desk holds it.
 struct PaymentLine {
@@ -88,7 +89,11 @@ struct PaymentRequest {
 
 struct PaymentResult {
     bool saved = false;
-    QString message;     // for the desk's status line
+    // The desk's input is not complete yet (one of its four checks): nothing was tried, and the
+    // status line says what is missing. Any other refusal is a save that did not happen, which
+    // the cashier must see.
+    bool inputIncomplete = false;
+    QString message;
     QString failedBill;  // the bill the save stopped at, when it stopped at one
 };
 
@@ -97,10 +102,17 @@ inline constexpr auto kNeedBills = "Isikan data tagihan";
 inline constexpr auto kNeedPayment = "Isikan pembayaran";
 inline constexpr auto kPaymentTooLow = "Jumlah bayar belum cukup";
 inline constexpr auto kPaymentSaved = "Transaksi berhasil disimpan";
+inline constexpr auto kSaveFailed =
+    "    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+    "    Silakan coba lagi dengan menekan SIMPAN.   ";
 
-// Checks the request as the desk shows it, then in one transaction marks every bill paid (only
-// while it is still unpaid) and writes its cash entry keyed by the bill code. Any failure leaves
-// the database as it was and names the bill it stopped at. A second desk's save is waited for.
+// Checks the request as the desk shows it (the amount paid by the money rule), then in one
+// transaction marks every bill paid and writes its cash entry keyed by the bill code. Inside the
+// transaction each bill is read again and taken only while it is unpaid, belongs to the request's
+// student and its stored amount follows the money rule, so a grid carried over to another student,
+// or a bill changed meanwhile at another desk, is not paid. Any failure leaves the database as it
+// was and names the bill it stopped at. A second desk's save is waited for (the connection's busy
+// timeout); one that holds the file longer fails the save with kSaveFailed.
 PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& request);
 
 }  // namespace core

@@ -12,9 +12,11 @@
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/money.h"
 #include "core/payment.h"
 #include "core/receipt.h"
 #include "core/text_functions.h"
+#include "forms/busy.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
@@ -25,6 +27,7 @@
 #include "payments/receipt_printing.h"
 #include "platform/clock/clock.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
 
 namespace payments {
 namespace {
@@ -60,8 +63,12 @@ QLineEdit* textField(QWidget* panel, const QString& label, const QRect& twips, b
     field->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
     field->setReadOnly(!entry);
     if (!entry) field->setFocusPolicy(Qt::ClickFocus);
-    const QColor back = entry ? QColor(Qt::white) : forms::WinColor(kLightBlue);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(back.name()));
+    // An entry box the desk has locked looks like the boxes the user does not type into.
+    const QString readOnly = forms::WinColor(kLightBlue).name();
+    field->setStyleSheet(entry ? QStringLiteral("QLineEdit { background: white; } "
+                                                "QLineEdit:disabled { background: %1; }")
+                                     .arg(readOnly)
+                               : QStringLiteral("QLineEdit { background: %1; }").arg(readOnly));
     return field;
 }
 
@@ -187,6 +194,15 @@ CcPembayaran::CcPembayaran() {
 
     TimerInfo = new forms::WindowTimer(this, 2000, true);
 
+    // A message meant to stay until the next action goes when any button of the desk is pressed
+    // (connected first, so the button's own message replaces it).
+    for (controls::GlossButton* b :
+         {CmdSiswaCari, CmdTagihanCari, CmdTagihanInsert, CmdSimpan, CmdCetak, CmdBaru})
+        connect(b, &controls::GlossButton::Click, this, [this] {
+            if (!infoUntilNextAction_) return;
+            infoUntilNextAction_ = false;
+            LblInfo->hide();
+        });
     connect(TxtSiswaKode, &QLineEdit::textChanged, this, [this] {
         TampilkanSiswa();
         HitungLV1();
@@ -209,7 +225,7 @@ CcPembayaran::CcPembayaran() {
     connect(CmdCetak, &controls::GlossButton::Click, this, &CcPembayaran::CmdCetak_Click);
     connect(TimerInfo, &forms::WindowTimer::Timer, this, [this] {
         TimerInfo->SetEnabled(false);
-        LblInfo->hide();
+        if (!infoUntilNextAction_) LblInfo->hide();
     });
 }
 
@@ -234,7 +250,11 @@ void CcPembayaran::Header() {
 void CcPembayaran::TampilkanSiswa() {
     const auto found = core::FindStudent(core::Conn, TxtSiswaKode->text());
     if (found.failed) return;
+    shownStudent_ = found.record;
     if (const auto& student = found.record) {
+        // The grid holds one student's bills: another student starts it afresh.
+        if (LV1->topLevelItemCount() > 0 && !core::SameStudent(student->kode, gridStudent_))
+            EmptyGrid();
         TxtSiswaNama->setText(student->nama);
         TxtSiswaKelasKode->setText(student->kelas);
         TxtSiswaAlamat->setText(student->alamat);
@@ -264,6 +284,7 @@ void CcPembayaran::IsiLV0() {
 void CcPembayaran::TampilkanTagihan() {
     const auto found = core::FindBill(core::Conn, TxtTagihanKode->text());
     if (found.failed) return;
+    shownBill_ = found.record;
     if (const auto& bill = found.record) {
         TxtTagihanNama->setText(bill->nama);
         TxtAkunKode->setText(bill->akunKode);
@@ -280,7 +301,19 @@ void CcPembayaran::TampilkanTagihan() {
 }
 
 void CcPembayaran::CmdTagihanInsert_Click() {
-    if (core::TrimBlanks(TxtTagihanNama->text()).isEmpty()) return;
+    if (core::TrimBlanks(TxtTagihanNama->text()).isEmpty() || !shownBill_) return;
+    // The grid takes only the looked-up student's bills, so without one it takes none.
+    if (!shownStudent_) {
+        Info(QString::fromLatin1(core::kNeedStudent));
+        return;
+    }
+    const core::BillRecord& bill = *shownBill_;
+    if (!core::SameStudent(bill.siswaKode, shownStudent_->kode)) {
+        platform::ShowMessage(QString::fromLatin1(kBillOfAnotherStudent)
+                                  .arg(bill.kode, shownStudent_->kode, shownStudent_->nama),
+                              QString());
+        return;
+    }
     const QString code = core::TrimBlanks(TxtTagihanKode->text());
     for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
         if (LV1->topLevelItem(row)->text(kKode).compare(code, Qt::CaseInsensitive) == 0) {
@@ -292,19 +325,34 @@ void CcPembayaran::CmdTagihanInsert_Click() {
         Info(QString::fromLatin1(kBillPaidAlready));
         return;
     }
+    // Taken as stored: an amount the money rule cannot read is corrected in the bill list, never
+    // read as a part of itself ("150.000" as 150).
+    if (!core::ReadMoney(bill.jumlah).Ok()) {
+        const QString most = QString::number(core::kMoneyMaxDigits);
+        platform::ShowMessage(
+            QString::fromLatin1(kBillAmountRefused).arg(bill.kode, bill.jumlah, most), QString());
+        return;
+    }
     MasukkanKeLV1();
     HitungLV1();
 }
 
 void CcPembayaran::MasukkanKeLV1() {
+    if (LV1->topLevelItemCount() == 0 && shownStudent_) gridStudent_ = shownStudent_->kode;
     forms::AddReportRow(
         LV1,
         {QString::number(LV1->topLevelItemCount() + 1), core::TrimBlanks(TxtTagihanKode->text()),
-         TxtTagihanNama->text(), core::GridAmountText(TxtJumlah->text()), TxtAkunKode->text(),
+         TxtTagihanNama->text(), core::ReadMoney(TxtJumlah->text()).digits, TxtAkunKode->text(),
          TxtAkunNama->text(), TxtTagihanKategori->text(), TxtTagihanStatus->text()});
     for (QLineEdit* field : {TxtTagihanKode, TxtTagihanNama, TxtJumlah, TxtAkunKode, TxtAkunNama,
                              TxtTagihanKategori, TxtTagihanStatus})
         field->clear();
+}
+
+void CcPembayaran::EmptyGrid() {
+    LV1->clear();
+    gridStudent_.clear();
+    HitungLV1();
 }
 
 void CcPembayaran::HitungLV1() {
@@ -318,6 +366,18 @@ void CcPembayaran::HitungLV1() {
 }
 
 void CcPembayaran::Info(const QString& text) {
+    ShowInfo(text);
+    infoUntilNextAction_ = false;
+    TimerInfo->SetEnabled(true);
+}
+
+void CcPembayaran::InfoUntilNextAction(const QString& text) {
+    ShowInfo(text);
+    infoUntilNextAction_ = true;
+    TimerInfo->SetEnabled(false);
+}
+
+void CcPembayaran::ShowInfo(const QString& text) {
     LblInfo->setText(text);
     // Sized to its text, a long one (the path of a saved receipt) wrapped within the panel.
     const int room = vdFrames1->width() - LblInfo->x() - forms::Px(120);
@@ -329,7 +389,6 @@ void CcPembayaran::Info(const QString& text) {
     }
     LblInfo->show();
     LblInfo->raise();
-    TimerInfo->SetEnabled(true);
 }
 
 void CcPembayaran::SetEntryLocked(bool locked) {
@@ -361,7 +420,7 @@ void CcPembayaran::CmdBaru_Click() {
     TxtTagihanKode->clear();
     TxtTagihanBayar->clear();
     LV0->clear();
-    LV1->clear();
+    EmptyGrid();
     Aktif();
     TxtSiswaKode->setFocus();
     HitungLV1();
@@ -389,9 +448,25 @@ void CcPembayaran::CmdSimpan_Click() {
         request.lines.push_back({item->text(kKode), item->text(kNama), item->text(kJumlah),
                                  item->text(kAkunKode), item->text(kAkunNama)});
     }
-    const core::PaymentResult result = core::SavePayment(core::Conn, request);
-    if (result.saved) NonAktif();
-    Info(result.message);
+    core::PaymentResult result;
+    {
+        // The save may wait for another desk holding the file.
+        forms::WaitCursor wait;
+        result = core::SavePayment(core::Conn, request);
+    }
+    if (result.saved) {
+        NonAktif();
+        Info(result.message);
+    } else if (result.inputIncomplete) {
+        Info(result.message);
+    } else {
+        // Nothing was saved: told in a box the cashier must close, so that no one takes the
+        // money as recorded. The transaction stays on the desk, and SIMPAN tries it again.
+        platform::ShowMessage(result.message, QString(), platform::MessageIcon::Exclamation);
+        QWidget* retry = CmdSimpan;
+        if (!core::ReadMoney(request.paidText).Ok()) retry = TxtTagihanBayar;
+        retry->setFocus();
+    }
 }
 
 void CcPembayaran::CmdCetak_Click() {
@@ -421,13 +496,13 @@ void CcPembayaran::CetakKECIL() {
         case platform::PrintOutcome::Kind::SavedAsPdf:
             // The status line already says where the receipt is, whether or not a program opens it.
             platform::Desktop().OpenFile(outcome.target, [] {});
-            Info(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
+            InfoUntilNextAction(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PdfFailed:
-            Info(QString::fromLatin1(kReceiptNotSaved) + outcome.target);
+            InfoUntilNextAction(QString::fromLatin1(kReceiptNotSaved) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PrinterFailed:
-            Info(QString::fromLatin1(kReceiptNotPrinted) + outcome.target);
+            InfoUntilNextAction(QString::fromLatin1(kReceiptNotPrinted) + outcome.target);
             break;
     }
 }

@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
+#include "core/payment.h"
 #include "forms/single_window.h"
 
 class QComboBox;
@@ -30,6 +32,17 @@ inline constexpr auto kBillPaidAlready = "Tagihan ini sudah lunas";
 inline constexpr auto kReceiptSavedAt = "Tidak ada printer, struk disimpan di ";
 inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
 inline constexpr auto kReceiptNotPrinted = "Struk gagal dicetak, periksa printer ";
+
+// Message boxes of "MASUKKAN": a bill whose stored amount is no amount by the money rule (the
+// bill's code, its stored text, the most digits), and a bill of a student other than the one
+// looked up (the bill's code, the student's code and name).
+inline constexpr auto kBillAmountRefused =
+    "    Tagihan %1 tidak bisa dimasukkan, jumlahnya tertulis \"%2\".   \r\n"
+    "    Jumlah tagihan harus angka saja, tanpa titik, koma atau Rp, paling banyak %3 angka.   \r\n"
+    "    Perbaiki jumlahnya di DAFTAR TAGIHAN, lalu masukkan lagi.   ";
+inline constexpr auto kBillOfAnotherStudent =
+    "    Tagihan %1 bukan tagihan siswa %2 (%3).   \r\n"
+    "    Yang bisa dimasukkan hanya tagihan siswa yang sedang dibayar.   ";
 
 class CcPembayaran : public QWidget, public forms::SingleWindow<CcPembayaran> {
     Q_OBJECT
@@ -78,6 +91,8 @@ public:
     void MasukkanKeLV1();
     void HitungLV1();
     void Info(const QString& text);
+    // The status line without its 2000 ms: it stays until the next button pressed on the desk.
+    void InfoUntilNextAction(const QString& text);
     void Aktif();
     void NonAktif();
     // Prints the receipt of the saved transaction; without a printer it becomes a PDF, opened
@@ -104,10 +119,19 @@ private:
     CcPembayaran();
     void Load();
     void SetEntryLocked(bool locked);
+    void ShowInfo(const QString& text);
+    void EmptyGrid();
 
     QColor backColor_;
     QPixmap picture_;
     bool locked_ = false;
+    bool infoUntilNextAction_ = false;
+    // What the look-ups found: the student whose fields are shown and the bill whose fields are
+    // shown (none when the code matches nothing).
+    std::optional<core::StudentRecord> shownStudent_;
+    std::optional<core::BillRecord> shownBill_;
+    // The code of the student whose bills the grid holds; empty with the grid.
+    QString gridStudent_;
 };
 
 }  // namespace payments

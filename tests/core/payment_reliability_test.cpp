@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/money.h"
 #include "core/payment.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/fixtures.h"
@@ -32,7 +33,7 @@ void seed(const QString& path, int students, int billsEach) {
         AddStudent(connection, {student, QStringLiteral("Siswa %1").arg(s)});
         for (int b = 0; b < billsEach; ++b) {
             BillRow bill{student + QStringLiteral("-T%1").arg(b, 2, 10, QLatin1Char('0')), student};
-            bill.jumlah = QString::number(1000 * (b + 1)) + QStringLiteral(".000");
+            bill.jumlah = QString::number(1000 * (b + 1));
             AddBill(connection, bill);
         }
     }
@@ -44,7 +45,7 @@ core::PaymentRequest requestFor(const QString& student,
     core::PaymentRequest request{student, QStringLiteral("Siswa"),     QStringLiteral("2026/2027"),
                                  {},      QStringLiteral("999999999"), QStringLiteral("1")};
     for (const auto& bill : bills)
-        request.lines.push_back({bill.kode, bill.nama, core::GridAmountText(bill.jumlah),
+        request.lines.push_back({bill.kode, bill.nama, core::ReadMoney(bill.jumlah).digits,
                                  bill.akunKode, bill.akunNama});
     return request;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "core/money.h"
 #include "core/payment.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/fixtures.h"
@@ -155,20 +156,7 @@ TEST_F(PaymentData, TheStudentsBillsListTheUnpaidBlockFirstEachByCode) {
     EXPECT_TRUE(core::ListStudentBills(db, QStringLiteral("S9"))->unpaid.empty());
 }
 
-TEST(PaymentAmounts, AGridAmountIsTheLeadingNumberAsPlainText) {
-    struct Case {
-        const char* stored;
-        const char* grid;
-    } cases[] = {
-        {"150000", "150000"}, {"150.000", "150"}, {"150.5", "150.5"}, {"1,5", "1"},
-        {"Rp 100", "0"},      {"", "0"},          {"-20", "-20"},     {"25.70", "25.7"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(core::GridAmountText(QString::fromLatin1(c.stored)), QLatin1String(c.grid))
-            << c.stored;
-}
-
-TEST(PaymentAmounts, TotalsRoundEachStepAndTheChangeIsPlainText) {
+TEST(PaymentAmounts, TotalsAndChangeAreExactForEveryAmountTheRuleTakes) {
     struct Case {
         QStringList grid;
         const char* paid;
@@ -177,29 +165,43 @@ TEST(PaymentAmounts, TotalsRoundEachStepAndTheChangeIsPlainText) {
         const char* words;
     } cases[] = {
         {{"150", "25"}, "200", "175", "25", "Seratus Tujuh Puluh Lima"},
+        {{"150", "25"}, "175", "175", "0", "Seratus Tujuh Puluh Lima"},
         {{"150", "25"}, "", "175", "-175", "Seratus Tujuh Puluh Lima"},
-        {{"150", "25"}, "1.500", "175", "-173.5", "Seratus Tujuh Puluh Lima"},
-        {{"150", "25"}, "200.7", "175", "25.7", "Seratus Tujuh Puluh Lima"},
-        {{"150", "25"}, "abc", "175", "-175", "Seratus Tujuh Puluh Lima"},
-        {{"150.5"}, "150", "150", "0", "Seratus Lima Puluh"},
-        {{"151.5"}, "200", "152", "48", "Seratus Lima Puluh Dua"},
-        // Rounded at every step: 0.5 -> 0, then 0 + 0.5 -> 0, then 0 + 1.5 -> 2.
-        {{"0.5", "0.5", "1.5"}, "2", "2", "0", "Dua"},
-        {{"1.5", "1"}, "3", "3", "0", "Tiga"},
-        // Beyond 32 bits the total and its words stay right.
-        {{"2000000000", "2000000000", "500"},
-         "4000000500",
-         "4000000500",
-         "0",
-         "Empat Milyar Lima Ratus"},
-        {{"-500"}, "0", "-500", "500", ""},
+        {{"150", "25"}, "   ", "175", "-175", "Seratus Tujuh Puluh Lima"},
+        {{"150000", "25"}, " 200 000 ", "150025", "49975",
+         "Seratus Lima Puluh Ribu Dua Puluh Lima"},
+        // The largest amounts: a bill of twelve nines paid with twelve nines, and totals past
+        // twelve digits, to the rupiah.
+        {{"999999999999"}, "999999999999", "999999999999", "0",
+         "Sembilan Ratus Sembilan Puluh Sembilan Milyar Sembilan Ratus Sembilan Puluh Sembilan "
+         "Juta Sembilan Ratus Sembilan Puluh Sembilan Ribu Sembilan Ratus Sembilan Puluh Sembilan"},
+        {{"1"}, "999999999999", "1", "999999999998", "Satu"},
+        {{"999999999999", "999999999999"}, "999999999999", "1999999999998", "-999999999999",
+         nullptr},
+        {{"999999999999", "1"}, "1", "1000000000000", "-999999999999", nullptr},
+        {{"0"}, "0", "0", "0", ""},
     };
     for (const Case& c : cases) {
         const auto totals = core::ComputePaymentTotals(c.grid, QString::fromLatin1(c.paid));
         const std::string label = c.grid.join(QLatin1Char('+')).toStdString() + " paid " + c.paid;
         EXPECT_EQ(totals.totalText, QLatin1String(c.total)) << label;
         EXPECT_EQ(totals.changeText, QLatin1String(c.change)) << label;
-        EXPECT_EQ(totals.words, QLatin1String(c.words)) << label;
+        if (c.words) {
+            EXPECT_EQ(totals.words, QLatin1String(c.words)) << label;
+        }
+    }
+}
+
+TEST(PaymentAmounts, AnAmountPaidTheRuleRefusesGivesNoChange) {
+    // Read the old way these were 1.5, 0, -5 ...: a change that looked computed but was wrong.
+    for (const char* paid :
+         {"1.500", "200.000", "Rp 200", "seratus", "-5", "-99999999999999999999", "1000000000000",
+          "99999999999999999999", "200,-"}) {
+        const auto totals =
+            core::ComputePaymentTotals({QStringLiteral("175")}, QLatin1String(paid));
+        EXPECT_EQ(totals.totalText, QStringLiteral("175")) << paid;
+        EXPECT_TRUE(totals.changeText.isEmpty())
+            << paid << " gives " << totals.changeText.toStdString();
     }
 }
 
@@ -210,29 +212,19 @@ TEST(PaymentAmounts, AnEmptyGridGivesEmptyTotalsWhateverIsPaid) {
     EXPECT_TRUE(totals.words.isEmpty());
 }
 
-TEST(PaymentAmounts, AHugeGridTotalSaturatesInsteadOfWrapping) {
-    const QString huge = QStringLiteral("900000000000000");
-    const auto totals = core::ComputePaymentTotals({huge, huge, huge}, QString());
-    EXPECT_GT(totals.total, 900000000000000LL) << "no wrap to a small or negative total";
-    EXPECT_TRUE(totals.changeText.startsWith(QLatin1Char('-'))) << "nothing paid is too little";
-}
-
-TEST(PaymentAmounts, APaidAmountAtTheLimitKeepsTheSignOfTheChange) {
+TEST(PaymentAmounts, AStudentCodeIsTheSameTrimmedAndInAnyLetterCase) {
     struct Case {
-        QStringList grid;
-        const char* paid;
-        bool changeNegative;
+        const char* bill;
+        const char* student;
+        bool same;
     } cases[] = {
-        {{"150", "25"}, "-99999999999999999999", true},
-        {{"150", "25"}, "-922337203685476.9999", true},
-        {{"-500"}, "99999999999999999999", false},
-        {{"150", "25"}, "99999999999999999999", false},
+        {"S-12", "S-12", true},  {" s-12 ", "S-12", true}, {"S-12", "  s-12", true},
+        {"S-12", "S-123", false}, {"S-12", "S-1", false},   {"", "S-12", false},
+        {"S 12", "S12", false},
     };
-    for (const Case& c : cases) {
-        const auto totals = core::ComputePaymentTotals(c.grid, QString::fromLatin1(c.paid));
-        EXPECT_EQ(totals.changeText.startsWith(QLatin1Char('-')), c.changeNegative)
-            << c.paid << " gives " << totals.changeText.toStdString();
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(core::SameStudent(QLatin1String(c.bill), QLatin1String(c.student)), c.same)
+            << c.bill << " / " << c.student;
 }
 
 class PaymentSave : public PaymentData {
@@ -240,7 +232,7 @@ protected:
     PaymentSave() {
         AddStudent(db, {QStringLiteral("12"), QStringLiteral("Ani")});
         BillRow july{QStringLiteral("T-07"), QStringLiteral("12")};
-        july.jumlah = QStringLiteral("150.000");
+        july.jumlah = QStringLiteral("150 000");  // blanks between digits: the rule reads 150000
         AddBill(db, july);
         BillRow august{QStringLiteral("T-08"), QStringLiteral("12"), QStringLiteral("SPP Agustus")};
         august.jumlah = QStringLiteral("25");
@@ -253,23 +245,28 @@ protected:
         return {QStringLiteral(" 12 "),
                 QStringLiteral("Ani"),
                 QStringLiteral("2026/2027"),
-                {{QStringLiteral("T-07"), QStringLiteral("SPP Juli"), QStringLiteral("150"),
+                {{QStringLiteral("T-07"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
                   QStringLiteral("4101"), QStringLiteral("SPP")},
                  {QStringLiteral("T-08"), QStringLiteral("SPP Agustus"), QStringLiteral("25"),
                   QStringLiteral("4102"), QStringLiteral("Gedung")}},
-                QStringLiteral("200"),
-                QStringLiteral("25")};
+                QStringLiteral("200000"),
+                QStringLiteral("49975")};
     }
 };
 
-TEST_F(PaymentSave, TheFourChecksRunInOrderAndWriteNothing) {
+TEST_F(PaymentSave, TheChecksRunInOrderAndWriteNothing) {
+    const QString notDigits =
+        core::MoneyRefusedMessage(QStringLiteral("Bayar"), core::MoneyFault::NotDigits);
+    const QString tooMany =
+        core::MoneyRefusedMessage(QStringLiteral("Bayar"), core::MoneyFault::TooManyDigits);
     struct Case {
         const char* label;
         std::function<void(PaymentRequest&)> change;
-        const char* message;
+        QString message;
+        bool incomplete;  // one of the desk's four checks, told on the status line
     } cases[] = {
         {"no student", [](PaymentRequest& r) { r.studentName = QStringLiteral("  "); },
-         core::kNeedStudent},
+         core::kNeedStudent, true},
         {"nothing at all",
          [](PaymentRequest& r) {
              r.studentName.clear();
@@ -277,24 +274,33 @@ TEST_F(PaymentSave, TheFourChecksRunInOrderAndWriteNothing) {
              r.paidText.clear();
              r.changeText = QStringLiteral("-5");
          },
-         core::kNeedStudent},
-        {"no bill", [](PaymentRequest& r) { r.lines.clear(); }, core::kNeedBills},
+         core::kNeedStudent, true},
+        {"no bill", [](PaymentRequest& r) { r.lines.clear(); }, core::kNeedBills, true},
         {"no payment",
          [](PaymentRequest& r) {
              r.paidText = QStringLiteral(" ");
-             r.changeText = QStringLiteral("-175");
+             r.changeText = QStringLiteral("-150025");
          },
-         core::kNeedPayment},
-        {"a rupiah short", [](PaymentRequest& r) { r.changeText = QStringLiteral("-1"); },
-         core::kPaymentTooLow},
-        {"letters paid",
+         core::kNeedPayment, true},
+        {"a rupiah short",
          [](PaymentRequest& r) {
-             r.paidText = QStringLiteral("dua ratus");
-             r.changeText = QStringLiteral("-175");
+             r.paidText = QStringLiteral("150024");
+             r.changeText = QStringLiteral("-1");
          },
-         core::kPaymentTooLow},
-        {"a fraction short", [](PaymentRequest& r) { r.changeText = QStringLiteral("-0.5"); },
-         core::kPaymentTooLow},
+         core::kPaymentTooLow, true},
+        // An amount paid the money rule refuses is refused whatever change was shown for it.
+        {"paid with a thousands point",
+         [](PaymentRequest& r) {
+             r.paidText = QStringLiteral("200.000");
+             r.changeText = QStringLiteral("0");
+         },
+         notDigits, false},
+        {"paid negative", [](PaymentRequest& r) { r.paidText = QStringLiteral("-5"); }, notDigits,
+         false},
+        {"paid in letters", [](PaymentRequest& r) { r.paidText = QStringLiteral("dua ratus"); },
+         notDigits, false},
+        {"paid with thirteen digits",
+         [](PaymentRequest& r) { r.paidText = QStringLiteral("1000000000000"); }, tooMany, false},
     };
     const QStringList before = snapshot();
     for (const Case& c : cases) {
@@ -302,14 +308,15 @@ TEST_F(PaymentSave, TheFourChecksRunInOrderAndWriteNothing) {
         c.change(r);
         const auto result = core::SavePayment(db, r);
         EXPECT_FALSE(result.saved) << c.label;
-        EXPECT_EQ(result.message, QLatin1String(c.message)) << c.label;
+        EXPECT_EQ(result.message, c.message) << c.label;
+        EXPECT_EQ(result.inputIncomplete, c.incomplete) << c.label;
         EXPECT_EQ(snapshot(), before) << c.label;
     }
 }
 
 TEST_F(PaymentSave, ExactPaymentMarksEachBillPaidAndWritesItsCashEntry) {
     PaymentRequest r = request();
-    r.paidText = QStringLiteral("175");
+    r.paidText = QStringLiteral("150025");
     r.changeText = QStringLiteral("0");
     const auto result = core::SavePayment(db, r);
     ASSERT_TRUE(result.saved) << result.message.toStdString();
@@ -318,8 +325,9 @@ TEST_F(PaymentSave, ExactPaymentMarksEachBillPaidAndWritesItsCashEntry) {
     db::Query bills = db.Prepare(QStringLiteral(
         "SELECT Kode, Status, Dibayar, Kurang, TanggalLunas, WaktuLunas, Jumlah, Nama, SiswaKode "
         "FROM TrsTagihan ORDER BY Kode"));
+    // Dibayar is the stored text; the bill itself is not rewritten.
     const QStringList expectedBills[] = {
-        {"T-07", "Lunas", "150.000", "0", "2026-08-03 09:15:42", "2001-01-01 00:00:00", "150.000",
+        {"T-07", "Lunas", "150 000", "0", "2026-08-03 09:15:42", "2001-01-01 00:00:00", "150 000",
          "SPP Juli", "12"},
         {"T-08", "Lunas", "25", "0", "2026-08-03 09:15:42", "2001-01-01 00:00:00", "25",
          "SPP Agustus", "12"},
@@ -335,8 +343,8 @@ TEST_F(PaymentSave, ExactPaymentMarksEachBillPaidAndWritesItsCashEntry) {
         "SELECT Kode, Nama, Tanggal, Waktu, PihakKode, PihakNama, KasMasuk, KasKeluar, Jumlah, "
         "Keterangan, AkunKode, AkunNama, Kategori, TA FROM TrsKas ORDER BY Kode"));
     const QStringList expectedCash[] = {
-        {"T-07", "SPP Juli", "2026-08-03", "2026-08-03 09:15:42", " 12 ", "Ani", "150", "0", "150",
-         "Pembayaran siswa", "4101", "SPP", "Kas Masuk", "2026/2027"},
+        {"T-07", "SPP Juli", "2026-08-03", "2026-08-03 09:15:42", " 12 ", "Ani", "150000", "0",
+         "150000", "Pembayaran siswa", "4101", "SPP", "Kas Masuk", "2026/2027"},
         {"T-08", "SPP Agustus", "2026-08-03", "2026-08-03 09:15:42", " 12 ", "Ani", "25", "0", "25",
          "Pembayaran siswa", "4102", "Gedung", "Kas Masuk", "2026/2027"},
     };
@@ -349,19 +357,33 @@ TEST_F(PaymentSave, ExactPaymentMarksEachBillPaidAndWritesItsCashEntry) {
     EXPECT_FALSE(cash.Next());
 }
 
+TEST_F(PaymentSave, ABillOfTheStudentWrittenInAnotherCaseOrWithBlanksIsTheStudents) {
+    AddStudent(db, {QStringLiteral("S-7"), QStringLiteral("Citra")});
+    AddBill(db, {QStringLiteral("T-S7"), QStringLiteral(" s-7 ")});
+    PaymentRequest r{QStringLiteral("S-7 "), QStringLiteral("Citra"), QStringLiteral("2026/2027"),
+                     {{QStringLiteral("T-S7"), QStringLiteral("SPP Juli"),
+                       QStringLiteral("150000"), QStringLiteral("4101"), QStringLiteral("SPP")}},
+                     QStringLiteral("150000"), QStringLiteral("0")};
+    const auto result = core::SavePayment(db, r);
+    EXPECT_TRUE(result.saved) << result.message.toStdString();
+}
+
 TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
+    auto setBill = [](const char* column, const char* value) {
+        return [=](db::Connection& c, PaymentRequest&) {
+            c.Execute(QStringLiteral("UPDATE TrsTagihan SET %1 = ? WHERE Kode = 'T-08'")
+                          .arg(QLatin1String(column)),
+                      {QString::fromLatin1(value)});
+        };
+    };
     struct Case {
         const char* label;
         std::function<void(db::Connection&, PaymentRequest&)> arrange;
         const char* bill;
         const char* message;
     } cases[] = {
-        {"paid before",
-         [](db::Connection& c, PaymentRequest&) {
-             c.Execute(
-                 QStringLiteral("UPDATE TrsTagihan SET Status = 'LUNAS' WHERE Kode = 'T-08'"));
-         },
-         "T-08", "Tagihan T-08 sudah lunas, transaksi tidak disimpan"},
+        {"paid before", setBill("Status", "LUNAS"), "T-08",
+         "Tagihan T-08 sudah lunas, transaksi tidak disimpan"},
         {"twice in the grid",
          [](db::Connection&, PaymentRequest& r) { r.lines.push_back(r.lines.front()); }, "T-07",
          "Tagihan T-07 sudah lunas, transaksi tidak disimpan"},
@@ -380,12 +402,27 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
              c.Execute(QStringLiteral("ALTER TABLE TrsKas RENAME TO TrsKasLama"));
          },
          "T-07", "Tagihan T-07 gagal disimpan, transaksi tidak disimpan"},
+        // The grid is checked against the bills as they are inside the transaction.
+        {"the bill moved to another student meanwhile", setBill("SiswaKode", "123"), "T-08",
+         "Tagihan T-08 bukan tagihan siswa 12, transaksi tidak disimpan"},
+        {"a grid of another student",
+         [](db::Connection&, PaymentRequest& r) { r.studentCode = QStringLiteral("123"); }, "T-07",
+         "Tagihan T-07 bukan tagihan siswa 123, transaksi tidak disimpan"},
+        {"the amount rewritten with a thousands point", setBill("Jumlah", "150.000"), "T-08",
+         "Jumlah tagihan T-08 tertulis \"150.000\", perbaiki di DAFTAR TAGIHAN; transaksi tidak "
+         "disimpan"},
+        {"the amount rewritten with thirteen digits", setBill("Jumlah", "1000000000000"), "T-08",
+         "Jumlah tagihan T-08 tertulis \"1000000000000\", perbaiki di DAFTAR TAGIHAN; transaksi "
+         "tidak disimpan"},
+        {"the amount emptied", setBill("Jumlah", ""), "T-08",
+         "Jumlah tagihan T-08 tertulis \"\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         db::Connection fresh = OpenFile(MakeDatabase(dir.filePath(QStringLiteral("s.db"))));
         std::swap(db, fresh);
         AddStudent(db, {QStringLiteral("12"), QStringLiteral("Ani")});
+        AddStudent(db, {QStringLiteral("123"), QStringLiteral("Budi")});
         AddBill(db, {QStringLiteral("T-07"), QStringLiteral("12")});
         AddBill(db, {QStringLiteral("T-08"), QStringLiteral("12")});
         PaymentRequest r = request();
@@ -393,6 +430,7 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
         const QStringList before = snapshot();
         const auto result = core::SavePayment(db, r);
         EXPECT_FALSE(result.saved) << c.label;
+        EXPECT_FALSE(result.inputIncomplete) << c.label;
         EXPECT_EQ(result.failedBill, QLatin1String(c.bill)) << c.label;
         EXPECT_EQ(result.message, QLatin1String(c.message)) << c.label;
         EXPECT_EQ(snapshot(), before) << c.label;
@@ -400,9 +438,27 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
     }
 }
 
+TEST_F(PaymentSave, AFileHeldByAnotherDeskPastTheWaitFailsTheSaveAndARetrySaves) {
+    db::Connection otherDesk = OpenFile(path_);
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA busy_timeout = 100")));
+    const QStringList before = snapshot();
+    const auto failed = core::SavePayment(db, request());
+    EXPECT_FALSE(failed.saved);
+    EXPECT_FALSE(failed.inputIncomplete);
+    EXPECT_EQ(failed.message, QLatin1String(core::kSaveFailed));
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    EXPECT_TRUE(core::SavePayment(db, request()).saved);
+}
+
 TEST_F(PaymentSave, AClosedDatabaseRefusesTheSave) {
     db::Connection closed;
     const auto result = core::SavePayment(closed, request());
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, QLatin1String("Transaksi gagal disimpan, silakan coba lagi"));
+    EXPECT_FALSE(result.inputIncomplete);
+    EXPECT_EQ(result.message,
+              QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+                             "    Silakan coba lagi dengan menekan SIMPAN.   "));
 }

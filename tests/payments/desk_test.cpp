@@ -3,14 +3,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "controls/gloss_button.h"
 #include "core/globals.h"
+#include "core/money.h"
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
 #include "payments/cc_pembayaran.h"
@@ -54,6 +57,35 @@ void click(controls::GlossButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
+// A box emptied and typed into key by key, as the cashier does; the desk reacts to every key.
+void type(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+bool waitCursorShown() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+// The colour a box is painted in, away from its text and its frame.
+QColor backgroundOf(QLineEdit* box) {
+    const QImage image = box->grab().toImage();
+    return image.pixelColor(image.width() - 6, image.height() / 2);
+}
+
+const QColor kReadOnlyColour(200, 226, 255);
+
+QString billAmountRefused(const char* bill, const QString& stored) {
+    return QStringLiteral(
+               "    Tagihan %1 tidak bisa dimasukkan, jumlahnya tertulis \"%2\".   \r\n"
+               "    Jumlah tagihan harus angka saja, tanpa titik, koma atau Rp, paling banyak 12 "
+               "angka.   \r\n"
+               "    Perbaiki jumlahnya di DAFTAR TAGIHAN, lalu masukkan lagi.   ")
+        .arg(QLatin1String(bill), stored);
+}
+
 class DeskTest : public ::testing::Test {
 protected:
     DeskTest() {
@@ -64,8 +96,13 @@ protected:
                         QStringLiteral("XI-B"), QStringLiteral("Jl. Kenanga 3"),
                         QStringLiteral("Beasiswa"), QStringLiteral("2025/2026")});
         BillRow july{QStringLiteral("T-0701"), QStringLiteral("12"), QStringLiteral("SPP Juli")};
-        july.jumlah = QStringLiteral("150.000");
+        july.jumlah = QStringLiteral("150");
         AddBill(db, july);
+        // Entered with a thousands point: the money rule reads no amount in it.
+        BillRow september{QStringLiteral("T-0901"), QStringLiteral("12"),
+                          QStringLiteral("SPP September")};
+        september.jumlah = QStringLiteral("150.000");
+        AddBill(db, september);
         BillRow august{QStringLiteral("T-0801"), QStringLiteral("12"),
                        QStringLiteral("SPP Agustus")};
         august.jumlah = QStringLiteral("25");
@@ -102,8 +139,24 @@ protected:
     }
 
     int cashRows() { return db.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(); }
+    QString stored(const char* bill, const char* column) {
+        return db
+            .Scalar(QStringLiteral("SELECT %1 FROM TrsTagihan WHERE Kode = ?")
+                        .arg(QLatin1String(column)),
+                    {QString::fromLatin1(bill)})
+            .toString();
+    }
+    // Every message box since the last call.
+    std::vector<platform::MessageRequest> newMessages() {
+        std::vector<platform::MessageRequest> fresh(dialogs.messages().begin() + long(seen_),
+                                                    dialogs.messages().end());
+        seen_ = dialogs.messages().size();
+        return fresh;
+    }
 
     CleanGlobals globals;
+    RecordedDialogs dialogs;
+    size_t seen_ = 0;
     RecordedProcess process;
     TestPrinters printers;
     FixedClock clock{QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42))};
@@ -174,9 +227,10 @@ TEST_F(DeskTest, TheStudentsBillsShowTheUnpaidBlockThenThePaidOne) {
     CcPembayaran* d = desk();
     d->TxtSiswaKode->setText(QStringLiteral(" 12 "));
     EXPECT_EQ(rowsOf(d->LV0),
-              (QStringList{"1|T-0701|SPP Juli|150.000|4101|SPP|Perbulan|belum lunas",
+              (QStringList{"1|T-0701|SPP Juli|150|4101|SPP|Perbulan|belum lunas",
                            "2|T-0801|SPP Agustus|25|4101|SPP|Perbulan|belum lunas",
-                           "3|T-BUKU|Buku|40|4101|SPP|Perbulan|",
+                           "3|T-0901|SPP September|150.000|4101|SPP|Perbulan|belum lunas",
+                           "4|T-BUKU|Buku|40|4101|SPP|Perbulan|",
                            "1|T-0601|SPP Juni|150000|4101|SPP|Perbulan|LUNAS"}));
 }
 
@@ -231,10 +285,14 @@ TEST_F(DeskTest, TotalsChangeAndWordsFollowTheGridAndThePayment) {
     EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("175"));
     EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("25"));
     EXPECT_EQ(d->LblTagihanTotal->text(), QStringLiteral("Seratus Tujuh Puluh Lima"));
-    d->TxtTagihanBayar->setText(QStringLiteral("200.7"));
-    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("25.7"));
-    d->TxtTagihanBayar->setText(QStringLiteral("1.500"));
-    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("-173.5"));
+    type(d->TxtTagihanBayar, QStringLiteral("1 000"));
+    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("825"));
+    // No amount by the money rule gives no change (read the old way, 1.500 gave -173.5).
+    for (const char* paid : {"1.500", "200.7", "-5", "Rp 200", "1000000000000"}) {
+        type(d->TxtTagihanBayar, QLatin1String(paid));
+        EXPECT_TRUE(d->TxtTagihanKembali->text().isEmpty()) << paid;
+        EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("175")) << paid;
+    }
     d->TxtTagihanBayar->clear();
     EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("-175"));
 
@@ -259,14 +317,6 @@ TEST_F(DeskTest, SimpanRefusesInTheOrderOfItsChecksAndWritesNothing) {
         {"a rupiah short",
          [](CcPembayaran* d) { d->TxtTagihanBayar->setText(QStringLiteral("174")); },
          "Jumlah bayar belum cukup"},
-        {"letters paid",
-         [](CcPembayaran* d) { d->TxtTagihanBayar->setText(QStringLiteral("seratus")); },
-         "Jumlah bayar belum cukup"},
-        {"a huge negative paid",
-         [](CcPembayaran* d) {
-             d->TxtTagihanBayar->setText(QStringLiteral("-99999999999999999999"));
-         },
-         "Jumlah bayar belum cukup"},
     };
     for (const Case& c : cases) {
         CcPembayaran* d = deskReadyToSave();
@@ -276,16 +326,23 @@ TEST_F(DeskTest, SimpanRefusesInTheOrderOfItsChecksAndWritesNothing) {
         EXPECT_FALSE(d->Locked()) << c.label;
         EXPECT_FALSE(d->CmdCetak->Enabled()) << c.label;
         EXPECT_EQ(cashRows(), 0) << c.label;
+        EXPECT_TRUE(newMessages().empty()) << c.label << ": told on the status line";
         click(d->CmdBaru);
     }
 }
 
 TEST_F(DeskTest, ASavedPaymentLocksTheDeskAndEnablesCetak) {
     CcPembayaran* d = deskReadyToSave();
+    const std::vector<QLineEdit*> entries = {d->TxtSiswaKode, d->TxtTagihanKode,
+                                             d->TxtTagihanBayar};
+    for (QLineEdit* entry : entries) EXPECT_EQ(backgroundOf(entry), QColor(Qt::white));
     d->TxtTagihanBayar->setText(QStringLiteral("175"));
     click(d->CmdSimpan);
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
     EXPECT_TRUE(d->Locked());
+    // Locked boxes look like the boxes no one types into.
+    for (QLineEdit* entry : entries) EXPECT_EQ(backgroundOf(entry), kReadOnlyColour);
+    EXPECT_EQ(backgroundOf(d->TxtSiswaNama), kReadOnlyColour);
     EXPECT_TRUE(d->CmdCetak->Enabled());
     EXPECT_FALSE(d->CmdSimpan->Enabled());
     for (QWidget* entry :
@@ -302,6 +359,7 @@ TEST_F(DeskTest, ASavedPaymentLocksTheDeskAndEnablesCetak) {
 
     click(d->CmdBaru);
     EXPECT_FALSE(d->Locked());
+    for (QLineEdit* entry : entries) EXPECT_EQ(backgroundOf(entry), QColor(Qt::white));
     EXPECT_FALSE(d->CmdCetak->Enabled());
     EXPECT_TRUE(d->TxtSiswaKode->isEnabled());
     EXPECT_TRUE(d->TxtSiswaKode->text().isEmpty());
@@ -313,8 +371,9 @@ TEST_F(DeskTest, ABillPaidAtAnotherDeskMeanwhileLeavesThisDeskAsItWas) {
     CcPembayaran* d = deskReadyToSave();
     db.Execute(QStringLiteral("UPDATE TrsTagihan SET Status = 'Lunas' WHERE Kode = 'T-0801'"));
     click(d->CmdSimpan);
-    EXPECT_EQ(d->LblInfo->text(),
-              QStringLiteral("Tagihan T-0801 sudah lunas, transaksi tidak disimpan"));
+    const auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, QStringLiteral("Tagihan T-0801 sudah lunas, transaksi tidak disimpan"));
     EXPECT_FALSE(d->Locked());
     EXPECT_FALSE(d->CmdCetak->Enabled());
     EXPECT_EQ(cashRows(), 0);
@@ -344,6 +403,10 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
         printers.documentsFolder() + QLatin1Char('/') + printers.savedFiles().front();
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tidak ada printer, struk disimpan di ") + path);
     EXPECT_EQ(printers.opened(), QStringList{path});
+    // Where the receipt is stays on the status line until the next press on the desk.
+    d->TimerInfo->Fire();
+    EXPECT_TRUE(d->LblInfo->isVisible());
+    EXPECT_FALSE(d->TimerInfo->Enabled());
     const QString text = PdfText(path);
     for (const char* expected :
          {"No Induk", "Ani Lestari", "Senin  03-08-2026  09:15", "T-0701 SPP Juli", "Rp. 150,-",
@@ -352,6 +415,9 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
             << expected;
     click(d->CmdCetak);
     EXPECT_EQ(printers.savedFiles().size(), 2) << "printed again as often as asked";
+    EXPECT_TRUE(d->LblInfo->isVisible());
+    click(d->CmdBaru);
+    EXPECT_FALSE(d->LblInfo->isVisible());
 }
 
 TEST_F(DeskTest, APrinterThatFailsIsReported) {
@@ -416,9 +482,11 @@ TEST_F(DeskTest, TheBillPickerListsTheUnpaidBillsOfTheTrimmedStudentCode) {
     CcPembayaranTagihan* picker = CcPembayaranTagihan::IfLoaded();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->TxtSiswaNama->text(), QStringLiteral("Ani Lestari"));
-    EXPECT_EQ(rowsOf(picker->LV1), (QStringList{"1|T-0701|SPP Juli|150.000|belum lunas|7/10/2026",
-                                                "2|T-0801|SPP Agustus|25|belum lunas|7/10/2026",
-                                                "3|T-BUKU|Buku|40||7/10/2026"}));
+    EXPECT_EQ(rowsOf(picker->LV1),
+              (QStringList{"1|T-0701|SPP Juli|150|belum lunas|7/10/2026",
+                           "2|T-0801|SPP Agustus|25|belum lunas|7/10/2026",
+                           "3|T-0901|SPP September|150.000|belum lunas|7/10/2026",
+                           "4|T-BUKU|Buku|40||7/10/2026"}));
     picker->LV1->setCurrentItem(picker->LV1->topLevelItem(1));
     click(picker->CmdPilih);
     settle();
@@ -456,4 +524,292 @@ TEST_F(DeskTest, ClosingTheDeskClosesItsPickers) {
     settle();
     EXPECT_EQ(CcPembayaranSiswa::IfLoaded(), nullptr);
     EXPECT_EQ(CcPembayaranTagihan::IfLoaded(), nullptr);
+}
+
+TEST_F(DeskTest, MasukkanRefusesABillWhoseStoredAmountTheRuleCannotReadAndSaysWhereToMendIt) {
+    struct Case {
+        const char* bill;
+        const char* stored;
+    } cases[] = {
+        {"T-0901", "150.000"},        {"T-RP", "Rp 150000"}, {"T-MIN", "-5000"},
+        {"T-E9", "1e9"},              {"T-KOSONG", ""},      {"T-13", "1000000000000"},
+        {"T-KOMA", "150000,00"},
+    };
+    for (const Case& c : cases) {
+        if (QLatin1String(c.bill) == QLatin1String("T-0901")) continue;  // in the fixture
+        BillRow bill{QString::fromLatin1(c.bill), QStringLiteral("12")};
+        bill.jumlah = QString::fromLatin1(c.stored);
+        AddBill(db, bill);
+    }
+    CcPembayaran* d = desk();
+    type(d->TxtSiswaKode, QStringLiteral("12"));
+    for (const Case& c : cases) {
+        type(d->TxtTagihanKode, QLatin1String(c.bill));
+        EXPECT_EQ(d->TxtJumlah->text(), QLatin1String(c.stored)) << "shown as stored";
+        click(d->CmdTagihanInsert);
+        const auto told = newMessages();
+        ASSERT_EQ(told.size(), 1u) << c.bill;
+        EXPECT_EQ(told[0].text, billAmountRefused(c.bill, QLatin1String(c.stored)));
+        EXPECT_EQ(d->LV1->topLevelItemCount(), 0) << c.bill;
+        EXPECT_EQ(stored(c.bill, "Jumlah"), QLatin1String(c.stored)) << "never rewritten";
+    }
+    EXPECT_TRUE(d->TxtTagihanTotal->text().isEmpty());
+
+    // The same bill written into the desk by the bill picker.
+    click(d->CmdTagihanCari);
+    CcPembayaranTagihan* picker = CcPembayaranTagihan::IfLoaded();
+    ASSERT_NE(picker, nullptr);
+    const QList<QTreeWidgetItem*> found = picker->LV1->findItems(QStringLiteral("T-0901"), {}, 1);
+    ASSERT_EQ(found.size(), 1);
+    picker->LV1->setCurrentItem(found.front());
+    click(picker->CmdPilih);
+    settle();
+    EXPECT_EQ(d->TxtTagihanKode->text(), QStringLiteral("T-0901"));
+    click(d->CmdTagihanInsert);
+    const auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, billAmountRefused("T-0901", QStringLiteral("150.000")));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+
+    // A readable bill still goes in, as the rule reads it.
+    BillRow spaced{QStringLiteral("T-SPASI"), QStringLiteral("12")};
+    spaced.jumlah = QStringLiteral("0150 000");
+    AddBill(db, spaced);
+    type(d->TxtTagihanKode, QStringLiteral("T-SPASI"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(column(d->LV1, 3), QStringList{QStringLiteral("150000")});
+    EXPECT_TRUE(newMessages().empty());
+}
+
+TEST_F(DeskTest, MasukkanTakesOnlyTheLookedUpStudentsBills) {
+    AddStudent(db, {QStringLiteral("S-7"), QStringLiteral("Citra")});
+    AddBill(db, {QStringLiteral("T-S7"), QStringLiteral(" s-7 ")});
+    CcPembayaran* d = desk();
+
+    // No student looked up: no bill is the student's.
+    type(d->TxtSiswaKode, QStringLiteral("9"));
+    type(d->TxtTagihanKode, QStringLiteral("T-0701"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan data siswa"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+
+    type(d->TxtSiswaKode, QStringLiteral("12"));
+    type(d->TxtTagihanKode, QStringLiteral("T-0701-B"));
+    EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli")) << "shown, as any bill";
+    click(d->CmdTagihanInsert);
+    auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              QStringLiteral(
+                  "    Tagihan T-0701-B bukan tagihan siswa 12 (Ani Lestari).   \r\n"
+                  "    Yang bisa dimasukkan hanya tagihan siswa yang sedang dibayar.   "));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+
+    // A bill picker left open for student 123 while the desk moved on to student 12.
+    type(d->TxtSiswaKode, QStringLiteral("123"));
+    click(d->CmdTagihanCari);
+    CcPembayaranTagihan* picker = CcPembayaranTagihan::IfLoaded();
+    ASSERT_EQ(column(picker->LV1, 1), QStringList{QStringLiteral("T-0701-B")});
+    type(d->TxtSiswaKode, QStringLiteral("12"));
+    click(picker->CmdPilih);
+    settle();
+    click(d->CmdTagihanInsert);
+    told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.contains(QLatin1String("T-0701-B bukan tagihan siswa 12")));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+
+    // The student's own bill, its student code stored in another case and with blanks.
+    type(d->TxtSiswaKode, QStringLiteral("S-7"));
+    type(d->TxtTagihanKode, QStringLiteral("T-S7"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(column(d->LV1, 1), QStringList{QStringLiteral("T-S7")});
+    EXPECT_TRUE(newMessages().empty());
+}
+
+TEST_F(DeskTest, ALookUpOfAnotherStudentEmptiesTheGridAndItsTotalsFirst) {
+    CcPembayaran* d = deskReadyToSave();
+    ASSERT_EQ(d->LV1->topLevelItemCount(), 2);
+    d->TxtSiswaKode->setFocus();
+    d->TxtSiswaKode->end(false);
+
+    // A code that finds no student keeps the grid; finding the same student again keeps it too.
+    QTest::keyClicks(d->TxtSiswaKode, QStringLiteral("9"));
+    EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty());
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 2);
+    QTest::keyClick(d->TxtSiswaKode, Qt::Key_Backspace);
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Ani Lestari"));
+    EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("175"));
+    type(d->TxtSiswaKode, QStringLiteral(" 12 "));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 2) << "the same student, typed with blanks";
+
+    // Student 123 is found: the grid of student 12 goes, with its total, change and words.
+    type(d->TxtSiswaKode, QStringLiteral("123"));
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Budi Santoso"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(d->TxtTagihanTotal->text().isEmpty());
+    EXPECT_TRUE(d->TxtTagihanKembali->text().isEmpty());
+    EXPECT_TRUE(d->LblTagihanTotal->text().isEmpty());
+    EXPECT_EQ(column(d->LV0, 1), QStringList{QStringLiteral("T-0701-B")});
+
+    // Back to student 12: the grid stays empty and takes 123's bills no more.
+    QTest::keyClick(d->TxtSiswaKode, Qt::Key_Backspace);
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan data tagihan"));
+    EXPECT_EQ(cashRows(), 0);
+}
+
+TEST_F(DeskTest, ASaveWhoseBillMovedToAnotherStudentIsRefusedInsideItsTransaction) {
+    CcPembayaran* d = deskReadyToSave();
+    // Another desk gives the bill to student 123 after it entered this grid.
+    db.Execute(QStringLiteral("UPDATE TrsTagihan SET SiswaKode = '123' WHERE Kode = 'T-0801'"));
+    click(d->CmdSimpan);
+    const auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              QStringLiteral("Tagihan T-0801 bukan tagihan siswa 12, transaksi tidak disimpan"));
+    EXPECT_EQ(cashRows(), 0);
+    EXPECT_EQ(stored("T-0701", "Status"), QStringLiteral("belum lunas"));
+    EXPECT_FALSE(d->Locked());
+    EXPECT_EQ(column(d->LV1, 1), (QStringList{"T-0701", "T-0801"}));
+}
+
+TEST_F(DeskTest, ASaveThatMeetsALockedFileIsToldInABoxAndARetryAfterTheLockSaves) {
+    CcPembayaran* d = deskReadyToSave();
+    // Another desk holds the file for writing longer than this desk waits.
+    ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+    // The desk's wait for the file, shortened: it gives up after five tries as the busy timeout
+    // does after five seconds, and sees the cursor while it waits.
+    struct Wait {
+        int tries = 0;
+        bool cursorWaited = true;
+    } wait;
+    sqlite3* desksFile = core::Conn.handle()->raw();
+    sqlite3_busy_handler(
+        desksFile,
+        [](void* data, int tries) {
+            auto* w = static_cast<Wait*>(data);
+            w->tries = tries + 1;
+            w->cursorWaited = w->cursorWaited && waitCursorShown();
+            sqlite3_sleep(20);
+            return tries < 5 ? 1 : 0;
+        },
+        &wait);
+    bool cursorAtBox = true;
+    platform::MessageHandler recorded;
+    recorded = platform::SetMessageHandler([&](const platform::MessageRequest& request) {
+        cursorAtBox = waitCursorShown();
+        return recorded(request);
+    });
+
+    click(d->CmdSimpan);
+    platform::SetMessageHandler(recorded);
+    sqlite3_busy_timeout(desksFile, 5000);
+    EXPECT_GT(wait.tries, 1) << "the save waited for the file";
+    EXPECT_TRUE(wait.cursorWaited) << "with the wait cursor";
+    EXPECT_FALSE(cursorAtBox) << "the box comes with the cursor restored";
+    EXPECT_FALSE(waitCursorShown());
+    auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+                             "    Silakan coba lagi dengan menekan SIMPAN.   "));
+    EXPECT_EQ(told[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(told[0].buttons, platform::MessageButtons::Ok);
+    ASSERT_TRUE(db.Execute(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(cashRows(), 0);
+    // The transaction stays on the desk, open, so that the retry is one press.
+    EXPECT_FALSE(d->Locked());
+    EXPECT_EQ(column(d->LV1, 1), (QStringList{"T-0701", "T-0801"}));
+    EXPECT_EQ(d->TxtTagihanBayar->text(), QStringLiteral("200"));
+    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("25"));
+    EXPECT_EQ(d->focusWidget(), d->CmdSimpan);
+
+    click(d->CmdSimpan);
+    EXPECT_TRUE(newMessages().empty());
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
+    EXPECT_TRUE(d->Locked());
+    EXPECT_EQ(cashRows(), 2);
+    EXPECT_FALSE(waitCursorShown());
+}
+
+TEST_F(DeskTest, BayarTheMoneyRuleRefusesIsToldAndSavesNothing) {
+    struct Case {
+        const char* paid;
+        core::MoneyFault fault;
+    } cases[] = {
+        {"150.000", core::MoneyFault::NotDigits},
+        {"1000000000000", core::MoneyFault::TooManyDigits},
+        {"-5", core::MoneyFault::NotDigits},
+        {"Rp 200", core::MoneyFault::NotDigits},
+        {"seratus", core::MoneyFault::NotDigits},
+    };
+    CcPembayaran* d = deskReadyToSave();
+    for (const Case& c : cases) {
+        type(d->TxtTagihanBayar, QLatin1String(c.paid));
+        click(d->CmdSimpan);
+        const auto told = newMessages();
+        ASSERT_EQ(told.size(), 1u) << c.paid;
+        EXPECT_EQ(told[0].text, core::MoneyRefusedMessage(QStringLiteral("Bayar"), c.fault));
+        EXPECT_FALSE(d->Locked()) << c.paid;
+        EXPECT_EQ(d->focusWidget(), d->TxtTagihanBayar) << c.paid;
+        EXPECT_EQ(cashRows(), 0) << c.paid;
+    }
+    EXPECT_EQ(core::MoneyRefusedMessage(QStringLiteral("Bayar"), core::MoneyFault::NotDigits),
+              QStringLiteral("    Isikan Bayar dengan angka saja, tanpa titik, koma atau Rp.   \r\n"
+                             "    Contoh: 150000   "));
+
+    // Empty keeps its own word on the status line.
+    type(d->TxtTagihanBayar, QString());
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan pembayaran"));
+    EXPECT_TRUE(newMessages().empty());
+}
+
+TEST_F(DeskTest, TheChangeIsExactAtTheLargestAmounts) {
+    for (const char* code : {"T-MAKS", "T-MAKS2"}) {
+        BillRow largest{QLatin1String(code), QStringLiteral("123")};
+        largest.jumlah = QStringLiteral("999999999999");
+        AddBill(db, largest);
+    }
+    BillRow one{QStringLiteral("T-SATU"), QStringLiteral("123")};
+    one.jumlah = QStringLiteral("1");
+    AddBill(db, one);
+    CcPembayaran* d = desk();
+    auto fill = [&](QStringList bills) {
+        click(d->CmdBaru);
+        type(d->TxtSiswaKode, QStringLiteral("123"));
+        for (const QString& bill : bills) {
+            type(d->TxtTagihanKode, bill);
+            click(d->CmdTagihanInsert);
+        }
+        type(d->TxtTagihanBayar, QStringLiteral("999999999999"));
+    };
+
+    fill({"T-SATU"});
+    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("999999999998"));
+
+    fill({"T-MAKS", "T-MAKS2"});
+    EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("1999999999998"));
+    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("-999999999999"));
+
+    fill({"T-MAKS", "T-SATU"});
+    EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("1000000000000"));
+    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("-1"));
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Jumlah bayar belum cukup"));
+
+    fill({"T-MAKS"});
+    EXPECT_EQ(d->TxtTagihanTotal->text(), QStringLiteral("999999999999"));
+    EXPECT_EQ(d->TxtTagihanKembali->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->LblTagihanTotal->text(),
+              QStringLiteral("Sembilan Ratus Sembilan Puluh Sembilan Milyar Sembilan Ratus "
+                             "Sembilan Puluh Sembilan Juta Sembilan Ratus Sembilan Puluh Sembilan "
+                             "Ribu Sembilan Ratus Sembilan Puluh Sembilan"));
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT KasMasuk FROM TrsKas WHERE Kode = 'T-MAKS'"))
+                  .toString(),
+              QStringLiteral("999999999999"));
 }

@@ -16,6 +16,8 @@ constexpr auto kBillOfAnotherStudent =
     "Tagihan %1 bukan tagihan siswa %2, transaksi tidak disimpan";
 constexpr auto kBillAmountUnreadable =
     "Jumlah tagihan %1 tertulis \"%2\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan";
+constexpr auto kBillAmountChanged =
+    "Jumlah tagihan %1 sudah berubah menjadi %2, masukkan lagi tagihannya; transaksi tidak disimpan";
 
 // The bill has been read inside the same transaction and found unpaid; the condition keeps the
 // statement from marking a paid bill whatever led here.
@@ -181,9 +183,14 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
         if (!SameStudent(bill.siswaKode, request.studentCode))
             return stoppedAt(code, QString::fromLatin1(kBillOfAnotherStudent)
                                        .arg(code, TrimBlanks(request.studentCode)));
-        if (!ReadMoney(bill.jumlah).Ok())
+        const MoneyReading stored = ReadMoney(bill.jumlah);
+        if (!stored.Ok())
             return stoppedAt(code,
                              QString::fromLatin1(kBillAmountUnreadable).arg(code, bill.jumlah));
+        // The bill is marked paid with its stored amount and the cash row takes the grid's: an
+        // amount another desk changed since the bill entered the grid would make the two differ.
+        if (stored.digits != ReadMoney(line.jumlah).digits)
+            return stoppedAt(code, QString::fromLatin1(kBillAmountChanged).arg(code, stored.digits));
         if (!markPaid.Rebind({now, code}) || !markPaid.Exec() || connection.ChangedRows() != 1)
             return stoppedAt(code, kBillNotSaved);
         if (!addCash.Rebind({now.date(), now, request.studentCode, request.studentName, code,

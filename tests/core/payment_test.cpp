@@ -414,6 +414,9 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
         {"the amount rewritten with thirteen digits", setBill("Jumlah", "1000000000000"), "T-08",
          "Jumlah tagihan T-08 tertulis \"1000000000000\", perbaiki di DAFTAR TAGIHAN; transaksi "
          "tidak disimpan"},
+        {"the amount changed at another desk meanwhile", setBill("Jumlah", "30"), "T-08",
+         "Jumlah tagihan T-08 sudah berubah menjadi 30, masukkan lagi tagihannya; transaksi tidak "
+         "disimpan"},
         {"the amount emptied", setBill("Jumlah", ""), "T-08",
          "Jumlah tagihan T-08 tertulis \"\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan"},
     };
@@ -424,7 +427,9 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
         AddStudent(db, {QStringLiteral("12"), QStringLiteral("Ani")});
         AddStudent(db, {QStringLiteral("123"), QStringLiteral("Budi")});
         AddBill(db, {QStringLiteral("T-07"), QStringLiteral("12")});
-        AddBill(db, {QStringLiteral("T-08"), QStringLiteral("12")});
+        BillRow august{QStringLiteral("T-08"), QStringLiteral("12")};
+        august.jumlah = QStringLiteral("25");
+        AddBill(db, august);
         PaymentRequest r = request();
         c.arrange(db, r);
         const QStringList before = snapshot();

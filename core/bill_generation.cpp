@@ -1,10 +1,13 @@
 #include "core/bill_generation.h"
 
+#include "core/money.h"
+
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <vector>
 
+#include "core/money.h"
 #include "core/numbers.h"
 #include "core/text_functions.h"
 #include "platform/clock/clock.h"
@@ -158,6 +161,9 @@ QString BillGenerationMessage(const BillGenerationResult& result) {
     tell(result.collisionCodes,
          "tagihan tidak bisa dibuat, kodenya sudah dipakai tagihan akun atau siswa lain");
     tell(result.feeAccountsWithoutAmount, "akun tagihan tidak dibuatkan tagihan, jumlahnya kosong");
+    tell(result.feeAccountsWithUnreadableAmount,
+         "akun tagihan tidak dibuatkan tagihan, jumlahnya bukan angka saja (perbaiki di AKUN "
+         "TAGIHAN)");
     tell(result.feeAccountsWithBadYear,
          "akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak diawali tahun 4 angka");
     return lines.join(QLatin1Char('\n'));
@@ -280,7 +286,11 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
             fee.akunKode = TrimBlanks(fees.Text(2));
             fee.akunNama = fees.Text(3);
             const QString amount = fees.Text(4);
-            if (!amount.trimmed().isEmpty()) fee.jumlah = ReadAmountValue(amount);
+            if (!amount.trimmed().isEmpty()) {
+                const MoneyReading reading = ReadMoney(amount);
+                if (reading.Ok()) fee.jumlah = double(reading.Value());
+                else fee.amountUnreadable = true;
+            }
             fee.kategori = TrimBlanks(fees.Text(5));
             fee.ta = TrimBlanks(fees.Text(6));
             read.push_back(std::move(fee));
@@ -303,6 +313,10 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
     int firstYear = 9999;
     int lastYear = 0;
     for (const FeeAccount& fee : *given) {
+        if (fee.amountUnreadable) {
+            result.feeAccountsWithUnreadableAmount << fee.kode;
+            continue;
+        }
         if (!fee.jumlah) {
             result.feeAccountsWithoutAmount << fee.kode;
             continue;

@@ -32,9 +32,12 @@ struct FeeAccount {
     QString kelas;
     QString akunKode;
     QString akunNama;
-    std::optional<double> jumlah;  // none when the stored amount is empty
+    std::optional<double> jumlah;  // none when the stored amount is empty or unreadable
     QString kategori;
     QString ta;
+    // The stored amount is not whole rupiah in plain digits ("150.000", "Rp 100"): read the old
+    // way it would raise bills of 150 for a fee of 150,000, so it raises none.
+    bool amountUnreadable = false;
 };
 
 // One bill to store. Nama is given as composed; it is stored in proper case.
@@ -73,14 +76,15 @@ struct BillGenerationResult {
     // Codes under which a bill of another account or student was found, in the order met; the
     // bill meant for that code was not raised.
     QStringList collisionCodes;
-    // Fee accounts (their own codes) that raised nothing: without an amount, and with a school
-    // year that does not start with a four-digit year.
+    // Fee accounts (their own codes) that raised nothing: without an amount, with an amount that
+    // is not plain digits, and with a school year that does not start with a four-digit year.
     QStringList feeAccountsWithoutAmount;
+    QStringList feeAccountsWithUnreadableAmount;
     QStringList feeAccountsWithBadYear;
 
     bool HasProblems() const {
         return !completed || !collisionCodes.isEmpty() || !feeAccountsWithoutAmount.isEmpty() ||
-               !feeAccountsWithBadYear.isEmpty();
+               !feeAccountsWithUnreadableAmount.isEmpty() || !feeAccountsWithBadYear.isEmpty();
     }
 };
 

@@ -284,15 +284,26 @@ TEST_F(BillGenerationTest, CodesAreTrimmedNamesKeptAsStored) {
     EXPECT_EQ(row.value(QStringLiteral("TA")).toString(), kTa);
 }
 
-TEST_F(BillGenerationTest, AmountsAreReadByTheAmountParse) {
+TEST_F(BillGenerationTest, OnlyAnAmountInPlainDigitsRaisesBills) {
+    enum class Raised { Bill, NoAmount, Unreadable };
     struct Case {
         QVariant jumlah;
-        const char* stored;  // null: no bill raised
+        Raised raised;
+        const char* stored;  // the bill's Jumlah and Kurang, when raised
     } cases[] = {
-        {QStringLiteral("750"), "750"},   {QStringLiteral("150.000"), "150"},
-        {QStringLiteral("1,500"), "1"},   {QStringLiteral("2500.5"), "2500.5"},
-        {QStringLiteral("Rp 100"), "0"},  {QStringLiteral("0"), "0"},
-        {QStringLiteral("   "), nullptr}, {QVariant(), nullptr},
+        {QStringLiteral("750"), Raised::Bill, "750"},
+        {QStringLiteral("0"), Raised::Bill, "0"},
+        {QStringLiteral(" 150 000 "), Raised::Bill, "150000"},
+        {QStringLiteral("999999999999"), Raised::Bill, "999999999999"},
+        // Stored before amounts were checked. Read the old way these raised bills of 150, 1, 0
+        // and 2500.5: a fee of 150,000 billed as 150. They raise none and are named instead.
+        {QStringLiteral("150.000"), Raised::Unreadable, nullptr},
+        {QStringLiteral("1,500"), Raised::Unreadable, nullptr},
+        {QStringLiteral("2500.5"), Raised::Unreadable, nullptr},
+        {QStringLiteral("Rp 100"), Raised::Unreadable, nullptr},
+        {QStringLiteral("1500000000000000000000000"), Raised::Unreadable, nullptr},
+        {QStringLiteral("   "), Raised::NoAmount, nullptr},
+        {QVariant(), Raised::NoAmount, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jumlah.toString().toStdString());
@@ -301,9 +312,14 @@ TEST_F(BillGenerationTest, AmountsAreReadByTheAmountParse) {
         ASSERT_TRUE(
             db_.Execute(QStringLiteral("UPDATE MasterAkunTagihan SET Jumlah = ?"), {c.jumlah}));
         const BillGenerationResult result = run();
-        if (!c.stored) {
+        EXPECT_EQ(result.feeAccountsWithoutAmount,
+                  c.raised == Raised::NoAmount ? QStringList{QStringLiteral("F1")} : QStringList());
+        EXPECT_EQ(result.feeAccountsWithUnreadableAmount,
+                  c.raised == Raised::Unreadable ? QStringList{QStringLiteral("F1")}
+                                                 : QStringList());
+        if (c.raised != Raised::Bill) {
             EXPECT_EQ(result.added, 0);
-            EXPECT_EQ(result.feeAccountsWithoutAmount, QStringList{QStringLiteral("F1")});
+            EXPECT_TRUE(core::BillGenerationMessage(result).contains(QStringLiteral("F1")));
             continue;
         }
         const QVariantMap row = bill(QStringLiteral("202000A01S15"));

@@ -176,7 +176,7 @@ TEST_F(StudentInputTest, EditOfARecordGoneOrOntoATakenCodeFailsAndChangesNothing
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "));
+              QStringLiteral("Tidak berhasil menyimpan data, data ini sudah tidak ada di database   "));
     EXPECT_TRUE(stored("S02").isEmpty());  // not written as a new record either
     EXPECT_EQ(d->TextBox("Kode")->text(), QStringLiteral("S02"));
 }

@@ -49,9 +49,16 @@ void LineBox::keyPressEvent(QKeyEvent* event) {
 
 void LineBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, [this] { PasteFirstLine(); });
+    // The box's own "Paste" (named so by newer Qt; found by its words, before the shortcut's
+    // tab, by older ones) pastes the first line instead.
+    for (QAction* action : menu->actions()) {
+        const bool paste = action->objectName() == QLatin1String("edit-paste") ||
+                           action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+        if (!paste) continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setObjectName(QStringLiteral("edit-paste"));
+        connect(action, &QAction::triggered, this, [this] { PasteFirstLine(); });
+        break;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "controls/gloss_button.h"
+#include "forms/line_box.h"
 #include "students/aa_siswa.h"
 #include "students/aa_siswa_input.h"
 #include "tests/students/list_fixture.h"
@@ -296,6 +298,14 @@ TEST_F(StudentInputTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) 
         {"Q\t06", "Q\t06", refused},
         {"Q07\t\r\n", "Q07\t", refused},
     };
+    // Every box a person types into takes a paste by the same rule, the combo boxes' too.
+    list->Tambah();
+    for (QLineEdit* box : AaSiswaInput::IfLoaded()->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(box->parentWidget()))  // the date picker reads dates
+            EXPECT_NE(qobject_cast<forms::LineBox*>(box), nullptr) << box->objectName().toStdString();
+    EXPECT_NE(qobject_cast<forms::LineBox*>(list->TxtCari), nullptr);
+    AaSiswaInput::IfLoaded()->CmdKeluar->Click();
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted.toStdString());
         const size_t before = dialogs.messages().size();

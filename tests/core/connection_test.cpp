@@ -238,9 +238,10 @@ TEST_F(OpenConnectionTest, UnlessOpenKeepsTheConnectionOnTheSameFileOnly) {
 // A backup copied back by hand over the open file: the next window to open finds Conn on a file
 // that is no longer the database, and opens the one now at the path.
 TEST_F(OpenConnectionTest, UnlessOpenOpensAFileReplacedUnderTheConnectionAnew) {
+    // Made first: making a database leaves Conn closed.
+    const QString backup = MakeDatabase(process.file(QStringLiteral("cadangan.db")));
     core::DatabasePath = database;
     ASSERT_TRUE(core::OpenConnectionUnlessOpen());
-    const QString backup = MakeDatabase(process.file(QStringLiteral("cadangan.db")));
     ASSERT_TRUE(QFile::remove(database));
     ASSERT_TRUE(QFile::rename(backup, database));
     EXPECT_FALSE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterTA (Kode) VALUES ('lama')")));

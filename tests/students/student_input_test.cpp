@@ -395,8 +395,11 @@ TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken)
 // A backup put back by hand while the program runs: the dialog opened afterwards works on the
 // file now at the path, not on the one the program opened first.
 TEST_F(StudentInputTest, ADialogOpenedAfterTheFileWasReplacedSavesIntoTheNewFile) {
-    AaSiswa* list = OpenFilled();
+    // Made first: making a database leaves Conn closed.
     const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    ASSERT_TRUE(core::OpenConnection());
+    AaSiswa* list = OpenFilled();
+    ASSERT_TRUE(core::Conn.IsOpen());
     ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
                           QFile::encodeName(core::DatabasePath).constData()),
               0);

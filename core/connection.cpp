@@ -41,7 +41,10 @@ QString openedPath;  // the DatabasePath Conn was last opened on
 }  // namespace
 
 bool OpenConnectionUnlessOpen() {
-    if (Conn.IsOpen() && !openedPath.isNull() && openedPath == DatabasePath) return true;
+    // A file put in the place of the open one (a backup copied back by hand) is opened anew:
+    // the old one, though still open, is no longer the database.
+    if (Conn.IsOpen() && !openedPath.isNull() && openedPath == DatabasePath && !Conn.FileReplaced())
+        return true;
     return OpenConnection();
 }
 

@@ -19,8 +19,8 @@ QString FirstAttemptPassword(const QString& databasePath);
 // Returns false when all three fail; ConnectionString then holds the last attempt's string.
 bool OpenConnection();
 
-// What the windows run on load: Conn as it is while it is open on DatabasePath, else
-// OpenConnection. A list still reading its rows holds a read on its connection; writes through
+// What the windows run on load: Conn as it is while it is open on DatabasePath and the file at
+// that path is still the one open, else OpenConnection. A list still reading its rows holds a read on its connection; writes through
 // a second connection on the same file would wait on that read and fail.
 bool OpenConnectionUnlessOpen();
 

@@ -89,7 +89,8 @@ bool IsDateColumn(const QString& table, const QString& column) {
 
 namespace {
 // The values as the table keeps them; none when a date column is given no date.
-std::optional<QVariantList> keptValues(const QString& table, const std::vector<FieldValue>& values) {
+std::optional<QVariantList> keptValues(const QString& table, const std::vector<FieldValue>& values,
+                                       WriteFailure* failure) {
     QVariantList params;
     for (const FieldValue& field : values) {
         if (!IsDateColumn(table, field.column)) {
@@ -97,10 +98,27 @@ std::optional<QVariantList> keptValues(const QString& table, const std::vector<F
             continue;
         }
         const std::optional<QVariant> date = DateColumnValue(field.value);
-        if (!date) return std::nullopt;
+        if (!date) {
+            if (failure)
+                *failure = {WriteFailure::Cause::NotADate,
+                            QStringLiteral("%1 tidak berisi tanggal").arg(field.column)};
+            return std::nullopt;
+        }
         params << *date;
     }
     return params;
+}
+
+// Whether a write ran and changed exactly one row; else why not.
+bool changedOneRow(db::Connection& connection, const QString& sql, const QVariantList& params,
+                   WriteFailure* failure) {
+    if (!connection.Execute(sql, params)) {
+        if (failure) *failure = WriteFailure::Of(connection);
+        return false;
+    }
+    if (connection.ChangedRows() == 1) return true;
+    if (failure) *failure = {WriteFailure::Cause::RecordGone, QString()};
+    return false;
 }
 }  // namespace
 
@@ -110,8 +128,8 @@ Statement DistinctValuesStatement(const QString& table, const QString& column) {
 }
 
 bool InsertRecord(db::Connection& connection, const QString& table,
-                  const std::vector<FieldValue>& values) {
-    const std::optional<QVariantList> params = keptValues(table, values);
+                  const std::vector<FieldValue>& values, WriteFailure* failure) {
+    const std::optional<QVariantList> params = keptValues(table, values, failure);
     if (!params) return false;
     QStringList columns, marks;
     for (const FieldValue& field : values) {
@@ -121,12 +139,13 @@ bool InsertRecord(db::Connection& connection, const QString& table,
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(CheckedName(table), columns.join(QStringLiteral(", ")),
                                  marks.join(QStringLiteral(", ")));
-    return connection.Execute(sql, *params) && connection.ChangedRows() == 1;
+    return changedOneRow(connection, sql, *params, failure);
 }
 
 bool UpdateRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
-                  const QString& storedKey, const std::vector<FieldValue>& values) {
-    std::optional<QVariantList> params = keptValues(table, values);
+                  const QString& storedKey, const std::vector<FieldValue>& values,
+                  WriteFailure* failure) {
+    std::optional<QVariantList> params = keptValues(table, values, failure);
     if (!params) return false;
     QStringList assignments;
     for (const FieldValue& field : values) assignments << CheckedName(field.column) + QStringLiteral(" = ?");
@@ -134,14 +153,14 @@ bool UpdateRecord(db::Connection& connection, const QString& table, const QStrin
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                             .arg(CheckedName(table), assignments.join(QStringLiteral(", ")),
                                  CheckedName(keyColumn));
-    return connection.Execute(sql, *params) && connection.ChangedRows() == 1;
+    return changedOneRow(connection, sql, *params, failure);
 }
 
 bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
-                  const QString& storedKey) {
+                  const QString& storedKey, WriteFailure* failure) {
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                             .arg(CheckedName(table), CheckedName(keyColumn));
-    return connection.Execute(sql, {storedKey}) && connection.ChangedRows() == 1;
+    return changedOneRow(connection, sql, {storedKey}, failure);
 }
 
 std::optional<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {

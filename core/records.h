@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/statement.h"
+#include "core/write_failure.h"
 #include "platform/db/connection.h"
 
 namespace core {
@@ -54,18 +55,21 @@ bool IsDateColumn(const QString& table, const QString& column);
 // SELECT DISTINCT column FROM table (the pick lists and the filter entries).
 Statement DistinctValuesStatement(const QString& table, const QString& column);
 
+// Each write below tells, when it fails and `failure` is given, why.
+
 // Adds one row. False when the table refuses it (a key it already holds, no connection) or a
 // date column is given a value that is no date (DateColumnValue); a date is written as kept.
 bool InsertRecord(db::Connection& connection, const QString& table,
-                  const std::vector<FieldValue>& values);
+                  const std::vector<FieldValue>& values, WriteFailure* failure = nullptr);
 // Rewrites the row whose key is exactly storedKey. False unless exactly that row was changed:
 // a record that no longer exists, a new key another row holds, or a value that is no date for a
 // date column, is a failure.
 bool UpdateRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
-                  const QString& storedKey, const std::vector<FieldValue>& values);
+                  const QString& storedKey, const std::vector<FieldValue>& values,
+                  WriteFailure* failure = nullptr);
 // Deletes the row whose key is exactly storedKey. False unless a row was deleted.
 bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
-                  const QString& storedKey);
+                  const QString& storedKey, WriteFailure* failure = nullptr);
 
 // The first row of a statement on `Conn`; nothing when there is no row or the statement fails.
 std::optional<Record> ReadFirstRow(const QString& sql, const QVariantList& params = {});

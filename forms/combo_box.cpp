@@ -1,6 +1,7 @@
 #include "forms/combo_box.h"
 
 #include "forms/design.h"
+#include "forms/line_box.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,7 +14,7 @@
 namespace forms {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
+    setLineEdit(new LineBox(this));  // editable; a paste keeps its first line
     setInsertPolicy(QComboBox::NoInsert);  // Enter must not add the typed text to the list
     setCompleter(nullptr);                 // nor complete it from the list as the user types
     connect(this, &QComboBox::editTextChanged, this, &ComboBox::textEdited);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "controls/gloss_button.h"
+#include "core/code_rule.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/list_query.h"
@@ -16,14 +17,12 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 #include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace forms {
 namespace {
-
-const QString kSaveFailed =
-    QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
 
 controls::GlossButton* saveButton(QWidget* parent, const QString& caption, QRect geometry) {
     return MakeMainButton(parent, caption, geometry, 0xC00000, 0xC00000);
@@ -89,7 +88,7 @@ InputForm::InputForm(InputDesign design)
         QWidget* control = nullptr;
         switch (field.kind) {
             case FieldKind::Text: {
-                auto* box = new QLineEdit(this);
+                auto* box = new LineBox(this);
                 box->setFont(textFont);
                 control = box;
                 break;
@@ -301,6 +300,12 @@ bool InputForm::checked(const QString& codeMessage) {
         code->setFocus();
         return false;
     }
+    // A tab or a line break would make a code that looks like another yet is not found as it.
+    if (core::CodeHoldsBreak(code->text())) {
+        message(core::CodeBreakRefusedMessage(keyLabel()));
+        code->setFocus();
+        return false;
+    }
     QLineEdit* name = TextBox(design_.nameColumn);
     if (name && name->text().isEmpty()) {
         message(design_.nameMissing);
@@ -322,8 +327,17 @@ bool InputForm::moneyChecked() {
     return true;
 }
 
-void InputForm::failed() {
-    message(kSaveFailed);
+QString InputForm::keyLabel() const {
+    for (const InputField& field : design_.fields)
+        if (field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0) {
+            const QString label = core::TrimBlanks(field.label);
+            return label.isEmpty() ? field.column : label;
+        }
+    return design_.keyColumn;
+}
+
+void InputForm::failed(const core::WriteFailure& failure) {
+    message(core::SaveFailedMessage(failure));
     if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
 }
 
@@ -335,8 +349,9 @@ bool InputForm::checkedWithHooks(const QString& codeMessage) {
 
 void InputForm::CmdSimpan_Click() {
     if (!checkedWithHooks(design_.codeMissingOnNew)) return;
-    if (!core::InsertRecord(core::Conn, design_.table, values(false))) {
-        failed();
+    core::WriteFailure failure;
+    if (!core::InsertRecord(core::Conn, design_.table, values(false), &failure)) {
+        failed(failure);
         return;
     }
     if (ListForm* list = List()) {
@@ -352,9 +367,10 @@ void InputForm::CmdSimpanEdit_Click() {
     const ListRow* row = list ? list->SelectedListRow() : nullptr;
     // The record is the one of the list's selected row, found by its key as stored; a record
     // that is gone meanwhile is a failed save, not a saved one.
+    core::WriteFailure failure{core::WriteFailure::Cause::RecordGone, QString()};
     if (!row || !core::UpdateRecord(core::Conn, design_.table, design_.keyColumn, row->storedKey,
-                                    values(true))) {
-        failed();
+                                    values(true), &failure)) {
+        failed(failure);
         return;
     }
     list->ShowStatus(QStringLiteral("Edit data berhasil disimpan"));

@@ -157,7 +157,9 @@ private:
     bool checked(const QString& codeMessage);
     bool moneyChecked();
     bool checkedWithHooks(const QString& codeMessage);
-    void failed();
+    QString keyLabel() const;  // the code's label, naming it in a message
+    // The one message of a save that failed, whatever the dialog.
+    void failed(const core::WriteFailure& failure);
     void message(const QString& text);
 
     InputDesign design_;

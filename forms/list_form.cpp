@@ -16,6 +16,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 #include "forms/main_window.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -147,7 +148,7 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     CmdHapus = mainButton(this, QStringLiteral("Hapus"), PxRect(1920, 2000, 735, 375));
     CmdKeluar = mainButton(this, QStringLiteral("Tutup"), PxRect(3480, 2040, 1095, 375));
 
-    TxtCari = new QLineEdit(kSearchPrompt, this);
+    TxtCari = new LineBox(kSearchPrompt, this);
     TxtCari->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     TxtCari->setGeometry(PxRect(5880, 2000, 2415, 360));
     TxtCari->setToolTip(
@@ -345,10 +346,11 @@ void ListForm::Hapus() {
         platform::MessageAnswer::Yes)
         return;
     const QString key = row.storedKey;
-    if (!core::DeleteRecord(core::Conn, design_.entity.table, design_.entity.keyColumn, key)) {
-        // Nothing was deleted: the row stays, and the user is told.
-        platform::ShowMessage(QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   "),
-                              QString());
+    core::WriteFailure failure;
+    if (!core::DeleteRecord(core::Conn, design_.entity.table, design_.entity.keyColumn, key,
+                            &failure)) {
+        // Nothing was deleted: the row stays, and the user is told why.
+        platform::ShowMessage(core::DeleteFailedMessage(failure), QString());
         return;
     }
     ShowStatus(QStringLiteral("Data telah dihapus"));

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "controls/gloss_button.h"
+#include "core/code_rule.h"
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "core/records.h"
@@ -13,6 +14,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace forms {
@@ -32,7 +34,7 @@ LookupEditorForm::LookupEditorForm()
     setFixedSize(Px(4530), Px(8190));
     const QFont font = DesignFont(QStringLiteral("MS Sans Serif"), 9.75);
 
-    TxtKode = new QLineEdit(this);
+    TxtKode = new LineBox(this);
     TxtKode->setObjectName(QStringLiteral("TxtKode"));
     TxtKode->setFont(font);
     TxtKode->setGeometry(PxRect(120, 7680, 3255, 360));
@@ -107,10 +109,18 @@ void LookupEditorForm::Tambah() {
         TxtKode->setFocus();
         return;
     }
-    if (!core::InsertRecord(core::Conn, Table(), {{kCode, code}})) {
-        // The typed text stays, so the user can correct it.
+    // A tab or a line break would make an entry that looks like another yet is not found as it.
+    if (core::CodeHoldsBreak(code)) {
         platform::ShowMessage(
-            QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "), QString());
+            core::CodeBreakRefusedMessage(QStringLiteral("Kode ") + core::TrimBlanks(windowTitle())),
+            QString());
+        TxtKode->setFocus();
+        return;
+    }
+    core::WriteFailure failure;
+    if (!core::InsertRecord(core::Conn, Table(), {{kCode, code}}, &failure)) {
+        // The typed text stays, so the user can correct it.
+        platform::ShowMessage(core::SaveFailedMessage(failure), QString());
         TxtKode->setFocus();
         return;
     }
@@ -129,7 +139,9 @@ void LookupEditorForm::Hapus() {
                               platform::MessageButtons::YesNo,
                               platform::MessageAnswer::Yes) != platform::MessageAnswer::Yes)
         return;
-    core::DeleteRecord(core::Conn, Table(), kCode, row.storedKey);
+    core::WriteFailure failure;
+    if (!core::DeleteRecord(core::Conn, Table(), kCode, row.storedKey, &failure))
+        platform::ShowMessage(core::DeleteFailedMessage(failure), QString());  // as the lists say it
     IsiLV1();
 }
 

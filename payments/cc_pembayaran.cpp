@@ -20,6 +20,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 #include "forms/main_window.h"
 #include "forms/report_list.h"
 #include "forms/window_timer.h"
@@ -58,7 +59,7 @@ QLineEdit* textField(QWidget* panel, const QString& label, const QRect& twips, b
         caption->move(forms::Px(120), forms::Px(twips.y() + 60));
         caption->adjustSize();
     }
-    auto* field = new QLineEdit(panel);
+    auto* field = new forms::LineBox(panel);
     field->setGeometry(forms::PxRect(twips.x(), twips.y(), twips.width(), twips.height()));
     field->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
     field->setReadOnly(!entry);
@@ -75,7 +76,7 @@ QLineEdit* textField(QWidget* panel, const QString& label, const QRect& twips, b
 QComboBox* comboBox(QWidget* panel, const QRect& twips, const QStringList& items,
                     const QString& text) {
     auto* box = new QComboBox(panel);
-    box->setEditable(true);
+    box->setLineEdit(new forms::LineBox(box));
     box->addItems(items);
     box->setEditText(text);
     box->setGeometry(forms::PxRect(twips.x(), twips.y(), twips.width(), twips.height()));

@@ -12,6 +12,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 #include "payments/cc_pembayaran.h"
 #include "resources/pictures.h"
 
@@ -29,7 +30,7 @@ QLabel* fieldLabel(QWidget* parent, const QString& text, int left, int top) {
 }
 
 QLineEdit* displayBox(QWidget* parent, const QRect& geometry) {
-    auto* box = new QLineEdit(parent);
+    auto* box = new forms::LineBox(parent);
     box->setGeometry(geometry);
     box->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
     box->setReadOnly(true);
@@ -72,7 +73,7 @@ CcPembayaranSiswa::CcPembayaranSiswa()
     Label2->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
     forms::SetTextColor(Label2, forms::WinColor(kDarkBlue));
     Label2->setGeometry(forms::PxRect(120, 360, 1380, 270));
-    TxtCari = new QLineEdit(this);
+    TxtCari = new forms::LineBox(this);
     TxtCari->setGeometry(forms::PxRect(1680, 360, 4815, 420));
     TxtCari->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12));
     const forms::ButtonDesign look{forms::DesignFont(QStringLiteral("Arial"), 8.25), kDarkBlue, 7};

@@ -22,6 +22,7 @@
 #include "shell/frm_muka.h"
 #include "shell/frm_utama.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 
 namespace shell {
 namespace {
@@ -79,13 +80,13 @@ FrmLogin::FrmLogin() {
 
     fieldLabel(fields, QStringLiteral("User Name"), forms::PxRect(480, 240, 1335, 375));
     TxtNama = new QComboBox(fields);
-    TxtNama->setEditable(true);
+    TxtNama->setLineEdit(new forms::LineBox(TxtNama));
     TxtNama->setInsertPolicy(QComboBox::NoInsert);
     TxtNama->setGeometry(forms::PxRect(1920, 120, 2775, 420));
     TxtNama->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12, true));
 
     fieldLabel(fields, QStringLiteral("Password"), forms::PxRect(480, 720, 1215, 375));
-    TxtPassword = new QLineEdit(fields);
+    TxtPassword = new forms::LineBox(fields);
     TxtPassword->setGeometry(forms::PxRect(1920, 720, 2775, 400));
     TxtPassword->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 13.5));
     TxtPassword->setEchoMode(QLineEdit::Password);

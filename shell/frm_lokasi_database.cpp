@@ -17,6 +17,7 @@
 #include "controls/property_store.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
+#include "forms/line_box.h"
 #include "shell/frm_login.h"
 #include "shell/frm_utama.h"
 
@@ -105,7 +106,7 @@ FrmLokasiDatabase::FrmLokasiDatabase() {
     label1->move(forms::Px(120), forms::Px(120));
     label1->adjustSize();
 
-    TxtLokasi = new QLineEdit(panel);
+    TxtLokasi = new forms::LineBox(panel);
     TxtLokasi->setGeometry(forms::PxRect(120, 360, 9855, 360));
     TxtLokasi->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
 

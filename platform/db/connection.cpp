@@ -13,8 +13,14 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 QString sqliteError(sqlite3* raw) {
-    return raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("no database");
+    if (!raw) return QStringLiteral("no database");
+    // SQLite says only "attempt to write a readonly database" when the file was replaced.
+    if (sqlite3_extended_errcode(raw) == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("the database file was replaced or moved after it was opened");
+    return QString::fromUtf8(sqlite3_errmsg(raw));
 }
+
+int sqliteErrorCode(sqlite3* raw) { return raw ? sqlite3_extended_errcode(raw) : 0; }
 
 Opener& currentOpener() {
     static Opener opener;
@@ -243,6 +249,7 @@ Opener SetOpener(Opener opener) { return std::exchange(currentOpener(), std::mov
 struct Connection::State {
     std::shared_ptr<Handle> handle;
     QString error;
+    int errorCode = 0;
     QString path;
 };
 
@@ -265,19 +272,32 @@ bool Connection::Open(const QString& connectionString, const QString& user,
     auto& opener = currentOpener();
     state_->handle = opener ? opener(request, &error) : DefaultOpener(request, &error);
     state_->error = state_->handle ? QString() : error;
+    state_->errorCode = 0;
     state_->path = state_->handle ? FileFromConnectionString(connectionString) : QString();
     return state_->handle != nullptr;
 }
 
 bool Connection::IsOpen() const { return state_->handle != nullptr; }
 QString Connection::LastError() const { return state_->error; }
+int Connection::LastErrorCode() const { return state_->errorCode; }
 QString Connection::FilePath() const { return state_->path; }
+
+bool Connection::FileReplaced() const {
+    if (!state_->handle) return false;
+    int moved = 0;
+    // The file system's own answer: the open file's inode against the one at its path now.
+    if (sqlite3_file_control(state_->handle->raw(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) !=
+        SQLITE_OK)
+        return false;
+    return moved != 0;
+}
 std::shared_ptr<Handle> Connection::handle() const { return state_->handle; }
 
 Query Connection::Prepare(const QString& sql, const QVariantList& params) const {
     Query query;
     if (!state_->handle) {
         query.error_ = state_->error = QStringLiteral("the database is not open");
+        query.errorCode_ = state_->errorCode = 0;
         return query;
     }
     query.handle_ = state_->handle;
@@ -294,13 +314,17 @@ Query Connection::Prepare(const QString& sql, const QVariantList& params) const 
             // No statement in the text (blank or a comment) counts as a failure too.
             query.error_ = state_->error = rc != SQLITE_OK ? sqliteError(state_->handle->raw())
                                                            : QStringLiteral("no statement");
+            query.errorCode_ = state_->errorCode = rc != SQLITE_OK ? rc : 0;
             sqlite3_finalize(query.stmt_);
             query.stmt_ = nullptr;
             return query;
         }
     }
     query.columns_ = sqlite3_column_count(query.stmt_);
-    if (!params.isEmpty() && !query.Bind(params)) state_->error = query.error_;
+    if (!params.isEmpty() && !query.Bind(params)) {
+        state_->error = query.error_;
+        state_->errorCode = query.errorCode_;
+    }
     return query;
 }
 
@@ -308,6 +332,7 @@ bool Connection::Execute(const QString& sql, const QVariantList& params) {
     Query query = Prepare(sql, params);
     if (!query.Exec()) {
         state_->error = query.Error();
+        state_->errorCode = query.ErrorCode();
         return false;
     }
     return true;
@@ -382,6 +407,7 @@ Query& Query::operator=(Query&& other) noexcept {
         stmt_ = std::exchange(other.stmt_, nullptr);
         sql_ = std::move(other.sql_);
         error_ = std::move(other.error_);
+        errorCode_ = std::exchange(other.errorCode_, 0);
         columns_ = std::exchange(other.columns_, 0);
         fresh_ = other.fresh_;
         names_ = std::move(other.names_);
@@ -420,11 +446,13 @@ bool Query::Bind(const QVariantList& params) {
         error_ = QStringLiteral("the statement takes %1 values, %2 given")
                      .arg(sqlite3_bind_parameter_count(stmt_))
                      .arg(params.size());
+        errorCode_ = 0;
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
         if (!bindValue(stmt_, i + 1, params[i])) {
             error_ = sqliteError(handle_->raw());
+            errorCode_ = sqliteErrorCode(handle_->raw());
             return false;
         }
     }
@@ -436,6 +464,7 @@ bool Query::Rebind(const QVariantList& params) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     error_.clear();
+    errorCode_ = 0;
     fresh_ = true;
     return Bind(params);
 }
@@ -458,7 +487,10 @@ bool Query::Next() {
         }
         return true;
     }
-    if (rc != SQLITE_DONE) error_ = sqliteError(handle_->raw());
+    if (rc != SQLITE_DONE) {
+        error_ = sqliteError(handle_->raw());
+        errorCode_ = sqliteErrorCode(handle_->raw());
+    }
     return false;
 }
 
@@ -469,6 +501,7 @@ bool Query::Exec() {
     }
     if (rc != SQLITE_DONE) {
         error_ = sqliteError(handle_->raw());
+        errorCode_ = sqliteErrorCode(handle_->raw());
         return false;
     }
     return true;
@@ -618,6 +651,10 @@ bool Transaction::Commit() {
     if (connection_.Execute(QStringLiteral("COMMIT"))) return true;
     connection_.Execute(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+bool IsKeyTaken(int errorCode) {
+    return errorCode == SQLITE_CONSTRAINT_PRIMARYKEY || errorCode == SQLITE_CONSTRAINT_UNIQUE;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -93,7 +93,13 @@ public:
 
     bool IsOpen() const;
     QString LastError() const;
+    // SQLite's extended result code of the latest failure (SQLITE_CONSTRAINT_UNIQUE and the
+    // like); 0 when the failure was this layer's own (no database open, no statement).
+    int LastErrorCode() const;
     QString FilePath() const;
+    // Whether the file at the path is no longer the one open: renamed, deleted, or replaced by
+    // another file (a backup put back). A connection that is not open has nothing replaced.
+    bool FileReplaced() const;
 
     // Runs one statement that returns no rows. False on failure.
     bool Execute(const QString& sql, const QVariantList& params = {});
@@ -127,6 +133,7 @@ public:
 
     bool IsValid() const { return stmt_ != nullptr; }
     QString Error() const { return error_; }
+    int ErrorCode() const { return errorCode_; }  // as Connection::LastErrorCode
 
     // Binds values 1..n (QString, numbers, bool, QDate, QDateTime, null QVariant).
     bool Bind(const QVariantList& params);
@@ -169,6 +176,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;       // the text the statement is cached under
     QString error_;
+    int errorCode_ = 0;
     int columns_ = 0;   // column count of the current run's rows
     bool fresh_ = true;  // no row stepped since the statement was (re)started
     mutable QStringList names_;            // empty until a name is looked up
@@ -195,6 +203,9 @@ private:
     Connection connection_;
     bool active_ = false;
 };
+
+// Whether an extended result code says a key is taken: a row with that key exists already.
+bool IsKeyTaken(int errorCode);
 
 // How dates are kept in the file.
 QString DateText(const QDate& date);           // yyyy-MM-dd

@@ -235,4 +235,25 @@ TEST_F(OpenConnectionTest, UnlessOpenKeepsTheConnectionOnTheSameFileOnly) {
     EXPECT_EQ(opener.attempts().size(), 3u) << "closed: opened anew";
 }
 
+// A backup copied back by hand over the open file: the next window to open finds Conn on a file
+// that is no longer the database, and opens the one now at the path.
+TEST_F(OpenConnectionTest, UnlessOpenOpensAFileReplacedUnderTheConnectionAnew) {
+    // Made first: making a database leaves Conn closed.
+    const QString backup = MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::rename(backup, database));
+    EXPECT_FALSE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterTA (Kode) VALUES ('lama')")));
+
+    RecordedOpener opener;
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    EXPECT_EQ(opener.attempts().size(), 1u);
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterTA (Kode) VALUES ('baru')")));
+    EXPECT_EQ(OpenFile(database).Scalar(QStringLiteral("SELECT Kode FROM MasterTA")).toString(),
+              QStringLiteral("baru"));
+    ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+    EXPECT_EQ(opener.attempts().size(), 1u) << "the file now open is kept";
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/records.h"
 #include "tests/core/program_database.h"
 
@@ -93,6 +95,84 @@ TEST_F(RecordsTest, ADateColumnTakesOnlyADateKeptInOneForm) {
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT IFNULL(Nama, '') FROM TrsTagihan WHERE Kode = 'B1'")).toString(), QString());
     EXPECT_TRUE(core::InsertRecord(core::Conn, QStringLiteral("MasterSiswa"),
                                    {{QStringLiteral("Kode"), QStringLiteral("S1")}, {QStringLiteral("TL"), QStringLiteral("besok")}}));
+}
+
+// Why a write changed nothing, and what a dialog or a list then says: the Part's words for a key
+// already taken, the database's own reason for anything else.
+TEST_F(RecordsTest, AFailedWriteSaysWhy) {
+    using Cause = core::WriteFailure::Cause;
+    const QString kode = QStringLiteral("Kode");
+    ASSERT_TRUE(core::InsertRecord(core::Conn, QStringLiteral("MasterKelas"),
+                                   {{kode, QStringLiteral("7A")}, {QStringLiteral("Nama"), QStringLiteral("Tujuh A")}}));
+    struct Case {
+        const char* name;
+        std::function<bool(core::WriteFailure*)> write;
+        Cause cause;
+        QString saveMessage, deleteMessage;
+    };
+    const Case cases[] = {
+        {"a key taken, in other letters",
+         [&](core::WriteFailure* f) {
+             return core::InsertRecord(core::Conn, QStringLiteral("MasterKelas"), {{kode, QStringLiteral("7a")}}, f);
+         },
+         Cause::KeyTaken, QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "), QString()},
+        {"a key taken by an edit",
+         [&](core::WriteFailure* f) {
+             core::InsertRecord(core::Conn, QStringLiteral("MasterKelas"), {{kode, QStringLiteral("7B")}});
+             return core::UpdateRecord(core::Conn, QStringLiteral("MasterKelas"), kode, QStringLiteral("7B"),
+                                       {{kode, QStringLiteral("7A")}}, f);
+         },
+         Cause::KeyTaken, QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "), QString()},
+        {"an edit of a record gone",
+         [&](core::WriteFailure* f) {
+             return core::UpdateRecord(core::Conn, QStringLiteral("MasterKelas"), kode, QStringLiteral("9Z"),
+                                       {{kode, QStringLiteral("9Z")}}, f);
+         },
+         Cause::RecordGone,
+         QStringLiteral("Tidak berhasil menyimpan data, data ini sudah tidak ada di database   "),
+         QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   ")},
+        {"a delete of a record gone",
+         [&](core::WriteFailure* f) {
+             return core::DeleteRecord(core::Conn, QStringLiteral("MasterKelas"), kode, QStringLiteral("9Z"), f);
+         },
+         Cause::RecordGone,
+         QStringLiteral("Tidak berhasil menyimpan data, data ini sudah tidak ada di database   "),
+         QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   ")},
+        {"no date for a date column",
+         [&](core::WriteFailure* f) {
+             return core::InsertRecord(core::Conn, QStringLiteral("TrsTagihan"),
+                                       {{kode, QStringLiteral("B1")}, {QStringLiteral("TanggalJT"), QStringLiteral("besok")}}, f);
+         },
+         Cause::NotADate, QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: TanggalJT tidak berisi tanggal   "),
+         QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: TanggalJT tidak berisi tanggal   ")},
+        {"a file opened read-only",
+         [&](core::WriteFailure* f) {
+             core::Conn.Execute(QStringLiteral("PRAGMA query_only = 1"));
+             const bool deleted = core::DeleteRecord(core::Conn, QStringLiteral("MasterKelas"), kode, QStringLiteral("7A"), f);
+             core::Conn.Execute(QStringLiteral("PRAGMA query_only = 0"));
+             return deleted;
+         },
+         Cause::Database,
+         QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: attempt to write a readonly database   "),
+         QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: attempt to write a readonly database   ")},
+        {"no connection",
+         [&](core::WriteFailure* f) {
+             db::Connection closed;
+             return core::InsertRecord(closed, QStringLiteral("MasterKelas"), {{kode, QStringLiteral("8A")}}, f);
+         },
+         Cause::Database, QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: database tidak terbuka   "),
+         QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database tidak terbuka   ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::WriteFailure failure;
+        EXPECT_FALSE(c.write(&failure));
+        EXPECT_EQ(failure.cause, c.cause);
+        EXPECT_EQ(core::SaveFailedMessage(failure), c.saveMessage);
+        if (!c.deleteMessage.isNull()) EXPECT_EQ(core::DeleteFailedMessage(failure), c.deleteMessage);
+    }
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT Nama FROM MasterKelas WHERE Kode = '7A'")).toString(),
+              QStringLiteral("Tujuh A"));
 }
 
 }  // namespace

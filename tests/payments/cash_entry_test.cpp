@@ -273,7 +273,8 @@ TEST_F(CashEntryTest, EditChecksAndFailuresKeepTheDialogAndChangeNothing) {
     core::Conn.Execute(QStringLiteral("DELETE FROM TrsKas WHERE Kode = 'K-9'"));
     Type(d, "Kode", "K-9");
     d->CmdSimpanEdit->Click();
-    EXPECT_EQ(dialogs.messages().back().text, kSaveFailed);
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Tidak berhasil menyimpan data, data ini sudah tidak ada di database   "));
     EXPECT_TRUE(Stored("K-9").isEmpty());
 
     // A name of blanks passes its check and is written as it stands.

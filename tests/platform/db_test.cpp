@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/db/connection.h"
@@ -112,6 +114,94 @@ TEST_F(DbTest, APreparedStatementRunsAgainWithNewValues) {
     ASSERT_TRUE(insert.Rebind({QStringLiteral("1"), QStringLiteral("dup")}));
     EXPECT_FALSE(insert.Exec());
     EXPECT_EQ(count(), 3);
+}
+
+// A write that fails keeps SQLite's own code beside its words, so that a key already taken (the
+// one failure a clerk mends by typing another code) is told from a file that cannot be written.
+TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
+    QTemporaryDir dir;
+    db::Connection otherDesk;
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&)> breakIt;
+        QString kode, nama;
+        int code;
+        bool keyTaken;
+    };
+    const Case cases[] = {
+        {"the key in other letters", [](db::Connection&) {}, "a", "baru", SQLITE_CONSTRAINT_PRIMARYKEY, true},
+        {"a unique name", [](db::Connection&) {}, "B", "ada", SQLITE_CONSTRAINT_UNIQUE, true},
+        {"no key", [](db::Connection&) {}, QString(), "baru", SQLITE_CONSTRAINT_NOTNULL, false},
+        {"opened read-only",
+         [](db::Connection& c) { ASSERT_TRUE(c.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
+         "B", "baru", SQLITE_READONLY, false},
+        {"full",
+         [](db::Connection& c) {
+             const int pages = c.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
+             c.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+         },
+         "B", QString(20000, QLatin1Char('x')), SQLITE_FULL, false},
+        {"held by another desk",
+         [&](db::Connection& c) {
+             c.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
+             otherDesk = db::Connection::FromHandle(db::OpenExistingFile(c.FilePath(), nullptr));
+             ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+         },
+         "B", "baru", SQLITE_BUSY, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        db::Connection connection = db::Connection::FromHandle(
+            db::CreateNewFile(dir.filePath(QStringLiteral("%1.db").arg(++n)), &error));
+        ASSERT_TRUE(connection.Execute(QStringLiteral(
+            "CREATE TABLE T (Kode TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, Nama TEXT UNIQUE)")));
+        ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO T VALUES ('A', 'ada')")));
+        c.breakIt(connection);
+
+        const QString insert = QStringLiteral("INSERT INTO T (Kode, Nama) VALUES (?, ?)");
+        const QVariant kode = c.kode.isNull() ? QVariant() : QVariant(c.kode);
+        EXPECT_FALSE(connection.Execute(insert, {kode, c.nama}));
+        EXPECT_EQ(connection.LastErrorCode(), c.code);
+        EXPECT_EQ(db::IsKeyTaken(connection.LastErrorCode()), c.keyTaken);
+        EXPECT_FALSE(connection.LastError().isEmpty());
+        db::Query query = connection.Prepare(insert, {kode, c.nama});
+        EXPECT_FALSE(query.Exec());
+        EXPECT_EQ(query.ErrorCode(), c.code);
+        otherDesk = db::Connection();
+    }
+    db::Connection closed;
+    EXPECT_FALSE(closed.Execute(QStringLiteral("DELETE FROM T")));
+    EXPECT_EQ(closed.LastErrorCode(), 0) << "the layer's own failure has no SQLite code";
+    EXPECT_FALSE(db::IsKeyTaken(0));
+}
+
+// A backup copied back over the file while it is open: the open connection still holds the old
+// file, which is no longer the database, and it can tell.
+TEST(FileReplaced, TellsWhenTheFileAtThePathIsNoLongerTheOneOpen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sekolah.db"));
+    const QString backup = dir.filePath(QStringLiteral("cadangan.db"));
+    db::Connection connection = db::Connection::FromHandle(db::CreateNewFile(path, nullptr));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("CREATE TABLE T (Kode TEXT PRIMARY KEY)")));
+    db::Connection::FromHandle(db::CreateNewFile(backup, nullptr))
+        .Execute(QStringLiteral("CREATE TABLE T (Kode TEXT PRIMARY KEY)"));
+    EXPECT_FALSE(connection.FileReplaced());
+    EXPECT_FALSE(db::Connection().FileReplaced()) << "nothing open, nothing replaced";
+
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_TRUE(connection.FileReplaced());
+    EXPECT_FALSE(connection.Execute(QStringLiteral("INSERT INTO T VALUES ('a')")));
+    EXPECT_EQ(connection.LastErrorCode(), SQLITE_READONLY_DBMOVED);
+    EXPECT_TRUE(connection.LastError().contains(QStringLiteral("replaced")))
+        << connection.LastError().toStdString();
+
+    db::Connection reopened = db::Connection::FromHandle(db::OpenExistingFile(path, nullptr));
+    EXPECT_FALSE(reopened.FileReplaced());
+    EXPECT_TRUE(reopened.Execute(QStringLiteral("INSERT INTO T VALUES ('a')")));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(reopened.FileReplaced()) << "a file deleted is no longer the database";
 }
 
 TEST(OpenExistingFile, NeverCreatesAndRefusesOtherFiles) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QTest>
 
@@ -156,6 +157,77 @@ TEST_F(LookupEditorTest, GoesWithItsDialogAndLeavesItUsable) {
     dialog->CmdKeluar->Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(AaSiswaKategori::IfLoaded(), nullptr);
+}
+
+// A cell copied from a spreadsheet and pasted into the editor's box adds its text alone; a code
+// holding a tab is refused and nothing is added.
+TEST_F(LookupEditorTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) {
+    AaSiswaKategori* editor = OpenFrom("Agama");
+    struct Case {
+        QString pasted, boxHolds, message;  // message: empty when added
+    } cases[] = {
+        {"Buddha\r\n", "Buddha", ""},
+        {"Konghucu\nKristen\n", "Konghucu", ""},
+        {"buddha\r\n", "buddha", "Tidak berhasil menyimpan data, mungkin ada kode yang sama   "},
+        {"Kristen\tProtestan", "Kristen\tProtestan",
+         "    Kode Agama tidak boleh berisi tab atau ganti baris.   \r\n"
+         "    Periksa kembali Kode Agama yang diisikan.   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        const size_t before = dialogs.messages().size();
+        editor->TxtKode->clear();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(editor->TxtKode, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->TxtKode->text(), c.boxHolds);
+        QTest::keyClick(editor->TxtKode, Qt::Key_Return);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(dialogs.messages().size(), before);
+            EXPECT_TRUE(codes(editor).contains(c.boxHolds));
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages().back().text, c.message);
+        EXPECT_EQ(editor->TxtKode->text(), c.boxHolds);
+    }
+    EXPECT_EQ(codes(editor), (QStringList{"Buddha", "Hindu", "Islam", "Konghucu"}));
+}
+
+// Another program holding the file past the wait: the delete says that nothing was deleted and
+// why, as the lists do, and an add says why it was not saved; the codes stay.
+TEST_F(LookupEditorTest, AWriteRefusedBecauseAnotherProgramHoldsTheFileSaysSo) {
+    AaSiswaKategori* editor = OpenFrom("Agama");
+    core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
+    db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+
+    editor->LV1->setCurrentIndex(editor->Model()->index(0, 1));
+    dialogs.answerNext(MessageAnswer::Yes);
+    editor->CmdHapus->Click();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[1].text,
+              QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database is locked   "));
+    EXPECT_EQ(dialogs.messages()[1].title, QString());
+
+    enterCode(editor, QStringLiteral("Buddha"));
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: database is locked   "));
+    EXPECT_EQ(editor->TxtKode->text(), QStringLiteral("Buddha"));
+
+    otherProgram.Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama")).toInt(), 2);
+
+    // A code another copy of the program removed meanwhile: the list's words for a delete that
+    // found nothing.
+    for (int r = 0; r < editor->Model()->rowCount(); ++r)
+        if (editor->Model()->Row(r).cells.value(0) == QStringLiteral("Hindu"))
+            editor->LV1->setCurrentIndex(editor->Model()->index(r, 1));
+    otherProgram.Execute(QStringLiteral("DELETE FROM MasterAgama WHERE Kode = 'Hindu'"));
+    dialogs.answerNext(MessageAnswer::Yes);
+    editor->CmdHapus->Click();
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   "));
+    EXPECT_EQ(codes(editor), QStringList{"Islam"});
 }
 
 }  // namespace

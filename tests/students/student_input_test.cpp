@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QFocusEvent>
+#include <QTest>
+#include <cstdio>
+#include <functional>
 
 #include "controls/gloss_button.h"
+#include "forms/line_box.h"
 #include "students/aa_siswa.h"
 #include "students/aa_siswa_input.h"
 #include "tests/students/list_fixture.h"
@@ -176,7 +183,7 @@ TEST_F(StudentInputTest, EditOfARecordGoneOrOntoATakenCodeFailsAndChangesNothing
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   "));
+              QStringLiteral("Tidak berhasil menyimpan data, data ini sudah tidak ada di database   "));
     EXPECT_TRUE(stored("S02").isEmpty());  // not written as a new record either
     EXPECT_EQ(d->TextBox("Kode")->text(), QStringLiteral("S02"));
 }
@@ -263,6 +270,151 @@ TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
     list->Hapus();
     EXPECT_EQ(dialogs.messages().size(), 2u);
     EXPECT_TRUE(stored("N0001").isEmpty());
+}
+
+const QString kKeyTaken = QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
+
+// Pastes `text` into a box through the clipboard, with Ctrl+V, as a person copying a spreadsheet
+// cell does.
+void paste(QWidget* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A cell copied from a spreadsheet brings its line end along, and a row of cells its tabs: the
+// code box keeps the cell's text alone, and a code with a tab is refused, while a value that is no
+// code keeps what it was given.
+TEST_F(StudentInputTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) {
+    AaSiswa* list = OpenFilled();
+    const QString refused = QStringLiteral(
+        "    Kode (NoInduk) tidak boleh berisi tab atau ganti baris.   \r\n"
+        "    Periksa kembali Kode (NoInduk) yang diisikan.   ");
+    struct Case {
+        QString pasted, boxHolds, message;  // message: empty when saved
+    } cases[] = {
+        {"Q03\r\n", "Q03", ""},
+        {"Q04\nQ05\n", "Q04", ""},
+        {"Q03\r\n", "Q03", kKeyTaken},  // the second Q03 is the same code, not another
+        {"Q\t06", "Q\t06", refused},
+        {"Q07\t\r\n", "Q07\t", refused},
+    };
+    // Every box a person types into takes a paste by the same rule, the combo boxes' too.
+    list->Tambah();
+    for (QLineEdit* box : AaSiswaInput::IfLoaded()->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(box->parentWidget()))  // the date picker reads dates
+            EXPECT_NE(qobject_cast<forms::LineBox*>(box), nullptr) << box->objectName().toStdString();
+    EXPECT_NE(qobject_cast<forms::LineBox*>(list->TxtCari), nullptr);
+    AaSiswaInput::IfLoaded()->CmdKeluar->Click();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        const size_t before = dialogs.messages().size();
+        list->Tambah();
+        AaSiswaInput* d = AaSiswaInput::IfLoaded();
+        paste(d->TextBox("Kode"), c.pasted);
+        EXPECT_EQ(d->TextBox("Kode")->text(), c.boxHolds);
+        QTest::keyClicks(d->TextBox("Nama"), QStringLiteral("Nama"));
+        paste(d->TextBox("Alamat"), QStringLiteral("Jl. Mawar\tNo. 5\r\nBandung"));
+        d->CmdSimpan->Click();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(dialogs.messages().size(), before);
+            EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+            EXPECT_EQ(stored(c.boxHolds).value(6).toString(), QStringLiteral("Jl. Mawar\tNo. 5"));
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        EXPECT_EQ(dialogs.messages().back().text, c.message);
+        EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+        d->CmdKeluar->Click();
+    }
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 6);
+
+    // A code stored with a line break before this rule came is refused at an edit's save until
+    // it is mended; a remark set with its line breaks keeps them.
+    Add({"Q08\n", "Lama", "", "", "", "", "", "", "X", "", ""});
+    list->IsiLV1();
+    AaSiswaInput* d = Edit(list, "Q08\n");
+    ASSERT_NE(d, nullptr);
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(dialogs.messages().back().text, refused);
+    d->TextBox("Kode")->setText(QStringLiteral("Q08"));
+    d->TextBox("Keterangan")->setText(QStringLiteral("baris satu\r\nbaris dua"));
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+    EXPECT_EQ(stored("Q08").value(7).toString(), QStringLiteral("baris satu\r\nbaris dua"));
+}
+
+// A save that fails says why: a code another student has is the Part's words; a file the program
+// cannot write gives the database's reason, and nothing is written.
+TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken) {
+    AaSiswa* list = OpenFilled();
+    db::Connection otherDesk;
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        QString code, message;
+    } cases[] = {
+        {"a code taken", [] {}, "s02", kKeyTaken},
+        {"a file opened read-only",
+         [] { core::Conn.Execute(QStringLiteral("PRAGMA query_only = 1")); }, "S30",
+         "Tidak berhasil menyimpan data   \r\nSebab: attempt to write a readonly database   "},
+        {"a full disk",
+         [] {
+             const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
+             core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+         },
+         "S31", "Tidak berhasil menyimpan data   \r\nSebab: database or disk is full   "},
+        {"another program holding the file",
+         [&] {
+             core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
+             otherDesk = testing_support::OpenFile(core::DatabasePath);
+             otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+         },
+         "S32", "Tidak berhasil menyimpan data   \r\nSebab: database is locked   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->Tambah();
+        AaSiswaInput* d = AaSiswaInput::IfLoaded();
+        Type(d, "Kode", c.code);
+        Type(d, "Nama", "Baru");
+        Type(d, "Alamat", QString(20000, QLatin1Char('x')));  // more than a page
+        c.breakIt();
+        d->CmdSimpan->Click();
+        EXPECT_EQ(dialogs.messages().back().text, c.message);
+        EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+        EXPECT_EQ(d->TextBox("Kode")->text(), c.code);
+        d->CmdKeluar->Click();
+        otherDesk = db::Connection();
+        core::Conn.Execute(QStringLiteral("PRAGMA query_only = 0"));
+        core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    }
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 4);
+}
+
+// A backup put back by hand while the program runs: the dialog opened afterwards works on the
+// file now at the path, not on the one the program opened first.
+TEST_F(StudentInputTest, ADialogOpenedAfterTheFileWasReplacedSavesIntoTheNewFile) {
+    // Made first: making a database leaves Conn closed.
+    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    ASSERT_TRUE(core::OpenConnection());
+    AaSiswa* list = OpenFilled();
+    ASSERT_TRUE(core::Conn.IsOpen());
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+    list->Tambah();
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    Type(d, "Kode", "S40");
+    Type(d, "Nama", "Gita");
+    d->CmdSimpan->Click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+    db::Connection file = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT Nama FROM MasterSiswa WHERE Kode = 'S40'")).toString(),
+              QStringLiteral("Gita"));
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
+    EXPECT_EQ(testing_support::AllColumnTexts(*list, 1), QStringList{"S40"});
 }
 
 }  // namespace

@@ -206,6 +206,18 @@ TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
     EXPECT_EQ(dialogs.messages().back().text,
               QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   "));
     EXPECT_EQ(dialogs.messages().back().title, QString());
+
+    // Held by another program past the wait: the row stays, and the user is told why.
+    core::Conn.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('S03', 'Citra')"));
+    core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
+    db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+    dialogs.answerNext(MessageAnswer::Yes);
+    dialogs.answerNext(MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(column(*list, 1), QStringList{"S03"});
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database is locked   "));
 }
 
 TEST_F(StudentListTest, EditAndDeleteDoNothingOnAnEmptyList) {

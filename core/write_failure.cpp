@@ -1,0 +1,33 @@
+#include "core/write_failure.h"
+
+#include "platform/db/connection.h"
+
+namespace core {
+
+WriteFailure WriteFailure::Of(const db::Connection& connection) {
+    if (!connection.IsOpen())
+        return {Cause::Database, QStringLiteral("database tidak terbuka")};
+    const Cause cause = db::IsKeyTaken(connection.LastErrorCode()) ? Cause::KeyTaken : Cause::Database;
+    return {cause, connection.LastError()};
+}
+
+QString SaveFailedMessage(const WriteFailure& failure) {
+    switch (failure.cause) {
+        case WriteFailure::Cause::KeyTaken:
+            return QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
+        case WriteFailure::Cause::RecordGone:
+            return QStringLiteral("Tidak berhasil menyimpan data, data ini sudah tidak ada di database   ");
+        case WriteFailure::Cause::NotADate:
+        case WriteFailure::Cause::Database:
+            break;
+    }
+    return QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: %1   ").arg(failure.reason);
+}
+
+QString DeleteFailedMessage(const WriteFailure& failure) {
+    if (failure.cause == WriteFailure::Cause::RecordGone)
+        return QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   ");
+    return QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: %1   ").arg(failure.reason);
+}
+
+}  // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+// Why a write of a record changed nothing, and what the windows say about it. A key already
+// taken is the one failure a clerk can mend by typing another code; every other one (a file that
+// is read-only, held by another program, full, damaged, replaced) is named by the database's own
+// words, so that no one hunts a duplicate that does not exist.
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace core {
+
+struct WriteFailure {
+    enum class Cause {
+        KeyTaken,     // another row holds the key
+        RecordGone,   // the row to change or delete is no longer there
+        NotADate,     // a date column was given something that is no date
+        Database,     // anything else the database refused
+    };
+    Cause cause = Cause::Database;
+    QString reason;  // the database's words, or what was wrong, to be shown to the user
+
+    // The failure of the statement the connection ran last.
+    static WriteFailure Of(const db::Connection& connection);
+};
+
+// The message of a save that failed.
+QString SaveFailedMessage(const WriteFailure& failure);
+// The message of a delete that failed.
+QString DeleteFailedMessage(const WriteFailure& failure);
+
+}  // namespace core

@@ -1,0 +1,135 @@
+// The single-line entry box: a text pasted into it, by any road a person takes, keeps only what
+// comes before its first line break; tabs stay, and text the program sets is not cut.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include "forms/combo_box.h"
+#include "forms/line_box.h"
+
+namespace {
+
+// A drop arrives only with a drag under way; the box's handler is what one runs.
+struct DropBox : forms::LineBox {
+    using forms::LineBox::LineBox;
+    using forms::LineBox::dropEvent;
+};
+
+TEST(FirstLine, EndsAtTheFirstLineBreakOfAnyKindAndKeepsTabs) {
+    struct Case {
+        QString text, kept;
+    } cases[] = {
+        {"Q03", "Q03"},
+        {"Q03\r\n", "Q03"},
+        {"Q03\nQ04\n", "Q03"},
+        {"Q03\rQ04", "Q03"},
+        {QStringLiteral("Q03\u2028Q04"), "Q03"},
+        {QStringLiteral("Q03\u0085"), "Q03"},
+        {"Q03\vx", "Q03"},
+        {"Q03\fx", "Q03"},
+        {"Q\t03\t", "Q\t03\t"},
+        {"\nQ03", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(forms::FirstLine(c.text), c.kept) << c.text.toStdString();
+}
+
+// The box before the paste (with the cursor at '|' and a selection between '[' and ']'), the
+// clipboard, and what the box then holds.
+struct PasteCase {
+    QString before, clipboard, after;
+};
+const PasteCase kPastes[] = {
+    {"|", "Q03\r\n", "Q03"},
+    {"|", "Q03\tKelas X\r\nQ04\tKelas XI\r\n", "Q03\tKelas X"},  // two rows of two cells
+    {"ab|cd", "Q03\nrest", "abQ03cd"},
+    {"a[bc]d", "Q03\r\n", "aQ03d"},
+    {"a[bc]d", "\r\n", "ad"},  // the selection goes, nothing comes
+    {"ab|", "", "ab"},
+};
+
+// Puts `before` into the box with its cursor and selection.
+void prepare(QLineEdit* box, const QString& before) {
+    QString text = before;
+    const qsizetype open = text.indexOf(QLatin1Char('[')), cursor = text.indexOf(QLatin1Char('|'));
+    text.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('|'));
+    box->setText(text);
+    if (open >= 0)
+        box->setSelection(int(open), int(before.indexOf(QLatin1Char(']')) - open - 1));
+    else
+        box->setCursorPosition(int(cursor));
+}
+
+TEST(LineBox, CtrlVAndShiftInsertPasteTheClipboardUpToItsFirstLineBreak) {
+    QWidget host;
+    auto* box = new forms::LineBox(&host);
+    for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_V),
+                                       QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)}) {
+        for (const PasteCase& c : kPastes) {
+            prepare(box, c.before);
+            QApplication::clipboard()->setText(c.clipboard);
+            QTest::keyClick(box, keys.key(), keys.keyboardModifiers());
+            EXPECT_EQ(box->text(), c.after) << c.before.toStdString() << " + " << c.clipboard.toStdString();
+        }
+    }
+    box->setReadOnly(true);
+    box->setText(QStringLiteral("tetap"));
+    QApplication::clipboard()->setText(QStringLiteral("Q03"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("tetap"));
+}
+
+TEST(LineBox, TheComboBoxesTypedTextTakesAPasteTheSameWay) {
+    QWidget host;
+    auto* combo = new forms::ComboBox(&host);
+    for (const PasteCase& c : kPastes) {
+        prepare(combo->lineEdit(), c.before);
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(combo->Text(), c.after) << c.before.toStdString() << " + " << c.clipboard.toStdString();
+    }
+}
+
+TEST(LineBox, TheMenusPasteAndADropAreCutAlike) {
+    QWidget host;
+    host.resize(300, 100);
+    auto* box = new DropBox(&host);
+    box->setGeometry(0, 0, 200, 30);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    QApplication::clipboard()->setText(QStringLiteral("Q03\r\nQ04"));
+    box->setText(QStringLiteral("ab"));
+    box->setCursorPosition(1);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(box->text(), QStringLiteral("aQ03b"));
+
+    box->clear();
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("X01\nX02"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    box->dropEvent(&drop);
+    EXPECT_EQ(box->text(), QStringLiteral("X01"));
+}
+
+TEST(LineBox, TextTheProgramSetsKeepsItsLineBreaks) {
+    forms::LineBox box;
+    box.setText(QStringLiteral("Jl. Mawar\r\nNo. 5"));
+    EXPECT_EQ(box.text(), QStringLiteral("Jl. Mawar\r\nNo. 5"));
+}
+
+}  // namespace

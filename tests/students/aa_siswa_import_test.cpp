@@ -36,9 +36,7 @@ using students::AaSiswaImport;
 const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan",
                              "Kelas", "Kategori", "TA"};
 
-QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/workbooks/") + name);
-}
+QString fixture(const QString& name) { return ts::FixtureWorkbook(name); }
 
 class RecordedMainWindow final : public forms::MainWindow {
 public:

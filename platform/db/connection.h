@@ -93,7 +93,12 @@ public:
 
     bool IsOpen() const;
     QString LastError() const;
+    // SQLite's extended result code of the failure LastError() tells of; 0 before any.
+    int ErrorCode() const;
     QString FilePath() const;
+    // Whether a transaction is open on the file. SQLite ends one by itself on some failures (a
+    // full disk, an I/O error), so a caller that goes on after a failure asks here first.
+    bool InTransaction() const;
 
     // Runs one statement that returns no rows. False on failure.
     bool Execute(const QString& sql, const QVariantList& params = {});
@@ -127,6 +132,8 @@ public:
 
     bool IsValid() const { return stmt_ != nullptr; }
     QString Error() const { return error_; }
+    // SQLite's extended result code of the failure Error() tells of; 0 when there is none.
+    int ErrorCode() const { return errorCode_; }
 
     // Binds values 1..n (QString, numbers, bool, QDate, QDateTime, null QVariant).
     bool Bind(const QVariantList& params);
@@ -162,6 +169,7 @@ private:
     friend class Connection;
     void release();
     int step();
+    void fail();  // takes the failure's text and code from the file
     void readNames() const;
     void readKinds() const;
 
@@ -169,6 +177,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;       // the text the statement is cached under
     QString error_;
+    int errorCode_ = 0;
     int columns_ = 0;   // column count of the current run's rows
     bool fresh_ = true;  // no row stepped since the statement was (re)started
     mutable QStringList names_;            // empty until a name is looked up
@@ -180,6 +189,12 @@ private:
     bool changesSchema_ = false;  // may change the schema or undo a change
     quint64 generation_ = 0;      // the cache's schema generation when last prepared or stepped
 };
+
+// What a failure's extended result code (ErrorCode()) says. A constraint refuses the values of
+// one statement and leaves the transaction as it was; any other failure is the database's own.
+bool IsConstraintError(int code);
+bool IsKeyTakenError(int code);      // a UNIQUE or PRIMARY KEY constraint: the key is taken
+bool IsMissingValueError(int code);  // a NOT NULL constraint
 
 // All or nothing: rolled back unless Commit() was called.
 class Transaction {

@@ -38,7 +38,9 @@ using students::AaSiswaImport;
 const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan",
                              "Kelas", "Kategori", "TA"};
 
-QString fixture(const QString& name) { return ts::FixtureWorkbook(name); }
+QString fixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/workbooks/") + name);
+}
 
 class RecordedMainWindow final : public forms::MainWindow {
 public:

@@ -173,10 +173,6 @@ void RunOn(const QString& path, const QString& sql, const QVariantList& values) 
         << sql.toStdString() << ": " << connection.LastError().toStdString();
 }
 
-QString FixtureWorkbook(const QString& name) {
-    return QDir(QStringLiteral(TARVELO_TEST_WORKBOOKS)).filePath(name);
-}
-
 QString TestOutputFolder(const QString& subfolder) {
     QString base = qEnvironmentVariable("TARVELO_TEST_OUTPUT");
     if (base.isEmpty()) base = QStringLiteral(TARVELO_TEST_OUTPUT_DEFAULT);

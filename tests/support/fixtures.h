@@ -138,9 +138,6 @@ void AddBill(db::Connection& connection, const BillRow& bill);
 
 // Runs one statement with its values on a database file directly; a failure fails the test.
 void RunOn(const QString& path, const QString& sql, const QVariantList& values = {});
-// A workbook of tests/fixtures/workbooks by its file name. (The folder is fixed when the tests are
-// built: a compiler cache may give __FILE__ as a path relative to the build folder.)
-QString FixtureWorkbook(const QString& name);
 // Where tests write pictures for people to look at.
 QString TestOutputFolder(const QString& subfolder);
 

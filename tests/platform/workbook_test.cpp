@@ -26,7 +26,7 @@ using platform::workbook::Recordset;
 namespace wb = platform::workbook;
 
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/workbooks/") + name);
+    return QDir(QStringLiteral(TARVELO_WORKBOOK_FIXTURES)).filePath(name);
 }
 
 // The students workbook the .ods and .xls fixtures hold, written here as .xlsx: a header row, a

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/cell_text.h"
-#include "core/code_rule.h"
 #include "core/records.h"
 #include "core/text_functions.h"
+#include "core/code_rule.h"
 #include "platform/workbook/workbook.h"
 
 namespace core {

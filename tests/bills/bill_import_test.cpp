@@ -1,6 +1,5 @@
 // The bill import: its window, and sheets imported in each mode with the rows added, changed and
-// refused counted and named; cells that are not dates, named in the report; a sheet without a
-// status column.
+// refused counted; cells that are not dates; a sheet without a status column.
 
 #include <gtest/gtest.h>
 

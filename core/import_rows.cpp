@@ -1,16 +1,20 @@
 #include "core/import_rows.h"
 
+#include <algorithm>
+
 #include "core/cell_text.h"
 #include "core/money.h"
 #include "core/records.h"
 #include "core/text_functions.h"
+#include "core/code_rule.h"
 #include "platform/workbook/workbook.h"
 
 namespace core {
 namespace {
 
 constexpr int kProgressStep = 250;
-constexpr int kNamedRefusals = 10;  // more than this are counted, not named
+constexpr int kNamedRefusals = 10;  // more than this are counted, not named (rows and cells)
+constexpr int kNamedColumns = 10;   // columns left out, named in the confirmation
 
 // The value a cell gives its column: null leaves the column as it is (unset in a new record).
 QVariant columnValue(const ImportField& field, const QString& cell) {
@@ -28,12 +32,34 @@ QVariant columnValue(const ImportField& field, const QString& cell) {
     return {};
 }
 
-QString refusalOf(const QString& error, const ImportTable& table) {
-    if (error.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive))
+// Why a rule of the table refused a row's write (a constraint's extended result code).
+QString refusalOf(int errorCode, const ImportTable& table) {
+    if (db::IsKeyTakenError(errorCode))
         return table.fields.front().name + QStringLiteral(" sudah dipakai data lain");
-    if (error.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
+    if (db::IsMissingValueError(errorCode))
         return table.fields.front().name + QStringLiteral(" kosong");
     return QStringLiteral("tidak bisa disimpan");
+}
+
+// "a", "b" and "c" joined, the first `limit` of them, with how many more there are.
+QString namesList(const QStringList& names, int limit) {
+    QStringList quoted;
+    for (int i = 0; i < names.size() && i < limit; ++i)
+        quoted << QLatin1Char('"') + names[i] + QLatin1Char('"');
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > limit)
+        text += QStringLiteral(" dan %1 kolom lainnya").arg(names.size() - limit);
+    return text;
+}
+
+// The lines "Baris N: ..." of a report, the first kNamedRefusals of them, then how many more.
+template <typename Items, typename Line>
+QString namedLines(const Items& items, const QString& more, Line line) {
+    QString text;
+    const int named = std::min<int>(kNamedRefusals, int(items.size()));
+    for (int i = 0; i < named; ++i) text += QStringLiteral("\r\n") + line(items[std::size_t(i)]);
+    if (int(items.size()) > named) text += QStringLiteral("\r\n... dan %1 ").arg(int(items.size()) - named) + more;
+    return text;
 }
 
 }  // namespace
@@ -52,6 +78,58 @@ std::optional<ImportMode> ImportModeFromText(const QString& text) {
     for (int i = 0; i < ImportModeTexts().size(); ++i)
         if (wanted.compare(ImportModeTexts()[i], Qt::CaseInsensitive) == 0) return modes[i];
     return std::nullopt;
+}
+
+QStringList ImportColumnNames(const platform::workbook::Recordset& sheet) {
+    QStringList names;
+    for (int i = 0; i < sheet.FieldCount(); ++i) names << sheet.FieldName(i);
+    return names;
+}
+
+ImportHeader CheckImportHeader(const QStringList& columnNames, const ImportTable& table) {
+    ImportHeader header;
+    if (columnNames.isEmpty()) return header;
+    // How each field is spelt in the sheet, once per time it stands there.
+    std::vector<QStringList> spellings(table.fields.size());
+    for (const QString& name : columnNames) {
+        bool known = false;
+        for (std::size_t f = 0; f < table.fields.size() && !known; ++f) {
+            if (name.compare(table.fields[f].name, Qt::CaseInsensitive) != 0) continue;
+            spellings[f] << name;
+            known = true;
+        }
+        const auto listed = [&name](const QString& other) {
+            return other.compare(name, Qt::CaseInsensitive) == 0;
+        };
+        if (!known && std::none_of(header.leftOut.begin(), header.leftOut.end(), listed))
+            header.leftOut << name;
+    }
+    QStringList twice, fieldNames;
+    bool anyField = false;
+    for (std::size_t f = 0; f < table.fields.size(); ++f) {
+        fieldNames << table.fields[f].name;
+        anyField = anyField || !spellings[f].isEmpty();
+        if (spellings[f].size() > 1) twice << spellings[f].front();
+    }
+    if (!anyField)
+        header.refusal = QStringLiteral(
+                             "Baris pertama lembar ini tidak berisi nama field, tidak ada data yang "
+                             "diimport.\r\nBaris pertama harus berisi nama-nama field seperti pada "
+                             "template:\r\n") +
+                         fieldNames.join(QStringLiteral(", "));
+    else if (!twice.isEmpty())
+        header.refusal = QStringLiteral("Kolom %1 ada lebih dari satu kali di baris pertama, tidak ada "
+                                        "data yang diimport.\r\nSetiap nama field hanya boleh ada "
+                                        "satu kali, seperti pada template.")
+                             .arg(namesList(twice, int(twice.size())));
+    return header;
+}
+
+QString ImportConfirmation(const ImportHeader& header) {
+    const QString question = QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  ");
+    if (header.leftOut.isEmpty()) return question;
+    return QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: ") +
+           namesList(header.leftOut, kNamedColumns) + QStringLiteral("\r\n\r\n") + question;
 }
 
 std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
@@ -86,6 +164,12 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     ImportResult result;
     const std::vector<ImportField>& fields = table.fields;
     const int lookupField = mode == ImportMode::UpdateColumn2Based ? 1 : 0;
+    // The run ends with nothing written: the transaction is rolled back as this returns.
+    const auto failed = [](const QString& why) {
+        ImportResult none;
+        none.error = why;
+        return none;
+    };
 
     QStringList names, marks, overwrites;
     for (int k = 0; k < int(fields.size()); ++k) {
@@ -95,10 +179,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         overwrites << QStringLiteral("%1 = COALESCE(?%2, %1)").arg(fields[k].name).arg(k + 1);
     }
     db::Transaction transaction(connection);
-    if (!transaction.IsActive()) {
-        result.error = connection.LastError();
-        return result;
-    }
+    if (!transaction.IsActive()) return failed(connection.LastError());
     // The first record the database holds wins when several share the looked-up value.
     db::Query lookup = connection.Prepare(
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
@@ -109,12 +190,15 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     db::Query update = connection.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                               .arg(table.table, overwrites.join(QStringLiteral(", ")))
                                               .arg(fields.size() + 1));
-    for (const db::Query* statement : {&lookup, &insert, &update}) {
-        if (!statement->IsValid()) {
-            result.error = statement->Error();
-            return result;
-        }
-    }
+    for (const db::Query* statement : {&lookup, &insert, &update})
+        if (!statement->IsValid()) return failed(statement->Error());
+
+    // A write that failed: a rule of the table refuses the row, and the rest go on; any other
+    // failure is the database's (a full disk, a lock held too long, a file that cannot be
+    // written) and so is one after which SQLite has ended the transaction.
+    const auto refusesRow = [&connection](const db::Query& write) {
+        return db::IsConstraintError(write.ErrorCode()) && connection.InTransaction();
+    };
 
     QVariantList values;
     for (int i = 0; i < int(rows.size()); ++i) {
@@ -124,14 +208,27 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
             result.refused.push_back({row.sheetRow, row.refusal});
             continue;
         }
+        // A key cell copied with a tab or a line break would store a code that looks like
+        // another but is not found as it.
+        if (!row.cells.isEmpty() && CodeHoldsBreak(row.cells.front())) {
+            result.refused.push_back({row.sheetRow, CodeBreakRefusedReason(fields.front().name)});
+            continue;
+        }
         values.clear();
         bool anyValue = false;
+        const std::size_t notDatesBefore = result.notDates.size();
         for (int k = 0; k < int(fields.size()); ++k) {
             const QString cell = k < row.cells.size() ? row.cells[k] : QString();
-            anyValue = anyValue || !TrimBlanks(cell).isEmpty();
+            const bool filled = !TrimBlanks(cell).isEmpty();
+            anyValue = anyValue || filled;
             values << columnValue(fields[std::size_t(k)], cell);
+            if (filled && values.back().isNull() && fields[std::size_t(k)].kind == ImportFieldKind::Date)
+                result.notDates.push_back({row.sheetRow, fields[std::size_t(k)].name});
         }
         if (!anyValue) continue;  // an empty line of the sheet is no record
+        // Nothing is ever written outside the import's own transaction.
+        if (!connection.InTransaction())
+            return failed(QStringLiteral("Transaksi database sudah berakhir sebelum import selesai."));
 
         std::optional<qint64> found;
         const QVariant key = values[lookupField];
@@ -141,32 +238,32 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
                 found = lookup.Value(0).toLongLong();
                 lookup.Next();  // done with it before the record is written
             }
-            if (!lookup.Error().isEmpty()) {
-                result.refused.push_back({row.sheetRow, QStringLiteral("tidak bisa dicari")});
-                continue;
-            }
+            if (!lookup.Error().isEmpty()) return failed(lookup.Error());
         }
+        QString refusal;
         if (found) {
             update.Rebind(values + QVariantList{*found});
             if (update.Exec()) ++result.changed;
-            else result.refused.push_back({row.sheetRow, refusalOf(update.Error(), table)});
+            else if (refusesRow(update)) refusal = refusalOf(update.ErrorCode(), table);
+            else return failed(update.Error());
         } else if (values.front().isNull()) {
-            result.refused.push_back({row.sheetRow, fields.front().name + QStringLiteral(" kosong")});
+            refusal = fields.front().name + QStringLiteral(" kosong");
         } else {
             insert.Rebind(values);
             if (insert.Exec()) ++result.added;
-            else result.refused.push_back({row.sheetRow, refusalOf(insert.Error(), table)});
+            else if (refusesRow(insert)) refusal = refusalOf(insert.ErrorCode(), table);
+            else return failed(insert.Error());
+        }
+        if (!refusal.isEmpty()) {
+            result.refused.push_back({row.sheetRow, refusal});
+            result.notDates.resize(notDatesBefore);  // the row's cells were not written at all
         }
     }
     if (progress) progress(int(rows.size()));
     lookup = db::Query();
     insert = db::Query();
     update = db::Query();
-    if (!transaction.Commit()) {
-        ImportResult failed;
-        failed.error = connection.LastError();
-        return failed;
-    }
+    if (!transaction.Commit()) return failed(connection.LastError());
     result.saved = true;
     return result;
 }
@@ -178,14 +275,17 @@ QString ImportReport(const ImportResult& result) {
                        .arg(result.added)
                        .arg(result.changed)
                        .arg(result.refused.size());
-    if (result.refused.empty()) return text;
-    text += QStringLiteral("\r\n");
-    const int named = std::min<int>(kNamedRefusals, int(result.refused.size()));
-    for (int i = 0; i < named; ++i)
-        text += QStringLiteral("\r\nBaris %1: %2").arg(result.refused[std::size_t(i)].sheetRow)
-                    .arg(result.refused[std::size_t(i)].reason);
-    if (int(result.refused.size()) > named)
-        text += QStringLiteral("\r\n... dan %1 baris lainnya").arg(int(result.refused.size()) - named);
+    if (!result.refused.empty())
+        text += QStringLiteral("\r\n") +
+                namedLines(result.refused, QStringLiteral("baris lainnya"), [](const RefusedRow& row) {
+                    return QStringLiteral("Baris %1: %2").arg(row.sheetRow).arg(row.reason);
+                });
+    // The cells the rows written left out, so that no one believes their dates were written.
+    if (!result.notDates.empty())
+        text += QStringLiteral("\r\n") +
+                namedLines(result.notDates, QStringLiteral("sel lainnya"), [](const UnchangedCell& cell) {
+                    return QStringLiteral("Baris %1: %2 bukan tanggal, tidak diubah").arg(cell.sheetRow).arg(cell.field);
+                });
     return text;
 }
 

@@ -47,6 +47,23 @@ const QStringList& ImportModeTexts();
 // The mode a typed text names, trimmed and in any letter case; none for any other text.
 std::optional<ImportMode> ImportModeFromText(const QString& text);
 
+// The names of a sheet's first row, in the sheet's order.
+QStringList ImportColumnNames(const platform::workbook::Recordset& sheet);
+
+// A sheet's first row held against the fields of an import, before anything is written. The
+// names are matched as the sheet is read: letter case ignored.
+struct ImportHeader {
+    QString refusal;      // why the sheet is not imported (no name is a field, a field's name
+                          // stands twice); empty when it can be
+    QStringList leftOut;  // the names that are no field, each once: their columns are not
+                          // imported
+};
+// A sheet without any name (none read, or an empty one) has nothing to refuse.
+ImportHeader CheckImportHeader(const QStringList& columnNames, const ImportTable& table);
+// The confirmation asked before an import: "Apakah anda yakin akan melakukan proses import
+// data ?  ", after the columns that will be left out when there are any.
+QString ImportConfirmation(const ImportHeader& header);
+
 // One record of a sheet as the preview shows it.
 struct ImportRow {
     QStringList cells;  // the text of each field's cell in field order; empty when the sheet has
@@ -64,19 +81,30 @@ struct RefusedRow {
     QString reason;   // "Kode kosong", ...
 };
 
+// A cell of a written row that its column did not take: a date column's cell that is no date.
+struct UnchangedCell {
+    int sheetRow = 0;
+    QString field;
+};
+
 struct ImportResult {
     bool saved = false;  // false: nothing was written (`error` says why)
     QString error;
     int added = 0;
     int changed = 0;
     std::vector<RefusedRow> refused;
+    std::vector<UnchangedCell> notDates;  // in the rows written, in sheet order
 };
 
 // Writes the rows in one transaction. Each row is looked up by its trimmed key (the whole of
-// it); an empty key finds nothing. A row with a refusal of its own is refused with it. A row whose record is found overwrites the fields whose cells
-// are not empty; any other row is added. A row that cannot be written (no key for a new record,
-// a key another record holds) is refused and the rest go on. A row without any value is no
-// record and is passed over. `progress` hears how many rows are done, now and then.
+// it); an empty key finds nothing. A row with a refusal of its own is refused with it, and so
+// is a row whose key cell holds a tab or a line break. A row whose record is found overwrites
+// the fields whose cells are not empty; any other row is added. A row that the table's rules
+// refuse (no key for a new record, a key another record holds) is refused and the rest go on.
+// Any other failure of the database (a full disk, a lock held too long, a file that cannot be
+// written, a transaction that ended) ends the run at once with nothing written. A row without
+// any value is no record and is passed over. `progress` hears how many rows are done, now and
+// then.
 ImportResult ImportRows(const db::Connection& connection, const ImportTable& table,
                         ImportMode mode, const std::vector<ImportRow>& rows,
                         const std::function<void(int done)>& progress = {});

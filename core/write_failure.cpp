@@ -7,7 +7,7 @@ namespace core {
 WriteFailure WriteFailure::Of(const db::Connection& connection) {
     if (!connection.IsOpen())
         return {Cause::Database, QStringLiteral("database tidak terbuka")};
-    const Cause cause = db::IsKeyTaken(connection.LastErrorCode()) ? Cause::KeyTaken : Cause::Database;
+    const Cause cause = db::IsKeyTakenError(connection.ErrorCode()) ? Cause::KeyTaken : Cause::Database;
     return {cause, connection.LastError()};
 }
 

@@ -213,7 +213,10 @@ void ImportForm::Header() {
 
 const std::vector<core::ImportRow>& ImportForm::PreviewRows() const { return model_->Rows(); }
 
-void ImportForm::ClearPreview() { model_->SetRows({}); }
+void ImportForm::ClearPreview() {
+    model_->SetRows({});
+    columnNames_.clear();
+}
 
 void ImportForm::TEMPLATE() {
     WaitCursor wait;
@@ -278,6 +281,7 @@ void ImportForm::ShowExcelFields() {
             platform::ShowMessage(records.Error(), kImportTitle, platform::MessageIcon::Exclamation);
         return;
     }
+    columnNames_ = core::ImportColumnNames(records);
     model_->SetRows(core::ReadImportRows(records, design_.table));
 }
 
@@ -291,8 +295,14 @@ void ImportForm::IMPORT() {
                               kImportTitle, platform::MessageIcon::Exclamation);
         return;
     }
-    if (platform::ShowMessage(QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  "),
-                              QStringLiteral("Konfirmasi"), platform::MessageIcon::Question,
+    // A first row that is no header, or that names a field twice, would import the wrong
+    // columns or none: it is refused before anything is asked or written.
+    const core::ImportHeader header = core::CheckImportHeader(columnNames_, design_.table);
+    if (!header.refusal.isEmpty()) {
+        platform::ShowMessage(header.refusal, kImportTitle, platform::MessageIcon::Exclamation);
+        return;
+    }
+    if (platform::ShowMessage(core::ImportConfirmation(header), QStringLiteral("Konfirmasi"), platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo,
                               platform::MessageAnswer::No) != platform::MessageAnswer::Yes)
         return;

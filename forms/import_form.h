@@ -91,6 +91,7 @@ private:
 
     ImportDesign design_;
     ImportPreviewModel* model_ = nullptr;
+    QStringList columnNames_;  // the first row of the sheet in the preview
     QPixmap picture_;
     QColor backColor_;
 };

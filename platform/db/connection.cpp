@@ -20,8 +20,6 @@ QString sqliteError(sqlite3* raw) {
     return QString::fromUtf8(sqlite3_errmsg(raw));
 }
 
-int sqliteErrorCode(sqlite3* raw) { return raw ? sqlite3_extended_errcode(raw) : 0; }
-
 Opener& currentOpener() {
     static Opener opener;
     return opener;
@@ -249,7 +247,7 @@ Opener SetOpener(Opener opener) { return std::exchange(currentOpener(), std::mov
 struct Connection::State {
     std::shared_ptr<Handle> handle;
     QString error;
-    int errorCode = 0;
+    int errorCode = SQLITE_OK;
     QString path;
 };
 
@@ -272,14 +270,17 @@ bool Connection::Open(const QString& connectionString, const QString& user,
     auto& opener = currentOpener();
     state_->handle = opener ? opener(request, &error) : DefaultOpener(request, &error);
     state_->error = state_->handle ? QString() : error;
-    state_->errorCode = 0;
+    state_->errorCode = state_->handle ? SQLITE_OK : SQLITE_CANTOPEN;
     state_->path = state_->handle ? FileFromConnectionString(connectionString) : QString();
     return state_->handle != nullptr;
 }
 
 bool Connection::IsOpen() const { return state_->handle != nullptr; }
 QString Connection::LastError() const { return state_->error; }
-int Connection::LastErrorCode() const { return state_->errorCode; }
+int Connection::ErrorCode() const { return state_->errorCode; }
+bool Connection::InTransaction() const {
+    return state_->handle && sqlite3_get_autocommit(state_->handle->raw()) == 0;
+}
 QString Connection::FilePath() const { return state_->path; }
 
 bool Connection::FileReplaced() const {
@@ -297,7 +298,7 @@ Query Connection::Prepare(const QString& sql, const QVariantList& params) const 
     Query query;
     if (!state_->handle) {
         query.error_ = state_->error = QStringLiteral("the database is not open");
-        query.errorCode_ = state_->errorCode = 0;
+        query.errorCode_ = state_->errorCode = SQLITE_CANTOPEN;
         return query;
     }
     query.handle_ = state_->handle;
@@ -314,7 +315,8 @@ Query Connection::Prepare(const QString& sql, const QVariantList& params) const 
             // No statement in the text (blank or a comment) counts as a failure too.
             query.error_ = state_->error = rc != SQLITE_OK ? sqliteError(state_->handle->raw())
                                                            : QStringLiteral("no statement");
-            query.errorCode_ = state_->errorCode = rc != SQLITE_OK ? rc : 0;
+            query.errorCode_ = state_->errorCode =
+                rc != SQLITE_OK ? sqlite3_extended_errcode(state_->handle->raw()) : SQLITE_ERROR;
             sqlite3_finalize(query.stmt_);
             query.stmt_ = nullptr;
             return query;
@@ -440,19 +442,24 @@ int Query::step() {
     return rc;
 }
 
+void Query::fail() {
+    error_ = sqliteError(handle_->raw());
+    errorCode_ = sqlite3_extended_errcode(handle_->raw());
+}
+
 bool Query::Bind(const QVariantList& params) {
     if (!stmt_) return false;
     if (params.size() != sqlite3_bind_parameter_count(stmt_)) {
         error_ = QStringLiteral("the statement takes %1 values, %2 given")
                      .arg(sqlite3_bind_parameter_count(stmt_))
                      .arg(params.size());
-        errorCode_ = 0;
+        errorCode_ = SQLITE_RANGE;
         return false;
     }
     for (int i = 0; i < params.size(); ++i) {
         if (!bindValue(stmt_, i + 1, params[i])) {
             error_ = sqliteError(handle_->raw());
-            errorCode_ = sqliteErrorCode(handle_->raw());
+            errorCode_ = sqlite3_extended_errcode(handle_->raw());
             return false;
         }
     }
@@ -464,7 +471,7 @@ bool Query::Rebind(const QVariantList& params) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     error_.clear();
-    errorCode_ = 0;
+    errorCode_ = SQLITE_OK;
     fresh_ = true;
     return Bind(params);
 }
@@ -487,10 +494,7 @@ bool Query::Next() {
         }
         return true;
     }
-    if (rc != SQLITE_DONE) {
-        error_ = sqliteError(handle_->raw());
-        errorCode_ = sqliteErrorCode(handle_->raw());
-    }
+    if (rc != SQLITE_DONE) fail();
     return false;
 }
 
@@ -500,8 +504,7 @@ bool Query::Exec() {
     while ((rc = step()) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        error_ = sqliteError(handle_->raw());
-        errorCode_ = sqliteErrorCode(handle_->raw());
+        fail();
         return false;
     }
     return true;
@@ -641,21 +644,32 @@ Transaction::Transaction(const Connection& connection) : connection_(connection)
     active_ = connection_.Execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
+// A transaction that SQLite has ended by itself is not rolled back again: that would only fail,
+// and its "no transaction is active" would hide the failure that ended it.
 Transaction::~Transaction() {
-    if (active_) connection_.Execute(QStringLiteral("ROLLBACK"));
+    if (active_ && connection_.InTransaction()) connection_.Execute(QStringLiteral("ROLLBACK"));
 }
 
 bool Transaction::Commit() {
     if (!active_) return false;
     active_ = false;
     if (connection_.Execute(QStringLiteral("COMMIT"))) return true;
-    connection_.Execute(QStringLiteral("ROLLBACK"));
+    if (connection_.InTransaction()) {
+        // The failed commit's reason is the one to tell, whatever the rollback says.
+        const QString error = connection_.LastError();
+        const int code = connection_.ErrorCode();
+        connection_.Execute(QStringLiteral("ROLLBACK"));
+        connection_.state_->error = error;
+        connection_.state_->errorCode = code;
+    }
     return false;
 }
 
-bool IsKeyTaken(int errorCode) {
-    return errorCode == SQLITE_CONSTRAINT_PRIMARYKEY || errorCode == SQLITE_CONSTRAINT_UNIQUE;
+bool IsConstraintError(int code) { return (code & 0xff) == SQLITE_CONSTRAINT; }
+bool IsKeyTakenError(int code) {
+    return code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
+bool IsMissingValueError(int code) { return code == SQLITE_CONSTRAINT_NOTNULL; }
 
 // ---------------------------------------------------------------------------------------------
 

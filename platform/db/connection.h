@@ -93,13 +93,15 @@ public:
 
     bool IsOpen() const;
     QString LastError() const;
-    // SQLite's extended result code of the latest failure (SQLITE_CONSTRAINT_UNIQUE and the
-    // like); 0 when the failure was this layer's own (no database open, no statement).
-    int LastErrorCode() const;
+    // SQLite's extended result code of the failure LastError() tells of; 0 before any.
+    int ErrorCode() const;
     QString FilePath() const;
     // Whether the file at the path is no longer the one open: renamed, deleted, or replaced by
     // another file (a backup put back). A connection that is not open has nothing replaced.
     bool FileReplaced() const;
+    // Whether a transaction is open on the file. SQLite ends one by itself on some failures (a
+    // full disk, an I/O error), so a caller that goes on after a failure asks here first.
+    bool InTransaction() const;
 
     // Runs one statement that returns no rows. False on failure.
     bool Execute(const QString& sql, const QVariantList& params = {});
@@ -133,7 +135,8 @@ public:
 
     bool IsValid() const { return stmt_ != nullptr; }
     QString Error() const { return error_; }
-    int ErrorCode() const { return errorCode_; }  // as Connection::LastErrorCode
+    // SQLite's extended result code of the failure Error() tells of; 0 when there is none.
+    int ErrorCode() const { return errorCode_; }
 
     // Binds values 1..n (QString, numbers, bool, QDate, QDateTime, null QVariant).
     bool Bind(const QVariantList& params);
@@ -169,6 +172,7 @@ private:
     friend class Connection;
     void release();
     int step();
+    void fail();  // takes the failure's text and code from the file
     void readNames() const;
     void readKinds() const;
 
@@ -189,6 +193,12 @@ private:
     quint64 generation_ = 0;      // the cache's schema generation when last prepared or stepped
 };
 
+// What a failure's extended result code (ErrorCode()) says. A constraint refuses the values of
+// one statement and leaves the transaction as it was; any other failure is the database's own.
+bool IsConstraintError(int code);
+bool IsKeyTakenError(int code);      // a UNIQUE or PRIMARY KEY constraint: the key is taken
+bool IsMissingValueError(int code);  // a NOT NULL constraint
+
 // All or nothing: rolled back unless Commit() was called.
 class Transaction {
 public:
@@ -203,9 +213,6 @@ private:
     Connection connection_;
     bool active_ = false;
 };
-
-// Whether an extended result code says a key is taken: a row with that key exists already.
-bool IsKeyTaken(int errorCode);
 
 // How dates are kept in the file.
 QString DateText(const QDate& date);           // yyyy-MM-dd

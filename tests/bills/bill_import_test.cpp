@@ -73,7 +73,7 @@ TEST_F(BillImportTest, EachModeCountsAddedChangedAndRefusedRows) {
     struct Case {
         QString mode;
         std::vector<QStringList> rows;
-        QString counts;
+        QString report;      // after "Import sudah dilakukan    " and a blank line
         QStringList stored;  // Kode|Nama|Jumlah|Status|TA|TanggalJT|TanggalLunas of the bills named
         QString where;
     } cases[] = {
@@ -82,7 +82,8 @@ TEST_F(BillImportTest, EachModeCountsAddedChangedAndRefusedRows) {
           {"Baru", "N1", "5", "2021-01-15", "", "2020/2021"},        // added, no status at all
           {"Tanpa kode", "", "1", "", "", ""},                       // refused: no code
           {"", "", "", "", "", ""}},                                 // an empty line is no row
-         "Ditambah: 1\r\nDiubah: 1\r\nDitolak: 1",
+         "Ditambah: 1\r\nDiubah: 1\r\nDitolak: 1\r\n\r\nBaris 4: Kode kosong\r\n\r\n"
+         "Baris 2: TanggalLunas bukan tanggal, tidak diubah",
          {"202007a01s15|Perbulan Juli 2020 Uang Buku (s15 Budi Santoso)|800|belum lunas|2020/2021|"
           "2020-07-31|<null>",
           "N1|Baru|5|<null>|2020/2021|2021-01-15|<null>"},
@@ -90,7 +91,8 @@ TEST_F(BillImportTest, EachModeCountsAddedChangedAndRefusedRows) {
         {"UPDATE COLOM 2 BASED",
          {{"Pertahun 2020 Seragam (s16 Siti Aminah)", "", "350000", "", "5/6/2021", ""},
           {"Pertahun 2020 Seragam (s16 Siti Aminah)", "202008A01S15", "1", "", "", ""}},
-         "Ditambah: 0\r\nDiubah: 1\r\nDitolak: 1",  // the second takes a code another bill holds
+         // The second takes a code another bill holds.
+         "Ditambah: 0\r\nDiubah: 1\r\nDitolak: 1\r\n\r\nBaris 3: Kode sudah dipakai data lain",
          {"202000B02S16|Pertahun 2020 Seragam (s16 Siti Aminah)|350000|belum lunas|2020/2021|"
           "2021-05-05|2021-05-06"},
          "WHERE Kode = '202000B02S16'"},
@@ -98,15 +100,15 @@ TEST_F(BillImportTest, EachModeCountsAddedChangedAndRefusedRows) {
         // written.
         {"update colom 1 based",
          {{"", "202008A01S15", "900", "31/12/2020", "lusa", ""}},
-         "Ditambah: 0\r\nDiubah: 1\r\nDitolak: 0",
+         "Ditambah: 0\r\nDiubah: 1\r\nDitolak: 0\r\n\r\nBaris 2: TanggalJT bukan tanggal, tidak diubah\r\n"
+         "Baris 2: TanggalLunas bukan tanggal, tidak diubah",
          {"202008A01S15|Perbulan Agustus 2020 Uang Buku (s15 Budi Santoso)|900|Lunas|2020/2021|"
           "2020-08-15|2020-08-03 10:15:00"},
          "WHERE Kode = '202008A01S15'"},
     };
     for (const Case& c : cases) {
         const QString said = Import(Workbook(titles, c.rows), c.mode);
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Import sudah dilakukan    ")));
-        EXPECT_TRUE(said.contains(c.counts)) << said.toStdString();
+        EXPECT_EQ(said, QStringLiteral("Import sudah dilakukan    \r\n\r\n") + c.report);
         QStringList stored;
         db::Query q = core::Conn.Prepare(
             QStringLiteral("SELECT Kode, Nama, Jumlah, Status, TA, TanggalJT, TanggalLunas FROM "

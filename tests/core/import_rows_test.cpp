@@ -1,5 +1,6 @@
 // Importing sheet rows into a table: the three modes, what an empty cell or key does, the rows
-// that are refused while the rest go on, and the one transaction.
+// that are refused while the rest go on, the one transaction that a failure of the database
+// undoes whole, the sheet's first row checked before anything is written, and the report.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
+#include "core/code_rule.h"
 #include "core/import_rows.h"
 #include "core/workbook_connection.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/qstring_print.h"
 
 namespace {
 
@@ -170,6 +173,7 @@ TEST_F(ImportRows, NothingIsWrittenWhenTheRunCannotBeSaved) {
          [&] {
              otherProgram = ts::OpenFile(connection.FilePath());
              ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+             Run(QStringLiteral("PRAGMA busy_timeout = 50"));  // not the program's seconds
          }},
         {"no table", [&] { Run(QStringLiteral("DROP TABLE MasterSiswa")); }},
         {"no connection", [&] { connection = db::Connection(); }},
@@ -192,6 +196,156 @@ TEST_F(ImportRows, NothingIsWrittenWhenTheRunCannotBeSaved) {
     }
 }
 
+// A failure of the database part way through a run of some thousands of rows ends it at once:
+// the file is byte for byte as it was before, and the report says nothing was saved and why.
+TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
+    db::Connection otherDesk;
+    struct Case {
+        const char* name;
+        std::function<void()> before;   // just before the run
+        std::function<void()> partWay;  // when the first 1,000 rows are done
+        QString error;
+    };
+    const Case cases[] = {
+        {"the disk is full",
+         [&] {
+             const int pages = connection.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
+             Run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16));
+         },
+         {}, QStringLiteral("database or disk is full")},
+        // Another desk's read holds its lock past the busy timeout, so the run cannot commit.
+        {"another desk holds a lock",
+         [&] { Run(QStringLiteral("PRAGMA busy_timeout = 50")); },
+         [&] {
+             otherDesk = ts::OpenFile(connection.FilePath());
+             ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN")));
+             ASSERT_TRUE(otherDesk.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).isValid());
+         },
+         QStringLiteral("database is locked")},
+        {"the file can no longer be written", {},
+         [&] { Run(QStringLiteral("PRAGMA query_only = 1")); },
+         QStringLiteral("attempt to write a readonly database")},
+        // SQLite may end a transaction by itself; no row may then be written outside it.
+        {"the transaction ended", {},
+         [&] { Run(QStringLiteral("ROLLBACK")); },
+         QStringLiteral("Transaksi database sudah berakhir sebelum import selesai.")},
+    };
+    // Twenty students the run would change, then thousands it would add.
+    std::vector<core::ImportRow> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back(Row(i + 1, {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')),
+                                   QStringLiteral("Siswa baru nomor %1").arg(i), "P", "Bandung"}));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ts::MakeDatabase(dir.filePath(QStringLiteral("desk%1.db").arg(++n)));
+        connection = ts::OpenFile(path);
+        for (int i = 1; i <= 20; ++i)
+            Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK) VALUES (?, ?, 'L')"),
+                {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Lama %1").arg(i)});
+        const auto fileBytes = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = fileBytes();
+        const std::vector<QStringList> studentsBefore = Students();
+        if (c.before) c.before();
+
+        int done = 0;
+        const auto result = core::ImportRows(connection, kStudents, ImportMode::Normal, rows, [&](int now) {
+            done = now;
+            if (now == 1000 && c.partWay) c.partWay();
+        });
+        otherDesk = db::Connection();
+        EXPECT_GE(done, 250);  // the run was well under way
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(std::make_tuple(result.added, result.changed, result.refused.size()),
+                  std::make_tuple(0, 0, size_t(0)));
+        EXPECT_EQ(core::ImportReport(result),
+                  QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + c.error);
+        EXPECT_FALSE(connection.InTransaction());
+        EXPECT_TRUE(fileBytes() == before) << "the file changed";
+        EXPECT_EQ(Students(), studentsBefore);
+    }
+}
+
+// The code a key cell copied with a tab or a line break would store looks like another and is
+// not found as it: such a row is refused in every mode, and nothing of it is written.
+TEST_F(ImportRows, AKeyCellHoldingATabOrALineBreakRefusesItsRow) {
+    for (ImportMode mode : {ImportMode::Normal, ImportMode::UpdateColumn2Based}) {
+        SCOPED_TRACE(int(mode));
+        Run(QStringLiteral("DELETE FROM MasterSiswa"));
+        Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('Q03', 'Ani')"));
+        const auto result = Import(mode, {
+            Row(2, {"Q03\n", "Ani", "L"}),  // by name it finds Ani, who keeps her code
+            Row(3, {"Q\t04", "Budi", "L"}),
+            Row(4, {"\r\nQ05", "Citra"}),
+            Row(5, {QStringLiteral("Q06") + QChar(0x2028), "Dedi"}),
+            Row(6, {" Q07 ", "Eka"}),      // blanks around a code are trimmed as ever
+        });
+        EXPECT_TRUE(result.saved);
+        EXPECT_EQ(std::make_pair(result.added, result.changed), std::make_pair(1, 0));
+        std::vector<std::pair<int, QString>> refused;
+        for (const core::RefusedRow& row : result.refused) refused.emplace_back(row.sheetRow, row.reason);
+        const QString reason = core::CodeBreakRefusedReason(QStringLiteral("Kode"));
+        EXPECT_EQ(refused, (std::vector<std::pair<int, QString>>{{2, reason}, {3, reason}, {4, reason}, {5, reason}}));
+        EXPECT_EQ(reason, QStringLiteral("Kode berisi tab atau ganti baris"));
+        EXPECT_EQ(Students(), (std::vector<QStringList>{
+                                  {"Q03", "Ani", "<null>", "<null>", "<null>"},
+                                  {"Q07", "Eka", "<null>", "<null>", "<null>"},
+                              }));
+    }
+}
+
+// The first row is checked against the fields before anything is asked or written, matching names
+// as the sheet is read (letter case ignored, blanks not).
+TEST(ImportHeader, TheFirstRowNamesFieldsEachOnceAndTheRestAreNamedBeforeTheQuestion) {
+    const QString question = QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  ");
+    const QString noHeader = QStringLiteral(
+        "Baris pertama lembar ini tidak berisi nama field, tidak ada data yang diimport.\r\n"
+        "Baris pertama harus berisi nama-nama field seperti pada template:\r\n"
+        "Kode, Nama, JK, T, TL, Agama, Alamat, keterangan, Kelas, Kategori, TA");
+    QStringList wide = {"Kode"};
+    for (int i = 1; i <= 12; ++i) wide << QStringLiteral("Lain%1").arg(i);
+    struct Case {
+        const char* name;
+        QStringList columns;
+        QString refusal;
+        QString confirmation;  // when not refused
+    };
+    const Case cases[] = {
+        {"the template", {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan", "Kelas",
+                          "Kategori", "TA"}, {}, question},
+        {"no sheet read", {}, {}, question},
+        {"a field or two, in any order and case", {"nama", "KODE"}, {}, question},
+        // A sheet without a header: its first student stands where the names should.
+        {"a student for a header", {"S001", "Ani", "P", "F4", "7/4/2010"}, noHeader, {}},
+        {"a field twice", {"Kode", "Nama", "JK", "NAMA"},
+         QStringLiteral("Kolom \"Nama\" ada lebih dari satu kali di baris pertama, tidak ada data yang "
+                        "diimport.\r\nSetiap nama field hanya boleh ada satu kali, seperti pada template."),
+         {}},
+        {"two fields twice", {"Kode", "kode", "Nama", "Nama", "Catatan", "Catatan"},
+         QStringLiteral("Kolom \"Kode\", \"Nama\" ada lebih dari satu kali di baris pertama, tidak ada "
+                        "data yang diimport.\r\nSetiap nama field hanya boleh ada satu kali, seperti pada "
+                        "template."),
+         {}},
+        // A name with a blank before it is not the field's: the sheet's reader would not find it.
+        {"some unknown", {"Kode", "Catatan", " Nama", "catatan", "F5"}, {},
+         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", \" Nama\", "
+                        "\"F5\"\r\n\r\n") + question},
+        {"many unknown", wide, {},
+         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Lain1\", \"Lain2\", "
+                        "\"Lain3\", \"Lain4\", \"Lain5\", \"Lain6\", \"Lain7\", \"Lain8\", "
+                        "\"Lain9\", \"Lain10\" dan 2 kolom lainnya\r\n\r\n") + question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::ImportHeader header = core::CheckImportHeader(c.columns, kStudents);
+        EXPECT_EQ(header.refusal, c.refusal);
+        if (c.refusal.isEmpty()) EXPECT_EQ(core::ImportConfirmation(header), c.confirmation);
+    }
+}
+
 TEST_F(ImportRows, DateFieldsAreKeptAsDatesAndACellThatIsNoDateLeavesTheColumnAlone) {
     const core::ImportTable bills{QStringLiteral("TrsTagihan"),
                                   {{QStringLiteral("Kode")},
@@ -203,9 +357,16 @@ TEST_F(ImportRows, DateFieldsAreKeptAsDatesAndACellThatIsNoDateLeavesTheColumnAl
                                           {{"T2", "", "7/4/2020 2:05:09 PM"}, 3},
                                           {{"T3", "", "2020-07-04"}, 4},
                                           {{"T4", "Juli", "besok"}, 5},
-                                          {{"T5", "", "besok"}, 6}});
+                                          {{"T5", "", "besok"}, 6},
+                                          {{"", "Tanpa kode", "kemarin"}, 7}});
     EXPECT_EQ(result.added, 4);
     EXPECT_EQ(result.changed, 1);
+    // The report names the cells left alone in the rows written; a refused row is named as such.
+    std::vector<std::pair<int, QString>> notDates;
+    for (const core::UnchangedCell& cell : result.notDates) notDates.emplace_back(cell.sheetRow, cell.field);
+    EXPECT_EQ(notDates, (std::vector<std::pair<int, QString>>{{5, "Tanggal"}, {6, "Tanggal"}}));
+    ASSERT_EQ(result.refused.size(), 1u);
+    EXPECT_EQ(result.refused[0].sheetRow, 7);
     std::vector<QString> stored;
     db::Query query = connection.Prepare(QStringLiteral("SELECT Tanggal FROM TrsTagihan ORDER BY Kode"));
     while (query.Next()) stored.push_back(query.Value(0).isNull() ? QStringLiteral("<null>") : query.Text(0));
@@ -227,6 +388,23 @@ TEST(ImportReport, KeepsTheFirstLineAndCountsAndNamesTheRefusedRows) {
         "Import sudah dilakukan    \r\n\r\nDitambah: 3\r\nDiubah: 1\r\nDitolak: 12\r\n\r\nBaris 2: Kode kosong\r\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\nBaris 11: Kode kosong\r\n... dan 2 baris lainnya")));
     EXPECT_FALSE(report.contains(QStringLiteral("Baris 12")));
+
+    // After the refused rows, in the same form and up to the same number: the cells that were
+    // no date and so changed nothing.
+    result.refused.resize(1);
+    result.notDates = {{4, QStringLiteral("TanggalJT")}, {4, QStringLiteral("TanggalLunas")}};
+    EXPECT_EQ(core::ImportReport(result),
+              QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 3\r\nDiubah: 1\r\nDitolak: 1\r\n\r\n"
+                             "Baris 2: Kode kosong\r\n\r\nBaris 4: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 4: TanggalLunas bukan tanggal, tidak diubah"));
+    result.refused.clear();
+    result.notDates.clear();
+    for (int i = 0; i < 13; ++i) result.notDates.push_back({i + 2, QStringLiteral("Tanggal")});
+    const QString dates = core::ImportReport(result);
+    EXPECT_TRUE(dates.startsWith(QStringLiteral(
+        "Import sudah dilakukan    \r\n\r\nDitambah: 3\r\nDiubah: 1\r\nDitolak: 0\r\n\r\nBaris 2: Tanggal bukan "
+        "tanggal, tidak diubah\r\n")));
+    EXPECT_TRUE(dates.endsWith(QStringLiteral("\r\nBaris 11: Tanggal bukan tanggal, tidak diubah\r\n... dan 3 sel lainnya")));
 }
 
 // A sheet read by its first row's names: any order, any letter case, other columns ignored, a

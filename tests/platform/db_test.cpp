@@ -105,6 +105,69 @@ TEST_F(DbTest, TransactionIsAllOrNothing) {
     EXPECT_EQ(count(), 1);
 }
 
+// A failure carries SQLite's extended result code, by which a caller tells a table's rule that
+// refuses one statement from a failure of the database itself.
+TEST_F(DbTest, AFailureTellsARefusedValueFromAFailureOfTheDatabase) {
+    ASSERT_TRUE(connection.Execute(QStringLiteral("CREATE TABLE N (Kode TEXT NOT NULL PRIMARY KEY, "
+                                                  "Jumlah INTEGER CHECK (Jumlah > 0))")));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO N VALUES ('a', 1)")));
+    struct Case {
+        const char* sql;
+        int code;
+        bool constraint, keyTaken, missing;
+    };
+    const Case cases[] = {
+        {"INSERT INTO N VALUES ('a', 2)", SQLITE_CONSTRAINT_PRIMARYKEY, true, true, false},
+        {"INSERT INTO N VALUES (NULL, 2)", SQLITE_CONSTRAINT_NOTNULL, true, false, true},
+        {"INSERT INTO N VALUES ('b', 0)", SQLITE_CONSTRAINT_CHECK, true, false, false},
+        {"INSERT INTO TidakAda VALUES (1)", SQLITE_ERROR, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db::Query query = connection.Prepare(QString::fromLatin1(c.sql));
+        EXPECT_FALSE(query.Exec());
+        EXPECT_EQ(query.ErrorCode(), c.code);
+        EXPECT_EQ(db::IsConstraintError(query.ErrorCode()), c.constraint);
+        EXPECT_EQ(db::IsKeyTakenError(query.ErrorCode()), c.keyTaken);
+        EXPECT_EQ(db::IsMissingValueError(query.ErrorCode()), c.missing);
+        EXPECT_FALSE(connection.Execute(QString::fromLatin1(c.sql)));
+        EXPECT_EQ(connection.ErrorCode(), c.code);
+    }
+    db::Query again = connection.Prepare(QStringLiteral("INSERT INTO N VALUES (?, 2)"), {QStringLiteral("a")});
+    EXPECT_FALSE(again.Exec());
+    ASSERT_TRUE(again.Rebind({QStringLiteral("c")}));
+    EXPECT_EQ(again.ErrorCode(), SQLITE_OK);
+    EXPECT_TRUE(again.Exec());
+
+    // A full file is the database's failure, and SQLite may end the transaction by itself.
+    db::Transaction transaction(connection);
+    ASSERT_TRUE(connection.InTransaction());
+    const int pages = connection.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    ASSERT_TRUE(connection.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+    EXPECT_FALSE(connection.Execute(QStringLiteral("CREATE TABLE Besar (Isi TEXT)")));
+    EXPECT_EQ(connection.ErrorCode(), SQLITE_FULL);
+    EXPECT_FALSE(db::IsConstraintError(connection.ErrorCode()));
+}
+
+// A commit another desk's lock refuses is rolled back, and the reason told is the commit's.
+TEST_F(DbTest, ACommitThatFailsTellsItsOwnReason) {
+    QString error;
+    db::Connection otherDesk = db::Connection::FromHandle(db::OpenExistingFile(dir.filePath(QStringLiteral("t.db")), &error));
+    ASSERT_TRUE(connection.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    {
+        db::Transaction transaction(connection);
+        ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO T (Kode) VALUES ('a')")));
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN")));
+        ASSERT_EQ(otherDesk.Scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+        EXPECT_FALSE(transaction.Commit());
+        EXPECT_EQ(connection.ErrorCode() & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(connection.LastError(), QStringLiteral("database is locked"));
+        EXPECT_FALSE(connection.InTransaction());
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral("COMMIT")));
+    }
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(DbTest, APreparedStatementRunsAgainWithNewValues) {
     db::Query insert = connection.Prepare(QStringLiteral("INSERT INTO T (Kode, Jumlah) VALUES (?, ?)"));
     for (int i = 0; i < 3; ++i) {
@@ -163,8 +226,8 @@ TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
         const QString insert = QStringLiteral("INSERT INTO T (Kode, Nama) VALUES (?, ?)");
         const QVariant kode = c.kode.isNull() ? QVariant() : QVariant(c.kode);
         EXPECT_FALSE(connection.Execute(insert, {kode, c.nama}));
-        EXPECT_EQ(connection.LastErrorCode(), c.code);
-        EXPECT_EQ(db::IsKeyTaken(connection.LastErrorCode()), c.keyTaken);
+        EXPECT_EQ(connection.ErrorCode(), c.code);
+        EXPECT_EQ(db::IsKeyTakenError(connection.ErrorCode()), c.keyTaken);
         EXPECT_FALSE(connection.LastError().isEmpty());
         db::Query query = connection.Prepare(insert, {kode, c.nama});
         EXPECT_FALSE(query.Exec());
@@ -173,8 +236,8 @@ TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
     }
     db::Connection closed;
     EXPECT_FALSE(closed.Execute(QStringLiteral("DELETE FROM T")));
-    EXPECT_EQ(closed.LastErrorCode(), 0) << "the layer's own failure has no SQLite code";
-    EXPECT_FALSE(db::IsKeyTaken(0));
+    EXPECT_NE(closed.ErrorCode(), 0) << "no database open is a failure too";
+    EXPECT_FALSE(db::IsKeyTakenError(closed.ErrorCode()));
 }
 
 // A backup copied back over the file while it is open: the open connection still holds the old
@@ -193,7 +256,7 @@ TEST(FileReplaced, TellsWhenTheFileAtThePathIsNoLongerTheOneOpen) {
     ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()), 0);
     EXPECT_TRUE(connection.FileReplaced());
     EXPECT_FALSE(connection.Execute(QStringLiteral("INSERT INTO T VALUES ('a')")));
-    EXPECT_EQ(connection.LastErrorCode(), SQLITE_READONLY_DBMOVED);
+    EXPECT_EQ(connection.ErrorCode(), SQLITE_READONLY_DBMOVED);
     EXPECT_TRUE(connection.LastError().contains(QStringLiteral("replaced")))
         << connection.LastError().toStdString();
 

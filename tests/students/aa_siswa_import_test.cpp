@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <functional>
 #include <xlsxwriter.h>
 
 #include "controls/gloss_button.h"
@@ -25,6 +26,7 @@
 #include "students/aa_siswa.h"
 #include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/zip_writer.h"
 
 namespace {
@@ -345,6 +347,126 @@ TEST_F(StudentImport, ARowWithAFieldCellThatCannotBeReadIsRefusedNamingTheCell) 
                                                "Ditolak: 1\r\n\r\nBaris 3: Sel B3 tidak dapat dibaca: isinya "
                                                "nilai kesalahan #DIV/0!."));
     EXPECT_EQ(Students().size(), 2);
+}
+
+// The sheet's first row is held against the fields before the question: a row that names no
+// field (a sheet without its header) or names one twice is refused with nothing written; the
+// columns that are no field are named in the question, and are not written.
+TEST_F(StudentImport, TheFirstRowIsCheckedBeforeTheQuestion) {
+    const QString question = QStringLiteral("Apakah anda yakin akan melakukan proses import data ?  ");
+    struct Case {
+        const char* name;
+        QStringList titles;
+        std::vector<QStringList> rows;
+        QString firstMessage;
+        QStringList written;  // after Yes, when the question is asked
+    };
+    const Case cases[] = {
+        {"no header row", {"S001", "Ani", "P"}, {{"S002", "Budi", "L"}},
+         QStringLiteral("Baris pertama lembar ini tidak berisi nama field, tidak ada data yang diimport.\r\n"
+                        "Baris pertama harus berisi nama-nama field seperti pada template:\r\n"
+                        "Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, Kelas, Kategori, TA"),
+         {}},
+        {"a name twice", {"Kode", "Nama", "JK", "NAMA"}, {{"S001", "Ani", "P", ""}},
+         QStringLiteral("Kolom \"Nama\" ada lebih dari satu kali di baris pertama, tidak ada data yang "
+                        "diimport.\r\nSetiap nama field hanya boleh ada satu kali, seperti pada template."),
+         {}},
+        {"columns that are no field", {"Kode", "Catatan", "Nama", "Kelas Lama"},
+         {{"S001", "abaikan", "Ani", "IX-1"}},
+         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", \"Kelas Lama\""
+                        "\r\n\r\n") + question,
+         {"S001|Ani|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(QStringLiteral("DELETE FROM MasterSiswa"));
+        ChooseFile(WriteWorkbook(QStringLiteral("kepala%1.xlsx").arg(++n), c.titles, c.rows));
+        ChooseSheet(QStringLiteral("Sheet1"));
+        ASSERT_EQ(window->PreviewRows().size(), c.rows.size());
+
+        const auto declined = Import(QStringLiteral("NORMAL"), MessageAnswer::No);
+        ASSERT_EQ(declined.size(), 1u);
+        EXPECT_EQ(declined[0].text, c.firstMessage);
+        EXPECT_TRUE(Students().isEmpty());
+        if (c.written.isEmpty()) {  // refused, not asked
+            EXPECT_EQ(declined[0].title, QStringLiteral("Status Import"));
+            EXPECT_EQ(declined[0].icon, platform::MessageIcon::Exclamation);
+            EXPECT_EQ(declined[0].buttons, platform::MessageButtons::Ok);
+            continue;
+        }
+        EXPECT_EQ(declined[0].title, QStringLiteral("Konfirmasi"));
+        EXPECT_EQ(declined[0].buttons, platform::MessageButtons::YesNo);
+        const auto accepted = Import(QStringLiteral("NORMAL"));
+        ASSERT_EQ(accepted.size(), 2u);
+        EXPECT_EQ(accepted[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1\r\nDiubah: 0\r\nDitolak: 0"));
+        EXPECT_EQ(Students(), c.written);
+    }
+}
+
+// A failure of the database part way through an import of thousands of rows leaves every student
+// as they were, and the message says nothing was saved and why.
+TEST_F(StudentImport, ADatabaseFailureSavesNothingAndSaysWhy) {
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back({QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Siswa baru %1").arg(i), "P"});
+    ChooseFile(WriteWorkbook(QStringLiteral("banyak.xlsx"), kFields, rows));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    ASSERT_EQ(window->PreviewRows().size(), 3000u);
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK) VALUES ('S0001', 'Lama', 'L'), ('S0002', 'Lama', 'L')"));
+    const QStringList before = Students();
+
+    db::Connection otherDesk;
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the disk fills up",
+         [&] {
+             const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
+             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16)));
+         },
+         QStringLiteral("database or disk is full")},
+        {"another desk holds the file",
+         [&] {
+             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+             otherDesk = ts::OpenFile(core::DatabasePath);
+             ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+         },
+         QStringLiteral("database is locked")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        const auto messages = Import(QStringLiteral("NORMAL"));
+        otherDesk = db::Connection();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].text, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + c.reason);
+        EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
+        EXPECT_EQ(messages[1].icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(Students(), before);
+    }
+    // Room again and no one else in the file: the same rows import whole.
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 2998\r\nDiubah: 2\r\nDitolak: 0"));
+}
+
+// A key cell that came with a tab or a line break refuses its row, named in the report; other
+// cells keep theirs.
+TEST_F(StudentImport, AKeyCellWithATabOrALineBreakIsRefusedAndNamed) {
+    ChooseFile(WriteWorkbook(QStringLiteral("tempel.xlsx"), {"Kode", "Nama", "Alamat"},
+                             {{"Q03\n", "Ani", "Jl. Melati"}, {"Q\t04", "Budi"}, {"Q05", "Citra", "Jl. Mawar 5\nRT 2"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1\r\nDiubah: 0\r\nDitolak: 2\r\n\r\n"
+                                               "Baris 2: Kode berisi tab atau ganti baris\r\n"
+                                               "Baris 3: Kode berisi tab atau ganti baris"));
+    EXPECT_EQ(Students(), QStringList{"Q05|Citra|<null>|<null>|<null>|<null>|Jl. Mawar 5\nRT 2|<null>|<null>|<null>|<null>"});
 }
 
 // A sheet with something far beyond what can be imported says so when it is chosen; the

@@ -81,7 +81,7 @@ forms::InputDesign BillInputDesign() {
 }
 
 void BbTagihanInput::OpenForAdd(forms::ListForm& list) {
-    DatePicker(QStringLiteral("Tanggal"))->setDate(platform::Today());
+    DatePicker(QStringLiteral("Tanggal"))->SetDate(platform::Today());
     InputWindow::OpenForAdd(list);
 }
 

@@ -26,12 +26,18 @@ forms::InputDesign StudentInputDesign() {
         return forms::InputField{QString::fromLatin1(column), FieldKind::Text,
                                  QRect(1800, top, width, 360), QString::fromLatin1(label)};
     };
+    // The date of birth stands on the row labelled "TTL", beside the place of birth.
+    auto birthDate = [] {
+        forms::InputField f{QStringLiteral("TL"), FieldKind::Date, QRect(5160, 1800, 2655, 375)};
+        f.boxName = QStringLiteral("Tanggal Lahir");
+        return f;
+    };
     d.fields = {
         text("Kode", 360, 3135, "Kode (NoInduk)"),
         text("Nama", 840, 6015, "Nama Siswa"),
         pick("JK", 1320, "Jenis Kelamin", "MasterJK"),
         text("T", 1800, 3135, "TTL"),
-        {QStringLiteral("TL"), FieldKind::Date, QRect(5160, 1800, 2655, 375)},
+        birthDate(),
         pick("Agama", 2280, "Agama", "MasterAgama"),
         text("Alamat", 2760, 6015, "Alamat"),
         text("Keterangan", 3240, 6015, "Keterangan"),

@@ -72,8 +72,8 @@ TEST_F(InputFormDatesTest, ANewRecordShowsTheDesignsDateOrTodayAndWritesEachColu
     for (const Case& c : cases) {
         designDefault = c.designed;
         DatesDialog* d = DatesDialog::Instance();
-        EXPECT_EQ(d->DatePicker(QStringLiteral("Tanggal"))->date(), c.shown);
-        EXPECT_EQ(d->DatePicker(QStringLiteral("Keterangan"))->date(), c.shown);
+        EXPECT_EQ(d->DatePicker(QStringLiteral("Tanggal"))->Date(), c.shown);
+        EXPECT_EQ(d->DatePicker(QStringLiteral("Keterangan"))->Date(), c.shown);
         const QString code = QStringLiteral("D%1").arg(++n);
         d->TextBox(QStringLiteral("Kode"))->setText(code);
         d->TextBox(QStringLiteral("Nama"))->setText(QStringLiteral("tanggal"));

@@ -1,0 +1,82 @@
+#include "forms/date_box.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+#include "core/regional_settings.h"
+#include "platform/clock/clock.h"
+
+namespace forms {
+
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
+    // Month, day and year as far as they are typed; whether they make a date is the save's
+    // question, so that a half-typed date is still there to be corrected.
+    static const QRegularExpression typed(
+        QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?"));
+    setValidator(new QRegularExpressionValidator(typed, this));
+    setMaxLength(10);
+    QAction* drop =
+        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    drop->setToolTip(QStringLiteral("Kalender"));
+    connect(drop, &QAction::triggered, this, &DateBox::ShowCalendar);
+}
+
+QDate DateBox::Date() const {
+    const std::optional<QDate> date = core::ParseUsDate(text());
+    if (!date || *date < first_ || *date > last_) return {};
+    return *date;
+}
+
+void DateBox::SetDate(const QDate& date) {
+    setText(date.isValid() ? core::UsShortDate(date) : QString());
+}
+
+bool DateBox::IsEmpty() const { return text().trimmed().isEmpty(); }
+
+void DateBox::SetRange(const QDate& first, const QDate& last) {
+    first_ = first;
+    last_ = last;
+}
+
+void DateBox::ShowCalendar() {
+    if (!calendar_) {
+        calendar_ = new QCalendarWidget(this);
+        calendar_->setWindowFlags(Qt::Popup);
+        connect(calendar_, &QCalendarWidget::clicked, this, &DateBox::picked);
+        connect(calendar_, &QCalendarWidget::activated, this, &DateBox::picked);
+    }
+    calendar_->setDateRange(first_, last_);
+    const QDate held = Date();
+    const QDate shown = held.isValid() ? held : platform::Today();
+    calendar_->setSelectedDate(shown);
+    calendar_->setCurrentPage(shown.year(), shown.month());
+    calendar_->adjustSize();
+    calendar_->move(mapToGlobal(QPoint(0, height())));
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+void DateBox::picked(const QDate& date) {
+    calendar_->hide();
+    SetDate(date);
+    setFocus(Qt::PopupFocusReason);
+    selectAll();
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event) {
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_F4 || altDown) {
+        ShowCalendar();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && mayBeEmpty_) {
+        clear();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace forms

@@ -2,6 +2,9 @@
 // The bill add-and-edit dialog: the input dialog over TrsTagihan with four pick lists, the account
 // and student names looked up from their codes, and three dates that may stay empty.
 
+#include <QSet>
+#include <QString>
+
 #include "forms/input_form.h"
 
 namespace bills {
@@ -18,6 +21,14 @@ public:
     // The names of the codes in the code boxes, from MasterAkun and MasterSiswa.
     void TampilkanAkun();
     void TampilkanSiswa();
+
+    // Whether the user typed or picked in a code box (AkunKode, SiswaKode) since the dialog
+    // opened; what the list puts in it, and a pick list put back, are no change by the user.
+    bool CodeChangedByUser(const QString& column) const { return changedCodes_.contains(column); }
+    void NoteCodeChangedByUser(const QString& column) { changedCodes_.insert(column); }
+
+private:
+    QSet<QString> changedCodes_;
 };
 
 }  // namespace bills

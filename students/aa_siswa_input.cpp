@@ -1,5 +1,6 @@
 #include "students/aa_siswa_input.h"
 
+#include "controls/gloss_button.h"
 #include "students/aa_siswa_kategori.h"
 
 namespace students {
@@ -49,6 +50,16 @@ forms::InputDesign StudentInputDesign() {
         AaSiswaKategori::Open(owner, word);
     };
     return d;
+}
+
+AaSiswaInput::AaSiswaInput() : InputWindow(StudentInputDesign()) {
+    // The lookup buttons follow "Keluar" in the tab order, in their own order, not the rows'.
+    QWidget* previous = CmdKeluar;
+    for (const char* column : {"Kategori", "Agama", "TA", "JK", "Kelas"}) {
+        QWidget* button = LookupButton(QString::fromLatin1(column));
+        setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 }  // namespace students

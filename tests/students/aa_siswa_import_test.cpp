@@ -37,7 +37,7 @@ const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat",
                              "Kelas", "Kategori", "TA"};
 
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/workbooks/") + name);
+    return testing_support::FixturePath(QStringLiteral("workbooks/") + name);
 }
 
 class RecordedMainWindow final : public forms::MainWindow {

@@ -3,13 +3,30 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QStyleOption>
 
 #include "core/regional_settings.h"
 #include "platform/clock/clock.h"
 
 namespace forms {
+namespace {
+
+// The arrow the combo boxes beside the box drop their lists with.
+QIcon dropArrow(const QWidget& box) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(&box);
+    option.rect = pixmap.rect();
+    box.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &box);
+    return QIcon(pixmap);
+}
+
+}  // namespace
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     // Month, day and year as far as they are typed; whether they make a date is the save's
@@ -18,8 +35,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
         QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?"));
     setValidator(new QRegularExpressionValidator(typed, this));
     setMaxLength(10);
-    QAction* drop =
-        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = addAction(dropArrow(*this), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("Kalender"));
     connect(drop, &QAction::triggered, this, &DateBox::ShowCalendar);
 }
@@ -45,6 +61,7 @@ void DateBox::ShowCalendar() {
     if (!calendar_) {
         calendar_ = new QCalendarWidget(this);
         calendar_->setWindowFlags(Qt::Popup);
+        calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         connect(calendar_, &QCalendarWidget::clicked, this, &DateBox::picked);
         connect(calendar_, &QCalendarWidget::activated, this, &DateBox::picked);
     }

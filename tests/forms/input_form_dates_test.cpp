@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -214,8 +215,8 @@ TEST_F(InputFormDatesTest, DeleteEmptiesABoxThatMayBeEmptyAndAnEmptiedDateIsRefu
     }
 }
 
-// The calendar drops down from the box (F4 here) on the box's date, or on today's month while
-// the box is empty; a day chosen in it is the box's date.
+// The calendar drops down from the box (its arrow, F4 or Alt+Down) on the box's date, or on
+// today's month while the box is empty; a day chosen in it is the box's date.
 TEST_F(InputFormDatesTest, TheCalendarOpensOnTheBoxsDateOrTodayAndSetsTheDayChosen) {
     designEmptyDates = true;
     DatesDialog* d = Open(QStringLiteral("C1"));
@@ -224,7 +225,8 @@ TEST_F(InputFormDatesTest, TheCalendarOpensOnTheBoxsDateOrTodayAndSetsTheDayChos
     forms::DateBox* filled = d->DatePicker(QStringLiteral("Keterangan"));
     filled->SetDate(QDate(2012, 5, 14));
 
-    QTest::keyClick(empty, Qt::Key_F4);
+    ASSERT_EQ(empty->actions().size(), 1);
+    empty->actions().first()->trigger();  // the arrow at the box's right end
     ASSERT_NE(empty->Calendar(), nullptr);
     EXPECT_TRUE(empty->Calendar()->isVisible());
     EXPECT_EQ(empty->Calendar()->yearShown(), 2026);
@@ -233,9 +235,12 @@ TEST_F(InputFormDatesTest, TheCalendarOpensOnTheBoxsDateOrTodayAndSetsTheDayChos
     EXPECT_FALSE(empty->Calendar()->isVisible());
     EXPECT_EQ(empty->text(), QStringLiteral("12/24/2026"));
 
-    QTest::keyClick(filled, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(filled, Qt::Key_F4);
     ASSERT_NE(filled->Calendar(), nullptr);
     EXPECT_EQ(filled->Calendar()->selectedDate(), QDate(2012, 5, 14));
+    filled->Calendar()->hide();
+    QTest::keyClick(filled, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(filled->Calendar()->isVisible());
     emit filled->Calendar()->activated(QDate(2012, 5, 31));
     EXPECT_EQ(filled->text(), QStringLiteral("5/31/2012"));
 

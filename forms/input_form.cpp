@@ -290,10 +290,13 @@ bool InputForm::checkedWithHooks(const QString& codeMessage) {
 }
 
 // A date box holds a whole date of its range, or nothing where the record may lack the date:
-// a date typed in part, or one that does not exist, is not saved as some other date.
+// a date typed in part, or one that does not exist, is not saved as some other date. An edit
+// does not write a box the user left alone, so it does not check it either.
 bool InputForm::datesChecked() {
+    const bool editing = !CmdSimpanEdit->isHidden();  // the visible save button is the mode
     for (const InputField& field : design_.fields) {
         if (field.kind != FieldKind::Date) continue;
+        if (editing && !dateTouched_[field.column]) continue;
         DateBox* box = DatePicker(field.column);
         if (box->Date().isValid() || DateEmpty(field.column)) continue;
         const QString name = !field.boxName.isEmpty() ? field.boxName

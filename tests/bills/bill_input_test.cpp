@@ -221,6 +221,23 @@ TEST_F(BillInputTest, DatesTypedByKeysAreSavedAndPartialOrImpossibleOnesRefusedN
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // An edit neither checks nor writes a box left alone: a stored date before the first day a
+    // box takes is kept, and refused only once the user types it again.
+    Add({"LAMA", "Tagihan lama", "7A", "", "", "", "", "", "", "", "", "", "", "", "1500-01-01", ""});
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Edit(list, "LAMA");
+    Type(d, "Nama", "Tagihan lama (koreksi)");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("WHERE Kode = 'LAMA'").value(0).section('|', 1, 1), "Tagihan lama (koreksi)");
+    EXPECT_EQ(Stored("WHERE Kode = 'LAMA'").value(0).section('|', 14, 14), "1500-01-01");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = Edit(list, "LAMA");
+    TypeKeys(d, "TanggalJT", "1/1/1500");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
+    EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("Tanggal JT")));
 }
 
 TEST_F(BillInputTest, EditOpensWithTheStoredNamesAndAFocusLooksThemUpAgain) {

@@ -23,6 +23,7 @@ QIcon dropArrow(const QWidget& box) {
     option.initFrom(&box);
     option.rect = pixmap.rect();
     box.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &box);
+    painter.end();
     return QIcon(pixmap);
 }
 
@@ -36,7 +37,6 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(typed, this));
     setMaxLength(10);
     QAction* drop = addAction(dropArrow(*this), QLineEdit::TrailingPosition);
-    drop->setToolTip(QStringLiteral("Kalender"));
     connect(drop, &QAction::triggered, this, &DateBox::ShowCalendar);
 }
 

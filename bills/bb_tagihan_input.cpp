@@ -93,7 +93,7 @@ forms::InputDesign BillInputDesign() {
 }
 
 void BbTagihanInput::OpenForAdd(forms::ListForm& list) {
-    DatePicker(QStringLiteral("Tanggal"))->SetDate(platform::Today());
+    DatePicker(QStringLiteral("Tanggal"))->setDate(platform::Today());
     InputWindow::OpenForAdd(list);
 }
 

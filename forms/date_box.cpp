@@ -37,27 +37,27 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QRegularExpressionValidator(typed, this));
     setMaxLength(10);
     QAction* drop = addAction(dropArrow(*this), QLineEdit::TrailingPosition);
-    connect(drop, &QAction::triggered, this, &DateBox::ShowCalendar);
+    connect(drop, &QAction::triggered, this, &DateBox::showCalendar);
 }
 
-QDate DateBox::Date() const {
-    const std::optional<QDate> date = core::ParseUsDate(text());
-    if (!date || *date < first_ || *date > last_) return {};
-    return *date;
+QDate DateBox::date() const {
+    const std::optional<QDate> typed = core::ParseUsDate(text());
+    if (!typed || *typed < first_ || *typed > last_) return {};
+    return *typed;
 }
 
-void DateBox::SetDate(const QDate& date) {
+void DateBox::setDate(const QDate& date) {
     setText(date.isValid() ? core::UsShortDate(date) : QString());
 }
 
-bool DateBox::IsEmpty() const { return text().trimmed().isEmpty(); }
+bool DateBox::isEmpty() const { return text().trimmed().isEmpty(); }
 
-void DateBox::SetRange(const QDate& first, const QDate& last) {
+void DateBox::setRange(const QDate& first, const QDate& last) {
     first_ = first;
     last_ = last;
 }
 
-void DateBox::ShowCalendar() {
+void DateBox::showCalendar() {
     if (!calendar_) {
         calendar_ = new QCalendarWidget(this);
         calendar_->setWindowFlags(Qt::Popup);
@@ -66,7 +66,7 @@ void DateBox::ShowCalendar() {
         connect(calendar_, &QCalendarWidget::activated, this, &DateBox::picked);
     }
     calendar_->setDateRange(first_, last_);
-    const QDate held = Date();
+    const QDate held = date();
     const QDate shown = held.isValid() ? held : platform::Today();
     calendar_->setSelectedDate(shown);
     calendar_->setCurrentPage(shown.year(), shown.month());
@@ -78,7 +78,7 @@ void DateBox::ShowCalendar() {
 
 void DateBox::picked(const QDate& date) {
     calendar_->hide();
-    SetDate(date);
+    setDate(date);
     setFocus(Qt::PopupFocusReason);
     selectAll();
 }
@@ -86,7 +86,7 @@ void DateBox::picked(const QDate& date) {
 void DateBox::keyPressEvent(QKeyEvent* event) {
     const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
     if (event->key() == Qt::Key_F4 || altDown) {
-        ShowCalendar();
+        showCalendar();
         return;
     }
     if (event->key() == Qt::Key_Delete && mayBeEmpty_) {

@@ -21,18 +21,18 @@ public:
     explicit DateBox(QWidget* parent = nullptr);
 
     // The date the box holds: null while it is empty, partly typed, or not a date of its range.
-    QDate Date() const;
+    QDate date() const;
     // Shows a date in the box; a null date empties it.
-    void SetDate(const QDate& date);
-    bool IsEmpty() const;
+    void setDate(const QDate& date);
+    bool isEmpty() const;
     // The dates the box takes (the calendar offers no other).
-    void SetRange(const QDate& first, const QDate& last);
+    void setRange(const QDate& first, const QDate& last);
     // Whether Delete empties the box (a date the record may lack).
-    void SetMayBeEmpty(bool value) { mayBeEmpty_ = value; }
+    void setMayBeEmpty(bool value) { mayBeEmpty_ = value; }
 
     // Drops the calendar down, on the box's date or, without one, on today's month.
-    void ShowCalendar();
-    QCalendarWidget* Calendar() const { return calendar_; }
+    void showCalendar();
+    QCalendarWidget* calendar() const { return calendar_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -79,10 +79,10 @@ InputForm::InputForm(InputDesign design)
             case FieldKind::Date: {
                 auto* box = new DateBox(this);
                 box->setFont(textFont);
-                box->SetRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-                box->SetMayBeEmpty(design_.emptyDates);
+                box->setRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+                box->setMayBeEmpty(design_.emptyDates);
                 if (!design_.emptyDates)
-                    box->SetDate(design_.dateDefault.isValid() ? design_.dateDefault
+                    box->setDate(design_.dateDefault.isValid() ? design_.dateDefault
                                                                : platform::Today());
                 const QString column = field.column;
                 connect(box, &QLineEdit::textChanged, this,
@@ -163,7 +163,7 @@ controls::GlossButton* InputForm::LookupButton(const QString& column) const {
 
 bool InputForm::DateEmpty(const QString& column) const {
     const DateBox* box = DatePicker(column);
-    return design_.emptyDates && box && box->IsEmpty();
+    return design_.emptyDates && box && box->isEmpty();
 }
 
 QString InputForm::FieldText(const InputField& field) const {
@@ -172,14 +172,14 @@ QString InputForm::FieldText(const InputField& field) const {
         case FieldKind::Combo: return Combo(field.column)->Text();
         case FieldKind::Date:
             if (DateEmpty(field.column)) return {};
-            return core::UsShortDate(DatePicker(field.column)->Date());
+            return core::UsShortDate(DatePicker(field.column)->date());
     }
     return {};
 }
 
 QVariant InputForm::FieldValue(const InputField& field) const {
     if (field.kind == FieldKind::Date && field.dateStored == DateStored::IsoDate)
-        return db::DateText(DatePicker(field.column)->Date());
+        return db::DateText(DatePicker(field.column)->date());
     const QString text = FieldText(field);
     return field.written ? field.written(text) : QVariant(text);
 }
@@ -230,7 +230,7 @@ void InputForm::fill(const core::Record& record) {
             case FieldKind::Combo: Combo(field.column)->SetText(value.toString()); break;
             case FieldKind::Date:
                 if (std::optional<QDate> date = storedDate(value))
-                    DatePicker(field.column)->SetDate(*date);
+                    DatePicker(field.column)->setDate(*date);
                 break;
         }
     }
@@ -298,7 +298,7 @@ bool InputForm::datesChecked() {
         if (field.kind != FieldKind::Date) continue;
         if (editing && !dateTouched_[field.column]) continue;
         DateBox* box = DatePicker(field.column);
-        if (box->Date().isValid() || DateEmpty(field.column)) continue;
+        if (box->date().isValid() || DateEmpty(field.column)) continue;
         const QString name = !field.boxName.isEmpty() ? field.boxName
                              : !field.label.isEmpty() ? field.label
                                                       : field.column;

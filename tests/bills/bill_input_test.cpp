@@ -84,7 +84,7 @@ TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
     BbTagihan* list = OpenFilled();
     BbTagihanInput* d = Add(list);
     // A new bill is dated today; its due and paid dates are empty until set.
-    EXPECT_EQ(d->DatePicker("Tanggal")->Date(), QDate(2026, 12, 12));
+    EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2026, 12, 12));
     EXPECT_TRUE(d->DateEmpty("TanggalJT"));
     EXPECT_TRUE(d->DateEmpty("TanggalLunas"));
     EXPECT_EQ(d->DatePicker("TanggalJT")->text(), QString());
@@ -119,7 +119,7 @@ TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
     EXPECT_EQ(d->TextBox("SiswaNama")->text(), QStringLiteral("SITI AMINAH"));
     Type(d, "Jumlah", "15.000");
     Type(d, "Status", "ditunda");
-    d->DatePicker("TanggalJT")->SetDate(QDate(2027, 1, 31));
+    d->DatePicker("TanggalJT")->setDate(QDate(2027, 1, 31));
     d->CmdSimpan->Click();
     EXPECT_EQ(Stored("WHERE Kode = 'X''1'"),
               QStringList{"X'1|Denda O'Neil|7A|C03|KEGIATAN|bebas|s16|SITI AMINAH|15.000|||ditunda||"
@@ -136,7 +136,7 @@ TEST_F(BillInputTest, EditKeepsEmptyAndUntouchedDatesAndRewritesTheRow) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->CmdSimpan->isHidden());
     EXPECT_FALSE(d->CmdSimpanEdit->isHidden());
-    EXPECT_EQ(d->DatePicker("TanggalJT")->Date(), QDate(2020, 7, 15));
+    EXPECT_EQ(d->DatePicker("TanggalJT")->date(), QDate(2020, 7, 15));
     EXPECT_TRUE(d->DateEmpty("TanggalLunas"));  // unpaid: no paid date shown
     Type(d, "Nama", "Perbulan Juli 2020 Uang Buku Baru (s15 Budi Santoso)");
     d->CmdSimpanEdit->Click();
@@ -152,7 +152,7 @@ TEST_F(BillInputTest, EditKeepsEmptyAndUntouchedDatesAndRewritesTheRow) {
 
     // Setting the paid date writes it; Delete empties a date, which is then written empty.
     d = Edit(list, "202007A01S15");
-    d->DatePicker("TanggalLunas")->SetDate(QDate(2020, 7, 20));
+    d->DatePicker("TanggalLunas")->setDate(QDate(2020, 7, 20));
     d->DatePicker("TanggalJT")->setFocus();
     QTest::keyClick(d->DatePicker("TanggalJT"), Qt::Key_Delete);
     EXPECT_TRUE(d->DateEmpty("TanggalJT"));

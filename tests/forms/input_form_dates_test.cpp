@@ -110,8 +110,8 @@ TEST_F(InputFormDatesTest, ANewRecordShowsTheDesignsDateOrTodayAndWritesEachColu
         designDefault = c.designed;
         const QString code = QStringLiteral("D%1").arg(++n);
         DatesDialog* d = Open(code);
-        EXPECT_EQ(d->DatePicker(QStringLiteral("Tanggal"))->Date(), c.shown);
-        EXPECT_EQ(d->DatePicker(QStringLiteral("Keterangan"))->Date(), c.shown);
+        EXPECT_EQ(d->DatePicker(QStringLiteral("Tanggal"))->date(), c.shown);
+        EXPECT_EQ(d->DatePicker(QStringLiteral("Keterangan"))->date(), c.shown);
         EXPECT_EQ(d->DatePicker(QStringLiteral("Tanggal"))->text(), core::UsShortDate(c.shown));
         d->CmdSimpan->Click();
         EXPECT_EQ(DatesDialog::IfLoaded(), nullptr);
@@ -159,7 +159,7 @@ TEST_F(InputFormDatesTest, ADateTypedByKeysIsSavedAndAPartialOrImpossibleOneIsRe
         SCOPED_TRACE(c.keys);
         DatesDialog* d = Open(code);
         forms::DateBox* box = d->DatePicker(QString::fromLatin1(c.box));
-        box->SetDate(c.before);
+        box->setDate(c.before);
         box->selectAll();
         QTest::keyClicks(box, QString::fromLatin1(c.keys));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
@@ -192,7 +192,7 @@ TEST_F(InputFormDatesTest, DeleteEmptiesABoxThatMayBeEmptyAndAnEmptiedDateIsRefu
         const QString code = emptyDates ? QStringLiteral("E1") : QStringLiteral("E2");
         DatesDialog* d = Open(code);
         forms::DateBox* box = d->DatePicker(QStringLiteral("Tanggal"));
-        box->SetDate(QDate(2026, 8, 15));
+        box->setDate(QDate(2026, 8, 15));
         box->setCursorPosition(0);
         QTest::keyClick(box, Qt::Key_Delete);
         EXPECT_EQ(box->text(), emptyDates ? QString() : QStringLiteral("/15/2026"));
@@ -200,7 +200,7 @@ TEST_F(InputFormDatesTest, DeleteEmptiesABoxThatMayBeEmptyAndAnEmptiedDateIsRefu
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Backspace);
         EXPECT_TRUE(box->text().isEmpty());
-        d->DatePicker(QStringLiteral("Keterangan"))->SetDate(QDate(2026, 8, 16));
+        d->DatePicker(QStringLiteral("Keterangan"))->setDate(QDate(2026, 8, 16));
         const size_t messages = dialogs.messages().size();
         d->CmdSimpan->Click();
         if (emptyDates) {
@@ -223,25 +223,25 @@ TEST_F(InputFormDatesTest, TheCalendarOpensOnTheBoxsDateOrTodayAndSetsTheDayChos
     d->show();
     forms::DateBox* empty = d->DatePicker(QStringLiteral("Tanggal"));
     forms::DateBox* filled = d->DatePicker(QStringLiteral("Keterangan"));
-    filled->SetDate(QDate(2012, 5, 14));
+    filled->setDate(QDate(2012, 5, 14));
 
     ASSERT_EQ(empty->actions().size(), 1);
     empty->actions().first()->trigger();  // the arrow at the box's right end
-    ASSERT_NE(empty->Calendar(), nullptr);
-    EXPECT_TRUE(empty->Calendar()->isVisible());
-    EXPECT_EQ(empty->Calendar()->yearShown(), 2026);
-    EXPECT_EQ(empty->Calendar()->monthShown(), 12);
-    emit empty->Calendar()->clicked(QDate(2026, 12, 24));
-    EXPECT_FALSE(empty->Calendar()->isVisible());
+    ASSERT_NE(empty->calendar(), nullptr);
+    EXPECT_TRUE(empty->calendar()->isVisible());
+    EXPECT_EQ(empty->calendar()->yearShown(), 2026);
+    EXPECT_EQ(empty->calendar()->monthShown(), 12);
+    emit empty->calendar()->clicked(QDate(2026, 12, 24));
+    EXPECT_FALSE(empty->calendar()->isVisible());
     EXPECT_EQ(empty->text(), QStringLiteral("12/24/2026"));
 
     QTest::keyClick(filled, Qt::Key_F4);
-    ASSERT_NE(filled->Calendar(), nullptr);
-    EXPECT_EQ(filled->Calendar()->selectedDate(), QDate(2012, 5, 14));
-    filled->Calendar()->hide();
+    ASSERT_NE(filled->calendar(), nullptr);
+    EXPECT_EQ(filled->calendar()->selectedDate(), QDate(2012, 5, 14));
+    filled->calendar()->hide();
     QTest::keyClick(filled, Qt::Key_Down, Qt::AltModifier);
-    EXPECT_TRUE(filled->Calendar()->isVisible());
-    emit filled->Calendar()->activated(QDate(2012, 5, 31));
+    EXPECT_TRUE(filled->calendar()->isVisible());
+    emit filled->calendar()->activated(QDate(2012, 5, 31));
     EXPECT_EQ(filled->text(), QStringLiteral("5/31/2012"));
 
     d->CmdSimpan->Click();

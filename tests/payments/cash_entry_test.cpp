@@ -119,7 +119,7 @@ TEST_F(CashEntryTest, AddChecksTheTrimmedCodeAndTheNameThenStoresElevenColumnsAs
     EXPECT_EQ(d->CmdSimpan->geometry(), d->CmdSimpanEdit->geometry());
     EXPECT_EQ(d->CmdKeluar->geometry(), forms::PxRect(6480, 6000, 1215, 375));
     EXPECT_EQ(main.locks, std::vector<bool>{true});
-    EXPECT_EQ(d->DatePicker("Tanggal")->Date(), QDate(2026, 12, 12));  // today
+    EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2026, 12, 12));  // today
 
     struct Check {
         const char *code, *name, *message;
@@ -194,7 +194,7 @@ TEST_F(CashEntryTest, EditOfAPaymentEntryWritesElevenColumnsAndKeepsTheOthers) {
             EXPECT_EQ(Shown(d, kWritten[i]), shown[i]) << kWritten[i].toStdString();
         }
     }
-    EXPECT_EQ(d->DatePicker("Tanggal")->Date(), QDate(2026, 12, 12));
+    EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2026, 12, 12));
 
     // A new code (typed with a blank) moves the entry; the row is rewritten where it stands.
     Type(d, "Kode", "T-0701-X ");
@@ -229,13 +229,13 @@ TEST_F(CashEntryTest, AnEditKeepsAStoredMomentUnlessThePickerChanges) {
     DdJurnalKasInput* d = Edit(list, "K-2");  // stored as " K-2 ", dated with a time
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Shown(d, "Kode"), QStringLiteral("K-2"));
-    EXPECT_EQ(d->DatePicker("Tanggal")->Date(), QDate(2026, 12, 12));
+    EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2026, 12, 12));
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(Stored("K-2").value(2).toString(), QStringLiteral("2026-12-12 09:15:00"));
     EXPECT_TRUE(Stored(" K-2 ").isEmpty());  // the code is stored trimmed now
 
     d = Edit(list, "K-2");
-    d->DatePicker("Tanggal")->SetDate(QDate(2026, 12, 1));
+    d->DatePicker("Tanggal")->setDate(QDate(2026, 12, 1));
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(Stored("K-2").value(2).toString(), QStringLiteral("2026-12-01"));
     EXPECT_EQ(list->SelectedListRow()->cells.value(2), QStringLiteral("12/1/2026"));
@@ -364,7 +364,7 @@ TEST_F(CashEntryTest, AnAddAfterAnEditStartsFromTodayAndEmptyFields) {
             EXPECT_EQ(Shown(d, column), QString()) << column.toStdString();
         }
     }
-    EXPECT_EQ(d->DatePicker("Tanggal")->Date(), QDate(2027, 1, 4));
+    EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2027, 1, 4));
 }
 
 TEST_F(CashEntryTest, BecomingActiveHidesTheJournalsStatusLine) {

@@ -55,7 +55,7 @@ TEST_F(StudentInputTest, AddChecksCodeAndNameThenStoresEveryFieldAsTyped) {
     EXPECT_FALSE(d->CmdSimpan->isHidden());
     EXPECT_TRUE(d->CmdSimpanEdit->isHidden());
     EXPECT_EQ(main.locks, std::vector<bool>{true});
-    EXPECT_EQ(d->DatePicker(QStringLiteral("TL"))->Date(), QDate(2020, 7, 3));
+    EXPECT_EQ(d->DatePicker(QStringLiteral("TL"))->date(), QDate(2020, 7, 3));
 
     struct Check {
         QString code, name, message;
@@ -123,7 +123,7 @@ TEST_F(StudentInputTest, EditFindsTheStoredKeyAndRewritesTheRowWithTheKeyNowStor
     EXPECT_FALSE(d->CmdSimpanEdit->isHidden());
     EXPECT_EQ(d->TextBox("Kode")->text(), QStringLiteral("S01"));
     EXPECT_EQ(d->Combo("Agama")->Text(), QStringLiteral("Islam"));
-    EXPECT_EQ(d->DatePicker("TL")->Date(), QDate(2011, 1, 2));
+    EXPECT_EQ(d->DatePicker("TL")->date(), QDate(2011, 1, 2));
 
     Type(d, "Kode", " S11");
     Type(d, "Nama", "Ani Lestari");
@@ -151,12 +151,12 @@ TEST_F(StudentInputTest, EditKeepsABirthDateThatIsNoDateUnlessThePickerChanges) 
     for (const char* code : {"S03", "S07"}) {  // empty, and not a date
         const QVariant before = stored(code).value(4);
         AaSiswaInput* d = Edit(list, code);
-        EXPECT_EQ(d->DatePicker("TL")->Date(), QDate(2020, 7, 3));
+        EXPECT_EQ(d->DatePicker("TL")->date(), QDate(2020, 7, 3));
         d->CmdSimpanEdit->Click();
         EXPECT_EQ(stored(code).value(4), before) << code;
     }
     AaSiswaInput* d = Edit(list, "S07");
-    d->DatePicker("TL")->SetDate(QDate(2012, 12, 31));
+    d->DatePicker("TL")->setDate(QDate(2012, 12, 31));
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(stored("S07").value(4).toString(), QStringLiteral("12/31/2012"));
     EXPECT_EQ(list->SelectedListRow()->cells.value(4), QStringLiteral("12/31/2012"));
@@ -202,8 +202,9 @@ TEST_F(StudentInputTest, ABirthDateTypedByKeysIsStoredAndAPartialOneIsRefused) {
         if (c.stored) {
             EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
             EXPECT_EQ(stored(code).value(4).toString(), QString::fromLatin1(c.stored));
-            if (c.student)  // the edited row is rewritten in place
+            if (c.student) {  // the edited row is rewritten in place
                 EXPECT_EQ(list->SelectedListRow()->cells.value(4), QString::fromLatin1(c.stored));
+            }
         } else {
             ASSERT_EQ(dialogs.messages().size(), messages + 1);
             EXPECT_EQ(dialogs.messages().back().text,

@@ -49,13 +49,16 @@ forms::ListDesign FeeAccountListDesign() {
         {QStringLiteral("TA"), QStringLiteral("TA")},
     };
     d.importShown = false;
-    // The account filter comes before the class filter in the tab order, though it stands right
-    // of it.
+    // "Tutup" leads to the export and import buttons before the filters, and the account filter
+    // comes before the class filter, though it stands right of it.
     d.addControls = [](forms::ListForm& list) {
-        QWidget::setTabOrder(list.CmdKeluar, list.Filter(1));
-        QWidget::setTabOrder(list.Filter(1), list.Filter(0));
-        QWidget::setTabOrder(list.Filter(0), list.Filter(2));
-        QWidget::setTabOrder(list.Filter(2), list.Filter(3));
+        QWidget* previous = list.CmdKeluar;
+        for (QWidget* next : std::initializer_list<QWidget*>{list.CmdEksport, list.CmdImport,
+                                                             list.Filter(1), list.Filter(0),
+                                                             list.Filter(2), list.Filter(3)}) {
+            QWidget::setTabOrder(previous, next);
+            previous = next;
+        }
     };
     return d;
 }

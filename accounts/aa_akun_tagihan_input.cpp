@@ -104,7 +104,8 @@ AaAkunTagihanInput::AaAkunTagihanInput() : InputWindow(FeeAccountInputDesign()) 
     QWidget* previous = akunKode;
     for (QWidget* next : std::initializer_list<QWidget*>{
              kelas, kategori, ta, TextBox(kJumlah), CmdSimpan, CmdSimpanEdit, CmdKeluar,
-             TextBox(kKode), TextBox(kNama), TextBox(kAkunNama)}) {
+             TextBox(kKode), TextBox(kNama), LookupButton(kTA), LookupButton(kKelas),
+             TextBox(kAkunNama)}) {
         setTabOrder(previous, next);
         previous = next;
     }

@@ -9,9 +9,11 @@
 namespace bills {
 namespace {
 
-// The name box takes the name of the code in the code box: emptied when no row has the code,
-// left as it is when the table cannot be read.
-void lookUpName(forms::InputForm& dialog, const QString& codeColumn, const QString& table,
+// The name box takes the name of the code in the code box. A code that no row has empties it
+// only when the user typed or picked that code: a bill keeps the name stored with it when its
+// account or student is gone from the master table. The name is left as it is when the table
+// cannot be read.
+void lookUpName(BbTagihanInput& dialog, const QString& codeColumn, const QString& table,
                 const QString& nameColumn) {
     const QString code = core::TrimBlanks(dialog.Combo(codeColumn)->Text());
     db::Query query = core::Conn.Prepare(
@@ -19,19 +21,29 @@ void lookUpName(forms::InputForm& dialog, const QString& codeColumn, const QStri
     if (!query.IsValid()) return;
     const bool found = query.Next();
     if (!query.Error().isEmpty()) return;
-    dialog.TextBox(nameColumn)->setText(found ? query.Text(0) : QString());
+    if (found)
+        dialog.TextBox(nameColumn)->setText(query.Text(0));
+    else if (dialog.CodeChangedByUser(codeColumn))
+        dialog.TextBox(nameColumn)->clear();
 }
 
 void addLookups(forms::InputForm& form) {
     auto& dialog = static_cast<BbTagihanInput&>(form);
     for (const char* column : {"AkunKode", "SiswaKode"}) {
-        forms::ComboBox* box = dialog.Combo(QString::fromLatin1(column));
-        const bool account = QLatin1String(column) == QLatin1String("AkunKode");
+        const QString name = QString::fromLatin1(column);
+        forms::ComboBox* box = dialog.Combo(name);
+        const bool account = name == QLatin1String("AkunKode");
         auto lookUp = [&dialog, account] {
             forms::IgnoringFailures([&] { account ? dialog.TampilkanAkun() : dialog.TampilkanSiswa(); });
         };
+        // Typing edits the text before the box reports the change that looks the name up.
+        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, &dialog,
+                         [&dialog, name] { dialog.NoteCodeChangedByUser(name); });
         QObject::connect(box, &forms::ComboBox::Change, &dialog, lookUp);
-        QObject::connect(box, &forms::ComboBox::Click, &dialog, lookUp);
+        QObject::connect(box, &forms::ComboBox::Click, &dialog, [&dialog, name, lookUp] {
+            dialog.NoteCodeChangedByUser(name);
+            lookUp();
+        });
     }
 }
 

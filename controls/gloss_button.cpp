@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <array>
+#include <utility>
 
 namespace controls {
 namespace {
@@ -280,7 +281,9 @@ void GlossButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    if (enabled_) PressLook(1, 0, 0, 0);  // each repeated key-down presses again
+    if (!enabled_) return;
+    enterPressed_ = event->key();
+    PressLook(1, 0, 0, 0);  // each repeated key-down presses again
 }
 
 void GlossButton::keyReleaseEvent(QKeyEvent* event) {
@@ -291,6 +294,11 @@ void GlossButton::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     // A held key repeats as release and press pairs; only the real release clicks.
     if (event->isAutoRepeat() || !enabled_) return;
+    // Only the release of an Enter pressed on the button clicks it. The press of a release that
+    // arrives alone went elsewhere: it closed the message box or the file dialog that this
+    // button's click opened, and must not click again.
+    const bool pressedHere = std::exchange(enterPressed_, 0) == event->key();
+    if (!pressedHere) return;
     ReleaseLook(1, 0, 0, 0);
     emit Click();
 }
@@ -345,6 +353,7 @@ void GlossButton::focusInEvent(QFocusEvent* event) {
 void GlossButton::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     hasFocus_ = false;
+    enterPressed_ = 0;  // an Enter pressed before the focus left is not this button's any more
     if (enabled_ && !checked_) Redraw(kNormal);
 }
 

@@ -179,6 +179,7 @@ private:
     bool propertiesLoaded_ = false;
     bool trackLeave_ = false;
     bool leftPressed_ = false;  // a left press on the button that its release may turn into a click
+    int enterPressed_ = 0;      // the Enter key pressed on the button, whose release clicks it
     int cornerRadius_ = 0;
     QRegion paintRegion_;
     QImage image_;

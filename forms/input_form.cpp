@@ -1,8 +1,6 @@
 #include "forms/input_form.h"
 
-#include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
@@ -37,39 +35,12 @@ std::optional<QDate> storedDate(const QVariant& value) {
     return std::nullopt;
 }
 
-// The date an empty picker holds, shown as a blank; the day before the first date a picker takes.
-const QDate kNoDate(1600, 12, 31);
-
-// A date picker that may be empty: Delete or Backspace empties it, and its calendar opens on the
-// current month while it is empty.
-class EmptyableDateEdit final : public QDateEdit {
-public:
-    explicit EmptyableDateEdit(QWidget* parent) : QDateEdit(parent) {
-        setSpecialValueText(QStringLiteral(" "));
-    }
-    void Arm() {
-        setMinimumDate(kNoDate);
-        setDate(kNoDate);
-        if (QCalendarWidget* calendar = calendarWidget()) calendar->installEventFilter(this);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-            setDate(kNoDate);
-            return;
-        }
-        QDateEdit::keyPressEvent(event);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && date() == kNoDate)
-            if (auto* calendar = qobject_cast<QCalendarWidget*>(watched)) {
-                const QDate today = platform::Today();
-                calendar->setCurrentPage(today.year(), today.month());
-            }
-        return QDateEdit::eventFilter(watched, event);
-    }
-};
+// Refuses a date box that holds no whole date, naming the box.
+QString dateRefusedMessage(const QString& box) {
+    return QStringLiteral("    Isikan %1 dengan tanggal yang benar (bulan/tanggal/tahun, misalnya "
+                          "8/15/2026)   ")
+        .arg(box);
+}
 
 }  // namespace
 
@@ -105,19 +76,17 @@ InputForm::InputForm(InputDesign design)
                 break;
             }
             case FieldKind::Date: {
-                QDateEdit* picker =
-                    design_.emptyDates ? new EmptyableDateEdit(this) : new QDateEdit(this);
-                picker->setFont(textFont);
-                picker->setCalendarPopup(true);
-                picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-                picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-                picker->setDate(design_.dateDefault.isValid() ? design_.dateDefault
-                                                              : platform::Today());
-                if (design_.emptyDates) static_cast<EmptyableDateEdit*>(picker)->Arm();
+                auto* box = new DateBox(this);
+                box->setFont(textFont);
+                box->setRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+                box->setMayBeEmpty(design_.emptyDates);
+                if (!design_.emptyDates)
+                    box->setDate(design_.dateDefault.isValid() ? design_.dateDefault
+                                                               : platform::Today());
                 const QString column = field.column;
-                connect(picker, &QDateEdit::dateChanged, this,
+                connect(box, &QLineEdit::textChanged, this,
                         [this, column] { dateTouched_[column] = true; });
-                control = picker;
+                control = box;
                 break;
             }
         }
@@ -181,9 +150,9 @@ ComboBox* InputForm::Combo(const QString& column) const {
     return it == controls_.end() ? nullptr : qobject_cast<ComboBox*>(it->second);
 }
 
-QDateEdit* InputForm::DatePicker(const QString& column) const {
+DateBox* InputForm::DatePicker(const QString& column) const {
     auto it = controls_.find(column);
-    return it == controls_.end() ? nullptr : qobject_cast<QDateEdit*>(it->second);
+    return it == controls_.end() ? nullptr : qobject_cast<DateBox*>(it->second);
 }
 
 controls::GlossButton* InputForm::LookupButton(const QString& column) const {
@@ -192,8 +161,8 @@ controls::GlossButton* InputForm::LookupButton(const QString& column) const {
 }
 
 bool InputForm::DateEmpty(const QString& column) const {
-    const QDateEdit* picker = DatePicker(column);
-    return design_.emptyDates && picker && picker->date() == kNoDate;
+    const DateBox* box = DatePicker(column);
+    return design_.emptyDates && box && box->isEmpty();
 }
 
 QString InputForm::FieldText(const InputField& field) const {
@@ -343,8 +312,29 @@ void InputForm::failed(const core::WriteFailure& failure) {
 
 bool InputForm::checkedWithHooks(const QString& codeMessage) {
     if (design_.beforeSave) design_.beforeSave(*this);
-    if (!checked(codeMessage) || !moneyChecked()) return false;
+    if (!checked(codeMessage) || !datesChecked() || !moneyChecked()) return false;
     return !design_.saveCheck || design_.saveCheck(*this);
+}
+
+// A date box holds a whole date of its range, or nothing where the record may lack the date:
+// a date typed in part, or one that does not exist, is not saved as some other date. An edit
+// does not write a box the user left alone, so it does not check it either.
+bool InputForm::datesChecked() {
+    const bool editing = !CmdSimpanEdit->isHidden();  // the visible save button is the mode
+    for (const InputField& field : design_.fields) {
+        if (field.kind != FieldKind::Date) continue;
+        if (editing && !dateTouched_[field.column]) continue;
+        DateBox* box = DatePicker(field.column);
+        if (box->date().isValid() || DateEmpty(field.column)) continue;
+        const QString name = !field.boxName.isEmpty() ? field.boxName
+                             : !field.label.isEmpty() ? field.label
+                                                      : field.column;
+        message(dateRefusedMessage(name));
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void InputForm::CmdSimpan_Click() {

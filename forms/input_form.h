@@ -12,7 +12,6 @@
 // and the list's design says inputDialog = [] { return AaSiswaInput::Instance(); }.
 
 #include <QDate>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,6 +26,7 @@
 #include "core/money.h"
 #include "core/records.h"
 #include "forms/combo_box.h"
+#include "forms/date_box.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
 #include "forms/single_window.h"
@@ -70,6 +70,8 @@ struct InputField {
     std::function<QVariant(const QString& text)> written = {};
     int labelLeft = 360;        // twips; the label stands on the control's Top
     std::optional<MoneyInput> money = {};  // set for an amount of money
+    // How a message names the control, where its label does not name it alone.
+    QString boxName = {};
 };
 
 struct InputDesign {
@@ -85,9 +87,9 @@ struct InputDesign {
     int saveLeft = 1800, buttonsTop = 0, keluarLeft = 0;  // twips
     // What the date pickers show on a new record; a null date: today, when the dialog loads.
     QDate dateDefault = QDate(2020, 7, 3);
-    // Date pickers that may hold no date (the date columns of a table): they open empty and show a
-    // blank while empty, an empty picker writes no date, and Delete empties a picker again. Off:
-    // every picker holds dateDefault until something sets it.
+    // Date boxes that may hold no date (the date columns of a table): they open empty, an empty
+    // box writes no date, and Delete empties a box again. Off: every box holds dateDefault until
+    // something sets it, and a save refuses a box left empty.
     bool emptyDates = false;
 
     // Opens the lookup-list editor on the table a lookup button names, owned by this dialog.
@@ -128,8 +130,8 @@ public:
     // The field controls by column name.
     QLineEdit* TextBox(const QString& column) const;
     ComboBox* Combo(const QString& column) const;
-    QDateEdit* DatePicker(const QString& column) const;
-    // Whether a date picker holds no date (only with the design's emptyDates).
+    DateBox* DatePicker(const QString& column) const;
+    // Whether a date box holds no date (only with the design's emptyDates).
     bool DateEmpty(const QString& column) const;
     controls::GlossButton* LookupButton(const QString& column) const;
     // What the control shows, and what a save writes for it.
@@ -160,6 +162,7 @@ private:
     QString keyLabel() const;  // the code's label, naming it in a message
     // The one message of a save that failed, whatever the dialog.
     void failed(const core::WriteFailure& failure);
+    bool datesChecked();
     void message(const QString& text);
 
     InputDesign design_;
@@ -167,8 +170,8 @@ private:
     std::map<QString, controls::GlossButton*> lookupButtons_;
     QPointer<ListForm> list_;
     std::unique_ptr<MainWindowLock> lock_;
-    // Which date pickers the user changed since the record filled them: an edit keeps the
-    // stored date of an untouched picker.
+    // Which date boxes the user changed since the record filled them: an edit keeps the
+    // stored date of an untouched box.
     std::map<QString, bool> dateTouched_;
 };
 

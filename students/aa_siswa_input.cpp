@@ -1,5 +1,6 @@
 #include "students/aa_siswa_input.h"
 
+#include "controls/gloss_button.h"
 #include "students/aa_siswa_kategori.h"
 
 namespace students {
@@ -26,12 +27,18 @@ forms::InputDesign StudentInputDesign() {
         return forms::InputField{QString::fromLatin1(column), FieldKind::Text,
                                  QRect(1800, top, width, 360), QString::fromLatin1(label)};
     };
+    // The date of birth stands on the row labelled "TTL", beside the place of birth.
+    auto birthDate = [] {
+        forms::InputField f{QStringLiteral("TL"), FieldKind::Date, QRect(5160, 1800, 2655, 375)};
+        f.boxName = QStringLiteral("Tanggal Lahir");
+        return f;
+    };
     d.fields = {
         text("Kode", 360, 3135, "Kode (NoInduk)"),
         text("Nama", 840, 6015, "Nama Siswa"),
         pick("JK", 1320, "Jenis Kelamin", "MasterJK"),
         text("T", 1800, 3135, "TTL"),
-        {QStringLiteral("TL"), FieldKind::Date, QRect(5160, 1800, 2655, 375)},
+        birthDate(),
         pick("Agama", 2280, "Agama", "MasterAgama"),
         text("Alamat", 2760, 6015, "Alamat"),
         text("Keterangan", 3240, 6015, "Keterangan"),
@@ -43,6 +50,16 @@ forms::InputDesign StudentInputDesign() {
         AaSiswaKategori::Open(owner, word);
     };
     return d;
+}
+
+AaSiswaInput::AaSiswaInput() : InputWindow(StudentInputDesign()) {
+    // The lookup buttons follow "Keluar" in the tab order, in their own order, not the rows'.
+    QWidget* previous = CmdKeluar;
+    for (const char* column : {"Kategori", "Agama", "TA", "JK", "Kelas"}) {
+        QWidget* button = LookupButton(QString::fromLatin1(column));
+        setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 }  // namespace students

@@ -10,7 +10,7 @@ forms::InputDesign StudentInputDesign();
 
 class AaSiswaInput : public forms::InputWindow<AaSiswaInput> {
 public:
-    AaSiswaInput() : InputWindow(StudentInputDesign()) {}
+    AaSiswaInput();
 };
 
 }  // namespace students

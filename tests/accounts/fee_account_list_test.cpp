@@ -1,8 +1,12 @@
 // The fee-account list: four filters applied together, their entries taken from the fee accounts,
 // Null fields, the search over code, name and period kind, amounts shown as stored, the delete
-// listing of eight values and the export of what the filters select.
+// listing of eight values, the export of what the filters select, and Enter on the export button
+// exporting once.
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
 
 #include "accounts/aa_akun_tagihan.h"
 #include "controls/gloss_button.h"
@@ -105,6 +109,24 @@ TEST_F(FeeAccountListTest, DeleteListsTheEightValuesInColumnOrder) {
                              "Pertahun\r\n2020\r\n\r\n\r\nJika yakin HAPUS silakan klik YES\r\n\r\n"));
     EXPECT_EQ(Column(*list, 1).size(), 4);  // No to the second question: nothing gone
     EXPECT_EQ(Values(QStringLiteral("SELECT COUNT(*) FROM MasterAkunTagihan")), QStringList{"4"});
+}
+
+// Enter on "Eksport ke Excel" exports once. Its click ends in a message (no program opens the
+// workbook here); the Enter that closes that message goes down in the message box and comes up
+// on the button again, which must not export a second time.
+TEST_F(FeeAccountListTest, TheEnterThatClosesTheExportsMessageDoesNotExportAgain) {
+    AaAkunTagihan* list = OpenFilled();
+    desktop.failOpening();
+    const std::vector<QWidget*> reached = ts::TabFrom(list->CmdKeluar, 1);
+    ASSERT_EQ(reached, std::vector<QWidget*>{list->CmdEksport});
+    QTest::keyPress(list->CmdEksport, Qt::Key_Return);
+    QTest::keyRelease(list->CmdEksport, Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    for (int closed = 0; closed < 3; ++closed)  // each further message closed with Enter
+        QTest::keyRelease(list->CmdEksport, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(QDir(desktop.folder()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
+    EXPECT_EQ(desktop.opened().size(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The cash-account and fee-account windows' parameters as their instance tables must give them,
-// and what the windows built from them add: the designed lists, the fee dialog's tab order,
-// colours and lookup buttons.
+// and what the windows built from them add: the designed lists, the tab orders of the lists and
+// the fee dialog (pressing Tab), colours and lookup buttons.
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,6 @@ namespace {
 namespace ts = testing_support;
 using core::CellDisplay;
 using forms::FieldKind;
-
-// The next widget the Tab key reaches among `parent`'s own controls.
-QWidget* nextTab(QWidget* w, const QWidget* parent) {
-    do {
-        w = w->nextInFocusChain();
-    } while (w->parentWidget() != parent || !(w->focusPolicy() & Qt::TabFocus));
-    return w;
-}
 
 TEST(AccountWindowParameters, ListsAreThoseOfTheirTables) {
     ts::ExpectListParameters(
@@ -90,6 +82,9 @@ class AccountWindowsBuilt : public ts::MasterDataWindowTest {};
 TEST_F(AccountWindowsBuilt, CarryTheirDesignedListsTabOrderAndColours) {
     accounts::AaAkun* akun = accounts::AaAkun::Instance();
     EXPECT_TRUE(akun->CmdImport->isHidden());
+    // Tab from "Tutup": the category filter, then the export (the import button is hidden).
+    EXPECT_EQ(ts::TabFrom(akun->CmdKeluar, 2),
+              (std::vector<QWidget*>{akun->Filter(0), akun->CmdEksport}));
     akun->Tambah();
     accounts::AaAkunInput* akunInput = accounts::AaAkunInput::IfLoaded();
     ASSERT_NE(akunInput, nullptr);
@@ -99,11 +94,15 @@ TEST_F(AccountWindowsBuilt, CarryTheirDesignedListsTabOrderAndColours) {
 
     accounts::AaAkunTagihan* list = accounts::AaAkunTagihan::Instance();
     EXPECT_TRUE(list->CmdImport->isHidden());
-    // The account filter comes before the class filter.
-    EXPECT_EQ(nextTab(list->CmdKeluar, list), list->Filter(1));
-    EXPECT_EQ(nextTab(list->Filter(1), list), list->Filter(0));
-    EXPECT_EQ(nextTab(list->Filter(0), list), list->Filter(2));
-    EXPECT_EQ(nextTab(list->Filter(2), list), list->Filter(3));
+    // Tab from "Tutup": the export before the filters, and the account filter before the class
+    // filter; the import button, were it shown, between the export and the filters.
+    EXPECT_EQ(ts::TabFrom(list->CmdKeluar, 5),
+              (std::vector<QWidget*>{list->CmdEksport, list->Filter(1), list->Filter(0),
+                                     list->Filter(2), list->Filter(3)}));
+    list->CmdImport->show();
+    EXPECT_EQ(ts::TabFrom(list->CmdKeluar, 3),
+              (std::vector<QWidget*>{list->CmdEksport, list->CmdImport, list->Filter(1)}));
+    list->CmdImport->hide();
 
     list->Tambah();
     accounts::AaAkunTagihanInput* d = accounts::AaAkunTagihanInput::IfLoaded();
@@ -115,12 +114,13 @@ TEST_F(AccountWindowsBuilt, CarryTheirDesignedListsTabOrderAndColours) {
     EXPECT_EQ(d->LookupButton("TA")->objectName(), QStringLiteral("CmdTA"));
     EXPECT_EQ(d->CmdKeluar->geometry(), forms::PxRect(6480, 4560, 1215, 375));
 
-    const std::vector<QWidget*> order{
-        d->Combo("AkunKode"), d->Combo("Kelas"),  d->Combo("Kategori"),  d->Combo("TA"),
-        d->TextBox("Jumlah"), d->CmdSimpan,       d->CmdSimpanEdit,      d->CmdKeluar,
-        d->TextBox("Kode"),   d->TextBox("Nama"), d->TextBox("AkunNama")};
-    for (size_t i = 0; i + 1 < order.size(); ++i)
-        EXPECT_EQ(nextTab(order[i], d), order[i + 1]) << order[i]->objectName().toStdString();
+    // Tab from the account code, where the dialog opens (the edit's save button is hidden).
+    EXPECT_EQ(ts::TabFrom(d->Combo("AkunKode"), 12),
+              (std::vector<QWidget*>{d->Combo("Kelas"), d->Combo("Kategori"), d->Combo("TA"),
+                                     d->TextBox("Jumlah"), d->CmdSimpan, d->CmdKeluar,
+                                     d->TextBox("Kode"), d->TextBox("Nama"), d->LookupButton("TA"),
+                                     d->LookupButton("Kelas"), d->TextBox("AkunNama"),
+                                     d->Combo("AkunKode")}));
 
     const QColor window = forms::WinColor(0xFFE2C8);
     for (const char* filled : {"Kode", "Nama", "AkunNama"})

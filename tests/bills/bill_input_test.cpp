@@ -22,6 +22,7 @@ namespace {
 
 using core::MoneyFault;
 using testing_support::Type;
+using testing_support::TypeKeys;
 
 const auto enter = testing_support::Enter;
 
@@ -87,7 +88,7 @@ TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
     EXPECT_EQ(d->DatePicker("Tanggal")->date(), QDate(2026, 12, 12));
     EXPECT_TRUE(d->DateEmpty("TanggalJT"));
     EXPECT_TRUE(d->DateEmpty("TanggalLunas"));
-    EXPECT_EQ(d->DatePicker("TanggalJT")->text(), QStringLiteral(" "));
+    EXPECT_EQ(d->DatePicker("TanggalJT")->text(), QString());
 
     struct Check {
         QString code, name, message;
@@ -170,6 +171,77 @@ TEST_F(BillInputTest, EditKeepsEmptyAndUntouchedDatesAndRewritesTheRow) {
               QStringLiteral("2020-07-01|2020-08-15|2020-08-03 10:15:00"));
 }
 
+// The three date boxes take a date typed by keys, into an empty box or over a filled one; a
+// partial or impossible date refuses the save with a message naming the box and writes nothing.
+TEST_F(BillInputTest, DatesTypedByKeysAreSavedAndPartialOrImpossibleOnesRefusedNamingTheBox) {
+    struct Case {
+        const char* bill;  // null: a new bill
+        const char *column, *keys;
+        const char* stored;  // the column as stored after the save; null: refused
+        const char* box;     // the box the refusal names
+    } cases[] = {
+        {nullptr, "TanggalJT", "8/15/2026", "2026-08-15", ""},      // empty
+        {nullptr, "Tanggal", "5/14/2012", "2012-05-14", ""},        // filled with today
+        {"202007A01S15", "TanggalLunas", "8/3/2020", "2020-08-03", ""},
+        {"202007A01S15", "TanggalJT", "12/31/2020", "2020-12-31", ""},
+        {nullptr, "TanggalJT", "2/30/2026", nullptr, "Tanggal JT"},
+        {"202007A01S15", "TanggalLunas", "8/15", nullptr, "Tanggal Lunas"},
+        {"202007A01S15", "Tanggal", "7/1/20", nullptr, "Tanggan Tagihan"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.keys);
+        BbTagihan* list = OpenFilled();
+        const QStringList before = Stored();
+        BbTagihanInput* d = c.bill ? Edit(list, QString::fromLatin1(c.bill)) : Add(list);
+        ASSERT_NE(d, nullptr);
+        const QString code = c.bill ? QString::fromLatin1(c.bill) : QStringLiteral("N%1").arg(++n);
+        if (!c.bill) {
+            Type(d, "Kode", code);
+            Type(d, "Nama", "Denda");
+            Type(d, "Jumlah", "25000");
+        }
+        TypeKeys(d, QString::fromLatin1(c.column), QString::fromLatin1(c.keys));
+        const size_t messages = dialogs.messages().size();
+        c.bill ? d->CmdSimpanEdit->Click() : d->CmdSimpan->Click();
+        if (c.stored) {
+            EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+            EXPECT_EQ(Stored(QStringLiteral("WHERE Kode = '%1'").arg(code))
+                          .value(0)
+                          .split('|')
+                          .value(BillColumns().indexOf(QLatin1String(c.column))),
+                      QString::fromLatin1(c.stored));
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), messages + 1);
+            EXPECT_EQ(dialogs.messages().back().text,
+                      QStringLiteral("    Isikan %1 dengan tanggal yang benar (bulan/tanggal/tahun, "
+                                     "misalnya 8/15/2026)   ")
+                          .arg(QLatin1String(c.box)));
+            EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
+            EXPECT_EQ(Stored(), before);
+            d->Keluar();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // An edit neither checks nor writes a box left alone: a stored date before the first day a
+    // box takes is kept, and refused only once the user types it again.
+    Add({"LAMA", "Tagihan lama", "7A", "", "", "", "", "", "25000", "", "", "", "", "", "1500-01-01", ""});
+    BbTagihan* list = OpenFilled();
+    BbTagihanInput* d = Edit(list, "LAMA");
+    Type(d, "Nama", "Tagihan lama (koreksi)");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
+    EXPECT_EQ(Stored("WHERE Kode = 'LAMA'").value(0).section('|', 1, 1), "Tagihan lama (koreksi)");
+    EXPECT_EQ(Stored("WHERE Kode = 'LAMA'").value(0).section('|', 14, 14), "1500-01-01");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = Edit(list, "LAMA");
+    TypeKeys(d, "TanggalJT", "1/1/1500");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
+    EXPECT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("Tanggal JT")));
+}
+
 TEST_F(BillInputTest, EditOpensWithTheStoredNamesAndAFocusLooksThemUpAgain) {
     core::Conn.Execute(QStringLiteral("UPDATE MasterAkun SET Nama = 'BUKU PAKET' WHERE Kode = 'A01'"));
     BbTagihan* list = OpenFilled();
@@ -183,7 +255,7 @@ TEST_F(BillInputTest, EditOpensWithTheStoredNamesAndAFocusLooksThemUpAgain) {
         QString code, name;
     } cases[] = {{"b02", "SERAGAM"}, {"Z9", ""}, {" C03 ", "KEGIATAN"}, {"O'1", ""}};
     for (const Case& c : cases) {
-        Type(d, "AkunKode", c.code);
+        TypeKeys(d, "AkunKode", c.code);
         EXPECT_EQ(d->TextBox("AkunNama")->text(), c.name) << c.code.toStdString();
     }
     // The period and status boxes offer no list.
@@ -192,6 +264,46 @@ TEST_F(BillInputTest, EditOpensWithTheStoredNamesAndAFocusLooksThemUpAgain) {
     EXPECT_EQ(d->Combo("Kategori")->ListCount(), 0);
     EXPECT_EQ(d->Combo("Status")->ListCount(), 0);
     EXPECT_EQ(d->Combo("Status")->Text(), QStringLiteral("belum lunas"));
+}
+
+// A bill keeps the names stored with it when its account or student is gone from the master
+// tables (an imported bill of a student who left): tabbing through the code boxes, which reads
+// their pick lists and looks the names up again, does not empty them. A code found gives its
+// name, and a code the user typed that finds nothing empties the name.
+TEST_F(BillInputTest, TabbingThroughAnEditKeepsStoredNamesWhoseCodesAreGoneFromTheMasters) {
+    Add({"202007X99S99", "Perbulan Juli 2020 Dana Lama (s99 Andi)", "7A", "X99", "DANA LAMA",
+         "Perbulan", "S99", "ANDI", "500", "", "500", "belum lunas", "2020/2021", "2020-07-01",
+         "", ""});
+    core::Conn.Execute(QStringLiteral("UPDATE MasterAkun SET Nama = 'BUKU PAKET' WHERE Kode = 'A01'"));
+    struct Case {
+        const char* bill;
+        const char *akunTyped, *siswaTyped;  // null: the box is left as the edit opened it
+        const char *akunNama, *siswaNama;    // as stored after the save
+    } cases[] = {
+        {"202007X99S99", nullptr, nullptr, "DANA LAMA", "ANDI"},
+        {"202007A01S15", nullptr, nullptr, "BUKU PAKET", "BUDI SANTOSO"},  // the current names
+        {"202007X99S99", "Z9", nullptr, "", "ANDI"},
+        {"202007X99S99", "C03", "S98", "KEGIATAN", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bill) + " " + (c.akunTyped ? c.akunTyped : "-"));
+        BbTagihan* list = OpenFilled();
+        BbTagihanInput* d = Edit(list, QString::fromLatin1(c.bill));
+        ASSERT_NE(d, nullptr);
+        if (c.akunTyped) TypeKeys(d, "AkunKode", QString::fromLatin1(c.akunTyped));
+        if (c.siswaTyped) TypeKeys(d, "SiswaKode", QString::fromLatin1(c.siswaTyped));
+        const std::vector<QWidget*> reached = testing_support::TabFrom(d->TextBox("Kode"), 9);
+        ASSERT_EQ(reached.size(), 9u);
+        EXPECT_EQ(reached.back(), d->TextBox("Jumlah"));
+        d->CmdSimpanEdit->Click();
+        EXPECT_EQ(dialogs.messages().size(), 0u);
+        const QStringList stored =
+            Stored(QStringLiteral("WHERE Kode = '%1'").arg(QLatin1String(c.bill))).value(0).split('|');
+        EXPECT_EQ(stored.value(4), QString::fromLatin1(c.akunNama));
+        EXPECT_EQ(stored.value(7), QString::fromLatin1(c.siswaNama));
+        list->Keluar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(BillInputTest, ACodeAnotherBillHoldsFailsAndKeepsTheDialog) {

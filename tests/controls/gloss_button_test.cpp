@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "button_host.h"
 #include "tests/support/fixtures.h"
 
@@ -59,9 +62,46 @@ TEST_F(GlossButtonTest, EnterPressesAndItsReleaseClicksOnceDespiteKeyRepeat) {
     EXPECT_EQ(button.DrawnState(), GlossButton::kFocused);  // released with the focus, pointer away
 }
 
-TEST_F(GlossButtonTest, TheKeypadEnterAndAReleaseAloneClickToo) {
-    host.Key(QEvent::KeyRelease, Qt::Key_Enter);  // the key went down on another control
-    EXPECT_EQ(log.events, (QStringList{"MouseUp(1,0,0,0)", "Click"}));
+TEST_F(GlossButtonTest, TheKeypadEnterClicksToo) {
+    host.Key(QEvent::KeyPress, Qt::Key_Enter);
+    host.Key(QEvent::KeyRelease, Qt::Key_Enter);
+    EXPECT_EQ(log.events, (QStringList{"MouseDown(1,0,0,0)", "MouseUp(1,0,0,0)", "Click"}));
+}
+
+// Only the release of an Enter pressed on the button clicks it. A release whose press went
+// elsewhere (it closed the message box or the file dialog the click opened, or went down on
+// another control), or whose press was on the button before the focus left it, raises nothing.
+TEST_F(GlossButtonTest, AnEnterReleaseClicksOnlyAfterItsPressOnTheButton) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QEvent::Type, int>> keys;  // a FocusOut in between as type None
+        QStringList events;
+    } cases[] = {
+        {"a release alone", {{QEvent::KeyRelease, Qt::Key_Return}}, {}},
+        {"a click, then the release of the Enter that closed its message",
+         {{QEvent::KeyPress, Qt::Key_Return},
+          {QEvent::KeyRelease, Qt::Key_Return},
+          {QEvent::KeyRelease, Qt::Key_Return}},
+         {"MouseDown(1,0,0,0)", "MouseUp(1,0,0,0)", "Click"}},
+        {"the press of one Enter key, the release of the other",
+         {{QEvent::KeyPress, Qt::Key_Enter}, {QEvent::KeyRelease, Qt::Key_Return}},
+         {"MouseDown(1,0,0,0)"}},
+        {"the focus gone between press and release",
+         {{QEvent::KeyPress, Qt::Key_Return}, {QEvent::None, 0}, {QEvent::KeyRelease, Qt::Key_Return}},
+         {"MouseDown(1,0,0,0)"}},
+    };
+    for (const Case& c : cases) {
+        log.events.clear();
+        for (const auto& [type, key] : c.keys) {
+            if (type == QEvent::None) {
+                host.Focus(false);
+                host.Focus(true);
+            } else {
+                host.Key(type, key);
+            }
+        }
+        EXPECT_EQ(log.events, c.events) << c.what;
+    }
 }
 
 TEST_F(GlossButtonTest, OtherKeysRaiseNothing) {

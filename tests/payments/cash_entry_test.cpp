@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QTest>
 #include <set>
 
@@ -22,6 +21,7 @@ using payments::DdJurnalKasInput;
 namespace {
 
 using testing_support::Type;
+using testing_support::TypeKeys;
 
 const QString kSaveFailed =
     QStringLiteral("Tidak berhasil menyimpan data, mungkin ada kode yang sama   ");
@@ -246,6 +246,51 @@ TEST_F(CashEntryTest, AnEditKeepsAStoredMomentUnlessThePickerChanges) {
     d = Edit(list, "K-3");
     d->CmdSimpanEdit->Click();
     EXPECT_TRUE(Stored("K-3").value(2).isNull());
+}
+
+// The date typed by keys over the date the box shows (today on a new entry, the stored one or
+// today in an edit) is stored as a date; a partial or impossible one refuses the save, naming
+// the box, and writes nothing.
+TEST_F(CashEntryTest, ADateTypedByKeysIsStoredAndAPartialOrImpossibleOneIsRefused) {
+    struct Case {
+        const char* entry;  // null: a new entry
+        const char* keys;
+        const char* stored;  // null: refused
+    } cases[] = {
+        {nullptr, "8/15/2026", "2026-08-15"},
+        {"T-0701", "1/31/2027", "2027-01-31"},
+        {"K-3", "12/1/2026", "2026-12-01"},  // no date stored: the box showed today
+        {nullptr, "8/15", nullptr},
+        {"T-0701", "2/29/2027", nullptr},
+    };
+    DdJurnalKas* list = OpenFilled();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const QString code = c.entry ? QString::fromLatin1(c.entry) : QStringLiteral("M-%1").arg(++n);
+        const QVariantList before = Stored(code);
+        DdJurnalKasInput* d = c.entry ? Edit(list, code) : Add(list);
+        ASSERT_NE(d, nullptr);
+        if (!c.entry) {
+            Type(d, "Kode", code);
+            Type(d, "Nama", "Beli spidol");
+        }
+        TypeKeys(d, "Tanggal", QString::fromLatin1(c.keys));
+        const size_t messages = dialogs.messages().size();
+        c.entry ? d->CmdSimpanEdit->Click() : d->CmdSimpan->Click();
+        if (c.stored) {
+            EXPECT_EQ(DdJurnalKasInput::IfLoaded(), nullptr);
+            EXPECT_EQ(Stored(code).value(2).toString(), QString::fromLatin1(c.stored));
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), messages + 1);
+            EXPECT_EQ(dialogs.messages().back().text,
+                      QStringLiteral("    Isikan Tanggal dengan tanggal yang benar "
+                                     "(bulan/tanggal/tahun, misalnya 8/15/2026)   "));
+            EXPECT_EQ(Stored(code), before);
+            d->Keluar();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CashEntryTest, EditChecksAndFailuresKeepTheDialogAndChangeNothing) {

@@ -13,6 +13,7 @@
 #include "core/workbook_connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/zip_writer.h"
 
 // Readable failures.
@@ -26,7 +27,7 @@ using platform::workbook::Recordset;
 namespace wb = platform::workbook;
 
 QString fixture(const QString& name) {
-    return QDir(QStringLiteral(TARVELO_WORKBOOK_FIXTURES)).filePath(name);
+    return testing_support::FixturePath(QStringLiteral("workbooks/") + name);
 }
 
 // The students workbook the .ods and .xls fixtures hold, written here as .xlsx: a header row, a

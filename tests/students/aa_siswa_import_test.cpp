@@ -39,7 +39,7 @@ const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat",
                              "Kelas", "Kategori", "TA"};
 
 QString fixture(const QString& name) {
-    return QDir(QStringLiteral(TARVELO_WORKBOOK_FIXTURES)).filePath(name);
+    return testing_support::FixturePath(QStringLiteral("workbooks/") + name);
 }
 
 class RecordedMainWindow final : public forms::MainWindow {

@@ -25,6 +25,7 @@ using students::AaSiswaInput;
 namespace {
 
 using testing_support::Type;
+using testing_support::TypeKeys;
 
 class StudentInputTest : public StudentWindowTest {
 protected:
@@ -166,6 +167,78 @@ TEST_F(StudentInputTest, EditKeepsABirthDateThatIsNoDateUnlessThePickerChanges) 
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(stored("S07").value(4).toString(), QStringLiteral("12/31/2012"));
     EXPECT_EQ(list->SelectedListRow()->cells.value(4), QStringLiteral("12/31/2012"));
+}
+
+// The birth date typed by keys over the date the box shows (the design's on a new student, the
+// stored one or the design's in an edit) is stored in the regional short form; a partial,
+// impossible or emptied date refuses the save, naming the box, and writes nothing.
+TEST_F(StudentInputTest, ABirthDateTypedByKeysIsStoredAndAPartialOneIsRefused) {
+    struct Case {
+        const char* student;  // null: a new student
+        const char* keys;
+        const char* stored;  // null: refused
+    } cases[] = {
+        {nullptr, "5/14/2012", "5/14/2012"},
+        {"S01", "12/25/2012", "12/25/2012"},
+        {"S03", "08/05/2011", "8/5/2011"},  // stored empty: the box showed 7/3/2020
+        {nullptr, "2/30/2012", nullptr},
+        {"S01", "5/14", nullptr},
+        {"S03", "", nullptr},
+    };
+    AaSiswa* list = OpenFilled();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const QString code = c.student ? QString::fromLatin1(c.student) : QStringLiteral("S2%1").arg(++n);
+        const QVariantList before = stored(code);
+        AaSiswaInput* d = nullptr;
+        if (c.student) {
+            d = Edit(list, code);
+        } else {
+            list->Tambah();
+            d = AaSiswaInput::IfLoaded();
+        }
+        ASSERT_NE(d, nullptr);
+        if (!c.student) {
+            Type(d, "Kode", code);
+            Type(d, "Nama", "Gita");
+        }
+        TypeKeys(d, "TL", QString::fromLatin1(c.keys));
+        const size_t messages = dialogs.messages().size();
+        c.student ? d->CmdSimpanEdit->Click() : d->CmdSimpan->Click();
+        if (c.stored) {
+            EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+            EXPECT_EQ(stored(code).value(4).toString(), QString::fromLatin1(c.stored));
+            if (c.student) {  // the edited row is rewritten in place
+                EXPECT_EQ(list->SelectedListRow()->cells.value(4), QString::fromLatin1(c.stored));
+            }
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), messages + 1);
+            EXPECT_EQ(dialogs.messages().back().text,
+                      QStringLiteral("    Isikan Tanggal Lahir dengan tanggal yang benar "
+                                     "(bulan/tanggal/tahun, misalnya 8/15/2026)   "));
+            EXPECT_EQ(stored(code), before);
+            d->Keluar();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Tab goes through the boxes row by row, then the buttons, then the five lookup buttons in
+// their own order: Kategori, Agama, TA, JK, Kelas.
+TEST_F(StudentInputTest, TabGoesThroughTheBoxesTheButtonsAndThenTheLookupButtons) {
+    AaSiswa* list = OpenFilled();
+    list->Tambah();
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    ASSERT_NE(d, nullptr);
+    const std::vector<QWidget*> expected{
+        d->TextBox("Nama"),          d->Combo("JK"),          d->TextBox("T"),
+        d->DatePicker("TL"),         d->Combo("Agama"),       d->TextBox("Alamat"),
+        d->TextBox("Keterangan"),    d->Combo("Kelas"),       d->Combo("Kategori"),
+        d->Combo("TA"),              d->CmdSimpan,            d->CmdKeluar,
+        d->LookupButton("Kategori"), d->LookupButton("Agama"), d->LookupButton("TA"),
+        d->LookupButton("JK"),       d->LookupButton("Kelas"), d->TextBox("Kode")};
+    EXPECT_EQ(testing_support::TabFrom(d->TextBox("Kode"), int(expected.size())), expected);
 }
 
 TEST_F(StudentInputTest, EditOfARecordGoneOrOntoATakenCodeFailsAndChangesNothing) {

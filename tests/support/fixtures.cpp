@@ -181,4 +181,8 @@ QString TestOutputFolder(const QString& subfolder) {
     return path;
 }
 
+QString FixturePath(const QString& name) {
+    return QDir(QStringLiteral(TARVELO_TEST_FIXTURES)).filePath(name);
+}
+
 }  // namespace testing_support

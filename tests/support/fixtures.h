@@ -140,5 +140,8 @@ void AddBill(db::Connection& connection, const BillRow& bill);
 void RunOn(const QString& path, const QString& sql, const QVariantList& values = {});
 // Where tests write pictures for people to look at.
 QString TestOutputFolder(const QString& subfolder);
+// A file of the tests' fixtures folder by its path there ("workbooks/students.ods"), wherever
+// the test runs from (a compiler cache may hand the sources relative paths).
+QString FixturePath(const QString& name);
 
 }  // namespace testing_support

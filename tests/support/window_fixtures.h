@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -66,6 +67,38 @@ inline void Type(forms::InputForm* dialog, const QString& column, const QString&
         box->setText(text);
     else
         dialog->Combo(column)->SetText(text);
+}
+
+// Types a text into a dialog's box key by key over what the box holds (selected first, as
+// tabbing into a box selects it); an empty text empties the box with Backspace.
+inline void TypeKeys(forms::InputForm* dialog, const QString& column, const QString& text) {
+    QLineEdit* edit = dialog->TextBox(column);
+    if (!edit)
+        if (forms::ComboBox* box = dialog->Combo(column)) edit = box->lineEdit();
+    ASSERT_NE(edit, nullptr) << column.toStdString();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+// The controls the Tab key reaches from `from`, one press at a time, in the window made
+// active as the user's window is.
+inline std::vector<QWidget*> TabFrom(QWidget* from, int presses) {
+    QWidget* window = from->window();
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    from->setFocus(Qt::OtherFocusReason);
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < presses; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now) break;
+        QTest::keyClick(now, Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    return reached;
 }
 
 // The focus arriving in a control from another one, as by the Tab key.

@@ -435,7 +435,7 @@ TEST_F(StudentImport, ImportsWhileTheStudentListIsStillReadingItsRows) {
     students::AaSiswa* list = students::AaSiswa::IfLoaded();
     ASSERT_NE(list, nullptr);
     list->TimerIsiLV1Load->Fire();
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     list->CmdImport->Click();
     window = AaSiswaImport::IfLoaded();

@@ -236,7 +236,7 @@ namespace {
 TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
     AddNumbered(600);
     AaSiswa* list = OpenFilled();
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     list->Tambah();
     AaSiswaInput* d = AaSiswaInput::IfLoaded();
@@ -246,7 +246,7 @@ TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
     d->CmdSimpan->Click();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(stored("B001").value(1), QVariant("Baru"));
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     d = Edit(list, "N0000");
     ASSERT_NE(d, nullptr);

@@ -275,7 +275,7 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
 TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
     AddNumbered(600);
     TestStudentList* list = OpenFilled();
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
     // An edit moves the first row's record to a key the open statement has not reached yet.
     core::Conn.Execute(QStringLiteral("UPDATE MasterSiswa SET Kode = 'ZZZ' WHERE Kode = ' S01 '"));
     list->RewriteSelectedRow({"ZZZ", "Ani"}, QStringLiteral("ZZZ"));
@@ -284,15 +284,14 @@ TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
     EXPECT_EQ(list->Model()->rowCount(), 603);
 }
 
-TEST_F(StudentListTest, ALongListReadsOnlyWhatTheViewAsksFor) {
+TEST_F(StudentListTest, ALongListHoldsEveryRowAtOnceButReadsOnlyWhatTheViewAsksFor) {
     AddNumbered(1000);
     TestStudentList* list = OpenFilled();
-    const int shown = list->Model()->rowCount();
-    EXPECT_LT(shown, 1003);
-    EXPECT_TRUE(list->Model()->canFetchMore());
-    list->Model()->FetchAll();
-    EXPECT_EQ(list->Model()->rowCount(), 1003);
+    EXPECT_EQ(list->Model()->rowCount(), 1003);  // the scroll bar covers the whole list at once
+    EXPECT_LT(list->Model()->RowsHeld(), 1003);
     EXPECT_EQ(list->Model()->index(1002, 0).data().toString(), QStringLiteral("1003"));
+    EXPECT_EQ(list->Model()->index(1002, 1).data().toString(), QStringLiteral("S03"));
+    EXPECT_LT(list->Model()->RowsHeld(), 1003);
 }
 
 }  // namespace

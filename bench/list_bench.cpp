@@ -161,13 +161,20 @@ void BM_BillListLastScreen400k(benchmark::State& state) {
 }
 BENCHMARK(BM_BillListLastScreen400k)->Unit(benchmark::kMillisecond);
 
-// The whole search result read into the list.
-int searchWithList(forms::ListModel& model, const QString& text) {
-    const core::ListEntity& entity = students::StudentListDesign().entity;
-    model.Load(core::Conn, entity.table,
-               core::SearchStatement(entity, text, core::Selecting::RowIds));
-    model.FetchAll();
+// A search or a fill as the list runs it: the whole result held (the id of every row, so that
+// any row is within reach) and its first window of rows read, enough for the first screen. With
+// `everyRow`, every row's cells read as well, as scrolling through the whole list reads them.
+int fillList(forms::ListModel& model, const core::Statement& rowIds, bool everyRow) {
+    model.Load(core::Conn, QStringLiteral("MasterSiswa"), rowIds);
+    model.Row(0);
+    if (everyRow) model.FetchAll();
     return model.rowCount();
+}
+
+int searchWithList(forms::ListModel& model, const QString& text, bool everyRow = false) {
+    return fillList(model,
+                    core::SearchStatement(students::StudentListDesign().entity, text, core::Selecting::RowIds),
+                    everyRow);
 }
 
 // The same joined columns with SQLite's LIKE, every row stepped and its columns read as text.
@@ -178,17 +185,16 @@ int searchRaw(sqlite3* raw, const char* pattern) {
                                   pattern);
 }
 
-// The students of one class, every row read into the list.
+// The students of one class.
 const QStringList kClassFilter{"SEMUA", "SEMUA", "X-A", "SEMUA", "SEMUA"};
-int filterWithList(forms::ListModel& model) {
-    const core::ListEntity& entity = students::StudentListDesign().entity;
-    model.Load(core::Conn, entity.table,
-               core::FillStatement(entity, kClassFilter, {}, core::Selecting::RowIds));
-    model.FetchAll();
-    return model.rowCount();
+int filterWithList(forms::ListModel& model, bool everyRow = false) {
+    return fillList(model,
+                    core::FillStatement(students::StudentListDesign().entity, kClassFilter, {},
+                                        core::Selecting::RowIds),
+                    everyRow);
 }
 
-// The same statement with SQLite alone.
+// The same statement with SQLite alone, every row stepped and its columns read as text.
 int filterRaw(sqlite3* raw) {
     return bench_support::RawRows(
         raw, "SELECT * FROM MASTERSiswa WHERE Nama <> '' AND Kelas = ? ORDER BY Kode", "X-A");
@@ -290,12 +296,16 @@ int main(int argc, char** argv) {
     sqlite3* raw = File().connection.handle()->raw();
     const double list = bench_support::BestOf(20, [&] { searchWithList(model, QStringLiteral("budi")); });
     const double like = bench_support::BestOf(20, [&] { searchRaw(raw, "%budi%"); });
-    std::printf("search over %d students: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n",
-                kStudents, list, like, list / like);
+    const double searchEvery = bench_support::BestOf(10, [&] { searchWithList(model, QStringLiteral("budi"), true); });
+    std::printf("search over %d students: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f "
+                "(every row's cells read: %.2f ms)\n",
+                kStudents, list, like, list / like, searchEvery);
     const double filtered = bench_support::BestOf(20, [&] { filterWithList(model); });
     const double filteredRaw = bench_support::BestOf(20, [&] { filterRaw(raw); });
-    std::printf("filter over %d students: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n",
-                kStudents, filtered, filteredRaw, filtered / filteredRaw);
+    const double filterEvery = bench_support::BestOf(10, [&] { filterWithList(model, true); });
+    std::printf("filter over %d students: list %.2f ms, raw SQLite %.2f ms, ratio %.2f "
+                "(every row's cells read: %.2f ms)\n",
+                kStudents, filtered, filteredRaw, filtered / filteredRaw, filterEvery);
     printBillListFigures();
     return 0;
 }

@@ -116,6 +116,11 @@ Statement RowsByIdStatement(const QString& table, const QVariantList& ids) {
             ids.isEmpty() ? QVariantList{QVariant()} : ids};
 }
 
+Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last) {
+    return {QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(CheckedName(table)),
+            {first, last}};
+}
+
 QString DisplayText(const QVariant& value, CellDisplay display) {
     if (!value.isValid() || value.isNull()) return {};
     switch (display) {

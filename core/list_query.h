@@ -98,6 +98,8 @@ Statement KeyStatement(const ListEntity& entity, const QString& storedKey);
 // The rows of a table whose ids are among `ids`, each with its id first (column "rowid"), in no
 // particular order. A null id stands for none, so that one text serves windows of any size.
 Statement RowsByIdStatement(const QString& table, const QVariantList& ids);
+// The rows of a table whose ids lie from `first` to `last`, each with its id first, in id order.
+Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last);
 
 // The text a cell shows for a value.
 QString DisplayText(const QVariant& value, CellDisplay display);

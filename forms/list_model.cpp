@@ -98,46 +98,55 @@ void ListModel::readWindowOf(int row) const {
     if (failedWindows_.count(first)) return;
     const int end = std::min(int(ids_.size()), first + kWindow);
     std::vector<qint64> wanted;
-    QVariantList params;
-    for (int r = first; r < end; ++r) {
-        const qint64 id = ids_[size_t(r)];
-        if (read_.count(id)) continue;
-        wanted.push_back(id);
-        params << id;
-    }
+    for (int r = first; r < end; ++r)
+        if (!read_.count(ids_[size_t(r)])) wanted.push_back(ids_[size_t(r)]);
     if (wanted.empty()) return;
-    // Always kWindow values, the missing ones null: one statement text, prepared once.
-    while (params.size() < kWindow) params << QVariant();
 
-    std::vector<std::pair<qint64, ListRow>> rows;
-    rows.reserve(wanted.size());
+    // Rows whose ids lie close together (rows added in the list's order, a list in the table's
+    // own order) are read by walking their stretch of the table; rows spread wide, each by its
+    // id. Either way one statement, finished before the read returns.
+    std::sort(wanted.begin(), wanted.end());
+    const qint64 lowest = wanted.front(), highest = wanted.back();
+    const bool close = quint64(highest - lowest) < quint64(2 * wanted.size());
+    core::Statement statement;
+    if (close) {
+        statement = core::RowsInIdRangeStatement(table_, lowest, highest);
+    } else {
+        QVariantList params;
+        params.reserve(kWindow);
+        for (qint64 id : wanted) params << id;
+        // Always kWindow values, the missing ones null: one statement text, prepared once.
+        while (params.size() < kWindow) params << QVariant();
+        statement = core::RowsByIdStatement(table_, params);
+    }
+
     bool readWhole = false;
     {
-        const core::Statement statement = core::RowsByIdStatement(table_, params);
         db::Query query = connection_.Prepare(statement.sql, statement.params);
         if (query.IsValid()) {
             while (query.Next()) {
-                ListRow read;
+                const qint64 id = query.Integer(0);
+                if (close && !std::binary_search(wanted.begin(), wanted.end(), id)) continue;
+                ListRow& read = read_[id];
                 read.storedKey = reader_->StoredKey(query);
                 read.cells = reader_->Cells(query);
-                rows.emplace_back(query.Integer(0), std::move(read));
+                read.present = true;
             }
             readWhole = query.Error().isEmpty();
         }
     }
     if (!readWhole) {
         // Shown empty, and read again once the program is idle rather than at every cell asked.
+        for (qint64 id : wanted) read_.erase(id);
         failedWindows_.insert(first);
         QMetaObject::invokeMethod(
             const_cast<ListModel*>(this), [this] { failedWindows_.clear(); }, Qt::QueuedConnection);
         return;
     }
-    for (auto& [id, read] : rows) read_[id] = std::move(read);
     for (qint64 id : wanted) {
-        if (read_.count(id)) continue;
-        ListRow gone;
-        gone.present = false;
-        read_[id] = gone;
+        auto [it, added] = read_.try_emplace(id);
+        if (!added) continue;
+        it->second.present = false;
         if (!goneFound_) {
             goneFound_ = true;
             // Not now: the view may be asking for cells in the middle of painting.

@@ -16,6 +16,9 @@ class OneLineDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& value, const QLocale& locale) const override {
+        // A text is taken as it is: the base class would already have turned its line feeds
+        // into line separators, and a CR LF would show as two marks.
+        if (value.typeId() == QMetaType::QString) return OneLineText(value.toString());
         return OneLineText(QStyledItemDelegate::displayText(value, locale));
     }
 };

@@ -1,5 +1,6 @@
 #include "forms/report_list.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -101,6 +102,24 @@ QModelIndex ReportView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
         return model()->index(row, column, rootIndex());
     }
     return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void ReportView::keyboardSearch(const QString& search) {
+    if (!model() || search.isEmpty()) return;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0) return;
+    // Keys typed in quick succession make one text, as in every list of the platform.
+    const bool goOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+    typed_ = goOn ? typed_ + search : search;
+    typedAt_.start();
+    const QModelIndex current = currentIndex();
+    // A new text looks from the row after the current one; a text typed on, from the current.
+    const int from = current.isValid() ? (current.row() + (goOn ? 0 : 1)) % rows : 0;
+    const QModelIndexList found =
+        model()->match(model()->index(from, 0, rootIndex()), Qt::DisplayRole, typed_, 1,
+                       Qt::MatchStartsWith | Qt::MatchWrap);
+    if (!found.isEmpty())
+        setCurrentIndex(found.first().siblingAtColumn(current.isValid() ? current.column() : 0));
 }
 
 void ReportView::changeEvent(QEvent* event) {

@@ -4,6 +4,7 @@
 // one line high whatever its cells hold: a line break or a tab in a value is shown on that one
 // line (OneLineText), the same in every list.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QRect>
 #include <QStringList>
@@ -38,6 +39,10 @@ public:
     void SetNotice(const QString& text);
     QString Notice() const { return notice_; }
 
+    // Typing finds a row by its own text, the running number "NO", whichever cell is current:
+    // no other cell of the rows passed over is read for it.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
@@ -46,6 +51,8 @@ protected:
 private:
     void fitRowHeight();
     QString notice_;
+    QString typed_;
+    QElapsedTimer typedAt_;
 };
 
 struct ReportColumn {

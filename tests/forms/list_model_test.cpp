@@ -216,6 +216,15 @@ TEST_F(ListModelTest, EndReachesTheLastRowAtOnce) {
     QTest::keyClick(&view, Qt::Key_End);
     view.grab();
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+
+    // Typing finds a row by its number, wherever the current cell stands, reading no rows on
+    // the way.
+    view.setCurrentIndex(model.index(0, 2));
+    const int held = model.RowsHeld();
+    QTest::keyClicks(&view, QStringLiteral("1500"));
+    EXPECT_EQ(view.currentIndex().row(), 1499);
+    EXPECT_EQ(view.currentIndex().column(), 2);
+    EXPECT_LE(model.RowsHeld(), held + forms::ListModel::kWindow);
     EXPECT_EQ(model.index(1999, 0).data().toString(), QStringLiteral("2000"));
     EXPECT_EQ(model.index(1999, 1).data().toString(), key(2998));
 }

@@ -90,7 +90,8 @@ void BM_BillListFirstScreen400k(benchmark::State& state) {
         QPixmap shown = list->LV1->grab();
         benchmark::DoNotOptimize(shown);
     }
-    state.counters["rows_read"] = list->Model()->rowCount();
+    state.counters["rows"] = list->Model()->rowCount();
+    state.counters["rows_read"] = list->Model()->RowsHeld();
 }
 BENCHMARK(BM_BillListFirstScreen400k)->Unit(benchmark::kMillisecond);
 

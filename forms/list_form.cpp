@@ -277,9 +277,15 @@ void ListForm::Form_Resize() {
 }
 
 void ListForm::ShowStatus(const QString& text) {
+    stopLasting();
     TimerInformasi->SetEnabled(true);
-    statusLasting_ = false;
     placeStatus(text);
+}
+
+void ListForm::stopLasting() {
+    if (!statusLasting_) return;
+    statusLasting_ = false;
+    qApp->removeEventFilter(this);
 }
 
 void ListForm::ShowLastingStatus(const QString& text) {
@@ -306,10 +312,7 @@ void ListForm::placeStatus(const QString& text) {
 void ListForm::HideStatus() {
     TxtInformasi->hide();
     TimerInformasi->SetEnabled(false);
-    if (statusLasting_) {
-        statusLasting_ = false;
-        qApp->removeEventFilter(this);
-    }
+    stopLasting();
 }
 
 bool ListForm::isActionHere(QObject* watched, QEvent* event) const {

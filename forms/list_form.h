@@ -148,6 +148,7 @@ private:
     // read leaves the list empty with a notice naming it.
     void fill(const core::Statement& rowIds);
     void placeStatus(const QString& text);
+    void stopLasting();
     bool isActionHere(QObject* watched, QEvent* event) const;
 
     ListDesign design_;

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <map>
 #include <set>
 #include <tuple>
@@ -264,6 +265,26 @@ TEST(OneLine, LineBreaksAndTabsShowOnTheRowsOneLine) {
                           Case{"", ""}})
         EXPECT_EQ(forms::OneLineText(QString::fromUtf8(c.stored)), c.shown) << c.stored;
     EXPECT_EQ(forms::OneLineText(QStringLiteral("a\u2028b\u0085c")), "a" + mark + "b" + mark + "c");
+}
+
+// The report lists filled row by row (the payment desk's pickers) show on one line the same way,
+// and hand on the text as stored.
+TEST(OneLine, AReportListRowHoldingALineBreakIsOneLineHigh) {
+    QWidget window;
+    QTreeWidget* list = forms::MakeReportList(&window, QRect(0, 0, 500, 200), window.font());
+    forms::AddReportColumns(list, {{"NO", 400}, {"Kode", 1200}, {"Alamat", 2400}});
+    forms::AddReportRow(list, {"1", "S01", "Jl. Mawar 1\r\nBandung"});
+    forms::AddReportRow(list, {"2", "S02", "Jl. Melati 2"});
+    window.show();
+    list->doItemsLayout();
+    EXPECT_EQ(list->visualItemRect(list->topLevelItem(0)).height(),
+              list->visualItemRect(list->topLevelItem(1)).height());
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    const QModelIndex cell = list->model()->index(0, 2);
+    EXPECT_LE(list->itemDelegate()->sizeHint(option, cell).height(),
+              list->itemDelegate()->sizeHint(option, list->model()->index(1, 2)).height());
+    EXPECT_EQ(forms::ReportRow(list, 0).value(2), QStringLiteral("Jl. Mawar 1\r\nBandung"));
 }
 
 TEST_F(ListModelTest, ARowHoldingALineBreakIsOneLineHighLikeEveryOther) {

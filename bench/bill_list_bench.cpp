@@ -1,6 +1,7 @@
 // What the bill list costs over 400,000 bills: the first screen of the window with every filter
-// at "SEMUA"; the search against SQLite's own LIKE over the same joined columns, run in the same
-// program so that the ratio can be printed; and the export of 100,000 bills one filter selects.
+// at "SEMUA"; the search against SQLite's own LIKE over the same joined columns and the school
+// year's filter against SQLite running the same statement, in the same program so that the
+// ratios can be printed; and the export of 100,000 bills one filter selects.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -89,17 +90,38 @@ void BM_BillListFirstScreen400k(benchmark::State& state) {
         QPixmap shown = list->LV1->grab();
         benchmark::DoNotOptimize(shown);
     }
-    state.counters["rows_read"] = list->Model()->rowCount();
+    state.counters["rows"] = list->Model()->rowCount();
+    state.counters["rows_read"] = list->Model()->RowsHeld();
 }
 BENCHMARK(BM_BillListFirstScreen400k)->Unit(benchmark::kMillisecond);
 
-// The search as Enter in the search box runs it, every row of the result read into the list.
+// The search as Enter in the search box runs it: the whole result held (the id of every row) and
+// its first window of rows read, enough for the first screen.
 int searchWithList(const QString& text) {
     bills::BbTagihan* list = List();
     list->TxtCari->setText(text);
     list->LakukanPencarian();
-    list->Model()->FetchAll();
+    list->Model()->Row(0);
     return list->Model()->rowCount();
+}
+
+// The school year 2026/2027 chosen: 100,000 bills, held the same way.
+const QString kYear = QStringLiteral("2026/2027");
+int filterWithList() {
+    bills::BbTagihan* list = List();
+    list->Filter(5)->SetText(kYear);
+    list->IsiLV1();
+    list->Model()->Row(0);
+    list->Filter(5)->SetText(QStringLiteral("SEMUA"));
+    return list->Model()->rowCount();
+}
+
+// The same statement with SQLite alone, every row stepped and its columns read as text.
+int filterRaw() {
+    const QByteArray year = kYear.toUtf8();
+    return bench_support::RawRows(File().connection.handle()->raw(),
+                                  "SELECT * FROM TrsTagihan WHERE Kode <> '' AND TA = ? ORDER BY Kode",
+                                  year.constData());
 }
 
 // The same joined columns with SQLite's LIKE, every row stepped and its columns read as text.
@@ -157,5 +179,9 @@ int main(int argc, char** argv) {
     const double raw = bench_support::BestOf(10, [&] { searchRaw(pattern.constData()); });
     std::printf("search over %d bills: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n", kBills,
                 list, raw, list / raw);
+    const double filtered = bench_support::BestOf(10, [] { filterWithList(); });
+    const double filteredRaw = bench_support::BestOf(10, [] { filterRaw(); });
+    std::printf("filter over %d bills: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n", kBills,
+                filtered, filteredRaw, filtered / filteredRaw);
     return 0;
 }

@@ -1,7 +1,9 @@
 // What a list window costs to show: the first screen of the student list over 20,000 students
-// and of a list over 400,000 bills, with the heap the rows take; and the student search over
-// 20,000 students against SQLite's own LIKE over the same joined columns, run in the same
-// program so that the ratio can be printed.
+// and the first and the last screen of a list over 400,000 bills, with the memory the list takes;
+// the longest time one read of that list holds the file while it is filled and scrolled from
+// top to bottom page by page; and the student search and a student filter over 20,000 students
+// against SQLite alone running the same statements, in the same program so that the ratios can
+// be printed.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -9,7 +11,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QScrollBar>
+#include <QKeyEvent>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +21,7 @@
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "forms/list_model.h"
+#include "forms/report_list.h"
 #include "platform/db/connection.h"
 #include "students/aa_siswa.h"
 
@@ -79,45 +84,97 @@ core::ListEntity billEntity() {
     return e;
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Everything the process has taken from the heap, the large blocks SQLite and the lists take
+// straight from the system included.
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
-// The fill as the window runs it, shown in a view of a window's size: the rows of the first
-// screen are read and painted, the rest stay in the database.
-void firstScreen(benchmark::State& state, const core::ListEntity& entity, const QStringList& filters) {
-    File();
-    QTreeView view;
-    view.resize(1200, 700);
-    forms::ListModel model(entity.columns, entity.keyColumn);
-    view.setModel(&model);
-    size_t heap = 0;
-    for (auto _ : state) {
-        model.Clear();
-        const size_t before = heapInUse();
-        model.Load(core::Conn, core::FillStatement(entity, filters));
+// A key pressed in the list, as the user presses it.
+void press(QWidget* list, Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &event);
+}
+
+// A list window's list: the model in a view of a window's size.
+struct ShownList {
+    forms::ReportView view;
+    forms::ListModel model;
+    explicit ShownList(const core::ListEntity& entity) : model(entity.columns, entity.keyColumn) {
+        view.resize(1200, 700);
+        view.setModel(&model);
+        view.show();
+    }
+    // The fill as the window runs it, up to its first rows shown.
+    void fill(const core::ListEntity& entity, const QStringList& filters) {
+        model.Load(core::Conn, entity.table,
+                   core::FillStatement(entity, filters, {}, core::Selecting::RowIds));
+        if (model.rowCount() > 0) view.setCurrentIndex(model.index(0, 0));
+        show();
+    }
+    void show() {
         QPixmap shown = view.grab();
         benchmark::DoNotOptimize(shown);
-        shown = QPixmap();
-        // What the list holds once its first screen is shown: the rows read and the open statement.
-        heap = heapInUse() - std::min(before, heapInUse());
     }
-    state.counters["rows_read"] = model.rowCount();
-    state.counters["list_heap_kB"] = double(heap) / 1024.0;
+    // End, as the user presses it, and the last rows shown.
+    void end() {
+        press(&view, Qt::Key_End);
+        show();
+    }
+};
+
+const QStringList kBillFilters{};
+const QStringList kStudentFilters{"SEMUA", "SEMUA", "SEMUA", "SEMUA", "SEMUA"};
+
+void firstScreen(benchmark::State& state, const core::ListEntity& entity, const QStringList& filters) {
+    File();
+    ShownList list(entity);
+    for (auto _ : state) {
+        list.model.Clear();
+        list.fill(entity, filters);
+    }
+    state.counters["rows"] = list.model.rowCount();
+    state.counters["rows_read"] = list.model.RowsHeld();
 }
 
 void BM_StudentListFirstScreen(benchmark::State& state) {
-    firstScreen(state, students::StudentListDesign().entity,
-                {"SEMUA", "SEMUA", "SEMUA", "SEMUA", "SEMUA"});
+    firstScreen(state, students::StudentListDesign().entity, kStudentFilters);
 }
 BENCHMARK(BM_StudentListFirstScreen)->Unit(benchmark::kMillisecond);
 
-void BM_BillListFirstScreen400k(benchmark::State& state) { firstScreen(state, billEntity(), {}); }
+void BM_BillListFirstScreen400k(benchmark::State& state) {
+    firstScreen(state, billEntity(), kBillFilters);
+}
 BENCHMARK(BM_BillListFirstScreen400k)->Unit(benchmark::kMillisecond);
 
-// The whole search result read into the list.
-int searchWithList(forms::ListModel& model, const QString& text) {
-    model.Load(core::Conn, core::SearchStatement(students::StudentListDesign().entity, text));
-    model.FetchAll();
+void BM_BillListLastScreen400k(benchmark::State& state) {
+    File();
+    const core::ListEntity entity = billEntity();
+    ShownList list(entity);
+    for (auto _ : state) {
+        list.model.Clear();
+        list.fill(entity, kBillFilters);
+        list.end();
+    }
+    state.counters["last_row"] = list.view.currentIndex().row() + 1;
+}
+BENCHMARK(BM_BillListLastScreen400k)->Unit(benchmark::kMillisecond);
+
+// A search or a fill as the list runs it: the whole result held (the id of every row, so that
+// any row is within reach) and its first window of rows read, enough for the first screen. With
+// `everyRow`, every row's cells read as well, as scrolling through the whole list reads them.
+int fillList(forms::ListModel& model, const core::Statement& rowIds, bool everyRow) {
+    model.Load(core::Conn, QStringLiteral("MasterSiswa"), rowIds);
+    model.Row(0);
+    if (everyRow) model.FetchAll();
     return model.rowCount();
+}
+
+int searchWithList(forms::ListModel& model, const QString& text, bool everyRow = false) {
+    return fillList(model,
+                    core::SearchStatement(students::StudentListDesign().entity, text, core::Selecting::RowIds),
+                    everyRow);
 }
 
 // The same joined columns with SQLite's LIKE, every row stepped and its columns read as text.
@@ -126,6 +183,21 @@ int searchRaw(sqlite3* raw, const char* pattern) {
                                   "SELECT * FROM MasterSiswa WHERE IFNULL(Kode,'') || IFNULL(Nama,'') || "
                                   "IFNULL(Kategori,'') LIKE ?",
                                   pattern);
+}
+
+// The students of one class.
+const QStringList kClassFilter{"SEMUA", "SEMUA", "X-A", "SEMUA", "SEMUA"};
+int filterWithList(forms::ListModel& model, bool everyRow = false) {
+    return fillList(model,
+                    core::FillStatement(students::StudentListDesign().entity, kClassFilter, {},
+                                        core::Selecting::RowIds),
+                    everyRow);
+}
+
+// The same statement with SQLite alone, every row stepped and its columns read as text.
+int filterRaw(sqlite3* raw) {
+    return bench_support::RawRows(
+        raw, "SELECT * FROM MASTERSiswa WHERE Nama <> '' AND Kelas = ? ORDER BY Kode", "X-A");
 }
 
 void BM_StudentSearch(benchmark::State& state) {
@@ -144,6 +216,73 @@ void BM_RawSqliteLike(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteLike)->Unit(benchmark::kMillisecond);
 
+void BM_StudentFilter(benchmark::State& state) {
+    File();
+    forms::ListModel model(students::StudentListDesign().entity.columns, QStringLiteral("Kode"));
+    for (auto _ : state) benchmark::DoNotOptimize(filterWithList(model));
+    state.counters["rows"] = model.rowCount();
+}
+BENCHMARK(BM_StudentFilter)->Unit(benchmark::kMillisecond);
+
+void BM_RawSqliteFilter(benchmark::State& state) {
+    sqlite3* raw = File().connection.handle()->raw();
+    int rows = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rows = filterRaw(raw));
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RawSqliteFilter)->Unit(benchmark::kMillisecond);
+
+// The longest time one statement ran, from its first step until it was finished: as long as
+// that, it held its read on the file.
+struct LongestRead {
+    sqlite3* raw;
+    double longestMs = 0;
+    int reads = 0;
+    explicit LongestRead(sqlite3* connection) : raw(connection) {
+        sqlite3_trace_v2(raw, SQLITE_TRACE_PROFILE, &LongestRead::profile, this);
+    }
+    ~LongestRead() { sqlite3_trace_v2(raw, 0, nullptr, nullptr); }
+    static int profile(unsigned, void* context, void*, void* nanoseconds) {
+        auto* self = static_cast<LongestRead*>(context);
+        self->longestMs = std::max(self->longestMs, double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6);
+        ++self->reads;
+        return 0;
+    }
+};
+
+void printBillListFigures() {
+    File();
+    const core::ListEntity entity = billEntity();
+    double first = 1e30, last = 1e30, memoryMB = 0;
+    for (int run = 0; run < 7; ++run) {
+        const size_t before = heapInUse();
+        auto list = std::make_unique<ShownList>(entity);
+        first = std::min(first, bench_support::BestOf(1, [&] { list->fill(entity, kBillFilters); }));
+        if (run == 0) memoryMB = double(heapInUse() - std::min(before, heapInUse())) / 1e6;
+        list->model.Clear();
+        last = std::min(last, bench_support::BestOf(1, [&] {
+                            list->fill(entity, kBillFilters);
+                            list->end();
+                        }));
+    }
+    std::printf("bill list %d first screen: %.0f ms (memory %.1f MB)\n", kBills, first, memoryMB);
+    std::printf("bill list %d last screen: %.0f ms\n", kBills, last);
+
+    // Filled, then scrolled from the top to the bottom a page at a time, as Page Down does.
+    ShownList list(entity);
+    LongestRead reads(File().connection.handle()->raw());
+    list.fill(entity, kBillFilters);
+    const int rows = list.model.rowCount();
+    int pages = 0;
+    while (list.view.currentIndex().row() < rows - 1) {
+        press(&list.view, Qt::Key_PageDown);
+        list.show();
+        ++pages;
+    }
+    std::printf("bill list %d longest read: %.0f ms (%d reads, %d pages)\n", kBills,
+                reads.longestMs, reads.reads, pages);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,9 +293,19 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     forms::ListModel model(students::StudentListDesign().entity.columns, QStringLiteral("Kode"));
+    sqlite3* raw = File().connection.handle()->raw();
     const double list = bench_support::BestOf(20, [&] { searchWithList(model, QStringLiteral("budi")); });
-    const double raw = bench_support::BestOf(20, [&] { searchRaw(File().connection.handle()->raw(), "%budi%"); });
-    std::printf("search over %d students: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n",
-                kStudents, list, raw, list / raw);
+    const double like = bench_support::BestOf(20, [&] { searchRaw(raw, "%budi%"); });
+    const double searchEvery = bench_support::BestOf(10, [&] { searchWithList(model, QStringLiteral("budi"), true); });
+    std::printf("search over %d students: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f "
+                "(every row's cells read: %.2f ms)\n",
+                kStudents, list, like, list / like, searchEvery);
+    const double filtered = bench_support::BestOf(20, [&] { filterWithList(model); });
+    const double filteredRaw = bench_support::BestOf(20, [&] { filterRaw(raw); });
+    const double filterEvery = bench_support::BestOf(10, [&] { filterWithList(model, true); });
+    std::printf("filter over %d students: list %.2f ms, raw SQLite %.2f ms, ratio %.2f "
+                "(every row's cells read: %.2f ms)\n",
+                kStudents, filtered, filteredRaw, filtered / filteredRaw, filterEvery);
+    printBillListFigures();
     return 0;
 }

@@ -20,10 +20,14 @@ const char* comparisonText(Comparison comparison) {
     return " = ?";
 }
 
+const char* selectedPart(Selecting selecting) {
+    return selecting == Selecting::RowIds ? "SELECT rowid FROM " : "SELECT * FROM ";
+}
+
 // SELECT * FROM table WHERE column <> '' AND filters... ORDER BY order
 Statement filteredStatement(const ListEntity& entity, const QString& notEmptyColumn,
                             const QStringList& filterTexts, bool withFilters,
-                            const std::vector<Condition>& extra) {
+                            const std::vector<Condition>& extra, Selecting selecting) {
     Statement statement;
     QStringList conditions;
     if (!notEmptyColumn.isEmpty())
@@ -49,7 +53,7 @@ Statement filteredStatement(const ListEntity& entity, const QString& notEmptyCol
         }
         statement.params << condition.value;
     }
-    statement.sql = QStringLiteral("SELECT * FROM ") + CheckedName(entity.table);
+    statement.sql = QLatin1String(selectedPart(selecting)) + CheckedName(entity.table);
     if (!conditions.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!entity.orderBy.isEmpty())
         statement.sql += QStringLiteral(" ORDER BY ") + CheckedName(entity.orderBy);
@@ -70,25 +74,27 @@ const QString& CheckedName(const QString& name) {
 }
 
 Statement FillStatement(const ListEntity& entity, const QStringList& filterTexts,
-                        const std::vector<Condition>& extra) {
-    return filteredStatement(entity, entity.listedWhenFilled, filterTexts, true, extra);
+                        const std::vector<Condition>& extra, Selecting selecting) {
+    return filteredStatement(entity, entity.listedWhenFilled, filterTexts, true, extra, selecting);
 }
 
 Statement ExportStatement(const ListEntity& entity, const QStringList& filterTexts,
                           const std::vector<Condition>& extra) {
     return filteredStatement(entity, entity.exportedWhenFilled, filterTexts, entity.exportFilters,
-                             extra);
+                             extra, Selecting::Rows);
 }
 
-Statement SearchStatement(const ListEntity& entity, const QString& searchText) {
+Statement SearchStatement(const ListEntity& entity, const QString& searchText,
+                          Selecting selecting) {
     QStringList joined;
     for (const QString& column : entity.searchColumns)
         joined << QStringLiteral("IFNULL(%1, '')").arg(CheckedName(column));
     if (joined.isEmpty()) joined << QStringLiteral("''");
     // LIKE ignores letter case and takes % and _ as wildcards; the text is a value, so an
     // apostrophe in it is just a character.
-    return {QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE ?")
-                .arg(CheckedName(entity.table), joined.join(QStringLiteral(" || "))),
+    return {QLatin1String(selectedPart(selecting)) +
+                QStringLiteral("%1 WHERE %2 LIKE ?")
+                    .arg(CheckedName(entity.table), joined.join(QStringLiteral(" || "))),
             {QStringLiteral("%") + searchText + QStringLiteral("%")}};
 }
 
@@ -100,6 +106,19 @@ Statement KeyStatement(const ListEntity& entity, const QString& storedKey) {
     return {QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                 .arg(CheckedName(entity.table), CheckedName(entity.keyColumn)),
             {storedKey}};
+}
+
+Statement RowsByIdStatement(const QString& table, const QVariantList& ids) {
+    QString marks = QStringLiteral("?");
+    if (!ids.isEmpty()) marks = QStringLiteral("?,").repeated(ids.size() - 1) + marks;
+    return {QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid IN (%2)")
+                .arg(CheckedName(table), marks),
+            ids.isEmpty() ? QVariantList{QVariant()} : ids};
+}
+
+Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last) {
+    return {QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(CheckedName(table)),
+            {first, last}};
 }
 
 QString DisplayText(const QVariant& value, CellDisplay display) {

@@ -69,6 +69,10 @@ struct ListEntity {
     bool exportFilters = true;       // whether the export applies the filter texts
 };
 
+// What a list statement selects: the whole rows, or only the ids (SQLite's rowid) of the same
+// rows in the same order, which is what a list keeps of its fill.
+enum class Selecting { Rows, RowIds };
+
 // Whether a filter text filters: anything but "semua" once trimmed and in lower case.
 bool FilterApplies(const QString& text);
 
@@ -77,10 +81,12 @@ const QString& CheckedName(const QString& name);
 
 // The fill: the rows the filters select, in order. filterTexts go with entity.filters, one each.
 Statement FillStatement(const ListEntity& entity, const QStringList& filterTexts,
-                        const std::vector<Condition>& extra = {});
+                        const std::vector<Condition>& extra = {},
+                        Selecting selecting = Selecting::Rows);
 // The search: every row whose joined search columns hold the text anywhere, letter case ignored,
 // "%" and "_" acting as wildcards; an empty column joins as "". No filter, no order.
-Statement SearchStatement(const ListEntity& entity, const QString& searchText);
+Statement SearchStatement(const ListEntity& entity, const QString& searchText,
+                          Selecting selecting = Selecting::Rows);
 // The entries of one filter combo: the distinct values of its column.
 Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex);
 // The export: the fill's statement on the export's own condition.
@@ -88,6 +94,12 @@ Statement ExportStatement(const ListEntity& entity, const QStringList& filterTex
                           const std::vector<Condition>& extra = {});
 // The one record whose key is exactly the stored key.
 Statement KeyStatement(const ListEntity& entity, const QString& storedKey);
+
+// The rows of a table whose ids are among `ids`, each with its id first (column "rowid"), in no
+// particular order. A null id stands for none, so that one text serves windows of any size.
+Statement RowsByIdStatement(const QString& table, const QVariantList& ids);
+// The rows of a table whose ids lie from `first` to `last`, each with its id first, in id order.
+Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last);
 
 // The text a cell shows for a value.
 QString DisplayText(const QVariant& value, CellDisplay display);

@@ -1,5 +1,6 @@
 #include "forms/list_form.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -7,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <algorithm>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
@@ -68,19 +70,10 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     // The list first: it is the first in the focus chain, so it has the focus when the window
     // opens and no filter is entered (and refilled) on the way.
     model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
-    LV1 = new QTreeView(this);
+    LV1 = new ReportView(this);
     LV1->setModel(model_);
-    LV1->setRootIsDecorated(false);
-    LV1->setUniformRowHeights(true);
-    LV1->setItemsExpandable(false);
-    LV1->setAllColumnsShowFocus(true);
-    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));
-    LV1->header()->setStretchLastSection(false);
-    LV1->header()->setSectionsMovable(false);
-    LV1->setStyleSheet(QStringLiteral("QTreeView { background-color: white; }"));
+    LV1->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
     LV1->setGeometry(Px(kListLeft), Px(kListTop), Px(17580 - 500), Px(2895 - 2000));
 
     TxtJudul = new QLabel(this);
@@ -181,7 +174,9 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     });
 }
 
-ListForm::~ListForm() = default;
+ListForm::~ListForm() {
+    if (statusLasting_) qApp->removeEventFilter(this);
+}
 
 void ListForm::Load() {
     TxtJudul->setText(design_.titleWord.toUpper());
@@ -229,17 +224,18 @@ QStringList ListForm::FilterTexts() const {
 }
 
 void ListForm::IsiLV1() {
-    model_->Clear();
     const std::vector<core::Condition> extra =
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
-    model_->Load(core::Conn, core::FillStatement(design_.entity, FilterTexts(), extra),
-                 design_.entity.orderBy.compare(design_.entity.keyColumn, Qt::CaseInsensitive) == 0);
-    if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
+    fill(core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds));
 }
 
 void ListForm::LakukanPencarian() {
-    model_->Clear();
-    model_->Load(core::Conn, core::SearchStatement(design_.entity, TxtCari->text()));
+    fill(core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds));
+}
+
+void ListForm::fill(const core::Statement& rowIds) {
+    const bool read = model_->Load(core::Conn, design_.entity.table, rowIds);
+    LV1->SetNotice(read ? QString() : ListUnreadableText(design_.titleWord.toUpper()));
     if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
 }
 
@@ -282,15 +278,56 @@ void ListForm::Form_Resize() {
 }
 
 void ListForm::ShowStatus(const QString& text) {
+    stopLasting();
     TimerInformasi->SetEnabled(true);
+    placeStatus(text);
+}
+
+void ListForm::stopLasting() {
+    if (!statusLasting_) return;
+    statusLasting_ = false;
+    qApp->removeEventFilter(this);
+}
+
+void ListForm::ShowLastingStatus(const QString& text) {
+    TimerInformasi->SetEnabled(false);
+    placeStatus(text);
+    if (!statusLasting_) {
+        statusLasting_ = true;
+        qApp->installEventFilter(this);
+    }
+}
+
+void ListForm::placeStatus(const QString& text) {
+    if (statusHomeX_ < 0) statusHomeX_ = TxtInformasi->x();
     TxtInformasi->show();
     TxtInformasi->setText(text);
     TxtInformasi->adjustSize();
+    // Where the instance placed it, unless the text would run past the window's right edge: then
+    // as far left as it must stand to be read whole, over whatever stands there.
+    const int room = width() - TxtInformasi->width() - Px(120);
+    TxtInformasi->move(std::max(0, std::min(statusHomeX_, room)), TxtInformasi->y());
+    TxtInformasi->raise();
 }
 
 void ListForm::HideStatus() {
     TxtInformasi->hide();
     TimerInformasi->SetEnabled(false);
+    stopLasting();
+}
+
+bool ListForm::isActionHere(QObject* watched, QEvent* event) const {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && (widget == this || isAncestorOf(widget));
 }
 
 std::optional<int> ListForm::SelectedRow() const {
@@ -302,7 +339,9 @@ std::optional<int> ListForm::SelectedRow() const {
 
 const ListRow* ListForm::SelectedListRow() const {
     const std::optional<int> row = SelectedRow();
-    return row ? &model_->Row(*row) : nullptr;
+    if (!row) return nullptr;
+    const ListRow& read = model_->Row(*row);
+    return read.present ? &read : nullptr;  // a record gone meanwhile is not there to act on
 }
 
 void ListForm::RewriteSelectedRow(const QStringList& cells, const QString& storedKey) {
@@ -328,8 +367,11 @@ void ListForm::Hapus() {
     const std::optional<int> selected = SelectedRow();
     if (!selected) return;
     // A copy: the list may read further rows while the questions are open, and the row it
-    // holds must not move away from what was asked about.
+    // holds must not change under what was asked about.
     const ListRow row = model_->Row(*selected);
+    if (!row.present) return;
+    // The rows before it may leave the list while the questions are open: the row is followed.
+    const QPersistentModelIndex place = model_->index(*selected, 0);
     const QString crlf = QString::fromLatin1(kCrLf);
     QString text = QStringLiteral("Apakah anda yakin akan menghapus data berikut:") + crlf + crlf;
     for (int subItem : design_.deleteListing) text += row.cells.value(subItem - 1) + crlf;
@@ -354,7 +396,7 @@ void ListForm::Hapus() {
         return;
     }
     ShowStatus(QStringLiteral("Data telah dihapus"));
-    model_->RemoveRow(*selected);
+    if (place.isValid()) model_->RemoveRow(place.row());
 }
 
 void ListForm::Keluar() {
@@ -371,7 +413,7 @@ void ListForm::Eksport() {
     request.rows = core::ExportStatement(design_.entity, FilterTexts(), extra);
     request.columns = design_.exportColumns;
     const QString where = ExportList(request);
-    if (!where.isEmpty()) ShowStatus(where);
+    if (!where.isEmpty()) ShowLastingStatus(where);
 }
 
 void ListForm::Import() {
@@ -386,6 +428,7 @@ void ListForm::resizeEvent(QResizeEvent* event) {
 void ListForm::paintEvent(QPaintEvent*) { PaintBackground(this, backColor_, picture_); }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (statusLasting_ && isActionHere(watched, event)) HideStatus();
     if (watched == TxtCari) {
         if (event->type() == QEvent::FocusIn && TxtCari->text() == kSearchPrompt)
             TxtCari->clear();

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
-#include <QTreeView>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "forms/combo_box.h"
 #include "forms/list_export.h"
 #include "forms/list_model.h"
+#include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
 
@@ -91,6 +91,10 @@ public:
     // What the paired dialog uses: the status line and its timer, the selected row, the fill.
     void ShowStatus(const QString& text);  // timer on, label shown with the text
     void HideStatus();                     // label hidden, timer off
+    // A status the user must be able to read whole (where a file was saved): it stands in front
+    // of the other controls, as wide as its text, and stays until the user's next click or key
+    // in this window.
+    void ShowLastingStatus(const QString& text);
     std::optional<int> SelectedRow() const;
     const ListRow* SelectedListRow() const;
     void RewriteSelectedRow(const QStringList& cells, const QString& storedKey);
@@ -113,7 +117,7 @@ public:
     WindowTimer* TimerIsiLV1Load = nullptr;
     controls::GlossButton* CmdEksport = nullptr;
     controls::GlossButton* CmdImport = nullptr;
-    QTreeView* LV1 = nullptr;
+    ReportView* LV1 = nullptr;
     controls::GlossButton* CmdTambah = nullptr;
     controls::GlossButton* CmdRubah = nullptr;
     controls::GlossButton* CmdHapus = nullptr;
@@ -140,7 +144,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Fills the list with the rows whose ids the statement selects; a statement that cannot be
+    // read leaves the list empty with a notice naming it.
+    void fill(const core::Statement& rowIds);
+    void placeStatus(const QString& text);
+    void stopLasting();
+    bool isActionHere(QObject* watched, QEvent* event) const;
+
     ListDesign design_;
+    int statusHomeX_ = -1;        // where the instance placed the status line
+    bool statusLasting_ = false;  // hidden at the next action, not by the timer
     ListModel* model_ = nullptr;
     std::vector<ComboBox*> filters_;
     std::vector<QLabel*> filterLabels_;

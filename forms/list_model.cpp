@@ -1,65 +1,61 @@
 #include "forms/list_model.h"
 
+#include <QMetaObject>
+#include <algorithm>
+
 namespace forms {
 
+QString ListUnreadableText(const QString& listName) {
+    return QStringLiteral("Data ") + listName +
+           QStringLiteral(" tidak berhasil ditampilkan, database tidak bisa dibaca   \r\n"
+                          "Silakan coba lagi   ");
+}
+
 ListModel::ListModel(std::vector<core::ListColumn> columns, QString keyColumn, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {
-    parkTimer_.setSingleShot(true);
-    parkTimer_.setInterval(kParkAfterMs);
-    connect(&parkTimer_, &QTimer::timeout, this, &ListModel::Park);
-}
+    : QAbstractTableModel(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {}
 
-void ListModel::Load(const db::Connection& connection, const core::Statement& statement,
-                     bool orderedByKey) {
+bool ListModel::Load(const db::Connection& connection, const QString& table,
+                     const core::Statement& rowIds) {
     beginResetModel();
-    rows_.clear();
-    rewrittenKeys_.clear();
-    nextNumber_ = 1;
+    ids_.clear();
+    numbers_.clear();
+    read_.clear();
+    windows_.clear();
+    failedWindows_.clear();
+    goneFound_ = false;
     connection_ = connection;
-    statement_ = statement;
-    orderedByKey_ = orderedByKey;
-    stepped_ = vanished_ = 0;
-    lastKey_.clear();
-    resumable_ = true;
-    pending_.reset();
+    table_ = table;
     reader_ = std::make_unique<core::RowReader>(columns_, keyColumn_);
-    if (!openStatement()) resumable_ = false;
-    endResetModel();
-    fetchMore();
-}
-
-bool ListModel::openStatement() {
-    core::Statement statement = statement_;
-    if (stepped_ > 0) {
-        // Past the rows read already, as they stand now: those deleted since, or moved ahead by
-        // an edit, no longer count.
-        statement.sql += QStringLiteral(" LIMIT -1 OFFSET ?");
-        statement.params << qMax(0, stepped_ - vanished_);
+    bool readWhole = false;
+    {
+        // One statement read to its end and let go of at once: the ids are all the list keeps.
+        db::Query query = connection_.Prepare(rowIds.sql, rowIds.params);
+        if (query.IsValid()) {
+            while (query.Next()) ids_.push_back(query.Integer(0));
+            readWhole = query.Error().isEmpty();
+        }
     }
-    pending_ = std::make_unique<db::Query>(connection_.Prepare(statement.sql, statement.params));
-    if (pending_->IsValid()) return true;
-    pending_.reset();
-    return false;
-}
-
-void ListModel::Park() {
-    parkTimer_.stop();
-    pending_.reset();  // gives the statement back, and with it the read on the file
+    if (!readWhole) ids_.clear();
+    ids_.shrink_to_fit();
+    endResetModel();
+    return readWhole;
 }
 
 void ListModel::Clear() {
     beginResetModel();
-    rows_.clear();
-    rewrittenKeys_.clear();
-    pending_.reset();
-    resumable_ = false;
-    parkTimer_.stop();
-    nextNumber_ = 1;
+    ids_.clear();
+    ids_.shrink_to_fit();
+    numbers_.clear();
+    numbers_.shrink_to_fit();
+    read_.clear();
+    windows_.clear();
+    failedWindows_.clear();
+    goneFound_ = false;
     endResetModel();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(ids_.size());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -67,10 +63,9 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    const ListRow& row = rows_.at(size_t(index.row()));
-    if (index.column() == 0) return QString::number(row.number);
-    return row.cells.value(index.column() - 1);
+    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= int(ids_.size())) return {};
+    if (index.column() == 0) return QString::number(numberAt(index.row()));
+    return Row(index.row()).cells.value(index.column() - 1);
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -79,66 +74,150 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return section <= int(columns_.size()) ? columns_[size_t(section - 1)].title : QVariant();
 }
 
-bool ListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && (pending_ != nullptr || resumable_);
+const ListRow& ListModel::Row(int row) const {
+    if (row < 0 || row >= int(ids_.size())) {
+        unread_ = {};
+        return unread_;
+    }
+    auto found = read_.find(ids_[size_t(row)]);
+    if (found == read_.end()) {
+        readWindowOf(row);
+        found = read_.find(ids_[size_t(row)]);
+    }
+    if (found == read_.end()) {  // the read failed: nothing to show for now
+        unread_ = {};
+        unread_.number = numberAt(row);
+        return unread_;
+    }
+    found->second.number = numberAt(row);
+    return found->second;
 }
 
-void ListModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid() || (!pending_ && !resumable_)) return;
-    if (!pending_ && !openStatement()) {
-        resumable_ = false;
+void ListModel::readWindowOf(int row) const {
+    const int first = row / kWindow * kWindow;
+    if (failedWindows_.count(first)) return;
+    const int end = std::min(int(ids_.size()), first + kWindow);
+    std::vector<qint64> wanted;
+    for (int r = first; r < end; ++r)
+        if (!read_.count(ids_[size_t(r)])) wanted.push_back(ids_[size_t(r)]);
+    if (wanted.empty()) return;
+
+    // Rows whose ids lie close together (rows added in the list's order, a list in the table's
+    // own order) are read by walking their stretch of the table; rows spread wide, each by its
+    // id. Either way one statement, finished before the read returns.
+    std::sort(wanted.begin(), wanted.end());
+    const qint64 lowest = wanted.front(), highest = wanted.back();
+    const bool close = quint64(highest - lowest) < quint64(2 * wanted.size());
+    core::Statement statement;
+    if (close) {
+        statement = core::RowsInIdRangeStatement(table_, lowest, highest);
+    } else {
+        QVariantList params;
+        params.reserve(kWindow);
+        for (qint64 id : wanted) params << id;
+        // Always kWindow values, the missing ones null: one statement text, prepared once.
+        while (params.size() < kWindow) params << QVariant();
+        statement = core::RowsByIdStatement(table_, params);
+    }
+
+    bool readWhole = false;
+    {
+        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        if (query.IsValid()) {
+            while (query.Next()) {
+                const qint64 id = query.Integer(0);
+                if (close && !std::binary_search(wanted.begin(), wanted.end(), id)) continue;
+                ListRow& read = read_[id];
+                read.storedKey = reader_->StoredKey(query);
+                read.cells = reader_->Cells(query);
+                read.present = true;
+            }
+            readWhole = query.Error().isEmpty();
+        }
+    }
+    if (!readWhole) {
+        // Shown empty, and read again once the program is idle rather than at every cell asked.
+        for (qint64 id : wanted) read_.erase(id);
+        failedWindows_.insert(first);
+        QMetaObject::invokeMethod(
+            const_cast<ListModel*>(this), [this] { failedWindows_.clear(); }, Qt::QueuedConnection);
         return;
     }
-    std::vector<ListRow> batch;
-    batch.reserve(kBatch);
-    while (int(batch.size()) < kBatch) {
-        if (!pending_->Next()) {
-            pending_.reset();  // done, or failed: either way no more rows
-            resumable_ = false;
-            break;
+    for (qint64 id : wanted) {
+        auto [it, added] = read_.try_emplace(id);
+        if (!added) continue;
+        it->second.present = false;
+        if (!goneFound_) {
+            goneFound_ = true;
+            // Not now: the view may be asking for cells in the middle of painting.
+            QMetaObject::invokeMethod(
+                const_cast<ListModel*>(this), [this] { const_cast<ListModel*>(this)->LeaveOutGoneRows(); },
+                Qt::QueuedConnection);
         }
-        ++stepped_;
-        ListRow row;
-        row.storedKey = reader_->StoredKey(*pending_);
-        lastKey_ = row.storedKey;
-        if (!rewrittenKeys_.isEmpty() && rewrittenKeys_.contains(row.storedKey)) continue;
-        row.number = nextNumber_++;
-        row.cells = reader_->Cells(*pending_);
-        batch.push_back(std::move(row));
     }
-    if (pending_) parkTimer_.start();
-    if (batch.empty()) return;
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(batch.size()) - 1);
-    for (ListRow& row : batch) rows_.push_back(std::move(row));
-    endInsertRows();
+    windows_.push_back(std::move(wanted));
+    // The oldest windows are forgotten; the one just read never is.
+    while (windows_.size() > size_t(kWindowsKept)) {
+        for (qint64 id : windows_.front()) {
+            auto it = read_.find(id);
+            if (it != read_.end() && it->second.present) read_.erase(it);
+        }
+        windows_.pop_front();
+    }
 }
 
 void ListModel::FetchAll() {
-    while (canFetchMore()) fetchMore();
+    for (int row = 0; row < int(ids_.size()); row += kWindow) readWindowOf(row);
+    LeaveOutGoneRows();
+}
+
+void ListModel::LeaveOutGoneRows() {
+    if (!goneFound_) return;
+    goneFound_ = false;
+    // From the last run of gone rows to the first, so that the places still to remove hold.
+    int row = int(ids_.size()) - 1;
+    while (row >= 0) {
+        auto gone = [&](int r) {
+            auto it = read_.find(ids_[size_t(r)]);
+            return it != read_.end() && !it->second.present;
+        };
+        if (!gone(row)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && gone(first - 1)) --first;
+        eraseRows(first, row);
+        row = first - 1;
+    }
+}
+
+void ListModel::keepNumbers() {
+    if (!numbers_.empty() || ids_.empty()) return;
+    numbers_.resize(ids_.size());
+    for (size_t i = 0; i < numbers_.size(); ++i) numbers_[i] = int(i) + 1;
+}
+
+void ListModel::eraseRows(int first, int last) {
+    keepNumbers();
+    beginRemoveRows({}, first, last);
+    for (int r = first; r <= last; ++r) read_.erase(ids_[size_t(r)]);
+    ids_.erase(ids_.begin() + first, ids_.begin() + last + 1);
+    numbers_.erase(numbers_.begin() + first, numbers_.begin() + last + 1);
+    endRemoveRows();
 }
 
 void ListModel::RemoveRow(int row) {
-    if (row < 0 || row >= int(rows_.size())) return;
-    beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
-    endRemoveRows();
-    // Removed from the list after its record was deleted: one row fewer before the rows unread.
-    if (resumable_) ++vanished_;
+    if (row < 0 || row >= int(ids_.size())) return;
+    eraseRows(row, row);
 }
 
 void ListModel::RewriteRow(int row, const QStringList& cells, const QString& storedKey) {
-    if (row < 0 || row >= int(rows_.size())) return;
-    const QString oldKey = rows_[size_t(row)].storedKey;
-    rows_[size_t(row)].cells = cells;
-    rows_[size_t(row)].storedKey = storedKey;
-    if (resumable_) {
-        rewrittenKeys_.insert(storedKey);
-        // In key order, a key now past the last row read leaves the rows read, and is met again.
-        if (orderedByKey_ && storedKey != oldKey &&
-            storedKey.compare(lastKey_, Qt::CaseInsensitive) > 0)
-            ++vanished_;
-    }
+    if (row < 0 || row >= int(ids_.size())) return;
+    ListRow& rewritten = read_[ids_[size_t(row)]];
+    rewritten.cells = cells;
+    rewritten.storedKey = storedKey;
+    rewritten.present = true;
     emit dataChanged(index(row, 0), index(row, int(columns_.size())));
 }
 

@@ -1,18 +1,25 @@
 #pragma once
-// The rows of a record list on Qt's model/view: rows are read in batches as the view scrolls to
-// them (canFetchMore/fetchMore), so a list of any length costs only the rows shown. An open
-// statement holds a read on the database file, which would hold up every other program's writes
-// (another desk's payment) for as long as the list is left half read; so a statement left unread
-// for a moment is closed, and the next batch opens it again past the rows already read. Column 0 is "NO", the row's running number in the order the statement returned
-// it; the other columns are the list's columns. Each row keeps the key exactly as stored beside
-// the cells it shows, and edit and delete use that key.
+// The rows of a record list on Qt's model/view, as a snapshot of its fill. The fill reads, in one
+// short statement, the ids of the rows the list holds, in the list's order: that fixes the list,
+// its length, its order and its running numbers, and the view's scroll bar covers all of it at
+// once. The cells are read later by those ids, a window of rows at a time as they are shown, each
+// window one short statement finished before the read returns. So the list never keeps a read
+// open on the database file while the user looks or scrolls, and another program's write waits
+// for one such read at most.
+//
+// Whatever this program's other windows or another program do meanwhile, each row of the fill is
+// listed once, in the fill's order: a row shows its record as it was when its window was read; a
+// record deleted before its window was read leaves the list (the other rows keep their numbers);
+// a record added shows at the next fill. Column 0 is "NO", the row's running number in the fill;
+// the other columns are the list's columns. Each row keeps the key exactly as stored beside the
+// cells it shows, and edit and delete use that key.
 
 #include <QAbstractTableModel>
-#include <QSet>
-#include <QTimer>
 #include <QStringList>
+#include <deque>
 #include <memory>
-#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/list_query.h"
@@ -24,7 +31,12 @@ struct ListRow {
     int number = 0;       // "NO"; kept when rows before it are removed
     QString storedKey;    // the key as the table holds it
     QStringList cells;    // sub-items 1.. (cells[0] is sub-item 1, the key as shown)
+    bool present = true;  // false: the record was gone when the row was to be read
 };
+
+// What a list shows in place of its rows when its fill cannot be read; `listName` names the list
+// as its window does.
+QString ListUnreadableText(const QString& listName);
 
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -33,13 +45,10 @@ public:
     // The titles are those of the columns after "NO".
     ListModel(std::vector<core::ListColumn> columns, QString keyColumn, QObject* parent = nullptr);
 
-    // Replaces every row by the rows of the statement; reads the first batch at once. A statement
-    // that cannot run leaves the list empty.
-    // orderedByKey: the statement returns its rows in the order of the key, so a row whose key an
-    // edit moved past the rows read yet is met again further on.
-    void Load(const db::Connection& connection, const core::Statement& statement,
-              bool orderedByKey = false);
-    // Empties the list and forgets any open statement.
+    // Replaces every row by the rows of `table` whose ids `rowIds` selects, in its order (a
+    // statement of core::Selecting::RowIds). False when it cannot be read: the list is empty.
+    bool Load(const db::Connection& connection, const QString& table, const core::Statement& rowIds);
+    // Empties the list.
     void Clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -47,45 +56,47 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent = {}) const override;
-    void fetchMore(const QModelIndex& parent = {}) override;
 
-    // Reads every remaining row (tests and small lists).
+    // Reads every row not read yet, and leaves out those whose records are gone (tests, exports
+    // of what is shown, small lists).
     void FetchAll();
-    // Closes the open statement at once; the next batch opens it again where it left off. The
-    // list does this by itself when it has been left unread for kParkAfterMs.
-    void Park();
-    bool Parked() const { return !pending_ && resumable_; }
+    // A row, its window read first when it has not been; `present` is false when its record was
+    // gone (the row then leaves the list when the program is next idle). The reference holds
+    // until the list reads again.
+    const ListRow& Row(int row) const;
+    // Takes the rows whose records were found gone out of the list now.
+    void LeaveOutGoneRows();
 
-    const ListRow& Row(int row) const { return rows_.at(size_t(row)); }
     void RemoveRow(int row);
-    // Rewrites a row in place; it keeps its number. A row read later with the same stored key
-    // (the statement still open may reach a record whose key moved) is not shown twice.
+    // Rewrites a row in place; it keeps its number and its place.
     void RewriteRow(int row, const QStringList& cells, const QString& storedKey);
 
     const std::vector<core::ListColumn>& Columns() const { return columns_; }
-    // How many rows a fetch reads.
-    static constexpr int kBatch = 256;
-    static constexpr int kParkAfterMs = 1000;
+    // How many rows' cells the list holds read now.
+    int RowsHeld() const { return int(read_.size()); }
+    // How many rows one read of cells takes, and how many such windows the list keeps.
+    static constexpr int kWindow = 256;
+    static constexpr int kWindowsKept = 8;
 
 private:
+    int numberAt(int row) const { return numbers_.empty() ? row + 1 : numbers_[size_t(row)]; }
+    void readWindowOf(int row) const;
+    void keepNumbers();
+    void eraseRows(int first, int last);
+
     std::vector<core::ListColumn> columns_;
     QString keyColumn_;
-    std::vector<ListRow> rows_;
-    bool openStatement();
-    std::unique_ptr<db::Query> pending_;  // the open statement while it has rows left
-    // What is needed to open the statement again past the rows read (while rows are left).
     db::Connection connection_;
-    core::Statement statement_;
-    bool resumable_ = false;
-    bool orderedByKey_ = false;
-    int stepped_ = 0;   // rows the statement has returned since the load
-    int vanished_ = 0;  // of those, rows deleted or moved past the rows read since
-    QString lastKey_;   // the stored key of the last row returned
-    QTimer parkTimer_;
+    QString table_;
+    std::vector<qint64> ids_;     // the fill: the row ids in the list's order
+    std::vector<int> numbers_;    // "NO" of each row; empty while it is the row's place + 1
     std::unique_ptr<core::RowReader> reader_;
-    int nextNumber_ = 1;
-    QSet<QString> rewrittenKeys_;
+    // The rows read, by id, and the ids of each window read, the oldest first.
+    mutable std::unordered_map<qint64, ListRow> read_;
+    mutable std::deque<std::vector<qint64>> windows_;
+    mutable std::unordered_set<int> failedWindows_;  // not read again before the program is idle
+    mutable bool goneFound_ = false;
+    mutable ListRow unread_;
 };
 
 }  // namespace forms

@@ -45,18 +45,11 @@ LookupEditorForm::LookupEditorForm()
     CmdHapus = MakeDesignButton(this, QStringLiteral("-"), PxRect(3960, 7680, 375, 375), look);
 
     model_ = new ListModel(lookupColumns(), kCode, this);
-    LV1 = new QTreeView(this);
+    LV1 = new ReportView(this);
     LV1->setModel(model_);
-    LV1->setRootIsDecorated(false);
-    LV1->setUniformRowHeights(true);
-    LV1->setAllColumnsShowFocus(true);
-    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV1->setFont(font);
-    LV1->setStyleSheet(QStringLiteral("QTreeView { background-color: white; }"));
+    LV1->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
     LV1->setGeometry(PxRect(120, 120, 4215, 7455));
-    LV1->header()->setStretchLastSection(false);
     LV1->setColumnHidden(0, true);  // the running number, width 0 at design
     LV1->header()->resizeSection(1, Px(4000));
 
@@ -94,9 +87,9 @@ void LookupEditorForm::IsiLV1() {
     core::ListEntity entity;
     entity.table = Table();
     entity.orderBy.clear();  // the codes in the order the table gives them
-    model_->Clear();
-    model_->Load(core::Conn, core::FillStatement(entity, {}));
-    model_->FetchAll();  // a lookup table is a handful of codes
+    const bool read = model_->Load(core::Conn, entity.table,
+                                   core::FillStatement(entity, {}, {}, core::Selecting::RowIds));
+    LV1->SetNotice(read ? QString() : ListUnreadableText(core::TrimBlanks(windowTitle())));
 }
 
 void LookupEditorForm::Tambah() {
@@ -134,6 +127,7 @@ void LookupEditorForm::Hapus() {
     // A copy: the editor refills its list whenever it becomes active again, as it does when
     // the question closes, and the code deleted is the one asked about.
     const ListRow row = model_->Row(selected.first().row());
+    if (!row.present) return;
     if (platform::ShowMessage(QStringLiteral("Hapus ") + row.cells.value(0) + QStringLiteral("  ?"),
                               QString(), platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo,

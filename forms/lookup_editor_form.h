@@ -10,10 +10,10 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QTreeView>
 #include <QWidget>
 
 #include "forms/list_model.h"
+#include "forms/report_list.h"
 #include "forms/single_window.h"
 
 namespace controls {
@@ -43,7 +43,7 @@ public:
     QLineEdit* TxtKode = nullptr;
     controls::GlossButton* CmdTambah = nullptr;
     controls::GlossButton* CmdHapus = nullptr;
-    QTreeView* LV1 = nullptr;
+    ReportView* LV1 = nullptr;
     ListModel* Model() const { return model_; }
 
 protected:

@@ -1,11 +1,140 @@
 #include "forms/report_list.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "forms/design.h"
 
 namespace forms {
+namespace {
+
+// Draws (and measures) a cell's text on one line.
+class OneLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        // A text is taken as it is: the base class would already have turned its line feeds
+        // into line separators, and a CR LF would show as two marks.
+        if (value.typeId() == QMetaType::QString) return OneLineText(value.toString());
+        return OneLineText(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
+bool isLineBreak(QChar c) {
+    switch (c.unicode()) {
+        case u'\n': case u'\r': case u'\v': case u'\f': case 0x0085: case 0x2028: case 0x2029:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QString OneLineText(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && !isLineBreak(text[i]) && text[i] != u'\t') ++i;
+    if (i == text.size()) return text;  // the common cell: nothing to change, nothing copied
+    QString shown = text.left(i);
+    shown.reserve(text.size());
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\t') {
+            shown += QLatin1Char(' ');
+        } else if (isLineBreak(c)) {
+            shown += QChar(0x21B5);  // ↵
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+void ShowOnOneLine(QAbstractItemView* view) {
+    view->setItemDelegate(new OneLineDelegate(view));
+}
+
+ReportView::ReportView(QWidget* parent) : QTableView(parent) {
+    ShowOnOneLine(this);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    // Every row as high as one line of the list's font: the view then needs no row's cells to
+    // place any row, and a list of any length scrolls at once to any of them.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionsMovable(false);
+    fitRowHeight();
+}
+
+QHeaderView* ReportView::header() const { return horizontalHeader(); }
+
+void ReportView::SetNotice(const QString& text) {
+    if (text == notice_) return;
+    notice_ = text;
+    viewport()->update();
+}
+
+void ReportView::fitRowHeight() {
+    const int height = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+QModelIndex ReportView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // A report list moves by rows: Home and End are its first and last row.
+    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && model() &&
+        model()->rowCount(rootIndex()) > 0) {
+        const int row = cursorAction == MoveHome ? 0 : model()->rowCount(rootIndex()) - 1;
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return model()->index(row, column, rootIndex());
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void ReportView::keyboardSearch(const QString& search) {
+    if (!model() || search.isEmpty()) return;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0) return;
+    // Keys typed in quick succession make one text, as in every list of the platform.
+    const bool goOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+    typed_ = goOn ? typed_ + search : search;
+    typedAt_.start();
+    const QModelIndex current = currentIndex();
+    // A new text looks from the row after the current one; a text typed on, from the current.
+    const int from = current.isValid() ? (current.row() + (goOn ? 0 : 1)) % rows : 0;
+    const QModelIndexList found =
+        model()->match(model()->index(from, 0, rootIndex()), Qt::DisplayRole, typed_, 1,
+                       Qt::MatchStartsWith | Qt::MatchWrap);
+    if (!found.isEmpty())
+        setCurrentIndex(found.first().siblingAtColumn(current.isValid() ? current.column() : 0));
+}
+
+void ReportView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRowHeight();
+}
+
+void ReportView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (notice_.isEmpty()) return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, notice_);
+}
 
 QTreeWidget* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font) {
     auto* list = new QTreeWidget(parent);
@@ -21,6 +150,7 @@ QTreeWidget* MakeReportList(QWidget* parent, const QRect& geometry, const QFont&
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
     list->setColumnCount(0);
+    ShowOnOneLine(list);
     return list;
 }
 

@@ -1,16 +1,59 @@
 #pragma once
 // The report-style list of the window designs: column headers, whole rows selected one at a time,
-// no tree lines; a row's first column is its own text and the others its sub-items.
+// no tree lines; a row's first column is its own text and the others its sub-items. Every row is
+// one line high whatever its cells hold: a line break or a tab in a value is shown on that one
+// line (OneLineText), the same in every list.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QRect>
 #include <QStringList>
+#include <QTableView>
 #include <vector>
 
+class QAbstractItemView;
+class QHeaderView;
 class QTreeWidget;
 class QWidget;
 
 namespace forms {
+
+// How a cell's text is shown on its one line: each line break (CR LF counted once) as "↵", each
+// tab as a blank. For display only: what the list holds and hands on is the text as stored.
+QString OneLineText(const QString& text);
+// Draws every cell of the view through OneLineText.
+void ShowOnOneLine(QAbstractItemView* view);
+
+// The report list over a model (a ListModel): rows of one line, fixed in height, so that a list
+// of any length costs only the rows shown; Home and End go to the first and the last row, with
+// or without Ctrl. A notice, when set, is shown across the empty list in place of its rows.
+class ReportView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit ReportView(QWidget* parent = nullptr);
+
+    // The column headers.
+    QHeaderView* header() const;
+
+    void SetNotice(const QString& text);
+    QString Notice() const { return notice_; }
+
+    // Typing finds a row by its own text, the running number "NO", whichever cell is current:
+    // no other cell of the rows passed over is read for it.
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fitRowHeight();
+    QString notice_;
+    QString typed_;
+    QElapsedTimer typedAt_;
+};
 
 struct ReportColumn {
     const char* title;

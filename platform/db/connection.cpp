@@ -635,6 +635,11 @@ QString Query::Text(int index) const {
     }
 }
 
+qint64 Query::Integer(int index) const {
+    if (unsigned(index) >= unsigned(columns_)) return 0;
+    return sqlite3_column_int64(stmt_, index);
+}
+
 QString Query::Text(const QString& name) const { return Text(ColumnIndex(name)); }
 QString Query::Text(const char* name) const { return Text(ColumnIndex(name)); }
 

@@ -165,6 +165,7 @@ public:
     QVariant Value(const QString& name) const;  // null when the column is absent
     QVariant Value(const char* name) const;
     QString Text(int index) const;               // empty for null
+    qint64 Integer(int index) const;             // a whole number as SQLite converts it; 0 for null
     QString Text(const QString& name) const;
     QString Text(const char* name) const;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <set>
 
 #include "core/connection.h"
@@ -102,6 +103,42 @@ TEST_F(ListQueryTest, SearchMatchesTheJoinedColumnsWithWildcardsAndLiteralApostr
     };
     for (const Case& c : cases)
         EXPECT_EQ(keySetOf(core::SearchStatement(students(), c.text)), c.keys) << c.text.toStdString();
+}
+
+// What a list keeps of its fill: the ids of the same rows in the same order, by which the rows
+// are read again, one window at a time, by a list of ids or by a stretch of them.
+TEST_F(ListQueryTest, RowIdsSelectTheSameRowsInTheSameOrderAndReadThemBack) {
+    const auto idsOf = [](const core::Statement& statement) {
+        QVariantList ids;
+        db::Query q = core::Conn.Prepare(statement.sql, statement.params);
+        while (q.Next()) ids << q.Integer(0);
+        return ids;
+    };
+    const auto keysById = [this](const core::Statement& statement, const QVariantList& order) {
+        QHash<qint64, QString> byId;
+        db::Query q = core::Conn.Prepare(statement.sql, statement.params);
+        while (q.Next()) byId.insert(q.Integer(0), q.Text(QStringLiteral("Kode")));
+        QStringList keys;
+        for (const QVariant& id : order) keys << byId.value(id.toLongLong(), QStringLiteral("<none>"));
+        return keys;
+    };
+    for (const QStringList& filters : {QStringList{"SEMUA", "SEMUA"}, QStringList{"l", "SEMUA"}}) {
+        const QVariantList ids = idsOf(core::FillStatement(students(), filters, {}, core::Selecting::RowIds));
+        const QStringList keys = keysOf(core::FillStatement(students(), filters));
+        EXPECT_EQ(keysById(core::RowsByIdStatement(QStringLiteral("MasterSiswa"), ids), ids), keys);
+        QVariantList padded = ids;
+        padded << QVariant() << QVariant();  // a null id stands for none
+        EXPECT_EQ(keysById(core::RowsByIdStatement(QStringLiteral("MasterSiswa"), padded), ids), keys);
+    }
+    const QVariantList found = idsOf(core::SearchStatement(students(), QStringLiteral("budi"), core::Selecting::RowIds));
+    EXPECT_EQ(keysById(core::RowsByIdStatement(QStringLiteral("MasterSiswa"), found), found),
+              keysOf(core::SearchStatement(students(), QStringLiteral("budi"))));
+    const QVariantList all = idsOf(core::SearchStatement(students(), QString(), core::Selecting::RowIds));
+    ASSERT_EQ(all.size(), 7);
+    const core::Statement stretch =
+        core::RowsInIdRangeStatement(QStringLiteral("MasterSiswa"), all[1].toLongLong(), all[3].toLongLong());
+    EXPECT_EQ(idsOf(stretch), all.mid(1, 3));
+    EXPECT_THROW(core::RowsByIdStatement(QStringLiteral("MasterSiswa; DROP"), {1}), std::invalid_argument);
 }
 
 TEST_F(ListQueryTest, FilterEntriesAreTheDistinctValuesNullIncluded) {

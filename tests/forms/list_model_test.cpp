@@ -1,12 +1,23 @@
-// The list model reads its rows as the view needs them, and lets go of its statement when it is
-// left unread for a moment, so that a half-read list never holds up another program's writes.
+// The list model is a snapshot of its fill: the rows it holds and their order are fixed when it
+// fills, whatever another desk does on the same file while the list is read part way; and it
+// never keeps a read open between two reads, so another desk's write never waits on it.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "core/list_query.h"
 #include "forms/list_model.h"
+#include "forms/report_list.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -14,90 +25,285 @@ namespace {
 using testing_support::MakeDatabase;
 using testing_support::OpenFile;
 
+constexpr int kStudents = 3000;
+
+QString key(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
+
 class ListModelTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
     db::Connection list = OpenFile(path);
     db::Connection otherDesk = OpenFile(path);
+    // The students of class X with a name, in code order: a list with one filter.
     core::ListEntity entity = [] {
         core::ListEntity e;
-        e.table = QStringLiteral("MasterKelas");
-        e.listedWhenFilled = QStringLiteral("Kode");
-        e.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")},
-                      core::CellDisplay::Trimmed}};
+        e.table = QStringLiteral("MasterSiswa");
+        e.listedWhenFilled = QStringLiteral("Nama");
+        e.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, core::CellDisplay::Trimmed},
+                     {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}},
+                     {QStringLiteral("Alamat"), 1200, {QStringLiteral("Alamat")}}};
+        e.filters = {{QStringLiteral("TxtKelas"), QStringLiteral("Kelas"), 3360, QStringLiteral("Kelas")}};
+        e.searchColumns = {QStringLiteral("Kode"), QStringLiteral("Nama")};
         return e;
     }();
     forms::ListModel model{entity.columns, QStringLiteral("Kode")};
 
-    void SetUp() override { fill(); }
-    void fill() {
-        list.Execute(QStringLiteral("DELETE FROM MasterKelas"));
-        db::Transaction transaction(list);
-        for (int i = 0; i < 600; ++i)
-            list.Execute(QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES (?, 'x')"),
-                         {key(i)});
-        transaction.Commit();
+    // Every third student is of another class, and so never listed.
+    void SetUp() override {
+        db::Transaction transaction(otherDesk);
+        db::Query insert = otherDesk.Prepare(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, Alamat) VALUES (?, ?, ?, 'Jl. Mawar')"));
+        for (int i = 0; i < kStudents; ++i) {
+            insert.Rebind({key(i), QStringLiteral("Siswa %1").arg(i), i % 3 == 2 ? "XI" : "X"});
+            ASSERT_TRUE(insert.Exec());
+        }
+        ASSERT_TRUE(transaction.Commit());
     }
-    static QString key(int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); }
-    void load() { model.Load(list, core::FillStatement(entity, {}), true); }
-    QStringList keys() {
-        model.FetchAll();
+
+    bool load(const QString& kelas = QStringLiteral("X")) {
+        return model.Load(list, entity.table,
+                          core::FillStatement(entity, {kelas}, {}, core::Selecting::RowIds));
+    }
+    // The keys of the rows from `first` on, each row read as it is reached; then the list as the
+    // program leaves it once idle.
+    QStringList readOn(int first = 0) {
+        for (int r = first; r < model.rowCount(); ++r) model.Row(r);
+        QCoreApplication::processEvents();
+        return keys();
+    }
+    QStringList keys() const {
         QStringList shown;
         for (int r = 0; r < model.rowCount(); ++r) shown << model.Row(r).storedKey;
         return shown;
     }
-    QStringList expected(const QStringList& without = {}, const QStringList& with = {}) {
-        QStringList all;
-        for (int i = 0; i < 600; ++i)
-            if (!without.contains(key(i))) all << key(i);
-        all << with;
-        all.sort();
-        return all;
+    void other(const QString& sql, const QVariantList& values = {}) {
+        ASSERT_TRUE(otherDesk.Execute(sql, values)) << otherDesk.LastError().toStdString();
     }
     bool otherDeskWrites() {
-        return otherDesk.Execute(QStringLiteral("UPDATE MasterKelas SET Nama = 'y' WHERE Kode = ?"),
-                                 {key(599)});
+        return otherDesk.Execute(QStringLiteral("UPDATE MasterSiswa SET Keterangan = 'dibaca' WHERE Kode = ?"),
+                                 {key(0)});
     }
 };
 
-TEST_F(ListModelTest, AParkedListLetsAnotherProgramWriteAndReadsOnWhereItLeftOff) {
-    otherDesk.Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
-    load();
-    ASSERT_EQ(model.rowCount(), forms::ListModel::kBatch);
-    EXPECT_TRUE(model.canFetchMore());
-    EXPECT_FALSE(otherDeskWrites()) << "a half-read statement holds the file";
-    model.Park();
-    EXPECT_TRUE(model.Parked());
-    EXPECT_TRUE(otherDeskWrites());
-    EXPECT_EQ(keys(), expected());
-    EXPECT_EQ(model.Row(599).number, 600);
-    EXPECT_FALSE(model.canFetchMore());
+// Another desk changes the file while the list has read the first part of its rows: rows read
+// keep what they showed, the rest show their records as they are now, and every row of the fill
+// whose record still exists is listed once, in the fill's order.
+TEST_F(ListModelTest, AnotherDesksChangesNeitherRepeatNorHideRowsOfTheFill) {
+    ASSERT_TRUE(load());
+    const int filled = model.rowCount();
+    ASSERT_EQ(filled, 2000);
+    // The fill: every student of class X, in code order, numbered from 1.
+    std::vector<int> fill;
+    for (int i = 0; i < kStudents; ++i)
+        if (i % 3 != 2) fill.push_back(i);
+
+    // The rows are read a window at a time: the first four windows, and the list keeps them all.
+    const int readPart = 4 * forms::ListModel::kWindow;
+    static_assert(2000 <= forms::ListModel::kWindow * forms::ListModel::kWindowsKept);
+    for (int r = 0; r < readPart; ++r) model.Row(r);
+    const int lastRead = fill[readPart - 1];
+
+    // What the other desk does, before and past the rows read: add students of class X whose
+    // codes fall between those listed, delete students, move students out of the class, and
+    // change codes so that they sort far ahead or far behind.
+    std::map<int, QString> keyNow;  // by student, when it changed
+    std::set<int> deleted;
+    for (int i : {10, 600, 1500, 2500, 2999}) {
+        other(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES (?, 'Baru', 'X')"),
+              {key(i) + QStringLiteral("a")});
+    }
+    for (int i : {3, 30, 900, 1500, 2100, 2998}) {
+        other(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = ?"), {key(i)});
+        deleted.insert(i);
+    }
+    for (int i : {4, 901, 1800, 2701})
+        other(QStringLiteral("UPDATE MasterSiswa SET Kelas = 'XI' WHERE Kode = ?"), {key(i)});
+    for (auto [i, moved] : std::vector<std::pair<int, QString>>{
+             {6, "ZZ-DEPAN"}, {1203, "ZZ-JAUH"}, {2400, "AA-BELAKANG"}, {7, "AA-AWAL"}}) {
+        other(QStringLiteral("UPDATE MasterSiswa SET Kode = ? WHERE Kode = ?"), {moved, key(i)});
+        keyNow[i] = moved;
+    }
+
+    QStringList expected;
+    std::vector<int> numbers;
+    for (size_t n = 0; n < fill.size(); ++n) {
+        const int i = fill[n];
+        const bool read = i <= lastRead;
+        if (!read && deleted.count(i)) continue;  // gone before its part was read
+        expected << (read || !keyNow.count(i) ? key(i) : keyNow[i]);
+        numbers.push_back(int(n) + 1);
+    }
+    EXPECT_EQ(readOn(readPart), expected);
+    EXPECT_EQ(QSet<QString>(expected.begin(), expected.end()).size(), expected.size());
+    std::vector<int> shownNumbers;
+    for (int r = 0; r < model.rowCount(); ++r) shownNumbers.push_back(model.Row(r).number);
+    EXPECT_EQ(shownNumbers, numbers) << "each row keeps its number in the fill";
+    // The next fill shows the file as it is now: the students added, without those deleted or
+    // moved out of the class.
+    ASSERT_TRUE(load());
+    EXPECT_EQ(model.rowCount(), 2000 + 5 - 6 - 4);
 }
 
-TEST_F(ListModelTest, RowsDeletedOrMovedWhileParkedAreNeitherSkippedNorShownTwice) {
-    struct Case {
-        const char* what;
-        bool park;
-    };
-    for (const Case& c : {Case{"parked", true}, Case{"still open", false}}) {
-        SCOPED_TRACE(c.what);
-        fill();
-        load();
-        // The list deletes row 5 and edits row 7 to a key far ahead and row 9 to one behind.
-        ASSERT_TRUE(list.Execute(QStringLiteral("DELETE FROM MasterKelas WHERE Kode = ?"), {key(5)}));
-        model.RemoveRow(5);
-        ASSERT_TRUE(list.Execute(QStringLiteral("UPDATE MasterKelas SET Kode = 'Z-AHEAD' WHERE Kode = ?"),
-                                 {key(7)}));
-        model.RewriteRow(6, {QStringLiteral("Z-AHEAD")}, QStringLiteral("Z-AHEAD"));
-        ASSERT_TRUE(list.Execute(QStringLiteral("UPDATE MasterKelas SET Kode = 'A-BEHIND' WHERE Kode = ?"),
-                                 {key(9)}));
-        model.RewriteRow(8, {QStringLiteral("A-BEHIND")}, QStringLiteral("A-BEHIND"));
-        if (c.park) model.Park();
-        QStringList shown = keys();
-        shown.sort();
-        EXPECT_EQ(shown, expected({key(5), key(7), key(9)}, {QStringLiteral("A-BEHIND"), QStringLiteral("Z-AHEAD")}));
+// The list's own delete and edit: the row deleted leaves a gap in "NO", the row rewritten keeps
+// its place and number though its key now sorts elsewhere, and nothing is read twice.
+TEST_F(ListModelTest, TheListsOwnDeleteAndEditKeepTheOtherRowsAndTheirNumbers) {
+    ASSERT_TRUE(load());
+    model.Row(0);
+    // Class X: S00000, S00001, S00003, S00004, S00006, S00007, S00009 ...
+    ASSERT_TRUE(list.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = ?"), {key(6)}));
+    model.RemoveRow(4);
+    ASSERT_TRUE(list.Execute(QStringLiteral("UPDATE MasterSiswa SET Kode = 'ZZZ' WHERE Kode = ?"), {key(7)}));
+    model.RewriteRow(4, {QStringLiteral("ZZZ"), QStringLiteral("Siswa 7"), QString()}, QStringLiteral("ZZZ"));
+    const QStringList shown = readOn();
+    EXPECT_EQ(shown.size(), 1999);
+    EXPECT_EQ(shown.count(QStringLiteral("ZZZ")), 1);
+    EXPECT_EQ(shown.mid(3, 3), (QStringList{key(4), "ZZZ", key(9)}));
+    EXPECT_EQ(model.Row(4).number, 6);
+    EXPECT_EQ(model.index(3, 0).data().toString(), QStringLiteral("4"));
+}
+
+// Scrolling a long list from top to bottom page by page: between every two steps a desk with no
+// busy timeout at all writes to the file, so no read is ever left open between two reads.
+TEST_F(ListModelTest, AnotherDeskWritesBetweenEveryTwoStepsOfScrollingToTheEnd) {
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("PRAGMA busy_timeout = 0")));
+    {
+        // The test can see a held read: a statement stepped once and not finished stops it.
+        db::Query held = list.Prepare(QStringLiteral("SELECT * FROM MasterSiswa"));
+        ASSERT_TRUE(held.Next());
+        EXPECT_FALSE(otherDeskWrites());
     }
+    forms::ReportView view;
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    ASSERT_TRUE(load(QStringLiteral("SEMUA")));
+    EXPECT_TRUE(otherDeskWrites());
+    view.setCurrentIndex(model.index(0, 1));
+    int steps = 0;
+    while (view.currentIndex().row() < model.rowCount() - 1 && steps < 1000) {
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        view.grab();  // the rows come into sight and are read
+        ASSERT_TRUE(otherDeskWrites()) << "at row " << view.currentIndex().row();
+        ++steps;
+    }
+    EXPECT_GT(steps, 20);
+    EXPECT_EQ(model.index(model.rowCount() - 1, 1).data().toString(), key(kStudents - 1));
+    EXPECT_LT(model.RowsHeld(), model.rowCount()) << "the rows scrolled past are let go";
+}
+
+// End, Ctrl+End and Home move at once to the last and the first row of the whole list, and the
+// scroll bar covers every row from the first screen.
+TEST_F(ListModelTest, EndReachesTheLastRowAtOnce) {
+    forms::ReportView view;
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    ASSERT_TRUE(load());
+    view.setCurrentIndex(model.index(0, 0));
+    view.grab();
+    const int rowHeight = view.rowHeight(0);
+    EXPECT_GE(view.verticalScrollBar()->maximum() + view.viewport()->height() / rowHeight,
+              model.rowCount() - 1);
+    for (auto [key, modifiers, row] :
+         std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, int>>{
+             {Qt::Key_End, Qt::NoModifier, 1999},
+             {Qt::Key_Home, Qt::NoModifier, 0},
+             {Qt::Key_End, Qt::ControlModifier, 1999},
+             {Qt::Key_Home, Qt::ControlModifier, 0}}) {
+        QTest::keyClick(&view, key, modifiers);
+        EXPECT_EQ(view.currentIndex().row(), row) << key;
+    }
+    QTest::keyClick(&view, Qt::Key_End);
+    view.grab();
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+
+    // Typing finds a row by its number, wherever the current cell stands, reading no rows on
+    // the way.
+    view.setCurrentIndex(model.index(0, 2));
+    const int held = model.RowsHeld();
+    QTest::keyClicks(&view, QStringLiteral("1500"));
+    EXPECT_EQ(view.currentIndex().row(), 1499);
+    EXPECT_EQ(view.currentIndex().column(), 2);
+    EXPECT_LE(model.RowsHeld(), held + forms::ListModel::kWindow);
+    EXPECT_EQ(model.index(1999, 0).data().toString(), QStringLiteral("2000"));
+    EXPECT_EQ(model.index(1999, 1).data().toString(), key(2998));
+}
+
+// A fill whose statement cannot be read leaves an empty list and says so; the next fill that
+// can be read shows the rows again.
+TEST_F(ListModelTest, AFillThatCannotBeReadLeavesTheListEmptyAndFalse) {
+    ASSERT_TRUE(load());
+    other(QStringLiteral("ALTER TABLE MasterSiswa RENAME TO Simpan"));
+    EXPECT_FALSE(load());
+    EXPECT_EQ(model.rowCount(), 0);
+    other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterSiswa"));
+    EXPECT_TRUE(load());
+    EXPECT_EQ(model.rowCount(), 2000);
+    // Rows whose window cannot be read show nothing, and are read once the file is back.
+    other(QStringLiteral("ALTER TABLE MasterSiswa RENAME TO Simpan"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QString());
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("1"));
+    other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterSiswa"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.index(0, 1).data().toString(), key(0));
+    EXPECT_EQ(model.rowCount(), 2000);
+}
+
+// A value with a line break or a tab shows on one line; every row stays one line high.
+TEST(OneLine, LineBreaksAndTabsShowOnTheRowsOneLine) {
+    struct Case {
+        const char* stored;
+        QString shown;
+    };
+    const QString mark(QChar(0x21B5));
+    for (const Case& c : {Case{"Jl. Mawar 1", "Jl. Mawar 1"},
+                          Case{"Jl. Mawar 1\r\nBandung", "Jl. Mawar 1" + mark + "Bandung"},
+                          Case{"a\nb\rc\n\nd", "a" + mark + "b" + mark + "c" + mark + mark + "d"},
+                          Case{"Kode\tNama", "Kode Nama"},
+                          Case{"\r\n", mark},
+                          Case{"", ""}})
+        EXPECT_EQ(forms::OneLineText(QString::fromUtf8(c.stored)), c.shown) << c.stored;
+    EXPECT_EQ(forms::OneLineText(QStringLiteral("a\u2028b\u0085c")), "a" + mark + "b" + mark + "c");
+}
+
+// The report lists filled row by row (the payment desk's pickers) show on one line the same way,
+// and hand on the text as stored.
+TEST(OneLine, AReportListRowHoldingALineBreakIsOneLineHigh) {
+    QWidget window;
+    QTreeWidget* list = forms::MakeReportList(&window, QRect(0, 0, 500, 200), window.font());
+    forms::AddReportColumns(list, {{"NO", 400}, {"Kode", 1200}, {"Alamat", 2400}});
+    forms::AddReportRow(list, {"1", "S01", "Jl. Mawar 1\r\nBandung"});
+    forms::AddReportRow(list, {"2", "S02", "Jl. Melati 2"});
+    window.show();
+    list->doItemsLayout();
+    EXPECT_EQ(list->visualItemRect(list->topLevelItem(0)).height(),
+              list->visualItemRect(list->topLevelItem(1)).height());
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    const QModelIndex cell = list->model()->index(0, 2);
+    EXPECT_LE(list->itemDelegate()->sizeHint(option, cell).height(),
+              list->itemDelegate()->sizeHint(option, list->model()->index(1, 2)).height());
+    EXPECT_EQ(forms::ReportRow(list, 0).value(2), QStringLiteral("Jl. Mawar 1\r\nBandung"));
+}
+
+TEST_F(ListModelTest, ARowHoldingALineBreakIsOneLineHighLikeEveryOther) {
+    other(QStringLiteral("UPDATE MasterSiswa SET Alamat = ? WHERE Kode = ?"),
+          {QStringLiteral("Jl. Mawar 1\r\nBandung\r\n40111"), key(0)});
+    forms::ReportView view;
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    ASSERT_TRUE(load());
+    view.grab();
+    const int oneLine = view.fontMetrics().height() + 4;
+    EXPECT_EQ(view.rowHeight(0), oneLine);
+    EXPECT_EQ(view.rowHeight(1), oneLine);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    EXPECT_LE(view.itemDelegate()->sizeHint(option, model.index(0, 3)).height(), oneLine);
+    // What the list holds is the text as stored.
+    EXPECT_EQ(model.index(0, 3).data().toString(), QStringLiteral("Jl. Mawar 1\r\nBandung\r\n40111"));
 }
 
 }  // namespace

@@ -557,7 +557,7 @@ TEST_F(StudentImport, ImportsWhileTheStudentListIsStillReadingItsRows) {
     students::AaSiswa* list = students::AaSiswa::IfLoaded();
     ASSERT_NE(list, nullptr);
     list->TimerIsiLV1Load->Fire();
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     list->CmdImport->Click();
     window = AaSiswaImport::IfLoaded();
@@ -578,6 +578,49 @@ TEST_F(StudentImport, Screenshot) {
     ChooseSheet(QStringLiteral("Data Siswa"));
     const QString path = QDir(ts::TestOutputFolder(QStringLiteral("students"))).filePath(QStringLiteral("import.png"));
     ASSERT_TRUE(window->grab().save(path));
+}
+
+}  // namespace
+
+namespace {
+
+// The list's own import adds students whose codes fall among those listed and rewrites others,
+// while the list of thousands has read only its first part: read to the end, it holds each
+// student of its fill once, in the fill's order; the new ones show at the next fill.
+TEST_F(StudentImport, TheListsOwnImportNeitherRepeatsNorHidesRowsOfALongListReadPartWay) {
+    forms::UnloadAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList values;
+    for (int i = 0; i < 3000; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
+    students::AaSiswa::SetFocus();
+    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    ASSERT_NE(list, nullptr);
+    list->TimerIsiLV1Load->Fire();
+    forms::ListModel* model = list->Model();
+    for (int r = 0; r < 600; ++r) model->Row(r);
+    ASSERT_LT(model->RowsHeld(), model->rowCount());
+
+    list->CmdImport->Click();
+    window = AaSiswaImport::IfLoaded();
+    ASSERT_NE(window, nullptr);
+    std::vector<QStringList> added;
+    for (int i = 0; i < 3000; i += 75) added.push_back({QStringLiteral("N%1b").arg(i, 4, 10, QLatin1Char('0')), "Baru"});
+    ChooseFile(WriteWorkbook(QStringLiteral("baru.xlsx"), {"Kode", "Nama"}, added));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    const auto shown = Import(QStringLiteral("NORMAL"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 40")))
+        << shown.back().text.toStdString();
+
+    model->FetchAll();
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) expected << QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'));
+    QStringList keys;
+    for (int r = 0; r < model->rowCount(); ++r) keys << model->Row(r).cells.value(0);
+    EXPECT_EQ(keys, expected);
+    list->IsiLV1();
+    EXPECT_EQ(model->rowCount(), 3040);
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ namespace {
 TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
     AddNumbered(600);
     AaSiswa* list = OpenFilled();
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     list->Tambah();
     AaSiswaInput* d = AaSiswaInput::IfLoaded();
@@ -326,7 +326,7 @@ TEST_F(StudentInputTest, ALongListStillBeingReadDoesNotStopASaveOrADelete) {
     d->CmdSimpan->Click();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(stored("B001").value(1), QVariant("Baru"));
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     d = Edit(list, "N0000");
     ASSERT_NE(d, nullptr);
@@ -488,6 +488,58 @@ TEST_F(StudentInputTest, ADialogOpenedAfterTheFileWasReplacedSavesIntoTheNewFile
               QStringLiteral("Gita"));
     EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
     EXPECT_EQ(testing_support::AllColumnTexts(*list, 1), QStringList{"S40"});
+}
+
+}  // namespace
+
+namespace {
+
+// A school of thousands, the list filtered on class X and read part way: the list's own edits
+// move students out of the filter and to the other end of the code order, before and past the
+// rows read, and another desk adds and deletes students meanwhile. Read to the end, the list holds
+// every student of its fill that still exists once, in the fill's order, and no code twice.
+TEST_F(StudentInputTest, ALongListReadPartWayHoldsItsFillThroughItsOwnEditsAndAnotherDesks) {
+    AddNumbered(3000);
+    AaSiswa* list = OpenFilled();
+    list->Filter(2)->SetText(QStringLiteral("X"));
+    list->IsiLV1();
+    forms::ListModel* model = list->Model();
+    // " S01 ", N0000 ... N2999, S02: the students of class X in code order.
+    ASSERT_EQ(model->rowCount(), 3002);
+    const auto rowOf = [](int n) { return n + 1; };
+    for (int r = 0; r < 1000; ++r) model->Row(r);
+    ASSERT_LT(model->RowsHeld(), model->rowCount());
+
+    const auto edit = [&](int n, const QString& column, const QString& value) {
+        list->LV1->setCurrentIndex(model->index(rowOf(n), 0));
+        list->Rubah();
+        AaSiswaInput* d = AaSiswaInput::IfLoaded();
+        ASSERT_NE(d, nullptr);
+        testing_support::Type(d, column, value);
+        d->CmdSimpanEdit->Click();
+        EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr) << n;
+    };
+    edit(100, QStringLiteral("Kelas"), QStringLiteral("XI"));     // out of the filter, read
+    edit(2100, QStringLiteral("Kelas"), QStringLiteral("XI"));    // out of the filter, not read
+    edit(200, QStringLiteral("Kode"), QStringLiteral("Z0200"));   // to the end of the order
+    edit(2500, QStringLiteral("Kode"), QStringLiteral("A2500"));  // to the front
+    db::Connection otherDesk = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode IN ('N2700', 'N2800')")));
+    ASSERT_TRUE(otherDesk.Execute(
+        QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES ('N1500a', 'Baru', 'X'), ('N0001a', 'Baru', 'X')")));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    QStringList expected{QStringLiteral("S01")};
+    for (int n = 0; n < 3000; ++n) {
+        if (n == 2700 || n == 2800) continue;
+        expected << (n == 200 ? QStringLiteral("Z0200") : n == 2500 ? QStringLiteral("A2500")
+                                                                    : QStringLiteral("N%1").arg(n, 4, 10, QLatin1Char('0')));
+    }
+    expected << QStringLiteral("S02");
+    model->FetchAll();
+    EXPECT_EQ(testing_support::ColumnTexts(*list, 1), expected);
+    EXPECT_EQ(model->index(rowOf(2701) - 1, 0).data().toString(), QStringLiteral("2703"))
+        << "the rows after one that left keep their numbers";
 }
 
 }  // namespace

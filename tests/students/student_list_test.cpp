@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "controls/gloss_button.h"
@@ -287,7 +289,7 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
 TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
     AddNumbered(600);
     TestStudentList* list = OpenFilled();
-    ASSERT_TRUE(list->Model()->canFetchMore());
+    ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
     // An edit moves the first row's record to a key the open statement has not reached yet.
     core::Conn.Execute(QStringLiteral("UPDATE MasterSiswa SET Kode = 'ZZZ' WHERE Kode = ' S01 '"));
     list->RewriteSelectedRow({"ZZZ", "Ani"}, QStringLiteral("ZZZ"));
@@ -296,15 +298,48 @@ TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
     EXPECT_EQ(list->Model()->rowCount(), 603);
 }
 
-TEST_F(StudentListTest, ALongListReadsOnlyWhatTheViewAsksFor) {
+TEST_F(StudentListTest, ALongListHoldsEveryRowAtOnceButReadsOnlyWhatTheViewAsksFor) {
     AddNumbered(1000);
     TestStudentList* list = OpenFilled();
-    const int shown = list->Model()->rowCount();
-    EXPECT_LT(shown, 1003);
-    EXPECT_TRUE(list->Model()->canFetchMore());
-    list->Model()->FetchAll();
-    EXPECT_EQ(list->Model()->rowCount(), 1003);
+    EXPECT_EQ(list->Model()->rowCount(), 1003);  // the scroll bar covers the whole list at once
+    EXPECT_LT(list->Model()->RowsHeld(), 1003);
     EXPECT_EQ(list->Model()->index(1002, 0).data().toString(), QStringLiteral("1003"));
+    EXPECT_EQ(list->Model()->index(1002, 1).data().toString(), QStringLiteral("S03"));
+    EXPECT_LT(list->Model()->RowsHeld(), 1003);
+}
+
+}  // namespace
+
+namespace {
+
+// The student list as a person sees it after an export: the whole path can be read, in front of
+// the buttons; one student's address holds line breaks, and every row is still one line high.
+TEST_F(StudentListTest, ScreenshotAfterAnExportWithAnAddressOfThreeLines) {
+    testing_support::RecordedDesktop desktop;
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("UPDATE MasterSiswa SET Alamat = ? WHERE Kode = ' S01 '"),
+                                   {QStringLiteral("Jl. Melati 12\r\nRT 03 RW 05\r\nBandung")}));
+    AddNumbered(40);
+    TestStudentList* list = TestStudentList::Instance();
+    list->resize(1280, 560);
+    list->TimerIsiLV1Load->Fire();
+    list->CmdEksport->Click();
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    EXPECT_TRUE(list->TxtInformasi->text().endsWith(QDir::toNativeSeparators(desktop.opened().first())));
+    const QPixmap shown = list->grab();
+    for (int r = 0; r < list->Model()->rowCount(); ++r)
+        EXPECT_EQ(list->LV1->rowHeight(r), list->LV1->rowHeight(0)) << r;
+    const QString path = QDir(testing_support::TestOutputFolder(QStringLiteral("students")))
+                             .filePath(QStringLiteral("student_list_export.png"));
+    ASSERT_TRUE(shown.save(path));
+    const QString mark(QChar(0x21B5));
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(list->LV1->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->displayText(list->Model()->index(0, 7).data(), QLocale()),
+              "Jl. Melati 12" + mark + "RT 03 RW 05" + mark + "Bandung");
+    // The address column widened, as the user drags it: the breaks show as marks on the line.
+    list->LV1->header()->resizeSection(7, 300);
+    ASSERT_TRUE(list->grab().save(QDir(testing_support::TestOutputFolder(QStringLiteral("students")))
+                                      .filePath(QStringLiteral("student_list_line_breaks.png"))));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "core/bill_generation.h"
 
-#include "core/money.h"
-
 #include <QHash>
 #include <QLocale>
 #include <algorithm>

@@ -658,6 +658,21 @@ TEST_F(DeskTest, ALookUpOfAnotherStudentEmptiesTheGridAndItsTotalsFirst) {
     click(d->CmdSimpan);
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan data tagihan"));
     EXPECT_EQ(cashRows(), 0);
+
+    // Student 123 picked with the student picker empties a grid of student 12 the same way.
+    type(d->TxtTagihanKode, QStringLiteral("T-0701"));
+    click(d->CmdTagihanInsert);
+    ASSERT_EQ(d->LV1->topLevelItemCount(), 1);
+    click(d->CmdSiswaCari);
+    CcPembayaranSiswa* picker = CcPembayaranSiswa::IfLoaded();
+    ASSERT_NE(picker, nullptr);
+    click(picker->GlossButton1);
+    picker->LV1->setCurrentItem(picker->LV1->findItems(QStringLiteral("123"), {}, 1).value(0));
+    click(picker->CmdPilih);
+    settle();
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Budi Santoso"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(d->TxtTagihanTotal->text().isEmpty());
 }
 
 TEST_F(DeskTest, ASaveWhoseBillMovedToAnotherStudentIsRefusedInsideItsTransaction) {

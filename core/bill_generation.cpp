@@ -1,7 +1,5 @@
 #include "core/bill_generation.h"
 
-#include "core/money.h"
-
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -161,9 +159,10 @@ QString BillGenerationMessage(const BillGenerationResult& result) {
     tell(result.collisionCodes,
          "tagihan tidak bisa dibuat, kodenya sudah dipakai tagihan akun atau siswa lain");
     tell(result.feeAccountsWithoutAmount, "akun tagihan tidak dibuatkan tagihan, jumlahnya kosong");
+    static_assert(kMoneyMaxDigits == 12, "the message below names the most digits");
     tell(result.feeAccountsWithUnreadableAmount,
-         "akun tagihan tidak dibuatkan tagihan, jumlahnya bukan angka saja (perbaiki di AKUN "
-         "TAGIHAN)");
+         "akun tagihan tidak dibuatkan tagihan, jumlahnya bukan angka saja atau lebih dari 12 "
+         "angka (perbaiki di AKUN TAGIHAN)");
     tell(result.feeAccountsWithBadYear,
          "akun tagihan tidak dibuatkan tagihan, tahun ajarannya tidak diawali tahun 4 angka");
     return lines.join(QLatin1Char('\n'));

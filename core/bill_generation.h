@@ -35,8 +35,9 @@ struct FeeAccount {
     std::optional<double> jumlah;  // none when the stored amount is empty or unreadable
     QString kategori;
     QString ta;
-    // The stored amount is not whole rupiah in plain digits ("150.000", "Rp 100"): read the old
-    // way it would raise bills of 150 for a fee of 150,000, so it raises none.
+    // The stored amount is not whole rupiah in plain digits ("150.000", "Rp 100": read the old
+    // way it would raise bills of 150 for a fee of 150,000) or has more digits than an amount may
+    // have: it raises none.
     bool amountUnreadable = false;
 };
 
@@ -77,7 +78,8 @@ struct BillGenerationResult {
     // bill meant for that code was not raised.
     QStringList collisionCodes;
     // Fee accounts (their own codes) that raised nothing: without an amount, with an amount that
-    // is not plain digits, and with a school year that does not start with a four-digit year.
+    // is not plain digits of at most kMoneyMaxDigits, and with a school year that does not start
+    // with a four-digit year.
     QStringList feeAccountsWithoutAmount;
     QStringList feeAccountsWithUnreadableAmount;
     QStringList feeAccountsWithBadYear;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <limits>
 #include <optional>
 
 namespace core {
@@ -15,6 +16,8 @@ qint64 RoundHalfEven(double value);
 // many stored amounts add without drift and are rounded once, at the end.
 struct Currency {
     static constexpr qint64 kScale = 10000;
+    static constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    static constexpr qint64 kSmallest = std::numeric_limits<qint64>::min();
     qint64 scaled = 0;
 
     static constexpr Currency Whole(qint64 units) { return Currency{units * kScale}; }
@@ -25,8 +28,14 @@ struct Currency {
     double ToDouble() const { return double(scaled) / kScale; }
     bool IsWhole() const { return scaled % kScale == 0; }
 
-    Currency& operator+=(Currency other) { scaled += other.scaled; return *this; }
-    friend Currency operator+(Currency a, Currency b) { return Currency{a.scaled + b.scaled}; }
+    // A sum past what a Currency holds is held at the largest (or smallest) one, as a read amount
+    // is: a report adding the amounts of another program's table never wraps to the other sign.
+    Currency& operator+=(Currency other) {
+        if (__builtin_add_overflow(scaled, other.scaled, &scaled))
+            scaled = other.scaled > 0 ? kLargest : kSmallest;
+        return *this;
+    }
+    friend Currency operator+(Currency a, Currency b) { return a += b; }
     friend Currency operator-(Currency a, Currency b) { return Currency{a.scaled - b.scaled}; }
     friend bool operator==(Currency a, Currency b) = default;
 };

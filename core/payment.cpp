@@ -17,7 +17,8 @@ constexpr auto kBillOfAnotherStudent =
 constexpr auto kBillAmountUnreadable =
     "Jumlah tagihan %1 tertulis \"%2\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan";
 constexpr auto kBillAmountChanged =
-    "Jumlah tagihan %1 sudah berubah menjadi %2, masukkan lagi tagihannya; transaksi tidak disimpan";
+    "Jumlah tagihan %1 sudah berubah menjadi %2, tekan BARU lalu masukkan lagi tagihannya; "
+    "transaksi tidak disimpan";
 
 // The bill has been read inside the same transaction and found unpaid; the condition keeps the
 // statement from marking a paid bill whatever led here.

@@ -319,7 +319,14 @@ TEST_F(BillGenerationTest, OnlyAnAmountInPlainDigitsRaisesBills) {
                                                  : QStringList());
         if (c.raised != Raised::Bill) {
             EXPECT_EQ(result.added, 0);
-            EXPECT_TRUE(core::BillGenerationMessage(result).contains(QStringLiteral("F1")));
+            // Named with the reason: a stored amount of digits only may still be too large.
+            EXPECT_EQ(core::BillGenerationMessage(result),
+                      c.raised == Raised::NoAmount
+                          ? QStringLiteral("1 akun tagihan tidak dibuatkan tagihan, jumlahnya "
+                                           "kosong : F1")
+                          : QStringLiteral("1 akun tagihan tidak dibuatkan tagihan, jumlahnya "
+                                           "bukan angka saja atau lebih dari 12 angka (perbaiki "
+                                           "di AKUN TAGIHAN) : F1"));
             continue;
         }
         const QVariantMap row = bill(QStringLiteral("202000A01S15"));

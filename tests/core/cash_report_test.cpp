@@ -2,6 +2,8 @@
 
 #include "core/cash_report.h"
 
+#include <limits>
+
 #include "core/text_functions.h"
 #include "tests/core/program_database.h"
 
@@ -32,6 +34,18 @@ TEST(CashReportTotals, AddTheExactAmountsAndRoundTheMoneyInOnce) {
         EXPECT_EQ(totals.moneyIn, c.moneyIn);
         EXPECT_DOUBLE_EQ(totals.moneyOut.ToDouble(), c.moneyOut);
     }
+}
+
+TEST(CashReportTotals, APastTheLargestAmountIsHeldThereAndNeverTurnsNegative) {
+    // The table is another program's: nothing bounds its amounts as typed money is bounded.
+    const char* huge = "900000000000000";
+    const core::CashReportTotals totals = core::TotalsOf({Row(huge, huge), Row(huge, huge)});
+    const core::Currency largest{std::numeric_limits<qint64>::max()};
+    EXPECT_EQ(totals.moneyIn, largest.RoundedWhole());
+    EXPECT_EQ(totals.moneyOut, largest);
+    const core::CashReportTotals down = core::TotalsOf({Row("0", huge), Row("-1", huge)});
+    EXPECT_EQ(down.moneyIn, -1);
+    EXPECT_GT(down.moneyOut.scaled, 0);
 }
 
 TEST(CashReportText, BodyAndSubjectLineByLine) {

@@ -415,8 +415,8 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
          "Jumlah tagihan T-08 tertulis \"1000000000000\", perbaiki di DAFTAR TAGIHAN; transaksi "
          "tidak disimpan"},
         {"the amount changed at another desk meanwhile", setBill("Jumlah", "30"), "T-08",
-         "Jumlah tagihan T-08 sudah berubah menjadi 30, masukkan lagi tagihannya; transaksi tidak "
-         "disimpan"},
+         "Jumlah tagihan T-08 sudah berubah menjadi 30, tekan BARU lalu masukkan lagi tagihannya; "
+         "transaksi tidak disimpan"},
         {"the amount emptied", setBill("Jumlah", ""), "T-08",
          "Jumlah tagihan T-08 tertulis \"\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan"},
     };

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <set>
 
 #include "controls/gloss_button.h"
@@ -383,13 +382,6 @@ TEST_F(CashEntryTest, AnAmountThatIsNotWholeRupiahIsRefusedNamingItsFieldAndNoth
     DdJurnalKasInput* d = Add(list);
     Type(d, "Kode", "K-30");
     Type(d, "Nama", "Fotokopi");
-    // Typed as a person would, over what the box held.
-    auto typeKeys = [d](const QString& column, const QString& text) {
-        QLineEdit* box = d->TextBox(column);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    };
     struct Case {
         QString column, label, typed;
         core::MoneyFault fault;
@@ -403,9 +395,9 @@ TEST_F(CashEntryTest, AnAmountThatIsNotWholeRupiahIsRefusedNamingItsFieldAndNoth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.column + QLatin1Char(' ') + c.typed).toStdString());
-        typeKeys("KasMasuk", "");
-        typeKeys("KasKeluar", "");
-        typeKeys(c.column, c.typed);
+        TypeKeys(d, "KasMasuk", "");
+        TypeKeys(d, "KasKeluar", "");
+        TypeKeys(d, c.column, c.typed);
         d->CmdSimpan->Click();
         EXPECT_EQ(dialogs.messages().back().text, core::MoneyRefusedMessage(c.label, c.fault));
         EXPECT_EQ(dialogs.messages().back().title, QString());
@@ -415,8 +407,8 @@ TEST_F(CashEntryTest, AnAmountThatIsNotWholeRupiahIsRefusedNamingItsFieldAndNoth
         EXPECT_TRUE(Stored("K-30").isEmpty());
     }
     // Both may be empty; a filled one is stored as plain digits.
-    typeKeys("KasMasuk", "");
-    typeKeys("KasKeluar", "0 25 000");
+    TypeKeys(d, "KasMasuk", "");
+    TypeKeys(d, "KasKeluar", "0 25 000");
     d->CmdSimpan->Click();
     EXPECT_EQ(DdJurnalKasInput::IfLoaded(), nullptr);
     EXPECT_EQ(Stored("K-30", {"KasMasuk", "KasKeluar"}), (QVariantList{"", "25000"}));

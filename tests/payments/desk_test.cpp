@@ -658,6 +658,21 @@ TEST_F(DeskTest, ALookUpOfAnotherStudentEmptiesTheGridAndItsTotalsFirst) {
     click(d->CmdSimpan);
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan data tagihan"));
     EXPECT_EQ(cashRows(), 0);
+
+    // Student 123 picked with the student picker empties a grid of student 12 the same way.
+    type(d->TxtTagihanKode, QStringLiteral("T-0701"));
+    click(d->CmdTagihanInsert);
+    ASSERT_EQ(d->LV1->topLevelItemCount(), 1);
+    click(d->CmdSiswaCari);
+    CcPembayaranSiswa* picker = CcPembayaranSiswa::IfLoaded();
+    ASSERT_NE(picker, nullptr);
+    click(picker->GlossButton1);
+    picker->LV1->setCurrentItem(picker->LV1->findItems(QStringLiteral("123"), {}, 1).value(0));
+    click(picker->CmdPilih);
+    settle();
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Budi Santoso"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+    EXPECT_TRUE(d->TxtTagihanTotal->text().isEmpty());
 }
 
 TEST_F(DeskTest, ASaveWhoseBillMovedToAnotherStudentIsRefusedInsideItsTransaction) {
@@ -673,6 +688,38 @@ TEST_F(DeskTest, ASaveWhoseBillMovedToAnotherStudentIsRefusedInsideItsTransactio
     EXPECT_EQ(stored("T-0701", "Status"), QStringLiteral("belum lunas"));
     EXPECT_FALSE(d->Locked());
     EXPECT_EQ(column(d->LV1, 1), (QStringList{"T-0701", "T-0801"}));
+}
+
+TEST_F(DeskTest, ABillWhoseAmountChangedMeanwhileIsRefusedAndTheMessageSaysHowToTakeItAgain) {
+    CcPembayaran* d = deskReadyToSave();
+    // Another desk corrects the amount of a bill after it entered this grid.
+    db.Execute(QStringLiteral("UPDATE TrsTagihan SET Jumlah = '30' WHERE Kode = 'T-0801'"));
+    click(d->CmdSimpan);
+    auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, QStringLiteral("Jumlah tagihan T-0801 sudah berubah menjadi 30, tekan "
+                                           "BARU lalu masukkan lagi tagihannya; transaksi tidak "
+                                           "disimpan"));
+    EXPECT_EQ(cashRows(), 0);
+
+    // The grid keeps the bill, so it cannot be entered again beside itself ...
+    type(d->TxtTagihanKode, QStringLiteral("T-0801"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tagihan ini sudah ada di daftar pembayaran"));
+    EXPECT_EQ(column(d->LV1, 3), (QStringList{"150", "25"}));
+    // ... but after BARU it enters with the amount it has now, and the payment saves.
+    click(d->CmdBaru);
+    type(d->TxtSiswaKode, QStringLiteral("12"));
+    for (const char* code : {"T-0701", "T-0801"}) {
+        type(d->TxtTagihanKode, QLatin1String(code));
+        click(d->CmdTagihanInsert);
+    }
+    EXPECT_EQ(column(d->LV1, 3), (QStringList{"150", "30"}));
+    type(d->TxtTagihanBayar, QStringLiteral("180"));
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
+    EXPECT_EQ(db.Scalar(QStringLiteral("SELECT KasMasuk FROM TrsKas WHERE Kode = 'T-0801'")),
+              QVariant(QStringLiteral("30")));
 }
 
 TEST_F(DeskTest, ASaveThatMeetsALockedFileIsToldInABoxAndARetryAfterTheLockSaves) {

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/records.h"
 #include "core/text_functions.h"
+#include "core/write_failure.h"
 #include "core/code_rule.h"
 #include "platform/workbook/workbook.h"
 
@@ -165,9 +166,10 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     const std::vector<ImportField>& fields = table.fields;
     const int lookupField = mode == ImportMode::UpdateColumn2Based ? 1 : 0;
     // The run ends with nothing written: the transaction is rolled back as this returns.
-    const auto failed = [](const QString& why) {
+    const auto failed = [](const QString& why, int code) {
         ImportResult none;
         none.error = why;
+        none.errorCode = code;
         return none;
     };
 
@@ -179,7 +181,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         overwrites << QStringLiteral("%1 = COALESCE(?%2, %1)").arg(fields[k].name).arg(k + 1);
     }
     db::Transaction transaction(connection);
-    if (!transaction.IsActive()) return failed(connection.LastError());
+    if (!transaction.IsActive()) return failed(connection.LastError(), connection.ErrorCode());
     // The first record the database holds wins when several share the looked-up value.
     db::Query lookup = connection.Prepare(
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
@@ -191,7 +193,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
                                               .arg(table.table, overwrites.join(QStringLiteral(", ")))
                                               .arg(fields.size() + 1));
     for (const db::Query* statement : {&lookup, &insert, &update})
-        if (!statement->IsValid()) return failed(statement->Error());
+        if (!statement->IsValid()) return failed(statement->Error(), statement->ErrorCode());
 
     // A write that failed: a rule of the table refuses the row, and the rest go on; any other
     // failure is the database's (a full disk, a lock held too long, a file that cannot be
@@ -228,7 +230,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         if (!anyValue) continue;  // an empty line of the sheet is no record
         // Nothing is ever written outside the import's own transaction.
         if (!connection.InTransaction())
-            return failed(QStringLiteral("Transaksi database sudah berakhir sebelum import selesai."));
+            return failed(QStringLiteral("Transaksi database sudah berakhir sebelum import selesai."), 0);
 
         std::optional<qint64> found;
         const QVariant key = values[lookupField];
@@ -238,21 +240,21 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
                 found = lookup.Value(0).toLongLong();
                 lookup.Next();  // done with it before the record is written
             }
-            if (!lookup.Error().isEmpty()) return failed(lookup.Error());
+            if (!lookup.Error().isEmpty()) return failed(lookup.Error(), lookup.ErrorCode());
         }
         QString refusal;
         if (found) {
             update.Rebind(values + QVariantList{*found});
             if (update.Exec()) ++result.changed;
             else if (refusesRow(update)) refusal = refusalOf(update.ErrorCode(), table);
-            else return failed(update.Error());
+            else return failed(update.Error(), update.ErrorCode());
         } else if (values.front().isNull()) {
             refusal = fields.front().name + QStringLiteral(" kosong");
         } else {
             insert.Rebind(values);
             if (insert.Exec()) ++result.added;
             else if (refusesRow(insert)) refusal = refusalOf(insert.ErrorCode(), table);
-            else return failed(insert.Error());
+            else return failed(insert.Error(), insert.ErrorCode());
         }
         if (!refusal.isEmpty()) {
             result.refused.push_back({row.sheetRow, refusal});
@@ -263,14 +265,15 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     lookup = db::Query();
     insert = db::Query();
     update = db::Query();
-    if (!transaction.Commit()) return failed(connection.LastError());
+    if (!transaction.Commit()) return failed(connection.LastError(), connection.ErrorCode());
     result.saved = true;
     return result;
 }
 
 QString ImportReport(const ImportResult& result) {
     if (!result.saved)
-        return QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + result.error;
+        return QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") +
+               DatabaseFailureReason(result.errorCode, result.error);
     QString text = QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: %1\r\nDiubah: %2\r\nDitolak: %3")
                        .arg(result.added)
                        .arg(result.changed)

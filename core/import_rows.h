@@ -89,7 +89,8 @@ struct UnchangedCell {
 
 struct ImportResult {
     bool saved = false;  // false: nothing was written (`error` says why)
-    QString error;
+    QString error;       // the database's words, or ours
+    int errorCode = 0;   // SQLite's extended result code of the failure; 0 when none
     int added = 0;
     int changed = 0;
     std::vector<RefusedRow> refused;

@@ -428,14 +428,15 @@ TEST_F(StudentImport, ADatabaseFailureSavesNothingAndSaysWhy) {
              const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
              ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16)));
          },
-         QStringLiteral("database or disk is full")},
+         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)")},
         {"another desk holds the file",
          [&] {
              ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
              otherDesk = ts::OpenFile(core::DatabasePath);
              ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
          },
-         QStringLiteral("database is locked")},
+         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
+                        "(database is locked)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +444,7 @@ TEST_F(StudentImport, ADatabaseFailureSavesNothingAndSaysWhy) {
         const auto messages = Import(QStringLiteral("NORMAL"));
         otherDesk = db::Connection();
         ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[1].text, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + c.reason);
+        EXPECT_EQ(messages[1].text, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") + c.reason);
         EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
         EXPECT_EQ(messages[1].icon, platform::MessageIcon::Exclamation);
         EXPECT_EQ(Students(), before);

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <functional>
 
 #include "bills/bb_tagihan_import.h"
 #include "controls/gloss_button.h"
@@ -206,7 +205,6 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
     EXPECT_EQ(others, before);
 }
 
-
 // A full disk or another desk's lock part way through an import of thousands of bills, in each
 // mode: the file is byte for byte as it was, and the message says nothing was saved and why.
 TEST_F(BillImportTest, ADatabaseFailurePartWaySavesNothingInEveryMode) {
@@ -216,45 +214,18 @@ TEST_F(BillImportTest, ADatabaseFailurePartWaySavesNothingInEveryMode) {
                         QStringLiteral("Tagihan baru %1").arg(i), "150000", "7/31/2020", "besok"});
     rows.push_back({"202007A01S15", "Tagihan baru 1", "1", "", ""});  // a bill there already
     const QString path = Workbook({"Kode", "Nama", "Jumlah", "Tanggal", "TanggalJT"}, rows);
-    const auto fileBytes = [] {
-        QFile file(core::DatabasePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QString failed = QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ");
-    db::Connection otherDesk;
-    struct Case {
-        const char* name;
-        std::function<void()> breakIt;
-        QString reason;
-    };
-    const Case cases[] = {
-        {"the disk fills up",
-         [&] {
-             const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
-             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16)));
-         },
-         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)")},
-        // Another desk reading holds its lock past the busy timeout: the import cannot commit.
-        {"another desk reads",
-         [&] {
-             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
-             otherDesk = testing_support::OpenFile(core::DatabasePath);
-             ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN")));
-             ASSERT_TRUE(otherDesk.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan")).isValid());
-         },
-         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
-                        "(database is locked)")},
-    };
+    const QByteArray before = testing_support::FileBytes(core::DatabasePath);
     for (const char* mode : {"NORMAL", "UPDATE COLOM 1 BASED", "UPDATE COLOM 2 BASED"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(mode) + ", " + c.name);
-            const QByteArray before = fileBytes();
-            c.breakIt();
-            EXPECT_EQ(Import(path, QString::fromLatin1(mode)), failed + c.reason);
+        for (const auto& trouble : testing_support::DatabaseTroubleCases()) {
+            SCOPED_TRACE(std::string(mode) + ", " + trouble.name);
+            QString said;
+            {
+                testing_support::DatabaseTrouble held(core::Conn, trouble.kind);
+                said = Import(path, QString::fromLatin1(mode));
+            }
+            EXPECT_EQ(said, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") + trouble.cause);
             EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::Exclamation);
-            otherDesk = db::Connection();
-            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
-            EXPECT_TRUE(fileBytes() == before) << "the file changed";
+            EXPECT_TRUE(testing_support::FileBytes(core::DatabasePath) == before) << "the file changed";
         }
     }
     // With room again and no one else in the file, the same sheet imports whole.

@@ -19,6 +19,7 @@
 
 #include "controls/gloss_button.h"
 #include "core/globals.h"
+#include "core/connection.h"
 #include "core/workbook_connection.h"
 #include "forms/main_window.h"
 #include "platform/workbook/writer.h"
@@ -559,6 +560,23 @@ TEST_F(StudentImport, Screenshot) {
     ChooseSheet(QStringLiteral("Data Siswa"));
     const QString path = QDir(ts::TestOutputFolder(QStringLiteral("students"))).filePath(QStringLiteral("import.png"));
     ASSERT_TRUE(window->grab().save(path));
+}
+
+// A backup put back by hand while the window stands open: the import writes into the file now at
+// the path, not into the one the window opened.
+TEST_F(StudentImport, AnImportAfterTheFileWasReplacedWritesIntoTheNewFile) {
+    // Made first: making a database leaves Conn closed.
+    const QString backup = ts::MakeDatabase(dir.filePath(QStringLiteral("cadangan.db")));
+    ASSERT_TRUE(core::OpenConnection());
+    ChooseFile(WriteWorkbook(QStringLiteral("ganti.xlsx"), kFields, {{"S1", "Ani"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1\r\nDiubah: 0\r\nDitolak: 0"));
+    EXPECT_EQ(Students(), QStringList{"S1|Ani|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"});
 }
 
 }  // namespace

@@ -42,12 +42,9 @@ QString refusalOf(int errorCode, const ImportTable& table) {
     return QStringLiteral("tidak bisa disimpan");
 }
 
-// "a", "b" and "c" joined, the first `limit` of them, with how many more there are.
+// a, b and c joined, the first `limit` of them, with how many more there are.
 QString namesList(const QStringList& names, int limit) {
-    QStringList quoted;
-    for (int i = 0; i < names.size() && i < limit; ++i)
-        quoted << QLatin1Char('"') + names[i] + QLatin1Char('"');
-    QString text = quoted.join(QStringLiteral(", "));
+    QString text = names.mid(0, limit).join(QStringLiteral(", "));
     if (names.size() > limit)
         text += QStringLiteral(" dan %1 kolom lainnya").arg(names.size() - limit);
     return text;
@@ -92,25 +89,29 @@ ImportHeader CheckImportHeader(const QStringList& columnNames, const ImportTable
     if (columnNames.isEmpty()) return header;
     // How each field is spelt in the sheet, once per time it stands there.
     std::vector<QStringList> spellings(table.fields.size());
-    for (const QString& name : columnNames) {
+    QStringList unknown;  // each once, letter case ignored
+    for (int i = 0; i < columnNames.size(); ++i) {
+        const QString& name = columnNames[i];
         bool known = false;
         for (std::size_t f = 0; f < table.fields.size() && !known; ++f) {
             if (name.compare(table.fields[f].name, Qt::CaseInsensitive) != 0) continue;
             spellings[f] << name;
             known = true;
         }
-        const auto listed = [&name](const QString& other) {
-            return other.compare(name, Qt::CaseInsensitive) == 0;
-        };
-        if (!known && std::none_of(header.leftOut.begin(), header.leftOut.end(), listed))
-            header.leftOut << name;
+        if (known || unknown.contains(name, Qt::CaseInsensitive)) continue;
+        unknown << name;
+        // A column without a name in the first row is read as "F" and its place; told so, the
+        // user would look for cell F3.
+        header.leftOut << (name == QStringLiteral("F%1").arg(i + 1)
+                               ? QStringLiteral("kolom ke-%1 (tanpa nama)").arg(i + 1)
+                               : QLatin1Char('"') + name + QLatin1Char('"'));
     }
     QStringList twice, fieldNames;
     bool anyField = false;
     for (std::size_t f = 0; f < table.fields.size(); ++f) {
         fieldNames << table.fields[f].name;
         anyField = anyField || !spellings[f].isEmpty();
-        if (spellings[f].size() > 1) twice << spellings[f].front();
+        if (spellings[f].size() > 1) twice << QLatin1Char('"') + spellings[f].front() + QLatin1Char('"');
     }
     if (!anyField)
         header.refusal = QStringLiteral(

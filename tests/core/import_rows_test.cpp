@@ -331,9 +331,10 @@ TEST(ImportHeader, TheFirstRowNamesFieldsEachOnceAndTheRestAreNamedBeforeTheQues
                         "template."),
          {}},
         // A name with a blank before it is not the field's: the sheet's reader would not find it.
-        {"some unknown", {"Kode", "Catatan", " Nama", "catatan", "F5"}, {},
+        // A column without a name (read as "F" and its place) is told by its place.
+        {"some unknown", {"Kode", "Catatan", " Nama", "catatan", "F5", "F3"}, {},
          QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", \" Nama\", "
-                        "\"F5\"\r\n\r\n") + question},
+                        "kolom ke-5 (tanpa nama), \"F3\"\r\n\r\n") + question},
         {"many unknown", wide, {},
          QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Lain1\", \"Lain2\", "
                         "\"Lain3\", \"Lain4\", \"Lain5\", \"Lain6\", \"Lain7\", \"Lain8\", "

@@ -372,10 +372,10 @@ TEST_F(StudentImport, TheFirstRowIsCheckedBeforeTheQuestion) {
          QStringLiteral("Kolom \"Nama\" ada lebih dari satu kali di baris pertama, tidak ada data yang "
                         "diimport.\r\nSetiap nama field hanya boleh ada satu kali, seperti pada template."),
          {}},
-        {"columns that are no field", {"Kode", "Catatan", "Nama", "Kelas Lama"},
-         {{"S001", "abaikan", "Ani", "IX-1"}},
-         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", \"Kelas Lama\""
-                        "\r\n\r\n") + question,
+        {"columns that are no field", {"Kode", "Catatan", "Nama", "", "Kelas Lama"},
+         {{"S001", "abaikan", "Ani", "tanpa judul", "IX-1"}},
+         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", kolom ke-4 "
+                        "(tanpa nama), \"Kelas Lama\"\r\n\r\n") + question,
          {"S001|Ani|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}},
     };
     int n = 0;

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/records.h"
 #include "core/text_functions.h"
+#include "core/write_failure.h"
 #include "core/code_rule.h"
 #include "platform/workbook/workbook.h"
 
@@ -41,12 +42,9 @@ QString refusalOf(int errorCode, const ImportTable& table) {
     return QStringLiteral("tidak bisa disimpan");
 }
 
-// "a", "b" and "c" joined, the first `limit` of them, with how many more there are.
+// a, b and c joined, the first `limit` of them, with how many more there are.
 QString namesList(const QStringList& names, int limit) {
-    QStringList quoted;
-    for (int i = 0; i < names.size() && i < limit; ++i)
-        quoted << QLatin1Char('"') + names[i] + QLatin1Char('"');
-    QString text = quoted.join(QStringLiteral(", "));
+    QString text = names.mid(0, limit).join(QStringLiteral(", "));
     if (names.size() > limit)
         text += QStringLiteral(" dan %1 kolom lainnya").arg(names.size() - limit);
     return text;
@@ -91,25 +89,29 @@ ImportHeader CheckImportHeader(const QStringList& columnNames, const ImportTable
     if (columnNames.isEmpty()) return header;
     // How each field is spelt in the sheet, once per time it stands there.
     std::vector<QStringList> spellings(table.fields.size());
-    for (const QString& name : columnNames) {
+    QStringList unknown;  // each once, letter case ignored
+    for (int i = 0; i < columnNames.size(); ++i) {
+        const QString& name = columnNames[i];
         bool known = false;
         for (std::size_t f = 0; f < table.fields.size() && !known; ++f) {
             if (name.compare(table.fields[f].name, Qt::CaseInsensitive) != 0) continue;
             spellings[f] << name;
             known = true;
         }
-        const auto listed = [&name](const QString& other) {
-            return other.compare(name, Qt::CaseInsensitive) == 0;
-        };
-        if (!known && std::none_of(header.leftOut.begin(), header.leftOut.end(), listed))
-            header.leftOut << name;
+        if (known || unknown.contains(name, Qt::CaseInsensitive)) continue;
+        unknown << name;
+        // A column without a name in the first row is read as "F" and its place; told so, the
+        // user would look for cell F3.
+        header.leftOut << (name == QStringLiteral("F%1").arg(i + 1)
+                               ? QStringLiteral("kolom ke-%1 (tanpa nama)").arg(i + 1)
+                               : QLatin1Char('"') + name + QLatin1Char('"'));
     }
     QStringList twice, fieldNames;
     bool anyField = false;
     for (std::size_t f = 0; f < table.fields.size(); ++f) {
         fieldNames << table.fields[f].name;
         anyField = anyField || !spellings[f].isEmpty();
-        if (spellings[f].size() > 1) twice << spellings[f].front();
+        if (spellings[f].size() > 1) twice << QLatin1Char('"') + spellings[f].front() + QLatin1Char('"');
     }
     if (!anyField)
         header.refusal = QStringLiteral(
@@ -165,9 +167,10 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     const std::vector<ImportField>& fields = table.fields;
     const int lookupField = mode == ImportMode::UpdateColumn2Based ? 1 : 0;
     // The run ends with nothing written: the transaction is rolled back as this returns.
-    const auto failed = [](const QString& why) {
+    const auto failed = [](const QString& why, int code) {
         ImportResult none;
         none.error = why;
+        none.errorCode = code;
         return none;
     };
 
@@ -179,7 +182,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         overwrites << QStringLiteral("%1 = COALESCE(?%2, %1)").arg(fields[k].name).arg(k + 1);
     }
     db::Transaction transaction(connection);
-    if (!transaction.IsActive()) return failed(connection.LastError());
+    if (!transaction.IsActive()) return failed(connection.LastError(), connection.ErrorCode());
     // The first record the database holds wins when several share the looked-up value.
     db::Query lookup = connection.Prepare(
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1")
@@ -191,7 +194,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
                                               .arg(table.table, overwrites.join(QStringLiteral(", ")))
                                               .arg(fields.size() + 1));
     for (const db::Query* statement : {&lookup, &insert, &update})
-        if (!statement->IsValid()) return failed(statement->Error());
+        if (!statement->IsValid()) return failed(statement->Error(), statement->ErrorCode());
 
     // A write that failed: a rule of the table refuses the row, and the rest go on; any other
     // failure is the database's (a full disk, a lock held too long, a file that cannot be
@@ -228,7 +231,7 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         if (!anyValue) continue;  // an empty line of the sheet is no record
         // Nothing is ever written outside the import's own transaction.
         if (!connection.InTransaction())
-            return failed(QStringLiteral("Transaksi database sudah berakhir sebelum import selesai."));
+            return failed(QStringLiteral("Transaksi database sudah berakhir sebelum import selesai."), 0);
 
         std::optional<qint64> found;
         const QVariant key = values[lookupField];
@@ -238,21 +241,21 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
                 found = lookup.Value(0).toLongLong();
                 lookup.Next();  // done with it before the record is written
             }
-            if (!lookup.Error().isEmpty()) return failed(lookup.Error());
+            if (!lookup.Error().isEmpty()) return failed(lookup.Error(), lookup.ErrorCode());
         }
         QString refusal;
         if (found) {
             update.Rebind(values + QVariantList{*found});
             if (update.Exec()) ++result.changed;
             else if (refusesRow(update)) refusal = refusalOf(update.ErrorCode(), table);
-            else return failed(update.Error());
+            else return failed(update.Error(), update.ErrorCode());
         } else if (values.front().isNull()) {
             refusal = fields.front().name + QStringLiteral(" kosong");
         } else {
             insert.Rebind(values);
             if (insert.Exec()) ++result.added;
             else if (refusesRow(insert)) refusal = refusalOf(insert.ErrorCode(), table);
-            else return failed(insert.Error());
+            else return failed(insert.Error(), insert.ErrorCode());
         }
         if (!refusal.isEmpty()) {
             result.refused.push_back({row.sheetRow, refusal});
@@ -263,14 +266,15 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
     lookup = db::Query();
     insert = db::Query();
     update = db::Query();
-    if (!transaction.Commit()) return failed(connection.LastError());
+    if (!transaction.Commit()) return failed(connection.LastError(), connection.ErrorCode());
     result.saved = true;
     return result;
 }
 
 QString ImportReport(const ImportResult& result) {
     if (!result.saved)
-        return QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + result.error;
+        return QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") +
+               DatabaseFailureReason(result.errorCode, result.error);
     QString text = QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: %1\r\nDiubah: %2\r\nDitolak: %3")
                        .arg(result.added)
                        .arg(result.changed)

@@ -55,8 +55,9 @@ QStringList ImportColumnNames(const platform::workbook::Recordset& sheet);
 struct ImportHeader {
     QString refusal;      // why the sheet is not imported (no name is a field, a field's name
                           // stands twice); empty when it can be
-    QStringList leftOut;  // the names that are no field, each once: their columns are not
-                          // imported
+    QStringList leftOut;  // the columns whose names are no field, each once, as the user is
+                          // told of them: "Catatan" in quotes, or the place of one without a name
+                          // (kolom ke-3 (tanpa nama)); they are not imported
 };
 // A sheet without any name (none read, or an empty one) has nothing to refuse.
 ImportHeader CheckImportHeader(const QStringList& columnNames, const ImportTable& table);
@@ -89,7 +90,8 @@ struct UnchangedCell {
 
 struct ImportResult {
     bool saved = false;  // false: nothing was written (`error` says why)
-    QString error;
+    QString error;       // the database's words, or ours
+    int errorCode = 0;   // SQLite's extended result code of the failure; 0 when none
     int added = 0;
     int changed = 0;
     std::vector<RefusedRow> refused;

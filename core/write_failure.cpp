@@ -30,4 +30,18 @@ QString DeleteFailedMessage(const WriteFailure& failure) {
     return QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: %1   ").arg(failure.reason);
 }
 
+QString DatabaseFailureReason(int errorCode, const QString& databaseWords) {
+    QString said;
+    if (db::IsDiskFullError(errorCode))
+        said = QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi");
+    else if (db::IsBusyError(errorCode))
+        said = QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi");
+    else if (db::IsReadOnlyError(errorCode))
+        said = QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis");
+    else if (db::IsBrokenFileError(errorCode))
+        said = QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak");
+    if (said.isEmpty()) return databaseWords;
+    return databaseWords.isEmpty() ? said : said + QStringLiteral(" (") + databaseWords + QLatin1Char(')');
+}
+
 }  // namespace core

@@ -31,4 +31,9 @@ QString SaveFailedMessage(const WriteFailure& failure);
 // The message of a delete that failed.
 QString DeleteFailedMessage(const WriteFailure& failure);
 
+// A failure of the database itself (a SQLite result code and the database's own words) told in
+// the user's words, the database's kept after them for whoever mends it: "disk penuh ... (database
+// or disk is full)". A failure without words of the user's gets the database's alone.
+QString DatabaseFailureReason(int errorCode, const QString& databaseWords);
+
 }  // namespace core

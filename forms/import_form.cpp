@@ -311,6 +311,9 @@ void ImportForm::IMPORT() {
     core::ImportResult result;
     {
         WaitCursor wait;
+        // The window may have stood open for long: a backup put back by hand since it opened is
+        // the database now, and the rows go there, not into the file it replaced.
+        core::OpenConnectionUnlessOpen();
         StepProgress progress(QStringLiteral("Data sedang diimport..."), QStringLiteral("Import"), this);
         const qint64 total = qint64(rows.size());
         result = core::ImportRows(core::Conn, design_.table, *mode, rows,

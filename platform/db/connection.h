@@ -199,6 +199,10 @@ private:
 bool IsConstraintError(int code);
 bool IsKeyTakenError(int code);      // a UNIQUE or PRIMARY KEY constraint: the key is taken
 bool IsMissingValueError(int code);  // a NOT NULL constraint
+bool IsDiskFullError(int code);      // no room left for the file (or its page limit reached)
+bool IsBusyError(int code);          // another connection held the file past the busy timeout
+bool IsReadOnlyError(int code);      // the file cannot be written
+bool IsBrokenFileError(int code);    // the file cannot be read or written, or is no database
 
 // All or nothing: rolled back unless Commit() was called.
 class Transaction {

@@ -205,4 +205,43 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
     EXPECT_EQ(others, before);
 }
 
+// A full disk or another desk's lock part way through an import of thousands of bills, in each
+// mode: the file is byte for byte as it was, and the message says nothing was saved and why.
+TEST_F(BillImportTest, ADatabaseFailurePartWaySavesNothingInEveryMode) {
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back({QStringLiteral("X%1").arg(i, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("Tagihan baru %1").arg(i), "150000", "7/31/2020", "besok"});
+    rows.push_back({"202007A01S15", "Tagihan baru 1", "1", "", ""});  // a bill there already
+    const QString path = Workbook({"Kode", "Nama", "Jumlah", "Tanggal", "TanggalJT"}, rows);
+    const QByteArray before = testing_support::FileBytes(core::DatabasePath);
+    for (const char* mode : {"NORMAL", "UPDATE COLOM 1 BASED", "UPDATE COLOM 2 BASED"}) {
+        for (const auto& trouble : testing_support::DatabaseTroubleCases()) {
+            SCOPED_TRACE(std::string(mode) + ", " + trouble.name);
+            QString said;
+            {
+                testing_support::DatabaseTrouble held(core::Conn, trouble.kind);
+                said = Import(path, QString::fromLatin1(mode));
+            }
+            EXPECT_EQ(said, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") + trouble.cause);
+            EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::Exclamation);
+            EXPECT_TRUE(testing_support::FileBytes(core::DatabasePath) == before) << "the file changed";
+        }
+    }
+    // With room again and no one else in the file, the same sheet imports whole.
+    EXPECT_EQ(Import(path, QStringLiteral("NORMAL")),
+              QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 3000\r\nDiubah: 1\r\nDitolak: 0\r\n\r\n"
+                             "Baris 2: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 3: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 4: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 5: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 6: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 7: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 8: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 9: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 10: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "Baris 11: TanggalJT bukan tanggal, tidak diubah\r\n"
+                             "... dan 2990 sel lainnya"));
+}
+
 }  // namespace

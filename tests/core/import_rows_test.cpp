@@ -212,7 +212,7 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
              const int pages = connection.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
              Run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16));
          },
-         {}, QStringLiteral("database or disk is full")},
+         {}, QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)")},
         // Another desk's read holds its lock past the busy timeout, so the run cannot commit.
         {"another desk holds a lock",
          [&] { Run(QStringLiteral("PRAGMA busy_timeout = 50")); },
@@ -221,10 +221,11 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
              ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN")));
              ASSERT_TRUE(otherDesk.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).isValid());
          },
-         QStringLiteral("database is locked")},
+         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
+                        "(database is locked)")},
         {"the file can no longer be written", {},
          [&] { Run(QStringLiteral("PRAGMA query_only = 1")); },
-         QStringLiteral("attempt to write a readonly database")},
+         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a readonly database)")},
         // SQLite may end a transaction by itself; no row may then be written outside it.
         {"the transaction ended", {},
          [&] { Run(QStringLiteral("ROLLBACK")); },
@@ -262,7 +263,7 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
         EXPECT_EQ(std::make_tuple(result.added, result.changed, result.refused.size()),
                   std::make_tuple(0, 0, size_t(0)));
         EXPECT_EQ(core::ImportReport(result),
-                  QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + c.error);
+                  QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") + c.error);
         EXPECT_FALSE(connection.InTransaction());
         EXPECT_TRUE(fileBytes() == before) << "the file changed";
         EXPECT_EQ(Students(), studentsBefore);
@@ -330,9 +331,10 @@ TEST(ImportHeader, TheFirstRowNamesFieldsEachOnceAndTheRestAreNamedBeforeTheQues
                         "template."),
          {}},
         // A name with a blank before it is not the field's: the sheet's reader would not find it.
-        {"some unknown", {"Kode", "Catatan", " Nama", "catatan", "F5"}, {},
+        // A column without a name (read as "F" and its place) is told by its place.
+        {"some unknown", {"Kode", "Catatan", " Nama", "catatan", "F5", "F3"}, {},
          QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", \" Nama\", "
-                        "\"F5\"\r\n\r\n") + question},
+                        "kolom ke-5 (tanpa nama), \"F3\"\r\n\r\n") + question},
         {"many unknown", wide, {},
          QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Lain1\", \"Lain2\", "
                         "\"Lain3\", \"Lain4\", \"Lain5\", \"Lain6\", \"Lain7\", \"Lain8\", "

@@ -184,33 +184,43 @@ TEST_F(DbTest, APreparedStatementRunsAgainWithNewValues) {
 TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
     QTemporaryDir dir;
     db::Connection otherDesk;
+    // The one of the database's own failures a code names; empty for none (a rule of a table).
+    const auto databaseFailureOf = [](int code) {
+        std::string kinds;
+        if (db::IsDiskFullError(code)) kinds += "full";
+        if (db::IsBusyError(code)) kinds += "busy";
+        if (db::IsReadOnlyError(code)) kinds += "read-only";
+        if (db::IsBrokenFileError(code)) kinds += "broken file";
+        return kinds;
+    };
     struct Case {
         const char* name;
         std::function<void(db::Connection&)> breakIt;
         QString kode, nama;
         int code;
         bool keyTaken;
+        const char* databaseFailure;  // which of the database's own failures it is, if any
     };
     const Case cases[] = {
-        {"the key in other letters", [](db::Connection&) {}, "a", "baru", SQLITE_CONSTRAINT_PRIMARYKEY, true},
-        {"a unique name", [](db::Connection&) {}, "B", "ada", SQLITE_CONSTRAINT_UNIQUE, true},
-        {"no key", [](db::Connection&) {}, QString(), "baru", SQLITE_CONSTRAINT_NOTNULL, false},
+        {"the key in other letters", [](db::Connection&) {}, "a", "baru", SQLITE_CONSTRAINT_PRIMARYKEY, true, ""},
+        {"a unique name", [](db::Connection&) {}, "B", "ada", SQLITE_CONSTRAINT_UNIQUE, true, ""},
+        {"no key", [](db::Connection&) {}, QString(), "baru", SQLITE_CONSTRAINT_NOTNULL, false, ""},
         {"opened read-only",
          [](db::Connection& c) { ASSERT_TRUE(c.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
-         "B", "baru", SQLITE_READONLY, false},
+         "B", "baru", SQLITE_READONLY, false, "read-only"},
         {"full",
          [](db::Connection& c) {
              const int pages = c.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
              c.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
          },
-         "B", QString(20000, QLatin1Char('x')), SQLITE_FULL, false},
+         "B", QString(20000, QLatin1Char('x')), SQLITE_FULL, false, "full"},
         {"held by another desk",
          [&](db::Connection& c) {
              c.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
              otherDesk = db::Connection::FromHandle(db::OpenExistingFile(c.FilePath(), nullptr));
              ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
          },
-         "B", "baru", SQLITE_BUSY, false},
+         "B", "baru", SQLITE_BUSY, false, "busy"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -228,6 +238,7 @@ TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
         EXPECT_FALSE(connection.Execute(insert, {kode, c.nama}));
         EXPECT_EQ(connection.ErrorCode(), c.code);
         EXPECT_EQ(db::IsKeyTakenError(connection.ErrorCode()), c.keyTaken);
+        EXPECT_EQ(databaseFailureOf(connection.ErrorCode()), c.databaseFailure);
         EXPECT_FALSE(connection.LastError().isEmpty());
         db::Query query = connection.Prepare(insert, {kode, c.nama});
         EXPECT_FALSE(query.Exec());
@@ -238,6 +249,7 @@ TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
     EXPECT_FALSE(closed.Execute(QStringLiteral("DELETE FROM T")));
     EXPECT_NE(closed.ErrorCode(), 0) << "no database open is a failure too";
     EXPECT_FALSE(db::IsKeyTakenError(closed.ErrorCode()));
+    EXPECT_EQ(databaseFailureOf(closed.ErrorCode()), std::string("broken file"));
 }
 
 // A backup copied back over the file while it is open: the open connection still holds the old

@@ -19,6 +19,7 @@
 
 #include "controls/gloss_button.h"
 #include "core/globals.h"
+#include "core/connection.h"
 #include "core/workbook_connection.h"
 #include "forms/main_window.h"
 #include "platform/workbook/writer.h"
@@ -371,10 +372,10 @@ TEST_F(StudentImport, TheFirstRowIsCheckedBeforeTheQuestion) {
          QStringLiteral("Kolom \"Nama\" ada lebih dari satu kali di baris pertama, tidak ada data yang "
                         "diimport.\r\nSetiap nama field hanya boleh ada satu kali, seperti pada template."),
          {}},
-        {"columns that are no field", {"Kode", "Catatan", "Nama", "Kelas Lama"},
-         {{"S001", "abaikan", "Ani", "IX-1"}},
-         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", \"Kelas Lama\""
-                        "\r\n\r\n") + question,
+        {"columns that are no field", {"Kode", "Catatan", "Nama", "", "Kelas Lama"},
+         {{"S001", "abaikan", "Ani", "tanpa judul", "IX-1"}},
+         QStringLiteral("Kolom berikut tidak dikenal dan tidak akan diimport: \"Catatan\", kolom ke-4 "
+                        "(tanpa nama), \"Kelas Lama\"\r\n\r\n") + question,
          {"S001|Ani|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"}},
     };
     int n = 0;
@@ -404,8 +405,8 @@ TEST_F(StudentImport, TheFirstRowIsCheckedBeforeTheQuestion) {
     }
 }
 
-// A failure of the database part way through an import of thousands of rows leaves every student
-// as they were, and the message says nothing was saved and why.
+// A failure of the database part way through an import of thousands of rows, in each mode, leaves
+// the file byte for byte as it was, and the message says nothing was saved and why.
 TEST_F(StudentImport, ADatabaseFailureSavesNothingAndSaysWhy) {
     std::vector<QStringList> rows;
     for (int i = 1; i <= 3000; ++i)
@@ -414,42 +415,23 @@ TEST_F(StudentImport, ADatabaseFailureSavesNothingAndSaysWhy) {
     ChooseSheet(QStringLiteral("Sheet1"));
     ASSERT_EQ(window->PreviewRows().size(), 3000u);
     Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK) VALUES ('S0001', 'Lama', 'L'), ('S0002', 'Lama', 'L')"));
-    const QStringList before = Students();
-
-    db::Connection otherDesk;
-    struct Case {
-        const char* name;
-        std::function<void()> breakIt;
-        QString reason;
-    };
-    const Case cases[] = {
-        {"the disk fills up",
-         [&] {
-             const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
-             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16)));
-         },
-         QStringLiteral("database or disk is full")},
-        {"another desk holds the file",
-         [&] {
-             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
-             otherDesk = ts::OpenFile(core::DatabasePath);
-             ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
-         },
-         QStringLiteral("database is locked")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.breakIt();
-        const auto messages = Import(QStringLiteral("NORMAL"));
-        otherDesk = db::Connection();
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[1].text, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\n") + c.reason);
-        EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
-        EXPECT_EQ(messages[1].icon, platform::MessageIcon::Exclamation);
-        EXPECT_EQ(Students(), before);
+    const QByteArray before = ts::FileBytes(core::DatabasePath);
+    for (const char* mode : {"NORMAL", "UPDATE COLOM 1 BASED", "UPDATE COLOM 2 BASED"}) {
+        for (const auto& trouble : ts::DatabaseTroubleCases()) {
+            SCOPED_TRACE(std::string(mode) + ", " + trouble.name);
+            std::vector<platform::MessageRequest> messages;
+            {
+                ts::DatabaseTrouble held(core::Conn, trouble.kind);
+                messages = Import(QString::fromLatin1(mode));
+            }
+            ASSERT_EQ(messages.size(), 2u);
+            EXPECT_EQ(messages[1].text, QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: ") + trouble.cause);
+            EXPECT_EQ(messages[1].title, QStringLiteral("Status Import"));
+            EXPECT_EQ(messages[1].icon, platform::MessageIcon::Exclamation);
+            EXPECT_TRUE(ts::FileBytes(core::DatabasePath) == before) << "the file changed";
+        }
     }
     // Room again and no one else in the file: the same rows import whole.
-    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
     const auto messages = Import(QStringLiteral("NORMAL"));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 2998\r\nDiubah: 2\r\nDitolak: 0"));
@@ -578,6 +560,23 @@ TEST_F(StudentImport, Screenshot) {
     ChooseSheet(QStringLiteral("Data Siswa"));
     const QString path = QDir(ts::TestOutputFolder(QStringLiteral("students"))).filePath(QStringLiteral("import.png"));
     ASSERT_TRUE(window->grab().save(path));
+}
+
+// A backup put back by hand while the window stands open: the import writes into the file now at
+// the path, not into the one the window opened.
+TEST_F(StudentImport, AnImportAfterTheFileWasReplacedWritesIntoTheNewFile) {
+    // Made first: making a database leaves Conn closed.
+    const QString backup = ts::MakeDatabase(dir.filePath(QStringLiteral("cadangan.db")));
+    ASSERT_TRUE(core::OpenConnection());
+    ChooseFile(WriteWorkbook(QStringLiteral("ganti.xlsx"), kFields, {{"S1", "Ani"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1\r\nDiubah: 0\r\nDitolak: 0"));
+    EXPECT_EQ(Students(), QStringList{"S1|Ani|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"});
 }
 
 }  // namespace

@@ -148,6 +148,46 @@ db::Connection OpenFile(const QString& path) {
     return db::Connection::FromHandle(handle);
 }
 
+DatabaseTrouble::DatabaseTrouble(db::Connection& connection, Kind kind) : connection_(connection) {
+    busyTimeout_ = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    if (kind == Kind::DiskFills) {
+        const int pages = connection_.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        EXPECT_TRUE(connection_.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16)));
+        return;
+    }
+    EXPECT_TRUE(connection_.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));  // not seconds
+    otherDesk_ = OpenFile(connection_.FilePath());
+    if (kind == Kind::AnotherDeskWrites) {
+        EXPECT_TRUE(otherDesk_.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+        return;
+    }
+    EXPECT_TRUE(otherDesk_.Execute(QStringLiteral("BEGIN")));
+    EXPECT_TRUE(otherDesk_.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid());
+}
+
+DatabaseTrouble::~DatabaseTrouble() {
+    otherDesk_ = db::Connection();
+    connection_.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout_));
+}
+
+const std::vector<DatabaseTroubleCase>& DatabaseTroubleCases() {
+    static const QString busy = QStringLiteral(
+        "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+    static const std::vector<DatabaseTroubleCase> cases = {
+        {DatabaseTrouble::Kind::DiskFills, "the disk fills up",
+         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)")},
+        {DatabaseTrouble::Kind::AnotherDeskReads, "another desk reads", busy},
+        {DatabaseTrouble::Kind::AnotherDeskWrites, "another desk writes", busy},
+    };
+    return cases;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void AddStudent(db::Connection& connection, const StudentRow& s) {
     EXPECT_TRUE(connection.Execute(
         QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, Alamat, Kategori, TA) "

@@ -121,6 +121,31 @@ QString MakeDatabase(const QString& path, const DatabaseOptions& options = {});
 QString StoredPassword(const QString& plain);
 // Opens a connection on a file directly.
 db::Connection OpenFile(const QString& path);
+// A failure of the database brought about on the program's connection for as long as this lives:
+// the file may grow only a few pages more (a full disk), or another desk holds it past a short
+// busy timeout, reading (a write gets under way and cannot commit) or writing (none can start).
+class DatabaseTrouble {
+public:
+    enum class Kind { DiskFills, AnotherDeskReads, AnotherDeskWrites };
+    DatabaseTrouble(db::Connection& connection, Kind kind);
+    ~DatabaseTrouble();  // room again, and no other desk
+    DatabaseTrouble(const DatabaseTrouble&) = delete;
+    DatabaseTrouble& operator=(const DatabaseTrouble&) = delete;
+
+private:
+    db::Connection connection_;
+    db::Connection otherDesk_;
+    int busyTimeout_ = 0;
+};
+// Every kind of trouble, each with the cause the program gives for it (core::DatabaseFailureReason).
+struct DatabaseTroubleCase {
+    DatabaseTrouble::Kind kind;
+    const char* name;
+    QString cause;
+};
+const std::vector<DatabaseTroubleCase>& DatabaseTroubleCases();
+// The whole content of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
 // Rows for the payment tests: a student and a bill with the columns the desk reads. A null
 // status is written as a database null.
 struct StudentRow {

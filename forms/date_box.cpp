@@ -68,6 +68,9 @@ void DateBox::showCalendar() {
         calendar_ = new QCalendarWidget(this);
         calendar_->setWindowFlags(Qt::Popup);
         calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // Weeks begin on Sunday in the regional settings the program keeps (United States
+        // English), as the dates are typed in their month/day/year.
+        calendar_->setFirstDayOfWeek(Qt::Sunday);
         connect(calendar_, &QCalendarWidget::clicked, this, &DateBox::takePicked);
         connect(calendar_, &QCalendarWidget::activated, this, &DateBox::takePicked);
     }

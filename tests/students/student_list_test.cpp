@@ -223,6 +223,34 @@ TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
               QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database is locked   "));
 }
 
+// A backup put back by hand while the program runs: the list opened again afterwards shows and
+// deletes the students of the file now at the path.
+TEST_F(StudentListTest, AListOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
+    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    {
+        db::Connection file = testing_support::OpenFile(backup);
+        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
+    }
+    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
+    TestStudentList* list = OpenFilled();
+    ASSERT_FALSE(column(*list, 1).contains(QStringLiteral("C01")));
+    list->CmdKeluar->Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+
+    list = OpenFilled();
+    EXPECT_EQ(column(*list, 1), (QStringList{"C01", "C02"}));
+    list->LV1->setCurrentIndex(list->LV1->model()->index(0, 1));
+    dialogs.answerNext(MessageAnswer::Yes);
+    dialogs.answerNext(MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(column(*list, 1), QStringList{"C02"});
+    db::Connection file = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
+}
+
 TEST_F(StudentListTest, EditAndDeleteDoNothingOnAnEmptyList) {
     core::Conn.Execute(QStringLiteral("DELETE FROM MasterSiswa"));
     TestStudentList* list = OpenFilled();
@@ -308,34 +336,6 @@ TEST_F(StudentListTest, ALongListReadsOnlyWhatTheViewAsksFor) {
     list->Model()->FetchAll();
     EXPECT_EQ(list->Model()->rowCount(), 1003);
     EXPECT_EQ(list->Model()->index(1002, 0).data().toString(), QStringLiteral("1003"));
-}
-
-// A backup put back by hand while the program runs: the list opened again afterwards shows and
-// deletes the students of the file now at the path.
-TEST_F(StudentListTest, AListOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
-    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
-    {
-        db::Connection file = testing_support::OpenFile(backup);
-        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
-    }
-    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
-    TestStudentList* list = OpenFilled();
-    ASSERT_FALSE(column(*list, 1).contains(QStringLiteral("C01")));
-    list->CmdKeluar->Click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                          QFile::encodeName(core::DatabasePath).constData()),
-              0);
-
-    list = OpenFilled();
-    EXPECT_EQ(column(*list, 1), (QStringList{"C01", "C02"}));
-    list->LV1->setCurrentIndex(list->LV1->model()->index(0, 1));
-    dialogs.answerNext(MessageAnswer::Yes);
-    dialogs.answerNext(MessageAnswer::Yes);
-    list->Hapus();
-    EXPECT_EQ(column(*list, 1), QStringList{"C02"});
-    db::Connection file = testing_support::OpenFile(core::DatabasePath);
-    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
 }
 
 }  // namespace

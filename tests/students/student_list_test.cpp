@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include <QFile>
 #include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QHeaderView>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdio>
 
 #include "controls/gloss_button.h"
 #include "core/list_query.h"

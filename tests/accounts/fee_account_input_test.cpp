@@ -298,8 +298,9 @@ TEST_F(FeeAccountInputTest, AnEditKeepsTheStoredAccountNameWhoseCodeIsGoneUntilT
             d->Combo("AkunKode")->lineEdit()->selectAll();
             QTest::keyClicks(d->Combo("AkunKode")->lineEdit(), QString::fromLatin1(c.keys));
         }
-        // Tabbed through to the amount, as a clerk correcting it does.
-        for (const char* column : {"Kelas", "Kategori", "TA"}) Enter(d->Combo(column));
+        // Tabbed through to the amount, as a clerk correcting it does: each box refills its
+        // list and puts its text back.
+        for (const char* column : {"AkunKode", "Kelas", "Kategori", "TA"}) Enter(d->Combo(column));
         EXPECT_EQ(d->TextBox("AkunNama")->text(), QString::fromLatin1(c.akunNama));
         EXPECT_EQ(Name(d), QString::fromLatin1(c.nama));
         if (c.keys) {

@@ -32,10 +32,13 @@ void deriveCodeAndName(forms::InputForm& d) {
     d.TextBox(kNama)->setText(core::FeeAccountName(choices));
 }
 
-// A lookup that cannot read the accounts leaves the name as it was.
+// The account name follows the account code. A code no account has empties it only when the
+// user typed or picked that code: a fee keeps the account name stored with it (and its own name
+// derived from it) when the account is gone from MasterAkun. A lookup that cannot read the
+// accounts leaves the name as it was.
 void lookUpAccountName(forms::InputForm& d) {
-    if (const std::optional<QString> name = core::CashAccountName(core::Conn, d.Combo(kAkunKode)->Text()))
-        d.TextBox(kAkunNama)->setText(*name);
+    const std::optional<QString> name = core::CashAccountName(core::Conn, d.Combo(kAkunKode)->Text());
+    if (name && (!name->isEmpty() || d.ChangedByUser(kAkunKode))) d.TextBox(kAkunNama)->setText(*name);
 }
 
 }  // namespace

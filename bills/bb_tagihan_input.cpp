@@ -23,7 +23,7 @@ void lookUpName(BbTagihanInput& dialog, const QString& codeColumn, const QString
     if (!query.Error().isEmpty()) return;
     if (found)
         dialog.TextBox(nameColumn)->setText(query.Text(0));
-    else if (dialog.CodeChangedByUser(codeColumn))
+    else if (dialog.ChangedByUser(codeColumn))
         dialog.TextBox(nameColumn)->clear();
 }
 
@@ -36,14 +36,8 @@ void addLookups(forms::InputForm& form) {
         auto lookUp = [&dialog, account] {
             forms::IgnoringFailures([&] { account ? dialog.TampilkanAkun() : dialog.TampilkanSiswa(); });
         };
-        // Typing edits the text before the box reports the change that looks the name up.
-        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, &dialog,
-                         [&dialog, name] { dialog.NoteCodeChangedByUser(name); });
         QObject::connect(box, &forms::ComboBox::Change, &dialog, lookUp);
-        QObject::connect(box, &forms::ComboBox::Click, &dialog, [&dialog, name, lookUp] {
-            dialog.NoteCodeChangedByUser(name);
-            lookUp();
-        });
+        QObject::connect(box, &forms::ComboBox::Click, &dialog, lookUp);
     }
 }
 

@@ -3,9 +3,6 @@
 // and student names looked up from their codes, three amounts of whole rupiah (Jumlah filled,
 // Dibayar and Kurang perhaps empty), and three dates that may stay empty.
 
-#include <QSet>
-#include <QString>
-
 #include "forms/input_form.h"
 
 namespace bills {
@@ -22,14 +19,6 @@ public:
     // The names of the codes in the code boxes, from MasterAkun and MasterSiswa.
     void TampilkanAkun();
     void TampilkanSiswa();
-
-    // Whether the user typed or picked in a code box (AkunKode, SiswaKode) since the dialog
-    // opened; what the list puts in it, and a pick list put back, are no change by the user.
-    bool CodeChangedByUser(const QString& column) const { return changedCodes_.contains(column); }
-    void NoteCodeChangedByUser(const QString& column) { changedCodes_.insert(column); }
-
-private:
-    QSet<QString> changedCodes_;
 };
 
 }  // namespace bills

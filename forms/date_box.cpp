@@ -38,6 +38,12 @@ DateBox::DateBox(QWidget* parent) : LineBox(parent) {
     setMaxLength(10);
     QAction* drop = addAction(dropArrow(*this), QLineEdit::TrailingPosition);
     connect(drop, &QAction::triggered, this, &DateBox::showCalendar);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        const QDate now = date();
+        if (now == held_) return;
+        held_ = now;
+        emit dateChanged(now);
+    });
 }
 
 QDate DateBox::date() const {
@@ -62,8 +68,11 @@ void DateBox::showCalendar() {
         calendar_ = new QCalendarWidget(this);
         calendar_->setWindowFlags(Qt::Popup);
         calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        connect(calendar_, &QCalendarWidget::clicked, this, &DateBox::picked);
-        connect(calendar_, &QCalendarWidget::activated, this, &DateBox::picked);
+        // Weeks begin on Sunday in the regional settings the program keeps (United States
+        // English), as the dates are typed in their month/day/year.
+        calendar_->setFirstDayOfWeek(Qt::Sunday);
+        connect(calendar_, &QCalendarWidget::clicked, this, &DateBox::takePicked);
+        connect(calendar_, &QCalendarWidget::activated, this, &DateBox::takePicked);
     }
     calendar_->setDateRange(first_, last_);
     const QDate held = date();
@@ -76,11 +85,12 @@ void DateBox::showCalendar() {
     calendar_->setFocus(Qt::PopupFocusReason);
 }
 
-void DateBox::picked(const QDate& date) {
+void DateBox::takePicked(const QDate& date) {
     calendar_->hide();
     setDate(date);
     setFocus(Qt::PopupFocusReason);
     selectAll();
+    emit datePicked(date);
 }
 
 void DateBox::keyPressEvent(QKeyEvent* event) {

@@ -34,15 +34,22 @@ public:
     void showCalendar();
     QCalendarWidget* calendar() const { return calendar_; }
 
+signals:
+    // The date the box holds changed: typed whole, set, picked, or no longer a whole date (null).
+    void dateChanged(const QDate& date);
+    // A day was picked from the calendar (after the box took it).
+    void datePicked(const QDate& date);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void picked(const QDate& date);
+    void takePicked(const QDate& date);
 
     QDate first_ = QDate(1601, 1, 1);
     QDate last_ = QDate(9999, 12, 31);
     bool mayBeEmpty_ = false;
+    QDate held_;  // the date last told by dateChanged
     QCalendarWidget* calendar_ = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/line_box.h"
 #include "forms/main_window.h"
 #include "forms/new_workbook.h"
 #include "platform/dialogs/dialogs.h"
@@ -120,7 +121,7 @@ ImportForm::ImportForm(ImportDesign design) : design_(std::move(design)) {
     Frame1->setFrameShadow(QFrame::Sunken);
     Frame1->setGeometry(PxRect(720, 960, 5205, 615));
     Frame1->setFont(DesignFont(QStringLiteral("Tahoma"), 8.25, true));
-    txtExcelFile = new QLineEdit(Frame1);
+    txtExcelFile = new LineBox(Frame1);
     txtExcelFile->setGeometry(PxRect(120, 120, 2715, 405));
     CmdCari = MakeDesignButton(Frame1, QStringLiteral("Cari File Excel (*.xls)"),
                                PxRect(2880, 120, 2175, 375), look);
@@ -151,6 +152,7 @@ ImportForm::ImportForm(ImportDesign design) : design_(std::move(design)) {
     CmdProses = MakeDesignButton(this, QStringLiteral("------ PROSES --->>"), PxRect(720, 3000, 2415, 375), look);
     TxtMode = new QComboBox(this);
     TxtMode->setEditable(true);
+    TxtMode->setLineEdit(new LineBox(TxtMode));  // a paste keeps its first line, as in every box
     TxtMode->setInsertPolicy(QComboBox::NoInsert);
     TxtMode->addItems(core::ImportModeTexts());
     TxtMode->setEditText(QStringLiteral("normal"));

@@ -67,8 +67,13 @@ InputForm::InputForm(InputDesign design)
             case FieldKind::Combo: {
                 auto* box = new ComboBox(this);
                 box->setFont(comboFont);
+                // Typing edits the text before the box reports the change, and these are
+                // connected before any a dialog adds: its handlers see the change noted.
+                const QString column = field.column;
+                connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                        [this, column] { changedByUser_.insert(column); });
+                connect(box, &ComboBox::Click, this, [this, column] { changedByUser_.insert(column); });
                 if (!field.pickTable.isEmpty()) {
-                    const QString column = field.column;
                     connect(box, &ComboBox::GotFocus, this,
                             [this, column] { IgnoringFailures([&] { Tampilkan(column); }); });
                 }
@@ -193,6 +198,7 @@ void InputForm::OpenForAdd(ListForm& list) {
 void InputForm::OpenForEdit(ListForm& list, const std::optional<core::Record>& record) {
     if (record) IgnoringFailures([&] { fill(*record); });
     dateTouched_.clear();  // what the record put in the pickers is no change by the user
+    changedByUser_.clear();
     CmdSimpan->setVisible(false);
     CmdSimpanEdit->setVisible(true);
     showOwned(list);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -133,6 +134,9 @@ public:
     DateBox* DatePicker(const QString& column) const;
     // Whether a date box holds no date (only with the design's emptyDates).
     bool DateEmpty(const QString& column) const;
+    // Whether the user typed or picked in a combo box since the dialog opened; what the list
+    // put in it, and a pick list put back, are no change by the user.
+    bool ChangedByUser(const QString& column) const { return changedByUser_.contains(column); }
     controls::GlossButton* LookupButton(const QString& column) const;
     // What the control shows, and what a save writes for it.
     QString FieldText(const InputField& field) const;
@@ -173,6 +177,7 @@ private:
     // Which date boxes the user changed since the record filled them: an edit keeps the
     // stored date of an untouched box.
     std::map<QString, bool> dateTouched_;
+    std::set<QString> changedByUser_;
 };
 
 // The dialog class of one instance: one window, loaded on first use.

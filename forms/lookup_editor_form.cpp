@@ -7,6 +7,7 @@
 
 #include "controls/gloss_button.h"
 #include "core/code_rule.h"
+#include "core/connection.h"
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "core/records.h"
@@ -76,6 +77,9 @@ void LookupEditorForm::ShowFor(QWidget& owner, const QString& word) {
     raise();
     activateWindow();
     TxtKode->setFocus();
+    // The dialog opened Conn; a file put in its place since (a backup copied back by hand) is
+    // the database now, as for every window that opens.
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
     IgnoringFailures([this] { IsiLV1(); });  // being shown makes it active: the list follows
 }
 

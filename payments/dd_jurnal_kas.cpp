@@ -1,7 +1,5 @@
 #include "payments/dd_jurnal_kas.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 
@@ -98,8 +96,10 @@ CashDateFilter::CashDateFilter(forms::ListForm& list) : QObject(&list), list_(li
 
     // The default range, set before the pickers report their changes.
     const QDate today = platform::Today();
-    TxtTanggal1->setDate(today.addDays(-30));
-    TxtTanggal2->setDate(today);
+    firstDay_ = today.addDays(-30);
+    lastDay_ = today;
+    TxtTanggal1->setDate(firstDay_);
+    TxtTanggal2->setDate(lastDay_);
 
     TimerTanggal = new forms::WindowTimer(this, kDateSettleMs, false);
     connect(TimerTanggal, &forms::WindowTimer::Timer, this, [this] {
@@ -111,14 +111,8 @@ CashDateFilter::CashDateFilter(forms::ListForm& list) : QObject(&list), list_(li
         switchChanged();
         forms::IgnoringFailures([this] { list_.IsiLV1(); });
     });
-    for (QDateEdit* edit : {TxtTanggal1, TxtTanggal2}) {
-        connect(edit, &QDateEdit::dateChanged, this, [this] { TimerTanggal->SetEnabled(true); });
-        // A day picked from the calendar is a finished choice: the list follows at once.
-        connect(edit->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-            TimerTanggal->SetEnabled(false);
-            forms::IgnoringFailures([this] { list_.IsiLV1(); });
-        });
-    }
+    follow(TxtTanggal1, firstDay_);
+    follow(TxtTanggal2, lastDay_);
 
     QWidget* previous = list.FilterCount() > 0 ? list.Filter(list.FilterCount() - 1) : nullptr;
     for (QWidget* next : {static_cast<QWidget*>(TxtTanggal), static_cast<QWidget*>(TxtTanggal1),
@@ -128,15 +122,29 @@ CashDateFilter::CashDateFilter(forms::ListForm& list) : QObject(&list), list_(li
     }
 }
 
-QDateEdit* CashDateFilter::picker(const QString& name, int top) {
-    auto* edit = new QDateEdit(FrameTanggal);
-    edit->setObjectName(name);
-    edit->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-    edit->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-    edit->setGeometry(forms::PxRect(840, top, 1815, 375));
-    return edit;
+forms::DateBox* CashDateFilter::picker(const QString& name, int top) {
+    auto* box = new forms::DateBox(FrameTanggal);
+    box->setObjectName(name);
+    box->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    box->setRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    box->setGeometry(forms::PxRect(840, top, 1815, 375));
+    return box;
+}
+
+void CashDateFilter::follow(forms::DateBox* box, QDate& day) {
+    connect(box, &forms::DateBox::dateChanged, this, [this, &day](const QDate& date) {
+        if (!date.isValid()) return;
+        day = date;
+        TimerTanggal->SetEnabled(true);
+    });
+    // A day picked from the calendar is a finished choice: the list follows at once.
+    connect(box, &forms::DateBox::datePicked, this, [this] {
+        TimerTanggal->SetEnabled(false);
+        forms::IgnoringFailures([this] { list_.IsiLV1(); });
+    });
+    connect(box, &QLineEdit::editingFinished, this, [box, &day] {
+        if (!box->date().isValid()) box->setDate(day);
+    });
 }
 
 CashDateFilter* CashDateFilter::Of(const forms::ListForm& list) {
@@ -153,8 +161,8 @@ void CashDateFilter::switchChanged() {
 std::vector<core::Condition> CashDateFilter::Conditions() const {
     if (!core::FilterApplies(TxtTanggal->Text())) return {};
     const QString column = QStringLiteral("Tanggal");
-    return {{column, core::Comparison::AtLeast, TxtTanggal1->date(), true},
-            {column, core::Comparison::AtMost, TxtTanggal2->date(), true}};
+    return {{column, core::Comparison::AtLeast, firstDay_, true},
+            {column, core::Comparison::AtMost, lastDay_, true}};
 }
 
 }  // namespace payments

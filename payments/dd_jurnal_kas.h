@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/list_query.h"
+#include "forms/date_box.h"
 #include "forms/list_form.h"
 
-class QDateEdit;
 class QFrame;
 class QLabel;
 
@@ -34,22 +34,30 @@ public:
     // The one filter of a list window; null when it has none.
     static CashDateFilter* Of(const forms::ListForm& list);
 
-    // The fill's conditions: first and last day inclusive, the last up to its midnight.
+    // The fill's conditions: first and last day inclusive, the last up to its midnight. A date
+    // being typed counts once it is whole; until then the range keeps the day last held.
     std::vector<core::Condition> Conditions() const;
 
     QLabel* Label5 = nullptr;
     forms::ComboBox* TxtTanggal = nullptr;
     QFrame* FrameTanggal = nullptr;
     QLabel* Label3 = nullptr;
-    QDateEdit* TxtTanggal1 = nullptr;
+    forms::DateBox* TxtTanggal1 = nullptr;
     QLabel* Label2 = nullptr;
-    QDateEdit* TxtTanggal2 = nullptr;
+    forms::DateBox* TxtTanggal2 = nullptr;
     // Single shot: started (again) by every change of a picker, it refills the list once.
     forms::WindowTimer* TimerTanggal = nullptr;
 
 private:
     void switchChanged();
-    QDateEdit* picker(const QString& name, int top);
+    forms::DateBox* picker(const QString& name, int top);
+    // Keeps the range's day in step with its box: a whole date typed or set becomes the day and
+    // starts the settle timer, a calendar pick refills at once, and a box left holding no whole
+    // date shows the day again.
+    void follow(forms::DateBox* box, QDate& day);
+
+    QDate firstDay_;
+    QDate lastDay_;
 
     forms::ListForm& list_;
 };

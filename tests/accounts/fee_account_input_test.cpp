@@ -112,8 +112,8 @@ TEST_F(FeeAccountInputTest, EachBoxDerivesOnlyOnItsOwnEvents) {
     } steps[] = {
         {"typing the account code looks the name up and derives",
          [&] { d->Combo("AkunKode")->SetText("K02"); }, "K02", "Buku Kelas   "},
-        {"an unknown code empties the name", [&] { d->Combo("AkunKode")->SetText("K9"); }, "K9", " Kelas   "},
-        {"an apostrophe is just a character", [&] { d->Combo("AkunKode")->SetText("K'01"); }, "K'01", " Kelas   "},
+        {"an unknown code typed empties the name", [&] { ts::TypeKeys(d, "AkunKode", "K9"); }, "K9", " Kelas   "},
+        {"an apostrophe is just a character", [&] { ts::TypeKeys(d, "AkunKode", "K'01"); }, "K'01", " Kelas   "},
         {"the class derives as it is typed", [&] { d->Combo("Kelas")->SetText("8B"); }, "K'018B", " Kelas 8B  "},
         {"typing a period kind does not derive", [&] { d->Combo("Kategori")->SetText("Pertahun"); }, "K'018B", " Kelas 8B  "},
         {"nor does typing a school year", [&] { d->Combo("TA")->SetText("2021"); }, "K'018B", " Kelas 8B  "},
@@ -269,6 +269,51 @@ TEST_F(FeeAccountInputTest, AnEditDerivesFromTheStoredChoicesAndTheAccountsPrese
     d->CmdSimpanEdit->Click();
     EXPECT_EQ(dialogs.messages().back().text, kSaveFailed);
     EXPECT_EQ(Stored("X").value(4), QString());
+}
+
+// A fee whose account is gone from MasterAkun keeps the account name stored with it, and the
+// fee's name derived from it, through an edit; a code the user types in its place looks its own
+// name up, or empties the name when no account has it.
+TEST_F(FeeAccountInputTest, AnEditKeepsTheStoredAccountNameWhoseCodeIsGoneUntilTheUserChangesTheCode) {
+    Run(QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Jumlah, "
+                       "Kategori, TA) VALUES ('K097APerbulan20202021', 'Seragam Kelas 7 A Perbulan 2020/2021', "
+                       "'7 A', 'K09', 'Seragam', '150', 'Perbulan', '2020/2021')"));
+    const QStringList stored = Stored("K097APerbulan20202021");
+    struct Case {
+        const char* keys;  // typed over the account code; null: left alone
+        const char *akunNama, *nama;
+    } cases[] = {
+        {nullptr, "Seragam", "Seragam Kelas 7 A Perbulan 2020/2021"},
+        {"K09", "", " Kelas 7 A Perbulan 2020/2021"},  // retyped: looked up as typed
+        {"K02", "Buku", "Buku Kelas 7 A Perbulan 2020/2021"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys ? c.keys : "untouched");
+        AaAkunTagihan* list = OpenFilled();
+        Select(*list, "K097APerbulan20202021");
+        list->Rubah();
+        AaAkunTagihanInput* d = AaAkunTagihanInput::IfLoaded();
+        ASSERT_NE(d, nullptr);
+        if (c.keys) {
+            d->Combo("AkunKode")->lineEdit()->selectAll();
+            QTest::keyClicks(d->Combo("AkunKode")->lineEdit(), QString::fromLatin1(c.keys));
+        }
+        // Tabbed through to the amount, as a clerk correcting it does: each box refills its
+        // list and puts its text back.
+        for (const char* column : {"AkunKode", "Kelas", "Kategori", "TA"}) Enter(d->Combo(column));
+        EXPECT_EQ(d->TextBox("AkunNama")->text(), QString::fromLatin1(c.akunNama));
+        EXPECT_EQ(Name(d), QString::fromLatin1(c.nama));
+        if (c.keys) {
+            d->CmdKeluar->Click();
+            continue;
+        }
+        ts::TypeKeys(d, "Jumlah", QStringLiteral("175000"));
+        d->CmdSimpanEdit->Click();
+        EXPECT_EQ(AaAkunTagihanInput::IfLoaded(), nullptr);
+        QStringList expected = stored;
+        expected[5] = QStringLiteral("175000");
+        EXPECT_EQ(Stored("K097APerbulan20202021"), expected);
+    }
 }
 
 TEST_F(FeeAccountInputTest, TheLookupButtonsEditClassesAndSchoolYearsForTheNextEntry) {

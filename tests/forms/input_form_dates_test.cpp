@@ -216,7 +216,8 @@ TEST_F(InputFormDatesTest, DeleteEmptiesABoxThatMayBeEmptyAndAnEmptiedDateIsRefu
 }
 
 // The calendar drops down from the box (its arrow, F4 or Alt+Down) on the box's date, or on
-// today's month while the box is empty; a day chosen in it is the box's date.
+// today's month while the box is empty; a day chosen in it is the box's date. Its weeks start
+// on Sunday, as in the regional settings the program keeps, whatever the machine's language.
 TEST_F(InputFormDatesTest, TheCalendarOpensOnTheBoxsDateOrTodayAndSetsTheDayChosen) {
     designEmptyDates = true;
     DatesDialog* d = Open(QStringLiteral("C1"));
@@ -231,6 +232,7 @@ TEST_F(InputFormDatesTest, TheCalendarOpensOnTheBoxsDateOrTodayAndSetsTheDayChos
     EXPECT_TRUE(empty->calendar()->isVisible());
     EXPECT_EQ(empty->calendar()->yearShown(), 2026);
     EXPECT_EQ(empty->calendar()->monthShown(), 12);
+    EXPECT_EQ(empty->calendar()->firstDayOfWeek(), Qt::Sunday);
     emit empty->calendar()->clicked(QDate(2026, 12, 24));
     EXPECT_FALSE(empty->calendar()->isVisible());
     EXPECT_EQ(empty->text(), QStringLiteral("12/24/2026"));

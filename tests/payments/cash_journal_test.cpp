@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -215,7 +214,8 @@ TEST_F(JournalTest, APickerBeingTypedRefillsOnceAfterItSettlesAndACalendarPickAt
     EXPECT_EQ(Column(*list, 1), (QStringList{"K-10", "K-9", "T-0701"}));
 
     // A day picked from the second picker's calendar refills the list there and then.
-    emit dates->TxtTanggal2->calendarWidget()->clicked(QDate(2026, 12, 13));
+    dates->TxtTanggal2->showCalendar();
+    emit dates->TxtTanggal2->calendar()->clicked(QDate(2026, 12, 13));
     EXPECT_EQ(dates->TxtTanggal2->date(), QDate(2026, 12, 13));
     EXPECT_FALSE(dates->TimerTanggal->Enabled());
     EXPECT_EQ(Column(*list, 1), (QStringList{"K-2", "K-10", "K-9", "T-0701"}));
@@ -224,6 +224,37 @@ TEST_F(JournalTest, APickerBeingTypedRefillsOnceAfterItSettlesAndACalendarPickAt
     dates->TxtTanggal2->setDate(QDate(2026, 12, 12));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dates->TimerTanggal->Enabled(); }, 5000));
     EXPECT_EQ(Column(*list, 1), (QStringList{"K-10", "K-9", "T-0701"}));
+}
+
+TEST_F(JournalTest, ARangeTypedByKeysOverTheSelectedDateIsTheRangeAppliedAndAHalfDateIsNot) {
+    DdJurnalKas* list = OpenFilled();
+    CashDateFilter* dates = CashDateFilter::Of(*list);
+    dates->TxtTanggal->PickEntry(1);
+    ASSERT_EQ(Column(*list, 1), (QStringList{"K-10", "T-0701"}));
+
+    // In turn, each over the whole date selected in its box, then Enter. A date that is only
+    // partly typed or does not exist leaves the range as it was and the box shows it again.
+    struct Typed {
+        QWidget* box;
+        const char* keys;
+        QStringList rows;
+        const char* shown;
+    } typed[] = {
+        {dates->TxtTanggal1, "11/11/2026", {"K-10", "K-9", "T-0701"}, "11/11/2026"},
+        {dates->TxtTanggal2, "12/13/2026", {"K-2", "K-10", "K-9", "T-0701"}, "12/13/2026"},
+        {dates->TxtTanggal1, "2/30/2026", {"K-2", "K-10", "K-9", "T-0701"}, "11/11/2026"},
+        {dates->TxtTanggal2, "12/1", {"K-2", "K-10", "K-9", "T-0701"}, "12/13/2026"},
+        {dates->TxtTanggal2, "1/5/2027", {"K-2", "K-10", "K-9", "T-0701"}, "1/5/2027"},
+        {dates->TxtTanggal1, "12/12/2026", {"K-2", "T-0701"}, "12/12/2026"},
+    };
+    for (const Typed& t : typed) {
+        QTest::keyClick(t.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(t.box, QString::fromUtf8(t.keys));
+        dates->TimerTanggal->Fire();
+        EXPECT_EQ(Column(*list, 1), t.rows) << t.keys;
+        QTest::keyClick(t.box, Qt::Key_Return);
+        EXPECT_EQ(t.box->property("text").toString(), QString::fromUtf8(t.shown)) << t.keys;
+    }
 }
 
 TEST_F(JournalTest, AFilterBoxOffersTheValuesPresentOnEntryAndFollowsAPick) {

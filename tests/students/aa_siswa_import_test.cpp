@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <functional>
 #include <xlsxwriter.h>
@@ -150,6 +153,19 @@ TEST_F(StudentImport, OpensEmptyWithItsTitleFieldsCaptionsAndModes) {
     for (int i = 0; i < window->TxtMode->count(); ++i) modes << window->TxtMode->itemText(i);
     EXPECT_EQ(modes, QStringList({"NORMAL", "UPDATE COLOM 1 BASED", "UPDATE COLOM 2 BASED"}));
     EXPECT_TRUE(core::Conn.IsOpen());
+}
+
+// A cell copied from a spreadsheet carries its line end: the file box and the mode box keep the
+// pasted text up to it, as every typing box does, so the mode pasted is a mode known.
+TEST_F(StudentImport, TheFileAndModeBoxesKeepThePastedTextUpToItsFirstLineBreak) {
+    QLineEdit* modeBox = window->TxtMode->lineEdit();
+    ASSERT_NE(modeBox, nullptr);
+    for (QLineEdit* box : {window->txtExcelFile, modeBox}) {
+        box->clear();
+        QApplication::clipboard()->setText(QStringLiteral("UPDATE COLOM 1 BASED\r\nNORMAL\n"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("UPDATE COLOM 1 BASED")) << box->objectName().toStdString();
+    }
 }
 
 // The template's row 1 is what the preview reads: filled below it, it imports in every mode.

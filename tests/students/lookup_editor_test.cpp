@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFocusEvent>
 #include <QTest>
 
@@ -228,6 +231,26 @@ TEST_F(LookupEditorTest, AWriteRefusedBecauseAnotherProgramHoldsTheFileSaysSo) {
     EXPECT_EQ(dialogs.messages().back().text,
               QStringLiteral("    Data tidak berhasil dihapus, mungkin data sudah tidak ada   "));
     EXPECT_EQ(codes(editor), QStringList{"Islam"});
+}
+
+// A backup put back by hand while the student dialog was open: the editor opened afterwards
+// lists and adds to the file now at the path.
+TEST_F(LookupEditorTest, AnEditorOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
+    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    {
+        db::Connection file = testing_support::OpenFile(backup);
+        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES ('Buddha')")));
+    }
+    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed; open the first again
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+    AaSiswaKategori* editor = OpenFrom("Agama");
+    EXPECT_EQ(codes(editor), QStringList{"Buddha"});
+    enterCode(editor, QStringLiteral("Kristen"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    db::Connection file = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama WHERE Kode = 'Kristen'")).toInt(), 1);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -373,9 +372,8 @@ TEST_F(StudentInputTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) 
     };
     // Every box a person types into takes a paste by the same rule, the combo boxes' too.
     list->Tambah();
-    for (QLineEdit* box : AaSiswaInput::IfLoaded()->findChildren<QLineEdit*>())
-        if (!qobject_cast<QAbstractSpinBox*>(box->parentWidget()))  // the date picker reads dates
-            EXPECT_NE(qobject_cast<forms::LineBox*>(box), nullptr) << box->objectName().toStdString();
+    for (QLineEdit* box : AaSiswaInput::IfLoaded()->findChildren<QLineEdit*>())  // the date box too
+        EXPECT_NE(qobject_cast<forms::LineBox*>(box), nullptr) << box->objectName().toStdString();
     EXPECT_NE(qobject_cast<forms::LineBox*>(list->TxtCari), nullptr);
     AaSiswaInput::IfLoaded()->CmdKeluar->Click();
 

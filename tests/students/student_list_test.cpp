@@ -8,9 +8,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QHeaderView>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <cstdio>
 
 #include "controls/gloss_button.h"
 #include "core/list_query.h"
@@ -220,6 +222,34 @@ TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
     EXPECT_EQ(column(*list, 1), QStringList{"S03"});
     EXPECT_EQ(dialogs.messages().back().text,
               QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database is locked   "));
+}
+
+// A backup put back by hand while the program runs: the list opened again afterwards shows and
+// deletes the students of the file now at the path.
+TEST_F(StudentListTest, AListOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
+    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    {
+        db::Connection file = testing_support::OpenFile(backup);
+        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
+    }
+    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
+    TestStudentList* list = OpenFilled();
+    ASSERT_FALSE(column(*list, 1).contains(QStringLiteral("C01")));
+    list->CmdKeluar->Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+
+    list = OpenFilled();
+    EXPECT_EQ(column(*list, 1), (QStringList{"C01", "C02"}));
+    list->LV1->setCurrentIndex(list->LV1->model()->index(0, 1));
+    dialogs.answerNext(MessageAnswer::Yes);
+    dialogs.answerNext(MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_EQ(column(*list, 1), QStringList{"C02"});
+    db::Connection file = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
 }
 
 TEST_F(StudentListTest, EditAndDeleteDoNothingOnAnEmptyList) {

@@ -57,7 +57,11 @@ TEST(OpenFile, NoProgramIsSaidOnlyWhenTheOpenerFails) {
         QFile::remove(asked);
         QFile script(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n").arg(asked).arg(code).toUtf8());
+        // Written aside and moved in place, so the file is whole once it exists.
+        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.part' && mv '%1.part' '%1'\nexit %2\n")
+                         .arg(asked)
+                         .arg(code)
+                         .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

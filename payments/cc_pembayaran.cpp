@@ -453,6 +453,9 @@ void CcPembayaran::CmdSimpan_Click() {
     {
         // The save may wait for another desk holding the file.
         forms::WaitCursor wait;
+        // The desk stays open all day: a file put in place of the open one since (a backup put
+        // back by hand) is the database now, and the payment goes into it, bills read anew.
+        forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
         result = core::SavePayment(core::Conn, request);
     }
     if (result.saved) {

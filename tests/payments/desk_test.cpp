@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
@@ -859,4 +860,25 @@ TEST_F(DeskTest, TheChangeIsExactAtTheLargestAmounts) {
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT KasMasuk FROM TrsKas WHERE Kode = 'T-MAKS'"))
                   .toString(),
               QStringLiteral("999999999999"));
+}
+
+// A backup put back by hand while the desk stands open, as it does all day: the payment is
+// saved into the file now at the path, not into the one put aside, which no one will read again.
+TEST_F(DeskTest, APaymentAfterTheFileWasReplacedUnderTheOpenDeskGoesIntoTheNewFile) {
+    CcPembayaran* d = deskReadyToSave();
+    d->TxtTagihanBayar->setText(QStringLiteral("175"));
+    const QString backup = process.file(QStringLiteral("cadangan.db"));
+    ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+
+    click(d->CmdSimpan);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
+    EXPECT_TRUE(newMessages().empty());
+    db::Connection now = OpenFile(core::DatabasePath);
+    EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 2);
+    EXPECT_EQ(now.Scalar(QStringLiteral("SELECT Status FROM TrsTagihan WHERE Kode = 'T-0701'"))
+                  .toString(),
+              QStringLiteral("Lunas"));
 }

@@ -165,10 +165,7 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
         row(16, text("C16", " 150 000 ") + text("E16", "0")) +
         "</sheetData>";
     const QString path = dir.filePath(QStringLiteral("jumlah.xlsx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(testing_support::StoredZip(testing_support::XlsxParts(sheet)));
-    file.close();
+    ASSERT_TRUE(testing_support::WriteXlsx(path, sheet));
     const QStringList before = Stored();
 
     const QString notDigits = QStringLiteral(") harus angka saja, tanpa titik, koma atau Rp, contoh 150000.");

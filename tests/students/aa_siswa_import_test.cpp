@@ -350,10 +350,7 @@ TEST_F(StudentImport, ARowWithAFieldCellThatCannotBeReadIsRefusedNamingTheCell) 
         "<c r=\"B4\" t=\"inlineStr\"><is><t>Citra</t></is></c></row>"
         "</sheetData>";
     const QString path = dir.filePath(QStringLiteral("rumus.xlsx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(testing_support::StoredZip(testing_support::XlsxParts(sheet)));
-    file.close();
+    ASSERT_TRUE(testing_support::WriteXlsx(path, sheet));
 
     ChooseFile(path);
     ChooseSheet(QStringLiteral("Data"));

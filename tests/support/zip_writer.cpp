@@ -1,5 +1,6 @@
 #include "tests/support/zip_writer.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace testing_support {
@@ -108,6 +109,12 @@ ZipEntries XlsxParts(const QByteArray& sheetData, const QByteArray& sharedString
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + main + "\">" +
              sheetData + "</worksheet>"},
     };
+}
+
+bool WriteXlsx(const QString& path, const QByteArray& sheetData) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(StoredZip(XlsxParts(sheetData))) >= 0 && file.flush();
 }
 
 }  // namespace testing_support

@@ -19,4 +19,7 @@ QByteArray StoredZip(const ZipEntries& entries);
 // zipping with StoredZip.
 ZipEntries XlsxParts(const QByteArray& sheetData, const QByteArray& sharedStrings = {});
 
+// Writes the one-sheet .xlsx of `sheetData` (see XlsxParts) to `path`; false when it cannot.
+bool WriteXlsx(const QString& path, const QByteArray& sheetData);
+
 }  // namespace testing_support

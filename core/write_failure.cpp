@@ -7,8 +7,9 @@ namespace core {
 WriteFailure WriteFailure::Of(const db::Connection& connection) {
     if (!connection.IsOpen())
         return {Cause::Database, QStringLiteral("database tidak terbuka")};
-    const Cause cause = db::IsKeyTakenError(connection.ErrorCode()) ? Cause::KeyTaken : Cause::Database;
-    return {cause, connection.LastError()};
+    if (db::IsKeyTakenError(connection.ErrorCode())) return {Cause::KeyTaken, connection.LastError()};
+    // Told as an import tells it: the user's words first, the database's kept after them.
+    return {Cause::Database, DatabaseFailureReason(connection.ErrorCode(), connection.LastError())};
 }
 
 QString SaveFailedMessage(const WriteFailure& failure) {

@@ -1,8 +1,9 @@
 #pragma once
 // Why a write of a record changed nothing, and what the windows say about it. A key already
 // taken is the one failure a clerk can mend by typing another code; every other one (a file that
-// is read-only, held by another program, full, damaged, replaced) is named by the database's own
-// words, so that no one hunts a duplicate that does not exist.
+// is read-only, held by another program, full, damaged, replaced) is named, in the user's words
+// where there are some and the database's own, so that no one hunts a duplicate that does not
+// exist.
 
 #include <QString>
 

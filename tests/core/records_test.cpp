@@ -153,8 +153,8 @@ TEST_F(RecordsTest, AFailedWriteSaysWhy) {
              return deleted;
          },
          Cause::Database,
-         QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: attempt to write a readonly database   "),
-         QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: attempt to write a readonly database   ")},
+         QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a readonly database)   "),
+         QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a readonly database)   ")},
         {"no connection",
          [&](core::WriteFailure* f) {
              db::Connection closed;

@@ -208,12 +208,12 @@ TEST_F(LookupEditorTest, AWriteRefusedBecauseAnotherProgramHoldsTheFileSaysSo) {
     editor->CmdHapus->Click();
     ASSERT_EQ(dialogs.messages().size(), 2u);
     EXPECT_EQ(dialogs.messages()[1].text,
-              QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database is locked   "));
+              QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)   "));
     EXPECT_EQ(dialogs.messages()[1].title, QString());
 
     enterCode(editor, QStringLiteral("Buddha"));
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: database is locked   "));
+              QStringLiteral("Tidak berhasil menyimpan data   \r\nSebab: database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)   "));
     EXPECT_EQ(editor->TxtKode->text(), QStringLiteral("Buddha"));
 
     otherProgram.Execute(QStringLiteral("ROLLBACK"));

@@ -428,20 +428,20 @@ TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken)
         {"a code taken", [] {}, "s02", kKeyTaken},
         {"a file opened read-only",
          [] { core::Conn.Execute(QStringLiteral("PRAGMA query_only = 1")); }, "S30",
-         "Tidak berhasil menyimpan data   \r\nSebab: attempt to write a readonly database   "},
+         "Tidak berhasil menyimpan data   \r\nSebab: file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a readonly database)   "},
         {"a full disk",
          [] {
              const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
              core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
          },
-         "S31", "Tidak berhasil menyimpan data   \r\nSebab: database or disk is full   "},
+         "S31", "Tidak berhasil menyimpan data   \r\nSebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)   "},
         {"another program holding the file",
          [&] {
              core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
              otherDesk = testing_support::OpenFile(core::DatabasePath);
              otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE"));
          },
-         "S32", "Tidak berhasil menyimpan data   \r\nSebab: database is locked   "},
+         "S32", "Tidak berhasil menyimpan data   \r\nSebab: database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)   "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

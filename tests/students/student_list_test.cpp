@@ -221,7 +221,7 @@ TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
     list->Hapus();
     EXPECT_EQ(column(*list, 1), QStringList{"S03"});
     EXPECT_EQ(dialogs.messages().back().text,
-              QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database is locked   "));
+              QStringLiteral("    Data tidak berhasil dihapus   \r\n    Sebab: database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)   "));
 }
 
 // A backup put back by hand while the program runs: the list opened again afterwards shows and

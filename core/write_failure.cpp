@@ -33,7 +33,12 @@ QString DeleteFailedMessage(const WriteFailure& failure) {
 
 QString DatabaseFailureReason(int errorCode, const QString& databaseWords) {
     QString said;
-    if (db::IsDiskFullError(errorCode))
+    // Checked before the read-only family it belongs to: the file is writable, it is only no
+    // longer the one at the path.
+    if (db::IsFileReplacedError(errorCode))
+        said = QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup "
+                              "jendela ini lalu buka lagi");
+    else if (db::IsDiskFullError(errorCode))
         said = QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi");
     else if (db::IsBusyError(errorCode))
         said = QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi");

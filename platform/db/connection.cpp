@@ -678,6 +678,7 @@ bool IsMissingValueError(int code) { return code == SQLITE_CONSTRAINT_NOTNULL; }
 bool IsDiskFullError(int code) { return (code & 0xff) == SQLITE_FULL; }
 bool IsBusyError(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 bool IsReadOnlyError(int code) { return (code & 0xff) == SQLITE_READONLY; }
+bool IsFileReplacedError(int code) { return code == SQLITE_READONLY_DBMOVED; }
 bool IsBrokenFileError(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||

@@ -202,6 +202,7 @@ bool IsMissingValueError(int code);  // a NOT NULL constraint
 bool IsDiskFullError(int code);      // no room left for the file (or its page limit reached)
 bool IsBusyError(int code);          // another connection held the file past the busy timeout
 bool IsReadOnlyError(int code);      // the file cannot be written
+bool IsFileReplacedError(int code);  // the file open was moved or replaced at its path since
 bool IsBrokenFileError(int code);    // the file cannot be read or written, or is no database
 
 // All or nothing: rolled back unless Commit() was called.

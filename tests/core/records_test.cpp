@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <cstdio>
 #include <functional>
 
 #include "core/records.h"
@@ -173,6 +175,26 @@ TEST_F(RecordsTest, AFailedWriteSaysWhy) {
     }
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT Nama FROM MasterKelas WHERE Kode = '7A'")).toString(),
               QStringLiteral("Tujuh A"));
+}
+
+// A backup put back by hand under an open connection: the write is refused by the old file, and
+// the message says what happened rather than calling a writable file read-only.
+TEST_F(RecordsTest, AWriteIntoAFileReplacedSinceItWasOpenedSaysSo) {
+    const QString backup = process.file(QStringLiteral("cadangan.db"));
+    ASSERT_TRUE(QFile::copy(databasePath, backup));
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(databasePath).constData()),
+              0);
+    core::WriteFailure failure;
+    EXPECT_FALSE(core::InsertRecord(core::Conn, QStringLiteral("MasterKelas"),
+                                    {{QStringLiteral("Kode"), QStringLiteral("7C")}}, &failure));
+    EXPECT_EQ(failure.cause, core::WriteFailure::Cause::Database);
+    const QString message = core::SaveFailedMessage(failure);
+    EXPECT_TRUE(message.startsWith(QStringLiteral(
+        "Tidak berhasil menyimpan data   \r\nSebab: file database sudah diganti atau dipindahkan "
+        "sejak dibuka, tutup jendela ini lalu buka lagi (")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("hanya bisa dibaca"))) << message.toStdString();
 }
 
 }  // namespace

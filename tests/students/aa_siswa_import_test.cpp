@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <functional>
 #include <xlsxwriter.h>
@@ -620,6 +621,30 @@ TEST_F(StudentImport, TheListsOwnImportNeitherRepeatsNorHidesRowsOfALongListRead
     EXPECT_EQ(keys, expected);
     list->IsiLV1();
     EXPECT_EQ(model->rowCount(), 3040);
+}
+
+// The preview shows a cell with a line break or a tab on its one line, as every list does, and
+// a line break in the first row does not make every row of the preview two lines high.
+TEST_F(StudentImport, ThePreviewShowsALineBreakOnTheRowsOneLine) {
+    ChooseFile(WriteWorkbook(QStringLiteral("alamat.xlsx"), {"Kode", "Nama", "Alamat"},
+                             {{"Q05", "Citra", "Jl. Mawar 5\nRT 2\tRW 3"}, {"Q06", "Dewi", "Jl. Melati 6"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    window->show();
+    ASSERT_EQ(window->PreviewRows().size(), 2u);
+    const int alamat = int(kFields.indexOf(QStringLiteral("Alamat"))) + 1;
+    const QModelIndex cell = window->LV1->model()->index(0, alamat);
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("Jl. Mawar 5\nRT 2\tRW 3")) << "held as read";
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(window->LV1->itemDelegate());
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->displayText(cell.data(), QLocale()),
+              QStringLiteral("Jl. Mawar 5") + QChar(0x21B5) + QStringLiteral("RT 2 RW 3"));
+    window->LV1->doItemsLayout();
+    const QModelIndex plain = window->LV1->model()->index(1, alamat);
+    EXPECT_EQ(window->LV1->visualRect(cell).height(), window->LV1->visualRect(plain).height());
+    QStyleOptionViewItem option;
+    option.initFrom(window->LV1);
+    EXPECT_EQ(delegate->sizeHint(option, cell).height(), delegate->sizeHint(option, plain).height())
+        << "one line high, as the row without a break";
 }
 
 }  // namespace

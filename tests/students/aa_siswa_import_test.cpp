@@ -111,6 +111,18 @@ protected:
         window->CmdProses->Click();
         return {dialogs.messages().begin() + long(before), dialogs.messages().end()};
     }
+    // The student list alone, over `count` students numbered N0000 on, filled as it opens.
+    students::AaSiswa* OpenStudentList(int count) {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList values;
+        for (int i = 0; i < count; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
+        Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
+        students::AaSiswa::SetFocus();
+        students::AaSiswa* list = students::AaSiswa::IfLoaded();
+        if (list) list->TimerIsiLV1Load->Fire();
+        return list;
+    }
     QString WriteWorkbook(const QString& name, const QStringList& titles, const std::vector<QStringList>& rows) {
         const QString path = dir.filePath(name);
         platform::workbook::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
@@ -531,15 +543,8 @@ TEST_F(StudentImport, TheStudentListsButtonsExportItsFilteredRowsAndBringUpTheIm
 // A school of some hundreds: the student list has read only its first screen when the import
 // window opens, and the import still saves.
 TEST_F(StudentImport, ImportsWhileTheStudentListIsStillReadingItsRows) {
-    forms::UnloadAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QStringList values;
-    for (int i = 0; i < 600; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
-    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
-    students::AaSiswa::SetFocus();
-    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    students::AaSiswa* list = OpenStudentList(600);
     ASSERT_NE(list, nullptr);
-    list->TimerIsiLV1Load->Fire();
     ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     list->CmdImport->Click();
@@ -588,15 +593,8 @@ namespace {
 // while the list of thousands has read only its first part: read to the end, it holds each
 // student of its fill once, in the fill's order; the new ones show at the next fill.
 TEST_F(StudentImport, TheListsOwnImportNeitherRepeatsNorHidesRowsOfALongListReadPartWay) {
-    forms::UnloadAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QStringList values;
-    for (int i = 0; i < 3000; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
-    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
-    students::AaSiswa::SetFocus();
-    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    students::AaSiswa* list = OpenStudentList(3000);
     ASSERT_NE(list, nullptr);
-    list->TimerIsiLV1Load->Fire();
     forms::ListModel* model = list->Model();
     for (int r = 0; r < 600; ++r) model->Row(r);
     ASSERT_LT(model->RowsHeld(), model->rowCount());

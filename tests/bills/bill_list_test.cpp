@@ -17,6 +17,7 @@
 #include "core/workbook_connection.h"
 #include "forms/design.h"
 #include "forms/list_model.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/workbook/writer.h"
 #include "tests/bills/bill_fixture.h"
 
@@ -361,6 +362,42 @@ TEST_F(BillListTest, TheListsOwnImportNeitherRepeatsNorHidesBillsOfALongListRead
     EXPECT_EQ(model->Row(int(expected.indexOf(QStringLiteral("M2001")))).cells.value(1), QStringLiteral("Diubah"));
     list->IsiLV1();
     EXPECT_EQ(model->rowCount(), fill.size() + 40 - 2);
+}
+
+// The selected row's part of the list was let go while the user scrolled, and when Hapus reads
+// it again another program holds the file: the row is not known, so nothing is asked about and
+// nothing is deleted, not even a bill without a code once the file is free by the time the
+// questions are answered.
+TEST_F(BillListTest, DeleteOfARowThatCannotBeReadNowAsksNothingAndDeletesNothing) {
+    {
+        db::Transaction transaction(core::Conn);
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO TrsTagihan (Kode, Nama) VALUES (?, 'Maret')"),
+                                           {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'))}));
+        ASSERT_TRUE(transaction.Commit());
+    }
+    BbTagihan* list = OpenFilled();
+    forms::ListModel* model = list->Model();
+    list->LV1->setCurrentIndex(model->index(5, 1));
+    for (int r = 0; r < model->rowCount(); ++r) model->Row(r);  // scrolled to the end
+    const QStringList before = Stored();
+
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    const platform::MessageHandler recorded = platform::SetMessageHandler(
+        [&](const platform::MessageRequest& request) {
+            otherProgram.Execute(QStringLiteral("ROLLBACK"));  // the file is free again
+            return request.buttons == platform::MessageButtons::YesNo ? MessageAnswer::Yes
+                                                                      : MessageAnswer::Ok;
+        });
+    list->Hapus();
+    list->Rubah();
+    platform::SetMessageHandler(recorded);
+    otherProgram.Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(Stored(QStringLiteral("WHERE Kode = ''")).size(), 1u) << "the bill without a code is kept";
+    EXPECT_TRUE(Stored() == before) << "no bill deleted";
+    EXPECT_EQ(bills::BbTagihanInput::IfLoaded(), nullptr) << "no dialog for a record not known";
 }
 
 }  // namespace

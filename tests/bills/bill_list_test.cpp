@@ -32,6 +32,15 @@ const auto enter = testing_support::Enter;
 
 class BillListTest : public BillWindowTest {
 protected:
+    // `count` March bills of 100, coded M0000 on: a long list.
+    static void AddMarchBills(int count) {
+        db::Transaction transaction(core::Conn);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(core::Conn.Execute(
+                QStringLiteral("INSERT INTO TrsTagihan (Kode, Nama, Jumlah, TA) VALUES (?, 'Maret', '100', '2020/2021')"),
+                {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'))}));
+        EXPECT_TRUE(transaction.Commit());
+    }
     BbTagihan* OpenFilled() {
         BbTagihan* list = BbTagihan::Instance();
         list->TimerIsiLV1Load->Fire();
@@ -302,14 +311,7 @@ TEST_F(BillListTest, AnExportImportedAgainChangesNothing) {
 // fall among those listed and rewrites others while another desk deletes some: read to the end,
 // each bill of the fill still there shows once, in the fill's order, with its number.
 TEST_F(BillListTest, TheListsOwnImportNeitherRepeatsNorHidesBillsOfALongListReadPartWay) {
-    {
-        db::Transaction transaction(core::Conn);
-        for (int i = 0; i < 3000; ++i)
-            ASSERT_TRUE(core::Conn.Execute(
-                QStringLiteral("INSERT INTO TrsTagihan (Kode, Nama, Jumlah, TA) VALUES (?, 'Maret', '100', '2020/2021')"),
-                {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'))}));
-        ASSERT_TRUE(transaction.Commit());
-    }
+    AddMarchBills(3000);
     const QVariantList fill = core::ReadValues(
         core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan WHERE Kode <> '' ORDER BY Kode"), {}});
     BbTagihan* list = OpenFilled();
@@ -369,13 +371,7 @@ TEST_F(BillListTest, TheListsOwnImportNeitherRepeatsNorHidesBillsOfALongListRead
 // nothing is deleted, not even a bill without a code once the file is free by the time the
 // questions are answered.
 TEST_F(BillListTest, DeleteOfARowThatCannotBeReadNowAsksNothingAndDeletesNothing) {
-    {
-        db::Transaction transaction(core::Conn);
-        for (int i = 0; i < 3000; ++i)
-            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO TrsTagihan (Kode, Nama) VALUES (?, 'Maret')"),
-                                           {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'))}));
-        ASSERT_TRUE(transaction.Commit());
-    }
+    AddMarchBills(3000);
     BbTagihan* list = OpenFilled();
     forms::ListModel* model = list->Model();
     list->LV1->setCurrentIndex(model->index(5, 1));

@@ -26,6 +26,7 @@
 #include "forms/line_box.h"
 #include "forms/main_window.h"
 #include "forms/new_workbook.h"
+#include "forms/report_list.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/workbook/writer.h"
 
@@ -143,6 +144,9 @@ ImportForm::ImportForm(ImportDesign design) : design_(std::move(design)) {
     LV1->setAllColumnsShowFocus(true);
     LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A cell read with a line break in it is shown on its row's one line, as in every list;
+    // otherwise a break in the first row would make every row as high as that one.
+    ShowOnOneLine(LV1);
     QStringList titles;
     for (const core::ImportField& field : design_.table.fields) titles << field.name;
     model_ = new ImportPreviewModel(titles, this);

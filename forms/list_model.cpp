@@ -77,6 +77,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 const ListRow& ListModel::Row(int row) const {
     if (row < 0 || row >= int(ids_.size())) {
         unread_ = {};
+        unread_.present = false;
         return unread_;
     }
     auto found = read_.find(ids_[size_t(row)]);
@@ -84,9 +85,12 @@ const ListRow& ListModel::Row(int row) const {
         readWindowOf(row);
         found = read_.find(ids_[size_t(row)]);
     }
-    if (found == read_.end()) {  // the read failed: nothing to show for now
+    if (found == read_.end()) {
+        // The read failed: nothing to show for now, and no record known to act on (its empty
+        // key would name another record, one stored without a code).
         unread_ = {};
         unread_.number = numberAt(row);
+        unread_.present = false;
         return unread_;
     }
     found->second.number = numberAt(row);

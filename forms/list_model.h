@@ -31,7 +31,8 @@ struct ListRow {
     int number = 0;       // "NO"; kept when rows before it are removed
     QString storedKey;    // the key as the table holds it
     QStringList cells;    // sub-items 1.. (cells[0] is sub-item 1, the key as shown)
-    bool present = true;  // false: the record was gone when the row was to be read
+    // false: the record was gone, or could not be read, when the row was to be read
+    bool present = true;
 };
 
 // What a list shows in place of its rows when its fill cannot be read; `listName` names the list
@@ -61,8 +62,8 @@ public:
     // of what is shown, small lists).
     void FetchAll();
     // A row, its window read first when it has not been; `present` is false when its record was
-    // gone (the row then leaves the list when the program is next idle). The reference holds
-    // until the list reads again.
+    // gone (the row then leaves the list when the program is next idle) or its window cannot be
+    // read now (nothing is known to act on). The reference holds until the list reads again.
     const ListRow& Row(int row) const;
     // Takes the rows whose records were found gone out of the list now.
     void LeaveOutGoneRows();

@@ -13,8 +13,12 @@
 #include "bills/bb_tagihan_import.h"
 #include "bills/bb_tagihan_input.h"
 #include "controls/gloss_button.h"
+#include "core/records.h"
 #include "core/workbook_connection.h"
 #include "forms/design.h"
+#include "forms/list_model.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/workbook/writer.h"
 #include "tests/bills/bill_fixture.h"
 
 using namespace bill_tests;
@@ -28,6 +32,15 @@ const auto enter = testing_support::Enter;
 
 class BillListTest : public BillWindowTest {
 protected:
+    // `count` March bills of 100, coded M0000 on: a long list.
+    static void AddMarchBills(int count) {
+        db::Transaction transaction(core::Conn);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(core::Conn.Execute(
+                QStringLiteral("INSERT INTO TrsTagihan (Kode, Nama, Jumlah, TA) VALUES (?, 'Maret', '100', '2020/2021')"),
+                {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'))}));
+        EXPECT_TRUE(transaction.Commit());
+    }
     BbTagihan* OpenFilled() {
         BbTagihan* list = BbTagihan::Instance();
         list->TimerIsiLV1Load->Fire();
@@ -292,6 +305,95 @@ TEST_F(BillListTest, AnExportImportedAgainChangesNothing) {
         << dialogs.messages().back().text.toStdString();
     EXPECT_EQ(Stored(), before);
     core::ExcelConn = platform::workbook::Connection();
+}
+
+// The bill list of thousands read part way, then the list's own import adds bills whose codes
+// fall among those listed and rewrites others while another desk deletes some: read to the end,
+// each bill of the fill still there shows once, in the fill's order, with its number.
+TEST_F(BillListTest, TheListsOwnImportNeitherRepeatsNorHidesBillsOfALongListReadPartWay) {
+    AddMarchBills(3000);
+    const QVariantList fill = core::ReadValues(
+        core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan WHERE Kode <> '' ORDER BY Kode"), {}});
+    BbTagihan* list = OpenFilled();
+    forms::ListModel* model = list->Model();
+    ASSERT_EQ(model->rowCount(), fill.size());
+    for (int r = 0; r < 600; ++r) model->Row(r);
+    ASSERT_LT(model->RowsHeld(), model->rowCount());
+
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 3000; i += 75) rows.push_back({QStringLiteral("M%1b").arg(i, 4, 10, QLatin1Char('0')), "Baru", "5"});
+    for (int i = 1; i < 3000; i += 500) rows.push_back({QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), "Diubah", "7"});
+    list->CmdImport->Click();
+    bills::BbTagihanImport* import = bills::BbTagihanImport::IfLoaded();
+    ASSERT_NE(import, nullptr);
+    const QString path = process.file(QStringLiteral("impor.xlsx"));
+    {
+        platform::workbook::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+        writer.WriteTitles({"Kode", "Nama", "Jumlah"});
+        for (const QStringList& row : rows) writer.WriteRow(row);
+        ASSERT_TRUE(writer.Finish());
+    }
+    dialogs.chooseFile(path);
+    import->CmdCari->Click();
+    import->cmbSheets->setCurrentIndex(0);
+    dialogs.answerNext(MessageAnswer::Yes);
+    import->CmdProses->Click();
+    ASSERT_TRUE(dialogs.messages().back().text.contains(QStringLiteral("Ditambah: 40\r\nDiubah: 6")))
+        << dialogs.messages().back().text.toStdString();
+    core::ExcelConn = platform::workbook::Connection();
+    testing_support::RunOn(core::DatabasePath,
+                           QStringLiteral("DELETE FROM TrsTagihan WHERE Kode IN ('M2000', 'M2999')"));
+
+    model->FetchAll();
+    QStringList expected;
+    std::vector<int> numbers;
+    for (int n = 0; n < fill.size(); ++n) {
+        const QString kode = fill[n].toString();
+        if (kode == QLatin1String("M2000") || kode == QLatin1String("M2999")) continue;  // gone unread
+        expected << kode;
+        numbers.push_back(n + 1);
+    }
+    QStringList keys;
+    std::vector<int> shownNumbers;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        keys << model->Row(r).storedKey;
+        shownNumbers.push_back(model->index(r, 0).data().toInt());
+    }
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(shownNumbers, numbers);
+    EXPECT_EQ(model->Row(int(expected.indexOf(QStringLiteral("M2001")))).cells.value(1), QStringLiteral("Diubah"));
+    list->IsiLV1();
+    EXPECT_EQ(model->rowCount(), fill.size() + 40 - 2);
+}
+
+// The selected row's part of the list was let go while the user scrolled, and when Hapus reads
+// it again another program holds the file: the row is not known, so nothing is asked about and
+// nothing is deleted, not even a bill without a code once the file is free by the time the
+// questions are answered.
+TEST_F(BillListTest, DeleteOfARowThatCannotBeReadNowAsksNothingAndDeletesNothing) {
+    AddMarchBills(3000);
+    BbTagihan* list = OpenFilled();
+    forms::ListModel* model = list->Model();
+    list->LV1->setCurrentIndex(model->index(5, 1));
+    for (int r = 0; r < model->rowCount(); ++r) model->Row(r);  // scrolled to the end
+    const QStringList before = Stored();
+
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    const platform::MessageHandler recorded = platform::SetMessageHandler(
+        [&](const platform::MessageRequest& request) {
+            otherProgram.Execute(QStringLiteral("ROLLBACK"));  // the file is free again
+            return request.buttons == platform::MessageButtons::YesNo ? MessageAnswer::Yes
+                                                                      : MessageAnswer::Ok;
+        });
+    list->Hapus();
+    list->Rubah();
+    platform::SetMessageHandler(recorded);
+    otherProgram.Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(Stored(QStringLiteral("WHERE Kode = ''")).size(), 1u) << "the bill without a code is kept";
+    EXPECT_TRUE(Stored() == before) << "no bill deleted";
+    EXPECT_EQ(bills::BbTagihanInput::IfLoaded(), nullptr) << "no dialog for a record not known";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/records.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
 #include "forms/single_window.h"
@@ -131,6 +132,39 @@ TEST_F(ListFormTest, TheExportsStatusLineIsReadWholeAndStaysUntilTheNextAction) 
     EXPECT_GE(status->x(), designLeft);
     list->TimerInformasi->Fire();
     EXPECT_FALSE(status->isVisibleTo(list));
+}
+
+// A row whose record another desk deleted leaves the list once the program is idle; a row
+// selected further down stays selected on its own record, and delete removes that record.
+TEST_F(ListFormTest, TheSelectedRowStaysOnItsRecordWhenAGoneRowBeforeItLeaves) {
+    {
+        db::Transaction transaction(core::Conn);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES (?, 'K')"),
+                                           {QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'))}));
+        ASSERT_TRUE(transaction.Commit());
+    }
+    TestClassList* list = OpenFilled();
+    list->show();
+    forms::ListModel* model = list->Model();
+    ASSERT_EQ(model->rowCount(), 2003);
+    list->LV1->setCurrentIndex(model->index(1000, 1));
+    const QString picked = model->Row(1000).storedKey;
+    other(QStringLiteral("DELETE FROM MasterKelas WHERE Kode IN ('K00300', 'K00301')"));
+    QTest::keyClick(list->LV1, Qt::Key_Home);
+    list->LV1->scrollTo(model->index(300, 1));
+    list->LV1->grab();  // rows 300 and 301 are read, and found gone
+    list->LV1->setCurrentIndex(model->index(1000, 1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->rowCount(), 2001);
+    EXPECT_EQ(list->SelectedListRow()->storedKey, picked);
+    EXPECT_EQ(model->index(list->SelectedRow().value(), 0).data().toString(), QStringLiteral("1001"));
+
+    dialogs.answerNext(platform::MessageAnswer::Yes);
+    dialogs.answerNext(platform::MessageAnswer::Yes);
+    list->Hapus();
+    EXPECT_TRUE(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas WHERE Kode = ?"), {picked}}).isEmpty());
+    EXPECT_EQ(model->rowCount(), 2000);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -112,6 +113,18 @@ protected:
         dialogs.answerNext(answer);
         window->CmdProses->Click();
         return {dialogs.messages().begin() + long(before), dialogs.messages().end()};
+    }
+    // The student list alone, over `count` students numbered N0000 on, filled as it opens.
+    students::AaSiswa* OpenStudentList(int count) {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList values;
+        for (int i = 0; i < count; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
+        Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
+        students::AaSiswa::SetFocus();
+        students::AaSiswa* list = students::AaSiswa::IfLoaded();
+        if (list) list->TimerIsiLV1Load->Fire();
+        return list;
     }
     QString WriteWorkbook(const QString& name, const QStringList& titles, const std::vector<QStringList>& rows) {
         const QString path = dir.filePath(name);
@@ -543,15 +556,8 @@ TEST_F(StudentImport, TheStudentListsButtonsExportItsFilteredRowsAndBringUpTheIm
 // A school of some hundreds: the student list has read only its first screen when the import
 // window opens, and the import still saves.
 TEST_F(StudentImport, ImportsWhileTheStudentListIsStillReadingItsRows) {
-    forms::UnloadAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QStringList values;
-    for (int i = 0; i < 600; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
-    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
-    students::AaSiswa::SetFocus();
-    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    students::AaSiswa* list = OpenStudentList(600);
     ASSERT_NE(list, nullptr);
-    list->TimerIsiLV1Load->Fire();
     ASSERT_LT(list->Model()->RowsHeld(), list->Model()->rowCount());
 
     list->CmdImport->Click();
@@ -600,15 +606,8 @@ namespace {
 // while the list of thousands has read only its first part: read to the end, it holds each
 // student of its fill once, in the fill's order; the new ones show at the next fill.
 TEST_F(StudentImport, TheListsOwnImportNeitherRepeatsNorHidesRowsOfALongListReadPartWay) {
-    forms::UnloadAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QStringList values;
-    for (int i = 0; i < 3000; ++i) values << QStringLiteral("('N%1', 'Nama')").arg(i, 4, 10, QLatin1Char('0'));
-    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
-    students::AaSiswa::SetFocus();
-    students::AaSiswa* list = students::AaSiswa::IfLoaded();
+    students::AaSiswa* list = OpenStudentList(3000);
     ASSERT_NE(list, nullptr);
-    list->TimerIsiLV1Load->Fire();
     forms::ListModel* model = list->Model();
     for (int r = 0; r < 600; ++r) model->Row(r);
     ASSERT_LT(model->RowsHeld(), model->rowCount());
@@ -633,6 +632,30 @@ TEST_F(StudentImport, TheListsOwnImportNeitherRepeatsNorHidesRowsOfALongListRead
     EXPECT_EQ(keys, expected);
     list->IsiLV1();
     EXPECT_EQ(model->rowCount(), 3040);
+}
+
+// The preview shows a cell with a line break or a tab on its one line, as every list does, and
+// a line break in the first row does not make every row of the preview two lines high.
+TEST_F(StudentImport, ThePreviewShowsALineBreakOnTheRowsOneLine) {
+    ChooseFile(WriteWorkbook(QStringLiteral("alamat.xlsx"), {"Kode", "Nama", "Alamat"},
+                             {{"Q05", "Citra", "Jl. Mawar 5\nRT 2\tRW 3"}, {"Q06", "Dewi", "Jl. Melati 6"}}));
+    ChooseSheet(QStringLiteral("Sheet1"));
+    window->show();
+    ASSERT_EQ(window->PreviewRows().size(), 2u);
+    const int alamat = int(kFields.indexOf(QStringLiteral("Alamat"))) + 1;
+    const QModelIndex cell = window->LV1->model()->index(0, alamat);
+    ASSERT_EQ(cell.data().toString(), QStringLiteral("Jl. Mawar 5\nRT 2\tRW 3")) << "held as read";
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(window->LV1->itemDelegate());
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->displayText(cell.data(), QLocale()),
+              QStringLiteral("Jl. Mawar 5") + QChar(0x21B5) + QStringLiteral("RT 2 RW 3"));
+    window->LV1->doItemsLayout();
+    const QModelIndex plain = window->LV1->model()->index(1, alamat);
+    EXPECT_EQ(window->LV1->visualRect(cell).height(), window->LV1->visualRect(plain).height());
+    QStyleOptionViewItem option;
+    option.initFrom(window->LV1);
+    EXPECT_EQ(delegate->sizeHint(option, cell).height(), delegate->sizeHint(option, plain).height())
+        << "one line high, as the row without a break";
 }
 
 }  // namespace

@@ -253,4 +253,21 @@ TEST_F(LookupEditorTest, AnEditorOpenedAfterTheFileWasReplacedWorksOnTheNewFile)
     EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama WHERE Kode = 'Kristen'")).toInt(), 1);
 }
 
+// A pick list that cannot be read says so in the list, naming it, and shows its codes again
+// once it can be read.
+TEST_F(LookupEditorTest, AListThatCannotBeReadSaysSoNamingItAndTheNextFillShowsTheCodes) {
+    AaSiswaKategori* editor = OpenFrom("Agama");
+    ASSERT_EQ(editor->LV1->Notice(), QString());
+    testing_support::RunOn(core::DatabasePath, QStringLiteral("ALTER TABLE MasterAgama RENAME TO Simpan"));
+    editor->IsiLV1();
+    EXPECT_EQ(editor->Model()->rowCount(), 0);
+    EXPECT_EQ(editor->LV1->Notice(),
+              QStringLiteral("Data Agama tidak berhasil ditampilkan, database tidak bisa dibaca   \r\n"
+                             "Silakan coba lagi   "));
+    testing_support::RunOn(core::DatabasePath, QStringLiteral("ALTER TABLE Simpan RENAME TO MasterAgama"));
+    editor->IsiLV1();
+    EXPECT_EQ(editor->LV1->Notice(), QString());
+    EXPECT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
+}
+
 }  // namespace

@@ -275,6 +275,8 @@ void ListForm::Form_Resize() {
     setLeft(TxtCari, (w - Twips(TxtCari->width())) / 2);
     setLeft(CmdEksport, Twips(LV1->x()) + Twips(LV1->width()) - Twips(CmdEksport->width()));
     setLeft(CmdImport, Twips(CmdEksport->x()));
+    // A status line standing while the window changes size stays whole inside it.
+    if (TxtInformasi->isVisibleTo(this)) placeStatus(TxtInformasi->text());
 }
 
 void ListForm::ShowStatus(const QString& text) {

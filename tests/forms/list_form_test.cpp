@@ -116,8 +116,18 @@ TEST_F(ListFormTest, TheExportsStatusLineIsReadWholeAndStaysUntilTheNextAction) 
     QTest::keyClick(list->LV1, Qt::Key_Down);
     EXPECT_FALSE(status->isVisibleTo(list));
 
-    // A press elsewhere in the program leaves it; a click on the list takes it away.
+    // A window made narrower while it stands, still wide enough for the path, keeps it whole
+    // inside the window.
     list->CmdEksport->Click();
+    const int wide = list->width();
+    list->resize(status->width() + 150, list->height());
+    ASSERT_LT(list->width(), wide);
+    if (!list->isVisible()) list->Form_Resize();  // a hidden window hears of its size when shown
+    EXPECT_TRUE(status->isVisibleTo(list));
+    EXPECT_GE(status->x(), 0);
+    EXPECT_LE(status->geometry().right(), list->width());
+
+    // A press elsewhere in the program leaves it; a click on the list takes it away.
     QWidget elsewhere;
     QTest::keyClick(&elsewhere, Qt::Key_A);
     EXPECT_TRUE(status->isVisibleTo(list));

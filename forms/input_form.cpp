@@ -302,12 +302,15 @@ bool InputForm::moneyChecked() {
     return true;
 }
 
+QString InputForm::messageName(const InputField& field) {
+    if (!field.boxName.isEmpty()) return field.boxName;
+    const QString label = core::TrimBlanks(field.label);
+    return label.isEmpty() ? field.column : label;
+}
+
 QString InputForm::keyLabel() const {
     for (const InputField& field : design_.fields)
-        if (field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0) {
-            const QString label = core::TrimBlanks(field.label);
-            return label.isEmpty() ? field.column : label;
-        }
+        if (field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0) return messageName(field);
     return design_.keyColumn;
 }
 
@@ -332,10 +335,7 @@ bool InputForm::datesChecked() {
         if (editing && !dateTouched_[field.column]) continue;
         DateBox* box = DatePicker(field.column);
         if (box->date().isValid() || DateEmpty(field.column)) continue;
-        const QString name = !field.boxName.isEmpty() ? field.boxName
-                             : !field.label.isEmpty() ? field.label
-                                                      : field.column;
-        message(dateRefusedMessage(name));
+        message(dateRefusedMessage(messageName(field)));
         box->setFocus();
         box->selectAll();
         return false;

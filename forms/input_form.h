@@ -163,7 +163,9 @@ private:
     bool checked(const QString& codeMessage);
     bool moneyChecked();
     bool checkedWithHooks(const QString& codeMessage);
-    QString keyLabel() const;  // the code's label, naming it in a message
+    // How a message names a field's box: its boxName, else its label, else its column.
+    static QString messageName(const InputField& field);
+    QString keyLabel() const;  // the code's box, so named
     // The one message of a save that failed, whatever the dialog.
     void failed(const core::WriteFailure& failure);
     bool datesChecked();

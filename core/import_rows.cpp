@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/cell_text.h"
+#include "core/code_rule.h"
 #include "core/money.h"
 #include "core/records.h"
 #include "core/text_functions.h"
 #include "core/write_failure.h"
-#include "core/code_rule.h"
 #include "platform/workbook/workbook.h"
 
 namespace core {

@@ -91,8 +91,7 @@ void PaymentOfFiveBillsSaved(benchmark::State& state) {
             break;
         }
         core::PaymentRequest request{studentCode(s), QStringLiteral("Siswa"),
-                                     QStringLiteral("2026/2027"), {}, QStringLiteral("750000"),
-                                     QStringLiteral("0")};
+                                     QStringLiteral("2026/2027"), {}, QStringLiteral("750000")};
         for (int b = first; b < first + 5; ++b)
             request.lines.push_back({billCode(s, b), QStringLiteral("SPP"),
                                      QStringLiteral("150000"), QStringLiteral("4101"),

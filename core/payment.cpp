@@ -165,7 +165,12 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
     if (TrimBlanks(request.paidText).isEmpty()) return incomplete(kNeedPayment);
     const MoneyReading paid = ReadMoney(request.paidText);
     if (!paid.Ok()) return refused(MoneyRefusedMessage(QStringLiteral("Bayar"), paid.fault));
-    if (ReadAmount(request.changeText).scaled < 0) return incomplete(kPaymentTooLow);
+    // Short of the grid's total, as the save counts it from the grid itself rather than from the
+    // change the desk showed for it.
+    QStringList amounts;
+    for (const PaymentLine& line : request.lines) amounts << line.jumlah;
+    if (ComputePaymentTotals(amounts, request.paidText).total > paid.Value())
+        return incomplete(kPaymentTooLow);
 
     const QDateTime now = platform::Now();
     // Waits for another desk's save (the connection's busy timeout) before anything is written.

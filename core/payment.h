@@ -84,7 +84,6 @@ struct PaymentRequest {
     QString schoolYear;
     std::vector<PaymentLine> lines;
     QString paidText;
-    QString changeText;  // as the desk computed it
 };
 
 struct PaymentResult {

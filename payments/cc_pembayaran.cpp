@@ -441,9 +441,8 @@ void CcPembayaran::CmdTagihanCari_Click() {
 }
 
 void CcPembayaran::CmdSimpan_Click() {
-    core::PaymentRequest request{TxtSiswaKode->text(),    TxtSiswaNama->text(),
-                                 TxtTA->text(),           {},
-                                 TxtTagihanBayar->text(), TxtTagihanKembali->text()};
+    core::PaymentRequest request{TxtSiswaKode->text(), TxtSiswaNama->text(), TxtTA->text(), {},
+                                 TxtTagihanBayar->text()};
     for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = LV1->topLevelItem(row);
         request.lines.push_back({item->text(kKode), item->text(kNama), item->text(kJumlah),

@@ -42,8 +42,8 @@ void seed(const QString& path, int students, int billsEach) {
 
 core::PaymentRequest requestFor(const QString& student,
                                 const std::vector<core::BillRecord>& bills) {
-    core::PaymentRequest request{student, QStringLiteral("Siswa"),     QStringLiteral("2026/2027"),
-                                 {},      QStringLiteral("999999999"), QStringLiteral("1")};
+    core::PaymentRequest request{student, QStringLiteral("Siswa"), QStringLiteral("2026/2027"), {},
+                                 QStringLiteral("999999999")};
     for (const auto& bill : bills)
         request.lines.push_back({bill.kode, bill.nama, core::ReadMoney(bill.jumlah).digits,
                                  bill.akunKode, bill.akunNama});

@@ -249,8 +249,7 @@ protected:
                   QStringLiteral("4101"), QStringLiteral("SPP")},
                  {QStringLiteral("T-08"), QStringLiteral("SPP Agustus"), QStringLiteral("25"),
                   QStringLiteral("4102"), QStringLiteral("Gedung")}},
-                QStringLiteral("200000"),
-                QStringLiteral("49975")};
+                QStringLiteral("200000")};
     }
 };
 
@@ -272,28 +271,18 @@ TEST_F(PaymentSave, TheChecksRunInOrderAndWriteNothing) {
              r.studentName.clear();
              r.lines.clear();
              r.paidText.clear();
-             r.changeText = QStringLiteral("-5");
          },
          core::kNeedStudent, true},
         {"no bill", [](PaymentRequest& r) { r.lines.clear(); }, core::kNeedBills, true},
         {"no payment",
-         [](PaymentRequest& r) {
-             r.paidText = QStringLiteral(" ");
-             r.changeText = QStringLiteral("-150025");
-         },
+         [](PaymentRequest& r) { r.paidText = QStringLiteral(" "); },
          core::kNeedPayment, true},
         {"a rupiah short",
-         [](PaymentRequest& r) {
-             r.paidText = QStringLiteral("150024");
-             r.changeText = QStringLiteral("-1");
-         },
+         [](PaymentRequest& r) { r.paidText = QStringLiteral("150024"); },
          core::kPaymentTooLow, true},
-        // An amount paid the money rule refuses is refused whatever change was shown for it.
+        // An amount paid the money rule refuses is refused.
         {"paid with a thousands point",
-         [](PaymentRequest& r) {
-             r.paidText = QStringLiteral("200.000");
-             r.changeText = QStringLiteral("0");
-         },
+         [](PaymentRequest& r) { r.paidText = QStringLiteral("200.000"); },
          notDigits, false},
         {"paid negative", [](PaymentRequest& r) { r.paidText = QStringLiteral("-5"); }, notDigits,
          false},
@@ -317,7 +306,6 @@ TEST_F(PaymentSave, TheChecksRunInOrderAndWriteNothing) {
 TEST_F(PaymentSave, ExactPaymentMarksEachBillPaidAndWritesItsCashEntry) {
     PaymentRequest r = request();
     r.paidText = QStringLiteral("150025");
-    r.changeText = QStringLiteral("0");
     const auto result = core::SavePayment(db, r);
     ASSERT_TRUE(result.saved) << result.message.toStdString();
     EXPECT_EQ(result.message, QLatin1String("Transaksi berhasil disimpan"));
@@ -363,7 +351,7 @@ TEST_F(PaymentSave, ABillOfTheStudentWrittenInAnotherCaseOrWithBlanksIsTheStuden
     PaymentRequest r{QStringLiteral("S-7 "), QStringLiteral("Citra"), QStringLiteral("2026/2027"),
                      {{QStringLiteral("T-S7"), QStringLiteral("SPP Juli"),
                        QStringLiteral("150000"), QStringLiteral("4101"), QStringLiteral("SPP")}},
-                     QStringLiteral("150000"), QStringLiteral("0")};
+                     QStringLiteral("150000")};
     const auto result = core::SavePayment(db, r);
     EXPECT_TRUE(result.saved) << result.message.toStdString();
 }
@@ -385,7 +373,11 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
         {"paid before", setBill("Status", "LUNAS"), "T-08",
          "Tagihan T-08 sudah lunas, transaksi tidak disimpan"},
         {"twice in the grid",
-         [](db::Connection&, PaymentRequest& r) { r.lines.push_back(r.lines.front()); }, "T-07",
+         [](db::Connection&, PaymentRequest& r) {
+             r.lines.push_back(r.lines.front());
+             r.paidText = QStringLiteral("400000");  // enough for the grid as it stands
+         },
+         "T-07",
          "Tagihan T-07 sudah lunas, transaksi tidak disimpan"},
         {"deleted meanwhile",
          [](db::Connection& c, PaymentRequest&) {

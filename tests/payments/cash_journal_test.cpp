@@ -382,7 +382,6 @@ TEST_F(JournalTest, APaymentSavedAtTheDeskShowsWithItsAccountPartyAndCategoryInT
     request.schoolYear = QStringLiteral("2026/2027");
     request.lines = {{bill.kode, bill.nama, QStringLiteral("150000"), bill.akunKode, bill.akunNama}};
     request.paidText = QStringLiteral("150000");
-    request.changeText = QStringLiteral("0");
     ASSERT_TRUE(core::SavePayment(core::Conn, request).saved);
 
     DdJurnalKas* list = OpenFilled();

@@ -21,6 +21,7 @@ using bills::BbTagihanInput;
 namespace {
 
 using core::MoneyFault;
+using testing_support::ExpectNewRecordRefused;
 using testing_support::Type;
 using testing_support::TypeKeys;
 
@@ -90,24 +91,13 @@ TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
     EXPECT_TRUE(d->DateEmpty("TanggalLunas"));
     EXPECT_EQ(d->DatePicker("TanggalJT")->text(), QString());
 
-    struct Check {
-        QString code, name, message;
-    } checks[] = {
-        {"", "Nama", "    Isikan kode Tagihan   "},
-        {"  ", "Nama", "    Isikan kode Tagihan   "},  // blanks only are no code
-        {"", "", "    Isikan kode Tagihan   "},       // the code is checked first
-        {"X1", "", "    Isikan nama Tagihan    "},
-    };
-    for (const Check& c : checks) {
-        Type(d, "Kode", c.code);
-        Type(d, "Nama", c.name);
-        d->CmdSimpan->Click();
-        ASSERT_FALSE(dialogs.messages().empty());
-        EXPECT_EQ(dialogs.messages().back().text, c.message);
-        EXPECT_EQ(dialogs.messages().back().title, QString());
-        EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
-        EXPECT_EQ(BbTagihanInput::IfLoaded(), d);
-    }
+    ExpectNewRecordRefused(d, dialogs, [] { return BbTagihanInput::IfLoaded(); },
+                           {
+                               {"", "Nama", "    Isikan kode Tagihan   "},
+                               {"  ", "Nama", "    Isikan kode Tagihan   "},  // blanks only are no code
+                               {"", "", "    Isikan kode Tagihan   "},  // the code is checked first
+                               {"X1", "", "    Isikan nama Tagihan    "},
+                           });
     EXPECT_EQ(Stored().size(), 5);
 
     Type(d, "Kode", " X'1 ");

@@ -111,20 +111,12 @@ TEST_F(ClassWindowTest, TheDialogChecksAddsAndMovesAClassToANewCode) {
     AaKelasInput* d = AaKelasInput::IfLoaded();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Kelas"));
-    struct Check {
-        QString code, name, message;
-    } checks[] = {
-        {"", "Sepuluh", "    Isikan kode Kelas   "},
-        {"10A", "", "    Isikan nama Kelas    "},
-        {"7a", "Lagi", "Tidak berhasil menyimpan data, mungkin ada kode yang sama   "},
-    };
-    for (const Check& c : checks) {
-        d->TextBox("Kode")->setText(c.code);
-        d->TextBox("Nama")->setText(c.name);
-        d->CmdSimpan->Click();
-        EXPECT_EQ(dialogs.messages().back().text, c.message);
-        EXPECT_EQ(AaKelasInput::IfLoaded(), d);
-    }
+    ts::ExpectNewRecordRefused(d, dialogs, [] { return AaKelasInput::IfLoaded(); },
+                           {
+                               {"", "Sepuluh", "    Isikan kode Kelas   "},
+                               {"10A", "", "    Isikan nama Kelas    "},
+                               {"7a", "Lagi", "Tidak berhasil menyimpan data, mungkin ada kode yang sama   "},
+                           });
     d->TextBox("Kode")->setText(" 10A ");
     d->TextBox("Nama")->setText(" Sepuluh A");  // the name as typed
     d->CmdSimpan->Click();

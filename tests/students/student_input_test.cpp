@@ -23,6 +23,7 @@ using students::AaSiswaInput;
 
 namespace {
 
+using testing_support::ExpectNewRecordRefused;
 using testing_support::Type;
 using testing_support::TypeKeys;
 
@@ -63,25 +64,13 @@ TEST_F(StudentInputTest, AddChecksCodeAndNameThenStoresEveryFieldAsTyped) {
     EXPECT_EQ(main.locks, std::vector<bool>{true});
     EXPECT_EQ(d->DatePicker(QStringLiteral("TL"))->date(), QDate(2020, 7, 3));
 
-    struct Check {
-        QString code, name, message;
-    } checks[] = {
-        {"", "Nama", "    Isikan kode Siswa   "},
-        {"   ", "Nama", "    Isikan kode Siswa   "},  // blanks only are no code
-        {"", "", "    Isikan kode Siswa   "},         // the code is checked first
-        {"S09", "", "    Isikan nama Siswa    "},
-    };
-    for (const Check& c : checks) {
-        Type(d, "Kode", c.code);
-        Type(d, "Nama", c.name);
-        d->CmdSimpan->Click();
-        ASSERT_FALSE(dialogs.messages().empty());
-        EXPECT_EQ(dialogs.messages().back().text, c.message);
-        EXPECT_EQ(dialogs.messages().back().title, QString());
-        EXPECT_EQ(dialogs.messages().back().buttons, platform::MessageButtons::Ok);
-        EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
-        EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
-    }
+    ExpectNewRecordRefused(d, dialogs, [] { return AaSiswaInput::IfLoaded(); },
+                           {
+                               {"", "Nama", "    Isikan kode Siswa   "},
+                               {"   ", "Nama", "    Isikan kode Siswa   "},  // blanks only are no code
+                               {"", "", "    Isikan kode Siswa   "},  // the code is checked first
+                               {"S09", "", "    Isikan nama Siswa    "},
+                           });
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 4);
 
     // An apostrophe in every field is stored as typed; the code without its blanks.

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 #include "forms/input_form.h"
@@ -81,6 +82,28 @@ inline void TypeKeys(forms::InputForm* dialog, const QString& column, const QStr
         QTest::keyClick(edit, Qt::Key_Backspace);
     else
         QTest::keyClicks(edit, text);
+}
+
+// A new record's save refused for what is typed as its code and name: each time the message
+// (untitled, OK only, no icon) is shown and the dialog, as `loaded` finds it, stays open.
+struct RefusedSave {
+    QString code, name, message;
+};
+inline void ExpectNewRecordRefused(forms::InputForm* dialog, RecordedDialogs& dialogs,
+                                   const std::function<forms::InputForm*()>& loaded,
+                                   const std::vector<RefusedSave>& saves) {
+    for (const RefusedSave& save : saves) {
+        SCOPED_TRACE(save.message.toStdString());
+        Type(dialog, QStringLiteral("Kode"), save.code);
+        Type(dialog, QStringLiteral("Nama"), save.name);
+        dialog->CmdSimpan->Click();
+        ASSERT_FALSE(dialogs.messages().empty());
+        EXPECT_EQ(dialogs.messages().back().text, save.message);
+        EXPECT_EQ(dialogs.messages().back().title, QString());
+        EXPECT_EQ(dialogs.messages().back().buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(dialogs.messages().back().icon, platform::MessageIcon::None);
+        EXPECT_EQ(loaded(), dialog);
+    }
 }
 
 // The controls the Tab key reaches from `from`, one press at a time, in the window made

@@ -287,7 +287,7 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
         ~Forget() { codes.clear(); }
     } forget{stored};
     if (!connection.IsOpen()) {
-        error = QStringLiteral("database tidak terbuka");
+        error = WriteFailure::Of(connection).reason;
         return failure();
     }
     db::Transaction transaction(connection);

@@ -84,6 +84,11 @@ QComboBox* comboBox(QWidget* panel, const QRect& twips, const QStringList& items
     return box;
 }
 
+// The status line's words for a look-up the database could not answer; empty when it answered.
+QString unreadableText(const char* text, bool failed, const QString& failure) {
+    return failed ? QString::fromLatin1(text).arg(failure) : QString();
+}
+
 void unloadPickers() {
     CcPembayaranSiswa::Unload();
     CcPembayaranTagihan::Unload();
@@ -252,9 +257,8 @@ void CcPembayaran::TampilkanSiswa() {
     const auto found = core::FindStudent(core::Conn, TxtSiswaKode->text());
     // Unread is not "not found": the fields are emptied as for no student, so that no other
     // student's name stands beside this code, and the status line says why.
-    SetUnreadable(studentUnreadable_, found.failed
-                                          ? QString::fromLatin1(kStudentUnreadable).arg(found.failure)
-                                          : QString());
+    SetUnreadable(studentUnreadable_,
+                  unreadableText(kStudentUnreadable, found.failed, found.failure));
     shownStudent_ = found.record;
     if (const auto& student = found.record) {
         // The grid holds one student's bills: another student starts it afresh.
@@ -279,7 +283,7 @@ void CcPembayaran::IsiLV0() {
     const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure);
     LV0->clear();
     SetUnreadable(studentBillsUnreadable_,
-                  bills ? QString() : QString::fromLatin1(kStudentBillsUnreadable).arg(failure));
+                  unreadableText(kStudentBillsUnreadable, !bills, failure));
     if (!bills) return;
     for (const auto* block : {&bills->unpaid, &bills->paid}) {
         int number = 0;
@@ -292,9 +296,7 @@ void CcPembayaran::IsiLV0() {
 void CcPembayaran::TampilkanTagihan() {
     const auto found = core::FindBill(core::Conn, TxtTagihanKode->text());
     // As for the student: the fields of another bill never stand beside this code.
-    SetUnreadable(billUnreadable_, found.failed
-                                       ? QString::fromLatin1(kBillUnreadable).arg(found.failure)
-                                       : QString());
+    SetUnreadable(billUnreadable_, unreadableText(kBillUnreadable, found.failed, found.failure));
     shownBill_ = found.record;
     if (const auto& bill = found.record) {
         TxtTagihanNama->setText(bill->nama);

@@ -275,8 +275,9 @@ TEST_F(BillListTest, RefreshAfterTheFileWasReplacedUnderTheOpenListRaisesTheNewF
 
     list->CmdTautkanTagihan()->Click();
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
-    db::Connection now = testing_support::OpenFile(core::DatabasePath);
-    EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE Kode LIKE '____%A01S15'"))
+    const db::Connection now = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE AkunKode = 'A01' "
+                                        "AND SiswaKode = 'S15'"))
                   .toInt(),
               12);
     EXPECT_EQ(column(*list, 1).size(), 4 + 10);

@@ -680,8 +680,8 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
                   QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang "
                                  "ditambahkan\nSebab: ") +
                       c.cause);
-        EXPECT_EQ(OpenFile(t.path).Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan")).toInt(),
-                  0);
+        const db::Connection now = OpenFile(t.path);
+        EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan")).toInt(), 0);
         if (!c.mend) continue;
         c.mend(t);
         const BillGenerationResult mended = BillGeneration(t.run).TautkanTagihan();

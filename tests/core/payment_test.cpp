@@ -578,7 +578,8 @@ TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
                       c.cause +
                       QStringLiteral("   \r\n    Silakan coba lagi dengan menekan SIMPAN.   "));
         EXPECT_EQ(t.desk.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
-        EXPECT_EQ(OpenFile(t.path).Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
+        const db::Connection now = OpenFile(t.path);
+        EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
         if (!c.mend) continue;
         c.mend(t);
         const auto retried = core::SavePayment(t.desk, request());

@@ -586,3 +586,38 @@ TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
         EXPECT_TRUE(retried.saved) << retried.message.toStdString();
     }
 }
+
+// However little room the disk has left, a save that cannot get it all is refused with the full
+// disk as its cause and leaves nothing of itself in the file, whichever of its writes met the
+// full disk.
+TEST_F(PaymentSave, ADiskThatFillsAnywhereInTheSaveIsToldAsAFullDisk) {
+    const QString full = QStringLiteral(
+        "    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+        "    Sebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
+        "full)   \r\n"
+        "    Silakan coba lagi dengan menekan SIMPAN.   ");
+    int refused = 0;
+    for (qint64 room = 0;; room += 1024) {
+        SCOPED_TRACE(room);
+        ASSERT_LT(room, 1 << 20) << "the save never went through";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kasir.db"));
+        ASSERT_TRUE(QFile::copy(path_, path));
+        FullDisk disk(room);
+        db::Connection desk = OpenFile(path);
+        const auto result = core::SavePayment(desk, request());
+        if (result.saved) break;
+        ++refused;
+        EXPECT_EQ(result.message, full);
+        disk.SetFreeBytes(1 << 30);
+        const db::Connection after = OpenFile(path);
+        EXPECT_EQ(after.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(after.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
+        EXPECT_EQ(after.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE Status = "
+                                              "'Lunas'"))
+                      .toInt(),
+                  0);
+    }
+    EXPECT_GT(refused, 1) << "the disk filled at more than one step of the save";
+}

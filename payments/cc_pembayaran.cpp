@@ -549,7 +549,10 @@ void CcPembayaran::CetakKECIL() {
             InfoUntilNextAction(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PdfFailed:
-            InfoUntilNextAction(QString::fromLatin1(kReceiptNotSaved) + outcome.target);
+            // No target: the user has no documents folder to save it in.
+            InfoUntilNextAction(outcome.target.isEmpty()
+                                    ? QString::fromLatin1(kReceiptNoFolder)
+                                    : QString::fromLatin1(kReceiptNotSaved) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PrinterFailed:
             InfoUntilNextAction(QString::fromLatin1(kReceiptNotPrinted) + outcome.target);

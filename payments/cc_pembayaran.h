@@ -31,6 +31,8 @@ inline constexpr auto kBillInGridAlready = "Tagihan ini sudah ada di daftar pemb
 inline constexpr auto kBillPaidAlready = "Tagihan ini sudah lunas";
 inline constexpr auto kReceiptSavedAt = "Tidak ada printer, struk disimpan di ";
 inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
+inline constexpr auto kReceiptNoFolder =
+    "Tidak ada printer, struk tidak bisa disimpan: folder dokumen pengguna tidak ditemukan";
 inline constexpr auto kReceiptNotPrinted = "Struk gagal dicetak, periksa printer ";
 
 // Message boxes of "MASUKKAN": a bill whose stored amount is no amount by the money rule (the

@@ -451,6 +451,17 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
     EXPECT_FALSE(d->LblInfo->isVisible());
 }
 
+TEST_F(DeskTest, CetakWithoutAPrinterOrADocumentsFolderSaysSoAndWritesNothing) {
+    CcPembayaran* d = deskReadyToSave();
+    click(d->CmdSimpan);
+    printers.setDocumentsFolder(QString());
+    click(d->CmdCetak);
+    EXPECT_EQ(d->LblInfo->text(),
+              QStringLiteral("Tidak ada printer, struk tidak bisa disimpan: folder dokumen "
+                             "pengguna tidak ditemukan"));
+    EXPECT_TRUE(printers.opened().isEmpty());
+}
+
 TEST_F(DeskTest, APrinterThatFailsIsReported) {
     TestPrinters broken(TestPrinters::Kind::Broken);
     CcPembayaran* d = deskReadyToSave();

@@ -1,7 +1,10 @@
 // What the bill list costs over 400,000 bills: the first screen of the window with every filter
 // at "SEMUA"; the search against SQLite's own LIKE over the same joined columns and the school
 // year's filter against SQLite running the same statement, in the same program so that the
-// ratios can be printed; and the export of 100,000 bills one filter selects.
+// ratios can be printed; each filter alone against that LIKE pass; the bill import of 10,000
+// rows found by name and by code; the export of the school year one filter selects; and the
+// upgrade that gives a file of an older version the bills' indexes, with the file's size before
+// and after.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -46,6 +49,7 @@ constexpr const char* kBillColumns =
 QVariantList billValues(int i) {
     static const char* months[] = {"Juli", "Agustus", "September", "Oktober", "November", "Desember",
                                    "Januari", "Februari", "Maret", "April", "Mei", "Juni"};
+    static const char* accounts[] = {"SPP", "Komite", "Kegiatan"};
     const int student = i % kStudents;
     const int slot = i / kStudents;  // 200 slots: 12 months x 3 accounts, year by year
     const int month = slot % 12, account = (slot / 12) % 3, year = 2026 - (slot / 36);
@@ -56,9 +60,11 @@ QVariantList billValues(int i) {
     const bool paid = year < 2026 || month < 4;
     return {QStringLiteral("%1%2%3%4").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')).arg(akun, siswa),
             QStringLiteral("%1-07-01").arg(year), QStringLiteral("%1-07-01 08:00:00").arg(year),
-            QStringLiteral("Perbulan %1 %2 Spp (%3 Siswa Nomor %4)")
-                .arg(QString::fromLatin1(months[month])).arg(calendarYear).arg(siswa).arg(student),
-            QStringLiteral("X-%1").arg(student % 60), akun, "SPP", "Perbulan", siswa,
+            // Named as the bill run names a bill: period, month, year, account, student.
+            QStringLiteral("Perbulan %1 %2 %3 (%4 Siswa Nomor %5)")
+                .arg(QString::fromLatin1(months[month])).arg(calendarYear)
+                .arg(QString::fromLatin1(accounts[account]), siswa).arg(student),
+            QStringLiteral("X-%1").arg(student % 60), akun, accounts[account], "Perbulan", siswa,
             QStringLiteral("SISWA NOMOR %1").arg(student), "250000",
             paid ? "250000" : "", paid ? "0" : "250000", paid ? "Lunas" : "belum lunas",
             QStringLiteral("%1/%2").arg(year).arg(year + 1),
@@ -205,7 +211,7 @@ void BM_BillRawSqliteLike400k(benchmark::State& state) {
 }
 BENCHMARK(BM_BillRawSqliteLike400k)->Unit(benchmark::kMillisecond);
 
-// "Eksport ke Excel" with the school year 2026/2027 chosen: 100,000 bills written as a workbook.
+// "Eksport ke Excel" with the school year 2026/2027 chosen: 72,000 bills written as a workbook.
 void BM_BillExport100k(benchmark::State& state) {
     bills::BbTagihan* list = List();
     QTemporaryDir documents;

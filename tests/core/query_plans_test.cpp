@@ -3,7 +3,8 @@
 // SQLite's own (EXPLAIN QUERY PLAN), on a new file and on an older file the upgrade has brought
 // up to date, so that a change that loses an index, or statistics that mislead the planner, fails
 // here. The statements are the program's own: the list's fill is built by the list's builder from
-// the bill list's description, and the imports' and the desk's are recorded as they run.
+// the bill list's description, and the imports', the desk's and the bill run's are recorded as
+// they run.
 
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@
 
 #include "bills/bb_tagihan.h"
 #include "bills/bb_tagihan_import.h"
+#include "core/bill_generation.h"
 #include "core/globals.h"
 #include "core/import_rows.h"
 #include "core/list_query.h"
@@ -256,6 +258,26 @@ TEST_P(QueryPlans, ThePaymentDeskAndItsPickersReadBillsAndCashThroughIndexes) {
                               "sqlite_autoindex_TrsKas_1"})
         EXPECT_TRUE(searchesWith(indexesUsed, QString::fromLatin1(index)))
             << index << "\n" << indexesUsed.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(QueryPlans, TheBillRunFindsTheBillsItRaisedBeforeByTheirCode) {
+    ASSERT_TRUE(connection.Execute(
+        QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, "
+                       "Jumlah, Kategori, TA) VALUES ('F1', 'SPP X-A', 'X-A', '4101', 'SPP', "
+                       "'150000', 'Perbulan', '2026/2027')")));
+    RecordedStatements recorded(connection);
+    // The first run raises the year's bills, the second finds every one of them.
+    for (qint64 added : {12, 0}) {
+        const core::BillGenerationResult result = core::BillGeneration(connection).TautkanTagihan();
+        ASSERT_TRUE(result.completed) << result.error.toStdString();
+        EXPECT_EQ(result.added, added);
+    }
+    const QStringList statements = recorded.On(QStringLiteral("TrsTagihan"));
+    EXPECT_FALSE(statements.isEmpty());
+    for (const QString& sql : statements) {
+        const QStringList plan = planOf(connection, sql);
+        EXPECT_FALSE(scans(plan, QStringLiteral("TrsTagihan"))) << shown(sql, plan);
+    }
 }
 
 }  // namespace

@@ -173,6 +173,52 @@ bool rebuildWithKey(db::Connection& connection, const QString& table,
     return done;
 }
 
+// Replaces the bills' rows of sqlite_stat1 with the figures of SchemaIndexes() in one transaction,
+// unless the file holds them already. Returns false when they could not be written.
+bool setPlannerStatistics(db::Connection& connection) {
+    // The key's own index counts too: without its row the planner would not know the table's size.
+    const QString keyIndex = QStringLiteral("sqlite_autoindex_TrsTagihan_1");
+    std::vector<std::pair<QString, QString>> rows = {{keyIndex, QStringLiteral("400000 1")}};
+    for (const IndexDefinition& index : SchemaIndexes())
+        if (index.table == QLatin1String("TrsTagihan") && !index.statistics.isEmpty())
+            rows.push_back({index.name, index.statistics});
+
+    // Only the indexes the file has: a table whose key is still a plain column has no key index.
+    const auto present = [&](const QString& index) {
+        return connection
+                   .Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                          "AND name = ? AND tbl_name = 'TrsTagihan' COLLATE NOCASE"),
+                           {index})
+                   .toInt() > 0;
+    };
+    std::erase_if(rows, [&](const auto& row) { return !present(row.first); });
+
+    // Nothing is written when the file holds these rows already, and no others for the table.
+    if (connection.TableExists(QStringLiteral("sqlite_stat1"))) {
+        QStringList stored, wanted;
+        db::Query query = connection.Prepare(QStringLiteral(
+            "SELECT idx, stat FROM sqlite_stat1 WHERE tbl = 'TrsTagihan' ORDER BY idx"));
+        while (query.Next()) stored << query.Text(0) + QLatin1Char('=') + query.Text(1);
+        for (const auto& [index, statistics] : rows) wanted << index + QLatin1Char('=') + statistics;
+        wanted.sort();
+        if (query.Error().isEmpty() && stored == wanted) return true;
+    }
+
+    db::Transaction transaction(connection);
+    // Analysing the schema table alone makes sqlite_stat1 when it is missing, reading no table.
+    bool done = transaction.IsActive() &&
+                connection.Execute(QStringLiteral("ANALYZE sqlite_master")) &&
+                connection.Execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl = 'TrsTagihan'"));
+    for (const auto& [index, statistics] : rows)
+        done = done && connection.Execute(
+                           QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES "
+                                          "('TrsTagihan', ?, ?)"),
+                           {index, statistics});
+    done = done && transaction.Commit();
+    // The statistics are read with the schema: the connection reads them again now.
+    return done && connection.Execute(QStringLiteral("ANALYZE sqlite_master"));
+}
+
 }  // namespace
 
 const QStringList& CreateTableStatements() {
@@ -243,50 +289,6 @@ const QStringList& CreateIndexStatements() {
         return result;
     }();
     return statements;
-}
-
-bool SetPlannerStatistics(db::Connection& connection) {
-    // The key's own index counts too: without its row the planner would not know the table's size.
-    const QString keyIndex = QStringLiteral("sqlite_autoindex_TrsTagihan_1");
-    std::vector<std::pair<QString, QString>> rows = {{keyIndex, QStringLiteral("400000 1")}};
-    for (const IndexDefinition& index : SchemaIndexes())
-        if (index.table == QLatin1String("TrsTagihan") && !index.statistics.isEmpty())
-            rows.push_back({index.name, index.statistics});
-
-    // Only the indexes the file has: a table whose key is still a plain column has no key index.
-    const auto present = [&](const QString& index) {
-        return connection
-                   .Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                          "AND name = ? AND tbl_name = 'TrsTagihan' COLLATE NOCASE"),
-                           {index})
-                   .toInt() > 0;
-    };
-    std::erase_if(rows, [&](const auto& row) { return !present(row.first); });
-
-    // Nothing is written when the file holds these rows already, and no others for the table.
-    if (connection.TableExists(QStringLiteral("sqlite_stat1"))) {
-        QStringList stored, wanted;
-        db::Query query = connection.Prepare(QStringLiteral(
-            "SELECT idx, stat FROM sqlite_stat1 WHERE tbl = 'TrsTagihan' ORDER BY idx"));
-        while (query.Next()) stored << query.Text(0) + QLatin1Char('=') + query.Text(1);
-        for (const auto& [index, statistics] : rows) wanted << index + QLatin1Char('=') + statistics;
-        wanted.sort();
-        if (query.Error().isEmpty() && stored == wanted) return true;
-    }
-
-    db::Transaction transaction(connection);
-    // Analysing the schema table alone makes sqlite_stat1 when it is missing, reading no table.
-    bool done = transaction.IsActive() &&
-                connection.Execute(QStringLiteral("ANALYZE sqlite_master")) &&
-                connection.Execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl = 'TrsTagihan'"));
-    for (const auto& [index, statistics] : rows)
-        done = done && connection.Execute(
-                           QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES "
-                                          "('TrsTagihan', ?, ?)"),
-                           {index, statistics});
-    done = done && transaction.Commit();
-    // The statistics are read with the schema: the connection reads them again now.
-    return done && connection.Execute(QStringLiteral("ANALYZE sqlite_master"));
 }
 
 std::vector<TableColumns> SchemaTables() {
@@ -363,7 +365,7 @@ void AddTableColumns() {
     // Each index is a step of its own, committed alone: on a big file a step takes a second or
     // so, and a start stopped halfway keeps the indexes made and makes the rest next time.
     runIgnoringFailures(CreateIndexStatements());
-    SetPlannerStatistics(Conn);
+    setPlannerStatistics(Conn);
 }
 
 }  // namespace core

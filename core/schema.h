@@ -43,20 +43,16 @@ struct IndexDefinition {
 const std::vector<IndexDefinition>& SchemaIndexes();
 // Their create statements, in order, each made only when missing.
 const QStringList& CreateIndexStatements();
-
-// Tells SQLite's planner what the bills' indexes select, as SchemaIndexes() gives it, in place of
-// statistics gathered from the file: gathered on a new or small file they would soon be stale,
-// and a planner without any takes a school year for as narrow as a student. Writes nothing when
-// the file holds these figures already; otherwise replaces the bills' rows of sqlite_stat1 in
-// one transaction. Returns false when they could not be written.
-bool SetPlannerStatistics(db::Connection& connection);
 // The tables and columns those statements give, in schema order (each table once).
 std::vector<TableColumns> SchemaTables();
 
 // Both open the connection anew and run their statements in one transaction, skipping every
 // failure. AddTableColumns then gives Kode its key where it is missing (GiveTablesTheirKey; a
 // table it must leave is named in a warning), and after that transaction makes each missing
-// index in a step of its own (seconds on a big file, once) and sets the planner's statistics.
+// index in a step of its own (seconds on a big file, once) and tells SQLite's planner what the
+// bills' indexes select (sqlite_stat1), as SchemaIndexes() gives it: statistics gathered on a new
+// or small file would soon be stale, and a planner without any takes a school year for as narrow
+// as a student. Those rows are written only when the file does not hold them already.
 void CreateTables();
 void AddTableColumns();
 

@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
-#include <functional>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "bills/bb_tagihan.h"

@@ -219,7 +219,8 @@ bool IsBrokenFileError(int code);    // the file cannot be read or written, or i
 // What a transaction takes of the file as it begins:
 // - Writes (the default) takes the right to write and lets other programs go on reading until
 //   it commits. A long transaction that writes beyond SQLite's page cache then waits for those
-//   readers each time the cache spills, and again at the commit: as long as they read.
+//   readers up to the busy timeout in every statement that spills the cache, and again at the
+//   commit: in all, about as long as they read.
 // - WholeFile takes the file whole at once: it waits at most the busy timeout for the readers
 //   to finish and then fails as busy with nothing written, and once begun it never waits again.
 //   Long runs (an import) use it, so that no write waits longer than the busy timeout.

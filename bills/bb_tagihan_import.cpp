@@ -11,8 +11,10 @@ const forms::ImportDesign& BillImportDesign() {
         for (const char* name : {"Kode", "Nama", "Kelas", "AkunKode", "AkunNama", "Kategori",
                                  "SiswaKode", "SiswaNama"})
             d.table.fields.push_back({QString::fromLatin1(name)});
-        // An amount is whole rupiah in plain digits: a cell that is not refuses its row.
-        for (const char* name : {"Jumlah", "Dibayar", "Kurang"})
+        // An amount is whole rupiah in plain digits: a cell that is not refuses its row. A new
+        // bill must have its amount, as in the bill dialog; nothing is paid on it yet.
+        d.table.fields.push_back({QStringLiteral("Jumlah"), core::ImportFieldKind::RequiredMoney});
+        for (const char* name : {"Dibayar", "Kurang"})
             d.table.fields.push_back({QString::fromLatin1(name), core::ImportFieldKind::Money});
         for (const char* name : {"Status", "TA"})
             d.table.fields.push_back({QString::fromLatin1(name)});

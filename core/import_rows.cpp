@@ -24,7 +24,8 @@ QVariant columnValue(const ImportField& field, const QString& cell) {
     switch (field.kind) {
         case ImportFieldKind::Text: return text;
         case ImportFieldKind::Date: return DateColumnValue(text).value_or(QVariant());
-        case ImportFieldKind::Money: {
+        case ImportFieldKind::Money:
+        case ImportFieldKind::RequiredMoney: {
             // ReadImportRows has refused the row of an amount that breaks the rule.
             const MoneyReading amount = ReadMoney(text);
             return amount.Ok() ? QVariant(amount.digits) : QVariant();
@@ -33,13 +34,57 @@ QVariant columnValue(const ImportField& field, const QString& cell) {
     return {};
 }
 
-// Why a rule of the table refused a row's write (a constraint's extended result code).
-QString refusalOf(int errorCode, const ImportTable& table) {
-    if (db::IsKeyTakenError(errorCode))
-        return table.fields.front().name + QStringLiteral(" sudah dipakai data lain");
-    if (db::IsMissingValueError(errorCode))
-        return table.fields.front().name + QStringLiteral(" kosong");
-    return QStringLiteral("tidak bisa disimpan");
+bool isMoney(ImportFieldKind kind) {
+    return kind == ImportFieldKind::Money || kind == ImportFieldKind::RequiredMoney;
+}
+
+// Why a row cannot add a record without the amount of `field`: its cell (an address such as
+// "I3") is empty, or the sheet has no such column (no address).
+QString emptyAmountRefusal(const QString& cell, const QString& field) {
+    const QString where =
+        cell.isEmpty() ? field : QStringLiteral("Sel %1 (%2)").arg(cell, field);
+    return where + QStringLiteral(" kosong, data baru harus diisi angka saja, contoh 150000.");
+}
+
+// The columns of `table` that a constraint's words name, as the table declares them
+// ("UNIQUE constraint failed: MasterSiswa.NISN" names NISN); none when they name no column of it
+// (a CHECK constraint, an index on an expression).
+QStringList constrainedColumns(const QString& words, const QString& table) {
+    const qsizetype colon = words.indexOf(QStringLiteral(": "));
+    if (colon < 0) return {};
+    QStringList columns;
+    const QString prefix = table + QLatin1Char('.');
+    for (const QString& part : words.mid(colon + 2).split(QStringLiteral(", "))) {
+        if (!part.startsWith(prefix, Qt::CaseInsensitive) || part.size() == prefix.size())
+            return {};
+        columns << part.mid(prefix.size());
+    }
+    return columns;
+}
+
+// Why a rule of the table refused a row's write: the column the rule names, or, when the
+// database names none, its own words.
+QString refusalOf(const db::Query& write, const ImportTable& table) {
+    const QStringList columns = constrainedColumns(write.Error(), table.table);
+    const QString named = columns.join(QStringLiteral(", "));
+    if (!named.isEmpty() && db::IsKeyTakenError(write.ErrorCode()))
+        return named + QStringLiteral(" sudah dipakai data lain");
+    if (!named.isEmpty() && db::IsMissingValueError(write.ErrorCode()))
+        return named + QStringLiteral(" kosong");
+    return QStringLiteral("tidak bisa disimpan (%1)").arg(write.Error());
+}
+
+// Why a row would not be a whole new record: the refusal the sheet gave it, or the first field a
+// new record needs that it leaves empty.
+QString refusalAsNew(const ImportRow& row, const std::vector<ImportField>& fields,
+                     const QVariantList& values) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k].kind != ImportFieldKind::RequiredMoney || !values[qsizetype(k)].isNull())
+            continue;
+        return row.refusalIfNew.isEmpty() ? emptyAmountRefusal({}, fields[k].name)
+                                          : row.refusalIfNew;
+    }
+    return {};
 }
 
 // a, b and c joined, the first `limit` of them, with how many more there are.
@@ -147,12 +192,18 @@ std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
             const int column = columns[k];
             if (row.refusal.isEmpty() && column >= 0) row.refusal = UnreadableCellMessage(sheet, column);
             row.cells << (column >= 0 ? CellText(sheet.Value(column)) : QString());
-            if (row.refusal.isEmpty() && table.fields[k].kind == ImportFieldKind::Money) {
-                // An empty amount leaves the column as it is; any other must be whole rupiah.
+            const ImportField& field = table.fields[k];
+            if (row.refusal.isEmpty() && isMoney(field.kind)) {
+                // An empty amount leaves the column of a record found as it is; any other must
+                // be whole rupiah.
                 const MoneyReading amount = ReadMoney(row.cells.back(), EmptyMoney::Empty);
                 if (!amount.Ok())
-                    row.refusal = MoneyCellRefusedMessage(sheet.CellAddress(column),
-                                                          table.fields[k].name, amount.fault);
+                    row.refusal = MoneyCellRefusedMessage(sheet.CellAddress(column), field.name,
+                                                          amount.fault);
+                else if (amount.digits.isEmpty() && field.kind == ImportFieldKind::RequiredMoney &&
+                         row.refusalIfNew.isEmpty())
+                    row.refusalIfNew = emptyAmountRefusal(
+                        column >= 0 ? sheet.CellAddress(column) : QString(), field.name);
             }
         }
         rows.push_back(std::move(row));
@@ -181,7 +232,9 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         // An empty cell binds Null and keeps what the record holds.
         overwrites << QStringLiteral("%1 = COALESCE(?%2, %1)").arg(fields[k].name).arg(k + 1);
     }
-    db::Transaction transaction(connection);
+    // Taken whole up front: a run writes beyond SQLite's page cache, and a transaction that
+    // only takes the right to write would wait for every reader at each spill of the cache.
+    db::Transaction transaction(connection, db::Transaction::Takes::WholeFile);
     if (!transaction.IsActive()) return failed(connection.LastError(), connection.ErrorCode());
     // The first record the database holds wins when several share the looked-up value.
     db::Query lookup = connection.Prepare(
@@ -247,14 +300,14 @@ ImportResult ImportRows(const db::Connection& connection, const ImportTable& tab
         if (found) {
             update.Rebind(values + QVariantList{*found});
             if (update.Exec()) ++result.changed;
-            else if (refusesRow(update)) refusal = refusalOf(update.ErrorCode(), table);
+            else if (refusesRow(update)) refusal = refusalOf(update, table);
             else return failed(update.Error(), update.ErrorCode());
         } else if (values.front().isNull()) {
             refusal = fields.front().name + QStringLiteral(" kosong");
-        } else {
+        } else if (refusal = refusalAsNew(row, fields, values); refusal.isEmpty()) {
             insert.Rebind(values);
             if (insert.Exec()) ++result.added;
-            else if (refusesRow(insert)) refusal = refusalOf(insert.ErrorCode(), table);
+            else if (refusesRow(insert)) refusal = refusalOf(insert, table);
             else return failed(insert.Error(), insert.ErrorCode());
         }
         if (!refusal.isEmpty()) {

@@ -24,6 +24,9 @@ enum class ImportFieldKind {
            // not a date leaves the column as it was
     Money,  // an amount of whole rupiah (core::ReadMoney), kept as its plain digits; a cell that
             // breaks the rule refuses its row (ReadImportRows), naming the cell
+    RequiredMoney,  // as Money, and a new record must have it: an empty cell refuses the row
+                    // when it would add a record, and leaves the column of a record found as
+                    // it is
 };
 
 struct ImportField {
@@ -72,6 +75,8 @@ struct ImportRow {
     int sheetRow = 0;   // the row number the spreadsheet shows for it
     QString refusal;    // why the row cannot be imported (a cell that cannot be read), naming
                         // the cell; empty when it can
+    QString refusalIfNew;  // why the row cannot add a record (an empty cell that a new record
+                           // needs), naming the cell; empty when it can
 };
 // The records of a sheet, from the first on.
 std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
@@ -101,10 +106,14 @@ struct ImportResult {
 // Writes the rows in one transaction. Each row is looked up by its trimmed key (the whole of
 // it); an empty key finds nothing. A row with a refusal of its own is refused with it, and so
 // is a row whose key cell holds a tab or a line break. A row whose record is found overwrites
-// the fields whose cells are not empty; any other row is added. A row that the table's rules
-// refuse (no key for a new record, a key another record holds) is refused and the rest go on.
-// Any other failure of the database (a full disk, a lock held too long, a file that cannot be
-// written, a transaction that ended) ends the run at once with nothing written. A row without
+// the fields whose cells are not empty; any other row is added, unless a field a new record
+// needs is empty. A row that the table's rules refuse (no key for a new record, a value another
+// record holds in a column that takes each value once, an empty column that must be filled) is
+// refused, naming the column, and the rest go on. The run takes the database file whole as it
+// begins: while another program reads the file it waits at most the busy timeout and then ends
+// with nothing written. Any other failure of the database (a full disk, a file that cannot be
+// written, a transaction that ended) ends the run at once with nothing written, and the file is
+// as it was before the run when this returns. A row without
 // any value is no record and is passed over. `progress` hears how many rows are done, now and
 // then.
 ImportResult ImportRows(const db::Connection& connection, const ImportTable& table,

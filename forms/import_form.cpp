@@ -221,6 +221,7 @@ const std::vector<core::ImportRow>& ImportForm::PreviewRows() const { return mod
 
 void ImportForm::ClearPreview() {
     model_->SetRows({});
+    previewSheet_.clear();
     columnNames_.clear();
 }
 
@@ -289,9 +290,18 @@ void ImportForm::ShowExcelFields() {
     }
     columnNames_ = core::ImportColumnNames(records);
     model_->SetRows(core::ReadImportRows(records, design_.table));
+    previewSheet_ = sheet;
 }
 
 void ImportForm::IMPORT() {
+    // Without a sheet (none chosen yet, a workbook refused, a sheet that could not be read) there
+    // is nothing to import, and a question and a count of nothing would tell of an import.
+    if (previewSheet_.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("Belum ada sheet yang dipilih, tidak ada data yang "
+                                             "diimport.\r\nPilih dulu sheet yang berisi data anda."),
+                              kImportTitle, platform::MessageIcon::Exclamation);
+        return;
+    }
     const QString modeText = TxtMode->currentText();
     const std::optional<core::ImportMode> mode = core::ImportModeFromText(modeText);
     if (!mode) {

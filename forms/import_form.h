@@ -91,6 +91,7 @@ private:
 
     ImportDesign design_;
     ImportPreviewModel* model_ = nullptr;
+    QString previewSheet_;     // the sheet read into the preview; empty when none is
     QStringList columnNames_;  // the first row of the sheet in the preview
     QPixmap picture_;
     QColor backColor_;

@@ -442,9 +442,25 @@ int Query::step() {
     return rc;
 }
 
-void Query::fail() {
-    error_ = sqliteError(handle_->raw());
-    errorCode_ = sqlite3_extended_errcode(handle_->raw());
+void Query::fail(bool wasInTransaction) {
+    sqlite3* raw = handle_->raw();
+    error_ = sqliteError(raw);
+    errorCode_ = sqlite3_extended_errcode(raw);
+    // A refused value undoes only its statement, and a busy file was not written; any other
+    // failure of a write that leaves no transaction open may have left the file half written.
+    const bool wrote = wasInTransaction || !sqlite3_stmt_readonly(stmt_);
+    if (!wrote || IsConstraintError(errorCode_) || IsBusyError(errorCode_) ||
+        sqlite3_get_autocommit(raw) == 0)
+        return;
+    // A connection that begins to read rolls back a hot journal it finds, and fails rather than
+    // read past one it cannot roll back: a read that succeeds leaves none behind.
+    char* message = nullptr;
+    const int rc =
+        sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        error_ += QStringLiteral("; the file is not yet back as it was before the write (%1)")
+                      .arg(QString::fromUtf8(message ? message : sqlite3_errstr(rc)));
+    sqlite3_free(message);
 }
 
 bool Query::Bind(const QVariantList& params) {
@@ -478,6 +494,7 @@ bool Query::Rebind(const QVariantList& params) {
 
 bool Query::Next() {
     if (!stmt_ || !error_.isEmpty()) return false;
+    const bool wasInTransaction = sqlite3_get_autocommit(handle_->raw()) == 0;
     int rc = step();
     if (rc == SQLITE_ROW) {
         if (fresh_) {
@@ -494,17 +511,18 @@ bool Query::Next() {
         }
         return true;
     }
-    if (rc != SQLITE_DONE) fail();
+    if (rc != SQLITE_DONE) fail(wasInTransaction);
     return false;
 }
 
 bool Query::Exec() {
     if (!stmt_ || !error_.isEmpty()) return false;
+    const bool wasInTransaction = sqlite3_get_autocommit(handle_->raw()) == 0;
     int rc;
     while ((rc = step()) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        fail();
+        fail(wasInTransaction);
         return false;
     }
     return true;
@@ -645,8 +663,9 @@ QString Query::Text(const char* name) const { return Text(ColumnIndex(name)); }
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(const Connection& connection) : connection_(connection) {
-    active_ = connection_.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+Transaction::Transaction(const Connection& connection, Takes takes) : connection_(connection) {
+    active_ = connection_.Execute(takes == Takes::WholeFile ? QStringLiteral("BEGIN EXCLUSIVE")
+                                                            : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 // A transaction that SQLite has ended by itself is not rolled back again: that would only fail,

@@ -126,6 +126,13 @@ private:
 };
 
 // A prepared statement with its bound values and its current row.
+//
+// A failed write leaves the file as it was before it began. When SQLite ends a transaction by
+// itself on a failure (a full disk, an I/O error) it may leave the file half written with its
+// rollback journal beside it, to be put back only by whichever connection reads the file next;
+// a copy of the file taken meanwhile holds half the write. So the failed statement reads the file
+// once more at once, which puts it back, before its failure is told. When that read fails too,
+// the failure's words say the file is not yet back as it was.
 class Query {
 public:
     Query() = default;
@@ -173,7 +180,9 @@ private:
     friend class Connection;
     void release();
     int step();
-    void fail();  // takes the failure's text and code from the file
+    // Takes the failure's text and code from the file, and settles the file when the failure
+    // ended a write (see above). `wasInTransaction`: a transaction was open before the step.
+    void fail(bool wasInTransaction);
     void readNames() const;
     void readKinds() const;
 
@@ -206,9 +215,19 @@ bool IsFileReplacedError(int code);  // the file open was moved or replaced at i
 bool IsBrokenFileError(int code);    // the file cannot be read or written, or is no database
 
 // All or nothing: rolled back unless Commit() was called.
+//
+// What a transaction takes of the file as it begins:
+// - Writes (the default) takes the right to write and lets other programs go on reading until
+//   it commits. A long transaction that writes beyond SQLite's page cache then waits for those
+//   readers up to the busy timeout in every statement that spills the cache, and again at the
+//   commit: in all, about as long as they read.
+// - WholeFile takes the file whole at once: it waits at most the busy timeout for the readers
+//   to finish and then fails as busy with nothing written, and once begun it never waits again.
+//   Long runs (an import) use it, so that no write waits longer than the busy timeout.
 class Transaction {
 public:
-    explicit Transaction(const Connection& connection);
+    enum class Takes { Writes, WholeFile };
+    explicit Transaction(const Connection& connection, Takes takes = Takes::Writes);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -157,7 +157,6 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
         row(8, text("C8", "999999999999")) +                               // 12 digits
         row(9, number("C9", "150000")) +                                   // a whole number
         row(10, number("C10", "150000.5")) +                               // a fraction
-        row(11, "") +                                                      // no amount at all
         row(12, number("C12", "1E+9")) +
         row(13, number("C13", "999999999999") + number("D13", "-5000")) +
         row(14, text("C14", "150000") + number("E14", "1.5E+24")) +       // 25 digits
@@ -171,7 +170,7 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
     const QString notDigits = QStringLiteral(") harus angka saja, tanpa titik, koma atau Rp, contoh 150000.");
     const QString tooLarge = QStringLiteral(") terlalu besar, paling banyak 12 angka.");
     EXPECT_EQ(Import(path, QStringLiteral("NORMAL")),
-              QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 5\r\nDiubah: 0\r\nDitolak: 10\r\n") +
+              QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 4\r\nDiubah: 0\r\nDitolak: 10\r\n") +
                   QStringLiteral("\r\nBaris 2: Sel C2 (Jumlah") + notDigits +
                   QStringLiteral("\r\nBaris 3: Sel C3 (Jumlah") + notDigits +
                   QStringLiteral("\r\nBaris 4: Sel C4 (Jumlah") + notDigits +
@@ -193,13 +192,47 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
         added << fields.join(QLatin1Char('|'));
     }
     EXPECT_EQ(added, (QStringList{"M8|999999999999|<null>|<null>", "M9|150000|<null>|<null>",
-                                  "M11|<null>|<null>|<null>", "M12|1000000000|<null>|<null>",
-                                  "M16|150000|<null>|0"}));
+                                  "M12|1000000000|<null>|<null>", "M16|150000|<null>|0"}));
     QStringList others = Stored();
     others.erase(std::remove_if(others.begin(), others.end(),
                                 [](const QString& b) { return b.startsWith(QLatin1Char('M')); }),
                  others.end());
     EXPECT_EQ(others, before);
+}
+
+// A bill needs its amount, as in the bill dialog: a new bill whose Jumlah is left empty, or read
+// from a sheet without that column, is refused naming the cell; an existing bill's empty Jumlah
+// leaves its amount as it is, in each mode.
+TEST_F(BillImportTest, ANewBillWithoutAnAmountIsRefusedAndAnExistingOneKeepsItsAmount) {
+    struct Case {
+        const char* mode;
+        QStringList titles;
+        std::vector<QStringList> rows;
+        QString report;  // after "Import sudah dilakukan    " and a blank line
+    } cases[] = {
+        {"NORMAL", {"Kode", "Nama", "Jumlah", "Dibayar"},
+         {{"202007A01S15", "", "", "100"},                // found: its 750 stays
+          {"N1", "Iuran baru", "  ", "0"},                // new, blanks only
+          {"N2", "Iuran baru", "5000", ""}},
+         "Ditambah: 1\r\nDiubah: 1\r\nDitolak: 1\r\n\r\n"
+         "Baris 3: Sel C3 (Jumlah) kosong, data baru harus diisi angka saja, contoh 150000."},
+        {"UPDATE COLOM 2 BASED", {"Nama", "Kode", "Dibayar"},
+         {{"Perbulan Juli 2020 Uang Buku (s15 Budi Santoso)", "", "200"},  // found by name
+          {"Iuran tanpa jumlah", "N3", "0"}},                                // a sheet without Jumlah
+         "Ditambah: 0\r\nDiubah: 1\r\nDitolak: 1\r\n\r\n"
+         "Baris 3: Jumlah kosong, data baru harus diisi angka saja, contoh 150000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(Import(Workbook(c.titles, c.rows), QString::fromLatin1(c.mode)),
+                  QStringLiteral("Import sudah dilakukan    \r\n\r\n") + c.report);
+    }
+    QStringList stored;
+    db::Query q = core::Conn.Prepare(QStringLiteral(
+        "SELECT Kode, Jumlah, Dibayar FROM TrsTagihan WHERE Kode IN ('202007A01S15', 'N1', 'N2', "
+        "'N3') ORDER BY Kode"));
+    while (q.Next()) stored << q.Text(0) + QLatin1Char('|') + q.Text(1) + QLatin1Char('|') + q.Text(2);
+    EXPECT_EQ(stored, (QStringList{"202007A01S15|750|200", "N2|5000|"}));
 }
 
 // A full disk or another desk's lock part way through an import of thousands of bills, in each

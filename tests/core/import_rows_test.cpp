@@ -6,12 +6,17 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <xlsxwriter.h>
 
 #include "core/code_rule.h"
 #include "core/import_rows.h"
 #include "core/workbook_connection.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/full_disk_vfs.h"
 #include "tests/support/qstring_print.h"
 
 namespace {
@@ -199,7 +204,6 @@ TEST_F(ImportRows, NothingIsWrittenWhenTheRunCannotBeSaved) {
 // A failure of the database part way through a run of some thousands of rows ends it at once:
 // the file is byte for byte as it was before, and the report says nothing was saved and why.
 TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
-    db::Connection otherDesk;
     struct Case {
         const char* name;
         std::function<void()> before;   // just before the run
@@ -213,16 +217,6 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
              Run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16));
          },
          {}, QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)")},
-        // Another desk's read holds its lock past the busy timeout, so the run cannot commit.
-        {"another desk holds a lock",
-         [&] { Run(QStringLiteral("PRAGMA busy_timeout = 50")); },
-         [&] {
-             otherDesk = ts::OpenFile(connection.FilePath());
-             ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN")));
-             ASSERT_TRUE(otherDesk.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).isValid());
-         },
-         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
-                        "(database is locked)")},
         {"the file can no longer be written", {},
          [&] { Run(QStringLiteral("PRAGMA query_only = 1")); },
          QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a readonly database)")},
@@ -257,7 +251,6 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
             done = now;
             if (now == 1000 && c.partWay) c.partWay();
         });
-        otherDesk = db::Connection();
         EXPECT_GE(done, 250);  // the run was well under way
         EXPECT_FALSE(result.saved);
         EXPECT_EQ(std::make_tuple(result.added, result.changed, result.refused.size()),
@@ -268,6 +261,131 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
         EXPECT_TRUE(fileBytes() == before) << "the file changed";
         EXPECT_EQ(Students(), studentsBefore);
     }
+}
+
+// Students S00001 on, `count` of them, with the cells a school fills in.
+std::vector<core::ImportRow> ManyStudents(int count) {
+    std::vector<core::ImportRow> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(Row(i + 1, {QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
+                                   QStringLiteral("Siswa baru nomor %1").arg(i), "P", "Bandung",
+                                   "1/2/2010", "Islam", QStringLiteral("Jl. Melati %1").arg(i)}));
+    return rows;
+}
+
+// A disk that fills up part way through an import of 20,000 students, as the operating system
+// reports it: SQLite has written part of the run into the file when a write fails. When the
+// import returns, before anything else reads the file, the file is byte for byte as it was and
+// no journal waits beside it to put it back, so that a copy taken while the message stands is
+// the file as it was. Each room runs out at another point of the run.
+TEST_F(ImportRows, ADiskThatFillsPartWayLeavesTheFileAsItWasWhenTheImportReturns) {
+    const std::vector<core::ImportRow> rows = ManyStudents(20000);
+    for (const qint64 freeBytes : {1 << 18, 1 << 19, 7 << 17}) {
+        SCOPED_TRACE(freeBytes);
+        const QString path = ts::MakeDatabase(dir.filePath(QStringLiteral("penuh%1.db").arg(freeBytes)));
+        ts::RunOn(path, QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('S00001', 'Lama')"));
+        const QByteArray before = ts::FileBytes(path);
+        ts::FullDisk disk(freeBytes);
+        connection = ts::OpenFile(path);
+
+        const auto result = Import(ImportMode::Normal, rows);
+        const QByteArray after = ts::FileBytes(path);
+        const bool hot = ts::HotJournalBeside(path);
+
+        EXPECT_GT(disk.RefusedWrites(), 0);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(core::ImportReport(result),
+                  QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: disk penuh, kosongkan "
+                                 "sebagian isi disk lalu ulangi (database or disk is full)"));
+        EXPECT_TRUE(after == before) << "the file holds part of the run: " << after.size() << " bytes, "
+                                     << before.size() << " before";
+        EXPECT_FALSE(hot) << "a hot journal waits beside the file";
+        connection = db::Connection();
+        db::Connection reader = ts::OpenFile(path);
+        EXPECT_EQ(reader.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(reader.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).toInt(), 1);
+    }
+}
+
+// Another program reads the file all through an import of 20,000 students (a read stepped part
+// way and left unfinished): the import waits for it at most the busy timeout, then says the
+// file is in use, with nothing written. The reader lets go after 12 s at the latest, so that an
+// import waiting longer than that for it saves instead.
+TEST_F(ImportRows, AReadHeldByAnotherProgramMakesTheImportGiveUpWithNothingWritten) {
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('S00001', 'Lama')"));
+    const QString path = connection.FilePath();
+    const QByteArray before = ts::FileBytes(path);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false, importDone = false;
+    std::thread otherProgram([&] {
+        db::Connection other = ts::OpenFile(path);
+        db::Query read = other.Prepare(QStringLiteral("SELECT Kode FROM MasterSiswa"));
+        const bool stepped = read.Next();
+        std::unique_lock lock(mutex);
+        reading = stepped;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(12), [&] { return importDone; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return reading; });
+    }
+
+    const auto result = Import(ImportMode::Normal, ManyStudents(20000));
+    {
+        std::lock_guard lock(mutex);
+        importDone = true;
+    }
+    changed.notify_all();
+    otherProgram.join();
+
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(core::ImportReport(result),
+              QStringLiteral("Import gagal, tidak ada data yang disimpan.\r\nSebab: database sedang dipakai "
+                             "komputer atau program lain, ulangi sebentar lagi (database is locked)"));
+    EXPECT_TRUE(ts::FileBytes(path) == before) << "the file changed";
+    EXPECT_FALSE(ts::HotJournalBeside(path));
+    EXPECT_FALSE(connection.InTransaction());
+}
+
+// A row refused by a rule of the table names the column the rule is about, in a file whose
+// student table has more rules than the key's; a rule that names no column is told in the
+// database's words.
+TEST(ImportRefusal, NamesTheColumnARuleOfTheTableRefused) {
+    QTemporaryDir dir;
+    QString error;
+    db::Connection connection = db::Connection::FromHandle(
+        db::CreateNewFile(dir.filePath(QStringLiteral("aturan.db")), &error));
+    ASSERT_TRUE(connection.IsOpen()) << error.toStdString();
+    ASSERT_TRUE(connection.Execute(QStringLiteral(
+        "CREATE TABLE MasterSiswa (Kode TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, Nama TEXT NOT NULL, "
+        "NISN TEXT UNIQUE, JK TEXT CHECK (JK IN ('L', 'P')), Kelas TEXT, TA TEXT, "
+        "UNIQUE (Kelas, TA))")));
+    ASSERT_TRUE(connection.Execute(QStringLiteral(
+        "INSERT INTO MasterSiswa (Kode, Nama, NISN, Kelas, TA) VALUES ('S1', 'Ani', '001', '7A', '2026')")));
+    core::ImportTable table{QStringLiteral("MASTERSISWA"), {}};
+    for (const char* name : {"Kode", "nama", "NISN", "JK", "Kelas", "TA"})
+        table.fields.push_back({QString::fromLatin1(name)});
+    const std::vector<core::ImportRow> rows = {
+        {{"S2", "", "002"}, 2},                       // no name for a new student
+        {{"S3", "Budi", "001"}, 3},                   // Ani's NISN
+        {{"S1", "Ani", "", "X"}, 4},                  // a gender the table does not take
+        {{"S4", "Citra", "", "", "7A", "2026"}, 5},   // Ani's class and year, taken together
+        {{"s1", "Ani Lestari", "003", "P"}, 6},       // written
+        {{"S5", "Dedi", "004"}, 7},                   // written
+    };
+    const auto result = core::ImportRows(connection, table, ImportMode::Normal, rows);
+    ASSERT_TRUE(result.saved) << result.error.toStdString();
+    EXPECT_EQ(std::make_pair(result.added, result.changed), std::make_pair(1, 1));
+    std::vector<std::pair<int, QString>> refused;
+    for (const core::RefusedRow& row : result.refused) refused.emplace_back(row.sheetRow, row.reason);
+    EXPECT_EQ(refused, (std::vector<std::pair<int, QString>>{
+                           {2, "Nama kosong"},
+                           {3, "NISN sudah dipakai data lain"},
+                           {4, "tidak bisa disimpan (CHECK constraint failed: JK IN ('L', 'P'))"},
+                           {5, "Kelas, TA sudah dipakai data lain"},
+                       }));
 }
 
 // The code a key cell copied with a tab or a line break would store looks like another and is

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/connection.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/full_disk_vfs.h"
 
 namespace {
 
@@ -166,6 +168,74 @@ TEST_F(DbTest, ACommitThatFailsTellsItsOwnReason) {
         ASSERT_TRUE(otherDesk.Execute(QStringLiteral("COMMIT")));
     }
     EXPECT_EQ(count(), 0);
+}
+
+// A write that fails on a full disk after SQLite has begun to write the file leaves the file
+// as it was before the call returns: byte for byte, with no journal beside it that the next
+// reader would have to play back. So a copy of the file taken while the failure is told is the
+// file before the write. Each case fails at another point: while a transaction larger than the
+// page cache spills it into the file, at a commit, in one statement without a transaction.
+TEST(FailedWrite, AFullDiskLeavesTheFileAsItWasBeforeTheCallReturns) {
+    const QString row = QStringLiteral("INSERT INTO T (Kode, Nama) VALUES (?, ?)");
+    const QString name(1000, QLatin1Char('n'));
+    struct Case {
+        const char* name;
+        qint64 freeBytes;
+        std::function<bool(db::Connection&)> write;  // false when it failed
+    };
+    const Case cases[] = {
+        {"a transaction larger than the cache", 512 * 1024,
+         [&](db::Connection& c) {
+             db::Transaction transaction(c);
+             for (int i = 0; i < 4000; ++i)
+                 if (!c.Execute(row, {QStringLiteral("b%1").arg(i), name})) return false;
+             return transaction.Commit();
+         }},
+        {"a commit", 128 * 1024,
+         [&](db::Connection& c) {
+             db::Transaction transaction(c);
+             // The rows there change in the file's own pages, and the new ones make it grow.
+             if (!c.Execute(QStringLiteral("UPDATE T SET Nama = upper(Nama)"))) return false;
+             for (int i = 0; i < 300; ++i)
+                 if (!c.Execute(row, {QStringLiteral("b%1").arg(i), name})) return false;
+             return transaction.Commit();
+         }},
+        {"one statement", 512 * 1024,
+         [&](db::Connection& c) {
+             return c.Execute(QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                 "INSERT INTO T (Kode, Nama) SELECT 'b' || i, zeroblob(1000) FROM n"));
+         }},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("penuh%1.db").arg(++n));
+        {
+            QString error;
+            db::Connection seed = db::Connection::FromHandle(db::CreateNewFile(path, &error));
+            ASSERT_TRUE(seed.Execute(QStringLiteral("CREATE TABLE T (Kode TEXT PRIMARY KEY, Nama TEXT)")));
+            for (int i = 0; i < 50; ++i) ASSERT_TRUE(seed.Execute(row, {QStringLiteral("a%1").arg(i), name}));
+        }
+        const QByteArray before = testing_support::FileBytes(path);
+        testing_support::FullDisk disk(c.freeBytes);
+        db::Connection connection = testing_support::OpenFile(path);
+
+        const bool written = c.write(connection);
+        const QByteArray after = testing_support::FileBytes(path);
+        const bool hot = testing_support::HotJournalBeside(path);
+
+        EXPECT_FALSE(written);
+        EXPECT_GT(disk.RefusedWrites(), 0);
+        EXPECT_TRUE(db::IsDiskFullError(connection.ErrorCode())) << connection.ErrorCode();
+        EXPECT_EQ(connection.LastError(), QStringLiteral("database or disk is full"));
+        EXPECT_FALSE(connection.InTransaction());
+        EXPECT_TRUE(after == before) << "the file holds part of the write: " << after.size()
+                                     << " bytes, " << before.size() << " before";
+        EXPECT_FALSE(hot) << "a hot journal waits beside the file";
+        EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 50);
+    }
 }
 
 TEST_F(DbTest, APreparedStatementRunsAgainWithNewValues) {

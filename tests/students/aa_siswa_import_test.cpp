@@ -42,6 +42,8 @@ using students::AaSiswaImport;
 
 const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat", "Keterangan",
                              "Kelas", "Kategori", "TA"};
+const QString kNoSheet = QStringLiteral(
+    "Belum ada sheet yang dipilih, tidak ada data yang diimport.\r\nPilih dulu sheet yang berisi data anda.");
 
 QString fixture(const QString& name) {
     return testing_support::FixturePath(QStringLiteral("workbooks/") + name);
@@ -339,12 +341,51 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
         EXPECT_EQ(window->cmbSheets->count(), 0);
         EXPECT_TRUE(window->PreviewRows().empty());
 
+        // Nothing to import: no question, and no count of nothing as if it were an import.
         const auto messages = Import(QStringLiteral("NORMAL"));
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[1].text,
-                  QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 0\r\nDiubah: 0\r\nDitolak: 0"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, kNoSheet);
         EXPECT_TRUE(Students().isEmpty());
     }
+}
+
+// PROSES with no sheet read into the preview says so and asks nothing: before any file, with a
+// workbook's sheets listed and none chosen, and with a name that is no sheet of the workbook.
+TEST_F(StudentImport, ProsesWithoutASheetSaysNoneIsChosenAndAsksNothing) {
+    const QString path = WriteWorkbook(QStringLiteral("siswa.xlsx"), kFields, {{"S1", "Ani"}});
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"no file chosen", [] {}},
+        {"a workbook and no sheet", [&] { ChooseFile(path); }},
+        {"a sheet the workbook lacks",
+         [&] {
+             ChooseFile(path);
+             window->cmbSheets->addItem(QStringLiteral("Lain"));
+             ChooseSheet(QStringLiteral("Lain"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AaSiswaImport::SetFocus();
+        window = AaSiswaImport::IfLoaded();
+        c.prepare();
+        const auto messages = Import(QStringLiteral("NORMAL"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, kNoSheet);
+        EXPECT_EQ(messages[0].title, QStringLiteral("Status Import"));
+        EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
+        EXPECT_TRUE(Students().isEmpty());
+    }
+    // Once the sheet is chosen, the same press imports it.
+    ChooseFile(path);
+    ChooseSheet(QStringLiteral("Sheet1"));
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import sudah dilakukan    \r\n\r\nDitambah: 1\r\nDiubah: 0\r\nDitolak: 0"));
 }
 
 // A field's cell whose value is not in the file refuses its row, naming the cell; such a cell

@@ -188,6 +188,12 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool HotJournalBeside(const QString& databasePath) {
+    QFile journal(databasePath + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly)) return false;
+    return journal.read(8) == QByteArray::fromHex("d9d505f920a163d7");  // the journal's magic
+}
+
 void AddStudent(db::Connection& connection, const StudentRow& s) {
     EXPECT_TRUE(connection.Execute(
         QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, Alamat, Kategori, TA) "

@@ -146,6 +146,10 @@ struct DatabaseTroubleCase {
 const std::vector<DatabaseTroubleCase>& DatabaseTroubleCases();
 // The whole content of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
+// Whether a rollback journal stands beside a database file that the next connection to read the
+// file would play back: one whose header is whole. (A journal is hot only while no connection
+// holds the right to write the file, which a test that asks here knows.)
+bool HotJournalBeside(const QString& databasePath);
 // Rows for the payment tests: a student and a bill with the columns the desk reads. A null
 // status is written as a database null.
 struct StudentRow {

@@ -290,7 +290,9 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
         error = WriteFailure::Of(connection).reason;
         return failure();
     }
-    db::Transaction transaction(connection);
+    // A year's run writes tens of thousands of bills: taken whole, it waits for another program's
+    // read once, at most the busy timeout, instead of again at every spill of the page cache.
+    db::Transaction transaction(connection, db::Transaction::Takes::WholeFile);
     if (!transaction.IsActive()) {
         failedBy(connection);
         return failure();

@@ -613,6 +613,7 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
         QString path;
         db::Connection run;  // the connection the run is given
         db::Connection otherDesk;
+        db::Query otherDesksRead;  // a read another program keeps open
         std::unique_ptr<testing_support::FullDisk> disk;
     };
     struct Case {
@@ -641,6 +642,16 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
          QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
                         "(database is locked)"),
          [](Trouble& t) { ASSERT_TRUE(t.otherDesk.Execute(QStringLiteral("ROLLBACK"))); }},
+        {"a read another program keeps open past the wait", {},
+         [](Trouble& t) {
+             ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+             t.otherDesk = OpenFile(t.path);
+             t.otherDesksRead = t.otherDesk.Prepare(QStringLiteral("SELECT * FROM MasterSiswa"));
+             ASSERT_TRUE(t.otherDesksRead.Next());
+         },
+         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
+                        "(database is locked)"),
+         [](Trouble& t) { t.otherDesksRead = db::Query(); }},
         {"a file replaced at its path since it was opened", {},
          [](Trouble& t) {
              const QString backup = t.path + QStringLiteral(".cadangan");
@@ -667,7 +678,7 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QTemporaryDir dir;
-        Trouble t{dir.filePath(QStringLiteral("tagihan.db")), {}, {}, {}};
+        Trouble t{dir.filePath(QStringLiteral("tagihan.db")), {}, {}, {}, {}};
         ASSERT_TRUE(QFile::copy(school, t.path));
         if (c.arrange) c.arrange(t);
         t.run = OpenFile(t.path);

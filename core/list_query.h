@@ -69,8 +69,10 @@ struct ListEntity {
     bool exportFilters = true;       // whether the export applies the filter texts
 };
 
-// What a list statement selects: the whole rows, or only the ids (SQLite's rowid) of the same
-// rows in the same order, which is what a list keeps of its fill.
+// What a list statement selects: the whole rows, or only the ids (SQLite's rowid) and keys of
+// the same rows in the same order (columns "rowid" and the key column), which is what a list keeps
+// of its fill. The key goes with the id because a table with a text key hands a deleted row's id
+// to the next record added, and a file dumped and loaded again numbers its rows anew.
 enum class Selecting { Rows, RowIds };
 
 // Whether a filter text filters: anything but "semua" once trimmed and in lower case.

@@ -114,6 +114,8 @@ void ReportView::updateGeometries() {
     // still fit, so that End shows the last row above the line.
     if (placingWarning_) return;
     placingWarning_ = true;
+    // The table's own range, counted without the line, would cut the place scrolled to.
+    const int scrolledTo = verticalScrollBar()->value();
     QTableView::updateGeometries();
     if (warning_ && !warning_->isHidden()) {
         const QMargins margins = viewportMargins();
@@ -132,8 +134,27 @@ void ReportView::updateGeometries() {
             verticalScrollBar()->setPageStep(rows.height());
             verticalScrollBar()->setRange(0, std::max(0, count * rowHeight - rows.height()));
         }
+        verticalScrollBar()->setValue(scrolledTo);
+        alignLastRow();
     }
     placingWarning_ = false;
+}
+
+void ReportView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy) alignLastRow();
+}
+
+void ReportView::alignLastRow() {
+    // Scrolled to the end, the table puts the last row at the bottom of its (hidden) row header,
+    // whose height knows nothing of the warning's line: the rows are placed above the line here.
+    if (!warning_ || warning_->isHidden() || verticalScrollMode() != ScrollPerItem) return;
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= 0 || bar->value() != bar->maximum()) return;
+    const int offset = std::max(0, verticalHeader()->length() - viewport()->height());
+    if (verticalHeader()->offset() == offset) return;
+    verticalHeader()->setOffset(offset);
+    viewport()->update();
 }
 
 void ReportView::fitRowHeight() {

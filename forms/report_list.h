@@ -54,9 +54,11 @@ protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void fitRowHeight();
+    void alignLastRow();
     QString notice_;
     QLabel* warning_ = nullptr;
     bool placingWarning_ = false;

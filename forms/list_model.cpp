@@ -185,7 +185,7 @@ void ListModel::readWindowOf(int row) const {
     }
 
     bool readWhole = false;
-    int others = 0;  // rows found under a listed id holding another record
+    int matched = 0;  // rows found as their fill listed them
     int errorCode = 0;
     QString errorWords;
     {
@@ -198,10 +198,9 @@ void ListModel::readWindowOf(int row) const {
                     [](const Listed& a, qint64 b) { return a.id < b; });
                 if (listed == wanted.end() || listed->id != id) continue;
                 const QString storedKey = reader_->StoredKey(query);
-                if (keyHash(storedKey) != listed->keyHash) {
-                    ++others;  // the id went to a record added since: the listed one is gone
-                    continue;
-                }
+                // An id that went to a record added since: the listed record is gone.
+                if (keyHash(storedKey) != listed->keyHash) continue;
+                ++matched;
                 ListRow& read = read_[id];
                 read.storedKey = storedKey;
                 read.cells = reader_->Cells(query);
@@ -229,10 +228,13 @@ void ListModel::readWindowOf(int row) const {
             const_cast<ListModel*>(this), [this] { failedWindows_.clear(); }, Qt::QueuedConnection);
         return;
     }
-    if (2 * others > int(wanted.size())) {
-        // Most rows came back as other records: the table was numbered anew. The list fills
-        // again; but a refill that at once finds the same would only go round, so then the rows
-        // are left unread and the list says why.
+    // A few rows of a window read in part (rows before it left the list) are no sign of it.
+    const int missing = int(wanted.size()) - matched;
+    if (2 * matched < int(wanted.size()) && (missing >= 8 || wanted.size() == listed_.size())) {
+        // Most rows came back as other records or not at all: the table was numbered anew (or
+        // most of this part of it deleted). The list fills again rather than emptying itself
+        // without a word; but a refill that at once finds the same would only go round, so then
+        // the rows are left unread and the list says why.
         for (const Listed& listed : wanted) read_.erase(listed.id);
         if (refilledUnconfirmed_) {
             markUnreadable(wantedRows, kRenumberedReason);

@@ -13,9 +13,10 @@
 // record deleted before its window was read leaves the list (the other rows keep their numbers);
 // a record added shows at the next fill. A row shows a record only when its key is the key the
 // fill listed: a table with a text key hands a deleted row's id to the next record added, and that
-// record is not the row's. When most rows of a window come back as other records, the file was
-// numbered anew (dumped and loaded again): the list fills again with its fill's statement, once;
-// should the refill find the same at once, the rows are left unread and the list says why.
+// record is not the row's. When most rows of a window come back as other records or not at all,
+// the file was numbered anew (dumped and loaded again) or most of that part deleted: the list
+// fills again with its fill's statement; should the refill find the same at once, the rows are
+// left unread and the list says why.
 // Column 0 is "NO", the row's running number in the fill; the other columns are the list's
 // columns. Each row keeps the key exactly as stored beside the cells it shows, and edit and delete
 // use that key.

@@ -270,19 +270,32 @@ TEST_F(ListModelTest, ARowWhoseKeyTheListItselfChangedStaysWhenItsWindowIsReadAg
 }
 
 // A file dumped and loaded again (a repair tool) numbers every row anew while a list is open part
-// way: the list fills again and shows its records, not those that now hold its ids; a VACUUM,
-// which may renumber too, leaves it showing them as well.
+// way: the list fills again and shows its records, not those that now hold its ids nor an
+// emptied list where its ids are no one's; a VACUUM, which may renumber too, leaves it showing
+// them as well.
 TEST_F(ListModelTest, AFileNumberedAnewWhileTheListIsOpenFillsItAgain) {
     struct Case {
         const char* what;
         std::function<void()> change;
     };
-    for (const Case& c : {Case{"dump and reload", [this] { dumpAndReload(); }},
-                          Case{"VACUUM", [this] { other(QStringLiteral("VACUUM")); }}}) {
+    const Case cases[] = {
+        {"dump and reload", [this] { dumpAndReload(); }},
+        // The students of other classes deleted first: the reload numbers the rest 1, 2, 3 ...,
+        // so that the ids of the list's last rows are no one's.
+        {"delete, dump and reload",
+         [this] {
+             other(QStringLiteral("DELETE FROM MasterSiswa WHERE Kelas <> 'X'"));
+             dumpAndReload("ASC");
+         }},
+        {"VACUUM", [this] { other(QStringLiteral("VACUUM")); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(load());
         for (int r = 0; r < 2 * forms::ListModel::kWindow; ++r) model.Row(r);
         c.change();
+        model.Row(model.rowCount() - 1);  // End first
+        QCoreApplication::processEvents();
         EXPECT_EQ(readOn(), classX());
         for (int r : {0, 600, 1999}) EXPECT_EQ(model.index(r, 0).data().toString(), QString::number(r + 1));
         EXPECT_TRUE(model.FillRead());

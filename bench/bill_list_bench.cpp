@@ -1,19 +1,26 @@
 // What the bill list costs over 400,000 bills: the first screen of the window with every filter
 // at "SEMUA"; the search against SQLite's own LIKE over the same joined columns and the school
 // year's filter against SQLite running the same statement, in the same program so that the
-// ratios can be printed; and the export of 100,000 bills one filter selects.
+// ratios can be printed; each filter alone against that LIKE pass; the bill import of 10,000
+// rows found by name and by code; the export of the school year one filter selects; and the
+// upgrade that gives a file of an older version the bills' indexes, with the file's size before
+// and after.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/bench_support.h"
 #include "bills/bb_tagihan.h"
+#include "bills/bb_tagihan_import.h"
 #include "core/globals.h"
+#include "core/import_rows.h"
+#include "core/schema.h"
 #include "forms/list_model.h"
 #include "platform/db/connection.h"
 #include "platform/desktop/desktop.h"
@@ -34,40 +41,73 @@ private:
     QString folder_;
 };
 
-// 400,000 bills: 2,000 students with three monthly fee accounts over a little more than five
-// school years, the newest of which holds 100,000 bills.
+// Bill i of the file, in the order of the insert's columns: 2,000 students with three monthly
+// fee accounts over a little more than five school years, the newest of which holds 72,000 bills.
+constexpr const char* kBillColumns =
+    "Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, AkunNama, Kategori, SiswaKode, SiswaNama, "
+    "Jumlah, Dibayar, Kurang, Status, TA, TanggalJT, TanggalLunas";
+QVariantList billValues(int i) {
+    static const char* months[] = {"Juli", "Agustus", "September", "Oktober", "November", "Desember",
+                                   "Januari", "Februari", "Maret", "April", "Mei", "Juni"};
+    static const char* accounts[] = {"SPP", "Komite", "Kegiatan"};
+    const int student = i % kStudents;
+    const int slot = i / kStudents;  // 200 slots: 12 months x 3 accounts, year by year
+    const int month = slot % 12, account = (slot / 12) % 3, year = 2026 - (slot / 36);
+    const int calendarMonth = month < 6 ? month + 7 : month - 5;
+    const int calendarYear = month < 6 ? year : year + 1;
+    const QString siswa = QStringLiteral("26%1").arg(student, 4, 10, QLatin1Char('0'));
+    const QString akun = QStringLiteral("41%1").arg(account + 1, 2, 10, QLatin1Char('0'));
+    const bool paid = year < 2026 || month < 4;
+    return {QStringLiteral("%1%2%3%4").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')).arg(akun, siswa),
+            QStringLiteral("%1-07-01").arg(year), QStringLiteral("%1-07-01 08:00:00").arg(year),
+            // Named as the bill run names a bill: period, month, year, account, student.
+            QStringLiteral("Perbulan %1 %2 %3 (%4 Siswa Nomor %5)")
+                .arg(QString::fromLatin1(months[month])).arg(calendarYear)
+                .arg(QString::fromLatin1(accounts[account]), siswa).arg(student),
+            QStringLiteral("X-%1").arg(student % 60), akun, accounts[account], "Perbulan", siswa,
+            QStringLiteral("SISWA NOMOR %1").arg(student), "250000",
+            paid ? "250000" : "", paid ? "0" : "250000", paid ? "Lunas" : "belum lunas",
+            QStringLiteral("%1/%2").arg(year).arg(year + 1),
+            QStringLiteral("%1-%2-15").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')),
+            paid ? QVariant(QStringLiteral("%1-%2-10 09:15:00").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')))
+                 : QVariant()};
+}
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
+
+// The 400,000 bills written into a file as an older version left it, without the bills' filter
+// and name indexes and without planner statistics; then the upgrade the login runs, measured,
+// with the file's size before and after.
 struct BenchFile : bench_support::SchemaFile {
+    qint64 sizeBefore = 0, sizeAfter = 0;
+    double upgradeMs = 0, upgradeAgainMs = 0;
+
     BenchFile() : SchemaFile(QStringLiteral("tagihan.db")) {
-        db::Transaction transaction(connection);
-        db::Query bill = connection.Prepare(QStringLiteral(
-            "INSERT INTO TrsTagihan (Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, AkunNama, "
-            "Kategori, SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT, "
-            "TanggalLunas) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        const char* months[] = {"Juli", "Agustus", "September", "Oktober", "November", "Desember",
-                                "Januari", "Februari", "Maret", "April", "Mei", "Juni"};
-        for (int i = 0; i < kBills; ++i) {
-            const int student = i % kStudents;
-            const int slot = i / kStudents;  // 200 slots: 12 months x 3 accounts, year by year
-            const int month = slot % 12, account = (slot / 12) % 3, year = 2026 - (slot / 36);
-            const int calendarMonth = month < 6 ? month + 7 : month - 5;
-            const int calendarYear = month < 6 ? year : year + 1;
-            const QString siswa = QStringLiteral("26%1").arg(student, 4, 10, QLatin1Char('0'));
-            const QString akun = QStringLiteral("41%1").arg(account + 1, 2, 10, QLatin1Char('0'));
-            const bool paid = year < 2026 || month < 4;
-            bill.Rebind({QStringLiteral("%1%2%3%4").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')).arg(akun, siswa),
-                         QStringLiteral("%1-07-01").arg(year), QStringLiteral("%1-07-01 08:00:00").arg(year),
-                         QStringLiteral("Perbulan %1 %2 Spp (%3 Siswa Nomor %4)")
-                             .arg(QString::fromLatin1(months[month])).arg(calendarYear).arg(siswa).arg(student),
-                         QStringLiteral("X-%1").arg(student % 60), akun, "SPP", "Perbulan", siswa,
-                         QStringLiteral("SISWA NOMOR %1").arg(student), "250000",
-                         paid ? "250000" : "", paid ? "0" : "250000", paid ? "Lunas" : "belum lunas",
-                         QStringLiteral("%1/%2").arg(year).arg(year + 1),
-                         QStringLiteral("%1-%2-15").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')),
-                         paid ? QVariant(QStringLiteral("%1-%2-10 09:15:00").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')))
-                              : QVariant()});
-            bill.Exec();
+        for (const core::IndexDefinition& index : core::SchemaIndexes())
+            if (index.table == QLatin1String("TrsTagihan") &&
+                index.name != QLatin1String("TrsTagihan_SiswaKode_Status_Tanggal"))
+                connection.Execute(QStringLiteral("DROP INDEX %1").arg(index.name));
+        connection.Execute(QStringLiteral("DROP TABLE sqlite_stat1"));
+        {
+            db::Transaction transaction(connection);
+            db::Query bill = connection.Prepare(
+                QStringLiteral("INSERT INTO TrsTagihan (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(QLatin1String(kBillColumns)));
+            for (int i = 0; i < kBills; ++i) {
+                bill.Rebind(billValues(i));
+                bill.Exec();
+            }
+            transaction.Commit();
         }
-        transaction.Commit();
+        sizeBefore = fileSize(path);
+        const auto upgrade = [this] {
+            core::DatabasePath = path;
+            core::CreateTables();
+            core::AddTableColumns();
+        };
+        upgradeMs = bench_support::BestOf(1, upgrade);
+        upgradeAgainMs = bench_support::BestOf(1, upgrade);
+        sizeAfter = fileSize(path);
         core::Conn = connection;
     }
 };
@@ -105,16 +145,37 @@ int searchWithList(const QString& text) {
     return list->Model()->rowCount();
 }
 
-// The school year 2026/2027 chosen: 100,000 bills, held the same way.
-const QString kYear = QStringLiteral("2026/2027");
-int filterWithList() {
+// One filter chosen, the others at "SEMUA": the whole result held and its first window read.
+int filterWithList(int filter, const QString& value) {
     bills::BbTagihan* list = List();
-    list->Filter(5)->SetText(kYear);
+    list->Filter(filter)->SetText(value);
     list->IsiLV1();
     list->Model()->Row(0);
-    list->Filter(5)->SetText(QStringLiteral("SEMUA"));
+    list->Filter(filter)->SetText(QStringLiteral("SEMUA"));
     return list->Model()->rowCount();
 }
+
+// A realistic choice for each filter: a class (one of sixty), a fee account (one of three), the
+// period kind every bill here has, a student, the unpaid bills, and the newest school year.
+struct FilterChoice {
+    const char* column;
+    QString value;
+};
+const FilterChoice kFilterChoices[] = {
+    {"Kelas", QStringLiteral("X-7")},          {"AkunKode", QStringLiteral("4102")},
+    {"Kategori", QStringLiteral("Perbulan")},  {"SiswaKode", QStringLiteral("261234")},
+    {"Status", QStringLiteral("belum lunas")}, {"TA", QStringLiteral("2026/2027")},
+};
+
+int filterIndex(const char* column) {
+    const core::ListEntity& entity = List()->Design().entity;
+    for (size_t i = 0; i < entity.filters.size(); ++i)
+        if (entity.filters[i].column == QLatin1String(column)) return int(i);
+    return -1;
+}
+
+const QString kYear = QStringLiteral("2026/2027");
+int filterWithList() { return filterWithList(filterIndex("TA"), kYear); }
 
 // The same statement with SQLite alone, every row stepped and its columns read as text.
 int filterRaw() {
@@ -150,7 +211,7 @@ void BM_BillRawSqliteLike400k(benchmark::State& state) {
 }
 BENCHMARK(BM_BillRawSqliteLike400k)->Unit(benchmark::kMillisecond);
 
-// "Eksport ke Excel" with the school year 2026/2027 chosen: 100,000 bills written as a workbook.
+// "Eksport ke Excel" with the school year 2026/2027 chosen: 72,000 bills written as a workbook.
 void BM_BillExport100k(benchmark::State& state) {
     bills::BbTagihan* list = List();
     QTemporaryDir documents;
@@ -183,5 +244,47 @@ int main(int argc, char** argv) {
     const double filteredRaw = bench_support::BestOf(10, [] { filterRaw(); });
     std::printf("filter over %d bills: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n", kBills,
                 filtered, filteredRaw, filtered / filteredRaw);
+
+    // Each filter against one full pass over the table (the LIKE above). Goals: a filter that
+    // selects at most 5% of the bills under 0.1 of it; any single filter under 0.6 of it.
+    for (const FilterChoice& choice : kFilterChoices) {
+        const int filter = filterIndex(choice.column);
+        int rows = 0;
+        const double ms = bench_support::BestOf(5, [&] { rows = filterWithList(filter, choice.value); });
+        std::printf("filter %s over %d bills: list %.2f ms (%d rows), %.3f of the LIKE pass\n",
+                    choice.column, kBills, ms, rows, ms / raw);
+    }
+
+    // The bill import of 10,000 rows that name bills of the file, found by name and by code.
+    // Goal: by name within 3 times by code.
+    std::vector<core::ImportRow> rows;
+    const core::ImportTable& table = bills::BillImportDesign().table;
+    for (int i = 0; i < 10000; ++i) {
+        const QVariantList bill = billValues(i * (kBills / 10000) + 17);
+        core::ImportRow row;
+        row.sheetRow = i + 2;
+        row.cells = QStringList(qsizetype(table.fields.size()), QString());
+        row.cells[0] = bill[0].toString();   // Kode
+        row.cells[1] = bill[3].toString();   // Nama
+        row.cells[8] = bill[10].toString();  // Jumlah, as it is
+        rows.push_back(std::move(row));
+    }
+    const auto import = [&](core::ImportMode mode) {
+        core::ImportResult result;
+        const double ms = bench_support::BestOf(3, [&] {
+            result = core::ImportRows(File().connection, table, mode, rows);
+        });
+        if (result.changed != 10000) std::printf("  (the import changed %d bills)\n", result.changed);
+        return ms;
+    };
+    const double byName = import(core::ImportMode::UpdateColumn2Based);
+    const double byCode = import(core::ImportMode::UpdateColumn1Based);
+    std::printf("bill import by name 10000 rows over %d bills: %.2f ms; by code: %.2f ms (ratio %.2f)\n",
+                kBills, byName, byCode, byName / byCode);
+
+    std::printf("upgrade of the %d-bill file: %.0f ms the first start, %.1f ms the next; file %.1f MB "
+                "before, %.1f MB after\n",
+                kBills, File().upgradeMs, File().upgradeAgainMs, double(File().sizeBefore) / 1e6,
+                double(File().sizeAfter) / 1e6);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "bills/bb_tagihan_input.h"
 #include "controls/gloss_button.h"
 #include "core/bill_generation.h"
+#include "core/connection.h"
 #include "core/globals.h"
 #include "forms/busy.h"
 #include "forms/design.h"
@@ -89,6 +90,9 @@ void TautkanTagihan(forms::ListForm& list) {
     core::BillGenerationResult result;
     {
         forms::WaitCursor wait;
+        // The list may have stood open since before the database file was put back by hand:
+        // the bills are raised from and into the file now at the path, never the one put aside.
+        forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
         forms::StepProgress progress(QStringLiteral("Tagihan sedang dibuat..."),
                                      QStringLiteral("Tagihan"), &list);
         core::BillGeneration generation(core::Conn);

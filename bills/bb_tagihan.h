@@ -14,8 +14,9 @@ namespace bills {
 forms::ListDesign BillListDesign();
 
 // Raises the missing bills of every fee account on `Conn` with the hourglass, and a progress
-// dialog when the run lasts longer than a moment; then says which bills could not be raised, when
-// there are any, and fills the list again.
+// dialog when the run lasts longer than a moment; then says which bills could not be raised, or
+// why the run failed, and fills the list again. `Conn` is opened anew first when the file at the
+// database path is no longer the one it holds open.
 void TautkanTagihan(forms::ListForm& list);
 
 class BbTagihan : public forms::ListWindow<BbTagihan> {

@@ -64,6 +64,12 @@ GlossButton::~GlossButton() {
 
 void GlossButton::SetEnabled(bool value) {
     enabled_ = value;
+    // A press made before the button was disabled is not one to finish once it is enabled again:
+    // its release came, or will come, while the button took none.
+    if (!value) {
+        enterPressed_ = 0;
+        leftPressed_ = false;
+    }
     Notice("Enabled");
     Redraw(kNormal);
 }
@@ -293,7 +299,11 @@ void GlossButton::keyReleaseEvent(QKeyEvent* event) {
     }
     event->accept();
     // A held key repeats as release and press pairs; only the real release clicks.
-    if (event->isAutoRepeat() || !enabled_) return;
+    if (event->isAutoRepeat()) return;
+    if (!enabled_) {
+        enterPressed_ = 0;
+        return;
+    }
     // Only the release of an Enter pressed on the button clicks it. The press of a release that
     // arrives alone went elsewhere: it closed the message box or the file dialog that this
     // button's click opened, and must not click again.
@@ -323,7 +333,10 @@ void GlossButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void GlossButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (!enabled_) return;
+    if (!enabled_) {
+        if (event->button() == Qt::LeftButton) leftPressed_ = false;
+        return;
+    }
     const QPointF at = event->position();
     ReleaseLook(ButtonMask(event->button()), ShiftMask(event->modifiers()), float(at.x()), float(at.y()));
     if (event->button() != Qt::LeftButton) return;

@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "core/numbers.h"
 #include "core/text_functions.h"
+#include "core/write_failure.h"
 #include "platform/clock/clock.h"
 
 namespace core {
@@ -146,8 +147,15 @@ QString BillAmountText(double amount) {
 }
 
 QString BillGenerationMessage(const BillGenerationResult& result) {
-    if (!result.completed)
-        return QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan");
+    if (!result.completed) {
+        QString failed =
+            QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan");
+        // The cause as every failed save tells it: a full disk, a file another desk holds, a
+        // read-only, replaced or damaged file.
+        const QString cause = DatabaseFailureReason(result.errorCode, result.error);
+        if (!cause.isEmpty()) failed += QStringLiteral("\nSebab: ") + cause;
+        return failed;
+    }
     // One line per kind of problem: how many, what, and the first few codes.
     QStringList lines;
     auto tell = [&lines](const QStringList& codes, const char* what) {
@@ -180,6 +188,17 @@ struct BillGeneration::Impl {
     db::Connection connection;
     Progress progress;
     QString error;
+    int errorCode = 0;  // SQLite's extended result code of the failure `error` tells of
+
+    // The failure of the statement or the connection that ran last.
+    void failedBy(const db::Query& query) {
+        error = query.Error();
+        errorCode = query.ErrorCode();
+    }
+    void failedBy(const db::Connection& on) {
+        error = on.LastError();
+        errorCode = on.ErrorCode();
+    }
     // The codes stored so far among those a run may give, with the account and student of the
     // bill under each: read once at the start of a run and kept up to date as it adds, so that
     // no bill costs a look-up statement of its own.
@@ -198,7 +217,7 @@ struct BillGeneration::Impl {
 
     bool prepared(db::Query& query, int rows) {
         if (!query.IsValid()) query = connection.Prepare(insertSql(rows));
-        if (!query.IsValid()) error = connection.LastError();
+        if (!query.IsValid()) failedBy(connection);
         return query.IsValid();
     }
 
@@ -207,7 +226,7 @@ struct BillGeneration::Impl {
         db::Query query = connection.Prepare(sql, values);
         while (query.Next())
             stored.insert({query.Text(0)}, {TrimBlanks(query.Text(1)), TrimBlanks(query.Text(2))});
-        error = query.Error();
+        failedBy(query);
         return error.isEmpty();
     }
 
@@ -235,7 +254,7 @@ struct BillGeneration::Impl {
                 values << bill.kode << bill.nama << bill.siswaKode << bill.siswaNama << bill.due;
             }
             if (!insert.Rebind(values) || !insert.Exec()) {
-                error = insert.Error();
+                failedBy(insert);
                 return false;
             }
         }
@@ -258,20 +277,22 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
         BillGenerationResult failed;
         failed.completed = false;
         failed.error = error;
+        failed.errorCode = errorCode;
         return failed;
     };
     error.clear();
+    errorCode = 0;
     struct Forget {
         QHash<CaseBlind, Owner>& codes;
         ~Forget() { codes.clear(); }
     } forget{stored};
     if (!connection.IsOpen()) {
-        error = QStringLiteral("the database is not open");
+        error = WriteFailure::Of(connection).reason;
         return failure();
     }
     db::Transaction transaction(connection);
     if (!transaction.IsActive()) {
-        error = connection.LastError();
+        failedBy(connection);
         return failure();
     }
 
@@ -295,7 +316,7 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
             read.push_back(std::move(fee));
         }
         if (!fees.Error().isEmpty()) {
-            error = fees.Error();
+            failedBy(fees);
             return failure();
         }
         given = &read;
@@ -339,7 +360,7 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
             studentsOf[{{students.Text(2)}, {students.Text(3)}}].push_back(
                 {TrimBlanks(students.Text(0)), students.Text(1)});
         if (!students.Error().isEmpty()) {
-            error = students.Error();
+            failedBy(students);
             return failure();
         }
     }
@@ -413,7 +434,7 @@ BillGenerationResult BillGeneration::Impl::run(const std::vector<FeeAccount>* gi
         pending.clear();
     }
     if (!transaction.Commit()) {
-        error = connection.LastError();
+        failedBy(connection);
         return failure();
     }
     report(total, total);

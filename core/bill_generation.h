@@ -72,6 +72,7 @@ QString BillAmountText(double amount);
 struct BillGenerationResult {
     bool completed = true;  // false: the run failed and was undone, nothing was added
     QString error;          // the database's reason when the run failed
+    int errorCode = 0;      // and SQLite's extended result code of that failure
     qint64 added = 0;       // bills added
     qint64 present = 0;     // bills already there for the same account and student
     // Codes under which a bill of another account or student was found, in the order met; the
@@ -91,7 +92,7 @@ struct BillGenerationResult {
 };
 
 // The message to show after a run, one line per kind of problem with the first few codes; empty
-// when the run raised everything it could.
+// when the run raised everything it could. A run that failed is told with its cause.
 QString BillGenerationMessage(const BillGenerationResult& result);
 
 // The bill list's "Refresh" runs TautkanTagihan, reloads the list, and shows

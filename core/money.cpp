@@ -1,12 +1,22 @@
 #include "core/money.h"
 
 namespace core {
+namespace {
+
+// Blanks people and spreadsheets put between groups of digits: the plain blank, and the no-break
+// and narrow no-break spaces that spreadsheets write as thousands separators and some keyboards
+// type.
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+}  // namespace
 
 MoneyReading ReadMoney(const QString& text) {
     MoneyReading reading;
     bool anyDigit = false;
     for (const QChar c : text) {
-        if (c == QLatin1Char(' ')) continue;
+        if (isBlank(c)) continue;
         // Only ASCII digits: QChar::isDigit would take digits of other scripts, which
         // toLongLong does not read.
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) {

@@ -1,6 +1,6 @@
 #pragma once
 // Money as it is typed or imported: whole rupiah in plain digits. Blanks between the digits are
-// dropped (people type "150 000"); anything else (a sign, a point or comma, letters, "Rp") makes
+// dropped (people type "150 000", spreadsheets write a no-break space between the groups); anything else (a sign, a point or comma, letters, "Rp") makes
 // the text no amount, since bills and cash rows take the amount as it is stored and an amount
 // read the old way ("150.000" as 150) is collected and recorded wrongly. An amount has at most
 // kMoneyMaxDigits digits, so that no total of a payment, a bill run or a report can come near the

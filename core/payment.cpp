@@ -2,6 +2,7 @@
 
 #include "core/money.h"
 #include "core/text_functions.h"
+#include "core/write_failure.h"
 #include "platform/clock/clock.h"
 
 namespace core {
@@ -11,6 +12,7 @@ namespace {
 constexpr auto kBillAlreadyPaid = "Tagihan %1 sudah lunas, transaksi tidak disimpan";
 constexpr auto kBillMissing = "Tagihan %1 tidak ditemukan, transaksi tidak disimpan";
 constexpr auto kCashExists = "Kas dengan kode %1 sudah ada, transaksi tidak disimpan";
+// A statement about this bill the database refused though it could write (a constraint).
 constexpr auto kBillNotSaved = "Tagihan %1 gagal disimpan, transaksi tidak disimpan";
 constexpr auto kBillOfAnotherStudent =
     "Tagihan %1 bukan tagihan siswa %2, transaksi tidak disimpan";
@@ -54,15 +56,22 @@ std::optional<std::vector<StudentRecord>> studentsOf(db::Query query) {
     return students;
 }
 
+// Why a statement failed, in the user's words with the database's after them.
+QString failureOf(const db::Query& query) {
+    return DatabaseFailureReason(query.ErrorCode(), query.Error());
+}
+
 template <class Record, class Read>
 Lookup<Record> lookUp(const db::Connection& connection, const char* sql, const QString& code,
                       Read read) {
     db::Query query = connection.Prepare(QString::fromLatin1(sql), {TrimBlanks(code)});
     Lookup<Record> result;
-    if (query.Next())
+    if (query.Next()) {
         result.record = read(query);
-    else
-        result.failed = !query.Error().isEmpty() || !query.IsValid();
+    } else if (!query.Error().isEmpty() || !query.IsValid()) {
+        result.failed = true;
+        result.failure = failureOf(query);
+    }
     return result;
 }
 
@@ -80,6 +89,22 @@ PaymentResult stoppedAt(const QString& bill, const QString& message) {
 
 PaymentResult stoppedAt(const QString& bill, const char* message) {
     return stoppedAt(bill, QString::fromLatin1(message).arg(bill));
+}
+
+// The database itself failed (full, held by another desk, read-only, replaced, damaged): no bill
+// is to blame, and the cause is told.
+PaymentResult databaseFailed(const QString& cause) {
+    return refused(PaymentFailedMessage(cause));
+}
+PaymentResult databaseFailed(const db::Connection& connection) {
+    return databaseFailed(WriteFailure::Of(connection).reason);
+}
+
+// A write about one bill that failed: a constraint refused this bill's row, anything else is the
+// database's own failure.
+PaymentResult writeFailed(const QString& bill, const db::Query& write) {
+    if (db::IsConstraintError(write.ErrorCode())) return stoppedAt(bill, kBillNotSaved);
+    return databaseFailed(failureOf(write));
 }
 
 }  // namespace
@@ -121,7 +146,7 @@ bool IsPaidStatus(const QString& status) {
 }
 
 std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
-                                             const QString& studentCode) {
+                                             const QString& studentCode, QString* failure) {
     db::Query query = connection.Prepare(
         QStringLiteral("SELECT * FROM TrsTagihan WHERE SiswaKode = ? ORDER BY Kode"),
         {TrimBlanks(studentCode)});
@@ -130,7 +155,10 @@ std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
         BillRecord bill = billOf(query);
         (IsPaidStatus(bill.status) ? bills.paid : bills.unpaid).push_back(std::move(bill));
     }
-    if (!query.IsValid() || !query.Error().isEmpty()) return std::nullopt;
+    if (!query.IsValid() || !query.Error().isEmpty()) {
+        if (failure) *failure = failureOf(query);
+        return std::nullopt;
+    }
     return bills;
 }
 
@@ -155,6 +183,14 @@ PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString
     return totals;
 }
 
+QString PaymentFailedMessage(const QString& cause) {
+    const QString message = QString::fromLatin1(kSaveFailed);
+    if (cause.isEmpty()) return message;
+    const qsizetype secondLine = message.indexOf(QLatin1String("\r\n")) + 2;
+    return message.left(secondLine) + QStringLiteral("    Sebab: %1   \r\n").arg(cause) +
+           message.mid(secondLine);
+}
+
 bool SameStudent(const QString& billStudentCode, const QString& studentCode) {
     return TrimBlanks(billStudentCode).compare(TrimBlanks(studentCode), Qt::CaseInsensitive) == 0;
 }
@@ -175,14 +211,14 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
     const QDateTime now = platform::Now();
     // Waits for another desk's save (the connection's busy timeout) before anything is written.
     db::Transaction transaction(connection);
-    if (!transaction.IsActive()) return refused(QString::fromLatin1(kSaveFailed));
+    if (!transaction.IsActive()) return databaseFailed(connection);
     db::Query markPaid = connection.Prepare(QString::fromLatin1(kMarkPaid));
     db::Query addCash = connection.Prepare(QString::fromLatin1(kAddCash));
     for (const PaymentLine& line : request.lines) {
         const QString code = TrimBlanks(line.kode);
         // Read again inside the transaction: what the desk showed may have changed since.
         const Lookup<BillRecord> found = FindBill(connection, code);
-        if (found.failed) return stoppedAt(code, kBillNotSaved);
+        if (found.failed) return databaseFailed(found.failure);
         if (!found.record) return stoppedAt(code, kBillMissing);
         const BillRecord& bill = *found.record;
         if (IsPaidStatus(bill.status)) return stoppedAt(code, kBillAlreadyPaid);
@@ -197,20 +233,22 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
         // amount another desk changed since the bill entered the grid would make the two differ.
         if (stored.digits != ReadMoney(line.jumlah).digits)
             return stoppedAt(code, QString::fromLatin1(kBillAmountChanged).arg(code, stored.digits));
-        if (!markPaid.Rebind({now, code}) || !markPaid.Exec() || connection.ChangedRows() != 1)
-            return stoppedAt(code, kBillNotSaved);
+        if (!markPaid.Rebind({now, code}) || !markPaid.Exec()) return writeFailed(code, markPaid);
+        if (connection.ChangedRows() != 1) return stoppedAt(code, kBillNotSaved);
         if (!addCash.Rebind({now.date(), now, request.studentCode, request.studentName, code,
                              line.nama, line.jumlah, line.jumlah, line.akunKode, line.akunNama,
                              request.schoolYear}) ||
             !addCash.Exec()) {
-            const bool taken =
+            if (db::IsKeyTakenError(addCash.ErrorCode()) &&
                 connection
-                    .Scalar(QStringLiteral("SELECT count(*) FROM TrsKas WHERE Kode = ?"), {code})
-                    .toInt() > 0;
-            return stoppedAt(code, taken ? kCashExists : kBillNotSaved);
+                        .Scalar(QStringLiteral("SELECT count(*) FROM TrsKas WHERE Kode = ?"),
+                                {code})
+                        .toInt() > 0)
+                return stoppedAt(code, kCashExists);
+            return writeFailed(code, addCash);
         }
     }
-    if (!transaction.Commit()) return refused(QString::fromLatin1(kSaveFailed));
+    if (!transaction.Commit()) return databaseFailed(connection);
     return {true, false, QString::fromLatin1(kPaymentSaved), {}};
 }
 

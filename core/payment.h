@@ -13,12 +13,13 @@
 
 namespace core {
 
-// The result of looking one record up: not found, found, or the database could not be read (the
-// caller then keeps what it shows).
+// The result of looking one record up: not found, found, or the database could not be read, which
+// is no answer about the record and must not be shown as "not found".
 template <class Record>
 struct Lookup {
     bool failed = false;
     std::optional<Record> record;
+    QString failure;  // when failed: why, in the user's words (DatabaseFailureReason)
 };
 
 struct StudentRecord {
@@ -48,13 +49,15 @@ QString CleanStudentSearch(const QString& text);
 bool IsPaidStatus(const QString& status);
 
 // A student's bills in two blocks, each ordered by code: first those not paid (any status but
-// "Lunas", and a bill without a status), then the paid ones. The student code is trimmed.
+// "Lunas", and a bill without a status), then the paid ones. The student code is trimmed. None
+// when the bills cannot be read; `failure`, when given, then says why in the user's words.
 struct StudentBills {
     std::vector<BillRecord> unpaid;
     std::vector<BillRecord> paid;
 };
 std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
-                                             const QString& studentCode);
+                                             const QString& studentCode,
+                                             QString* failure = nullptr);
 
 // The sums the desk shows for its grid and the amount paid. With no grid row every text is empty.
 struct PaymentTotals {
@@ -93,7 +96,10 @@ struct PaymentResult {
     // the cashier must see.
     bool inputIncomplete = false;
     QString message;
-    QString failedBill;  // the bill the save stopped at, when it stopped at one
+    // The bill the save stopped at, when it stopped at one: gone, paid, moved or changed
+    // meanwhile. Empty when the database itself failed (full, held, read-only, replaced, damaged):
+    // then no bill is to blame and the message names the cause instead.
+    QString failedBill;
 };
 
 inline constexpr auto kNeedStudent = "Isikan data siswa";
@@ -104,14 +110,18 @@ inline constexpr auto kPaymentSaved = "Transaksi berhasil disimpan";
 inline constexpr auto kSaveFailed =
     "    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
     "    Silakan coba lagi dengan menekan SIMPAN.   ";
+// kSaveFailed with the cause of a failure of the database itself between its two lines; without a
+// cause, kSaveFailed as it is.
+QString PaymentFailedMessage(const QString& cause);
 
 // Checks the request as the desk shows it (the amount paid by the money rule), then in one
 // transaction marks every bill paid and writes its cash entry keyed by the bill code. Inside the
 // transaction each bill is read again and taken only while it is unpaid, belongs to the request's
 // student and its stored amount follows the money rule, so a grid carried over to another student,
 // or a bill changed meanwhile at another desk, is not paid. Any failure leaves the database as it
-// was and names the bill it stopped at. A second desk's save is waited for (the connection's busy
-// timeout); one that holds the file longer fails the save with kSaveFailed.
+// was and names the bill it stopped at, or, when the database itself failed, the cause. A second
+// desk's save is waited for (the connection's busy timeout); one that holds the file longer fails
+// the save with PaymentFailedMessage naming the file held.
 PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& request);
 
 }  // namespace core

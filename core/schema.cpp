@@ -173,6 +173,52 @@ bool rebuildWithKey(db::Connection& connection, const QString& table,
     return done;
 }
 
+// Replaces the bills' rows of sqlite_stat1 with the figures of SchemaIndexes() in one transaction,
+// unless the file holds them already. Returns false when they could not be written.
+bool setPlannerStatistics(db::Connection& connection) {
+    // The key's own index counts too: without its row the planner would not know the table's size.
+    const QString keyIndex = QStringLiteral("sqlite_autoindex_TrsTagihan_1");
+    std::vector<std::pair<QString, QString>> rows = {{keyIndex, QStringLiteral("400000 1")}};
+    for (const IndexDefinition& index : SchemaIndexes())
+        if (index.table == QLatin1String("TrsTagihan") && !index.statistics.isEmpty())
+            rows.push_back({index.name, index.statistics});
+
+    // Only the indexes the file has: a table whose key is still a plain column has no key index.
+    const auto present = [&](const QString& index) {
+        return connection
+                   .Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                          "AND name = ? AND tbl_name = 'TrsTagihan' COLLATE NOCASE"),
+                           {index})
+                   .toInt() > 0;
+    };
+    std::erase_if(rows, [&](const auto& row) { return !present(row.first); });
+
+    // Nothing is written when the file holds these rows already, and no others for the table.
+    if (connection.TableExists(QStringLiteral("sqlite_stat1"))) {
+        QStringList stored, wanted;
+        db::Query query = connection.Prepare(QStringLiteral(
+            "SELECT idx, stat FROM sqlite_stat1 WHERE tbl = 'TrsTagihan' ORDER BY idx"));
+        while (query.Next()) stored << query.Text(0) + QLatin1Char('=') + query.Text(1);
+        for (const auto& [index, statistics] : rows) wanted << index + QLatin1Char('=') + statistics;
+        wanted.sort();
+        if (query.Error().isEmpty() && stored == wanted) return true;
+    }
+
+    db::Transaction transaction(connection);
+    // Analysing the schema table alone makes sqlite_stat1 when it is missing, reading no table.
+    bool done = transaction.IsActive() &&
+                connection.Execute(QStringLiteral("ANALYZE sqlite_master")) &&
+                connection.Execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl = 'TrsTagihan'"));
+    for (const auto& [index, statistics] : rows)
+        done = done && connection.Execute(
+                           QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES "
+                                          "('TrsTagihan', ?, ?)"),
+                           {index, statistics});
+    done = done && transaction.Commit();
+    // The statistics are read with the schema: the connection reads them again now.
+    return done && connection.Execute(QStringLiteral("ANALYZE sqlite_master"));
+}
+
 }  // namespace
 
 const QStringList& CreateTableStatements() {
@@ -202,14 +248,46 @@ const QStringList& AddColumnStatements() {
     return statements;
 }
 
-const QStringList& CreateIndexStatements() {
-    static const QStringList statements = {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TrsTagihan_SiswaKode_Status_Tanggal ON "
-                       "TrsTagihan (SiswaKode, Status, Tanggal)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS TrsKas_Tanggal ON TrsKas (Tanggal)"),
+const std::vector<IndexDefinition>& SchemaIndexes() {
+    // The average rows per value are those of a big school (2,000 students in 40 classes, ten fee
+    // accounts, three school years, 400,000 bills): what tells the planner that a student's
+    // bills are few and a school year's many, so that of two filters it reads the narrower.
+    static const std::vector<IndexDefinition> indexes = {
+        // The payment desk lists a student's bills, unpaid first.
+        {QStringLiteral("TrsTagihan_SiswaKode_Status_Tanggal"), QStringLiteral("TrsTagihan"),
+         QStringLiteral("SiswaKode, Status, Tanggal"), QStringLiteral("400000 200 100 12")},
+        // Each of the bill list's filters, followed by the list's order: the rows one filter
+        // selects are read in order from the index alone.
+        {QStringLiteral("TrsTagihan_Kelas_Kode"), QStringLiteral("TrsTagihan"),
+         QStringLiteral("Kelas, Kode"), QStringLiteral("400000 10000 1")},
+        {QStringLiteral("TrsTagihan_AkunKode_Kode"), QStringLiteral("TrsTagihan"),
+         QStringLiteral("AkunKode, Kode"), QStringLiteral("400000 40000 1")},
+        {QStringLiteral("TrsTagihan_Kategori_Kode"), QStringLiteral("TrsTagihan"),
+         QStringLiteral("Kategori, Kode"), QStringLiteral("400000 200000 1")},
+        {QStringLiteral("TrsTagihan_Status_Kode"), QStringLiteral("TrsTagihan"),
+         QStringLiteral("Status, Kode"), QStringLiteral("400000 200000 1")},
+        {QStringLiteral("TrsTagihan_TA_Kode"), QStringLiteral("TrsTagihan"),
+         QStringLiteral("TA, Kode"), QStringLiteral("400000 133334 1")},
+        // The bill import's second mode finds a bill by name, once a row.
+        {QStringLiteral("TrsTagihan_Nama"), QStringLiteral("TrsTagihan"), QStringLiteral("Nama"),
+         QStringLiteral("400000 1")},
+        // The cash journal by date.
+        {QStringLiteral("TrsKas_Tanggal"), QStringLiteral("TrsKas"), QStringLiteral("Tanggal"), {}},
         // The student import's second mode finds a student by name, once a row.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS MasterSiswa_Nama ON MasterSiswa (Nama)"),
+        {QStringLiteral("MasterSiswa_Nama"), QStringLiteral("MasterSiswa"), QStringLiteral("Nama"),
+         {}},
     };
+    return indexes;
+}
+
+const QStringList& CreateIndexStatements() {
+    static const QStringList statements = [] {
+        QStringList result;
+        for (const IndexDefinition& index : SchemaIndexes())
+            result << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(index.name, index.table, index.columns);
+        return result;
+    }();
     return statements;
 }
 
@@ -283,8 +361,11 @@ void AddTableColumns() {
                      qUtf8Printable(repair.table), repair.rowsWithoutCode, repair.rowsSharingCode,
                      repair.obstacle.isEmpty() ? "" : ", ", qUtf8Printable(repair.obstacle));
         }
-        runIgnoringFailures(CreateIndexStatements());
     });
+    // Each index is a step of its own, committed alone: on a big file a step takes a second or
+    // so, and a start stopped halfway keeps the indexes made and makes the rest next time.
+    runIgnoringFailures(CreateIndexStatements());
+    setPlannerStatistics(Conn);
 }
 
 }  // namespace core

@@ -28,16 +28,31 @@ struct TableColumns {
 const QStringList& CreateTableStatements();
 // The add-column statements, in the order they run.
 const QStringList& AddColumnStatements();
-// The indexes the payment desk and the lists search by, each made only when missing: a student's
-// bills by status and date (the desk lists them unpaid first), the cash journal by date. Making
-// an index changes no row.
+// An index the program reads a table through.
+struct IndexDefinition {
+    QString name;
+    QString table;
+    QString columns;     // as the create statement lists them
+    QString statistics;  // what the planner is told of it (sqlite_stat1's form); empty: nothing
+};
+
+// The indexes the lists, their filters, the imports and the payment desk read through: a
+// student's bills by status and date (the desk lists them unpaid first); the bills by each
+// filter of the bill list followed by their code, and by name; the cash journal by date; the
+// students by name. Making an index changes no row.
+const std::vector<IndexDefinition>& SchemaIndexes();
+// Their create statements, in order, each made only when missing.
 const QStringList& CreateIndexStatements();
 // The tables and columns those statements give, in schema order (each table once).
 std::vector<TableColumns> SchemaTables();
 
 // Both open the connection anew and run their statements in one transaction, skipping every
 // failure. AddTableColumns then gives Kode its key where it is missing (GiveTablesTheirKey; a
-// table it must leave is named in a warning) and makes the indexes.
+// table it must leave is named in a warning), and after that transaction makes each missing
+// index in a step of its own (seconds on a big file, once) and tells SQLite's planner what the
+// bills' indexes select (sqlite_stat1), as SchemaIndexes() gives it: statistics gathered on a new
+// or small file would soon be stale, and a planner without any takes a school year for as narrow
+// as a student. Those rows are written only when the file does not hold them already.
 void CreateTables();
 void AddTableColumns();
 

@@ -11,7 +11,9 @@
 namespace forms {
 
 QString NewWorkbookPath(const QString& name) {
-    const QDir folder(platform::Desktop().DocumentsFolder());
+    const QString documents = platform::Desktop().DocumentsFolder();
+    if (documents.isEmpty()) return {};  // a relative path would land wherever the program runs
+    const QDir folder(documents);
     QString stem = name + QLatin1Char(' ') +
                    platform::Now().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     stem.replace(QLatin1Char('/'), QLatin1Char('-'));
@@ -23,6 +25,11 @@ QString NewWorkbookPath(const QString& name) {
 
 QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
                               const QString& messageTitle) {
+    if (path.isEmpty()) {
+        platform::ShowMessage(QString::fromLatin1(kNoDocumentsFolder), messageTitle,
+                              platform::MessageIcon::Exclamation);
+        return {};
+    }
     const QString shown = QDir::toNativeSeparators(path);
     if (!writer.Finish()) {
         platform::ShowMessage(QStringLiteral("File Excel tidak bisa dibuat di:\r\n") + shown,

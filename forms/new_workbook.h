@@ -10,13 +10,18 @@ class TextSheetWriter;
 
 namespace forms {
 
+// What FinishAndOpenWorkbook says when the user has no documents folder to write into.
+inline constexpr auto kNoDocumentsFolder =
+    "File Excel tidak bisa dibuat, folder dokumen pengguna tidak ditemukan   ";
+
 // A path in the documents folder for a new workbook named after `name` and the clock's time,
 // "Siswa 2024-03-15 14.05.09.xlsx"; a file of that name already there gets " (2)", " (3)" ...
+// Empty when the user has no documents folder.
 QString NewWorkbookPath(const QString& name);
 
 // Writes the workbook to `path` and opens it. Returns the status-line text that says where the
 // file is, or an empty text when it could not be written (a message, titled `messageTitle`, has
-// said so). When no program opens it a message says where the file is.
+// said so; an empty path is a user without a documents folder). When no program opens it a message says where the file is.
 QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
                               const QString& messageTitle);
 

@@ -84,6 +84,11 @@ QComboBox* comboBox(QWidget* panel, const QRect& twips, const QStringList& items
     return box;
 }
 
+// The status line's words for a look-up the database could not answer; empty when it answered.
+QString unreadableText(const char* text, bool failed, const QString& failure) {
+    return failed ? QString::fromLatin1(text).arg(failure) : QString();
+}
+
 void unloadPickers() {
     CcPembayaranSiswa::Unload();
     CcPembayaranTagihan::Unload();
@@ -202,7 +207,7 @@ CcPembayaran::CcPembayaran() {
         connect(b, &controls::GlossButton::Click, this, [this] {
             if (!infoUntilNextAction_) return;
             infoUntilNextAction_ = false;
-            LblInfo->hide();
+            HideInfo();
         });
     connect(TxtSiswaKode, &QLineEdit::textChanged, this, [this] {
         TampilkanSiswa();
@@ -226,7 +231,7 @@ CcPembayaran::CcPembayaran() {
     connect(CmdCetak, &controls::GlossButton::Click, this, &CcPembayaran::CmdCetak_Click);
     connect(TimerInfo, &forms::WindowTimer::Timer, this, [this] {
         TimerInfo->SetEnabled(false);
-        if (!infoUntilNextAction_) LblInfo->hide();
+        if (!infoUntilNextAction_) HideInfo();
     });
 }
 
@@ -250,7 +255,10 @@ void CcPembayaran::Header() {
 
 void CcPembayaran::TampilkanSiswa() {
     const auto found = core::FindStudent(core::Conn, TxtSiswaKode->text());
-    if (found.failed) return;
+    // Unread is not "not found": the fields are emptied as for no student, so that no other
+    // student's name stands beside this code, and the status line says why.
+    SetUnreadable(studentUnreadable_,
+                  unreadableText(kStudentUnreadable, found.failed, found.failure));
     shownStudent_ = found.record;
     if (const auto& student = found.record) {
         // The grid holds one student's bills: another student starts it afresh.
@@ -271,9 +279,12 @@ void CcPembayaran::TampilkanSiswa() {
 }
 
 void CcPembayaran::IsiLV0() {
-    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text());
-    if (!bills) return;
+    QString failure;
+    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure);
     LV0->clear();
+    SetUnreadable(studentBillsUnreadable_,
+                  unreadableText(kStudentBillsUnreadable, !bills, failure));
+    if (!bills) return;
     for (const auto* block : {&bills->unpaid, &bills->paid}) {
         int number = 0;
         for (const core::BillRecord& b : *block)
@@ -284,7 +295,8 @@ void CcPembayaran::IsiLV0() {
 
 void CcPembayaran::TampilkanTagihan() {
     const auto found = core::FindBill(core::Conn, TxtTagihanKode->text());
-    if (found.failed) return;
+    // As for the student: the fields of another bill never stand beside this code.
+    SetUnreadable(billUnreadable_, unreadableText(kBillUnreadable, found.failed, found.failure));
     shownBill_ = found.record;
     if (const auto& bill = found.record) {
         TxtTagihanNama->setText(bill->nama);
@@ -306,6 +318,11 @@ void CcPembayaran::CmdTagihanInsert_Click() {
     // The grid takes only the looked-up student's bills, so without one it takes none.
     if (!shownStudent_) {
         Info(QString::fromLatin1(core::kNeedStudent));
+        return;
+    }
+    // Which of the student's bills are owed is not known until they can be read.
+    if (!studentBillsUnreadable_.isEmpty()) {
+        Info(studentBillsUnreadable_);
         return;
     }
     const core::BillRecord& bill = *shownBill_;
@@ -390,6 +407,36 @@ void CcPembayaran::ShowInfo(const QString& text) {
     }
     LblInfo->show();
     LblInfo->raise();
+}
+
+void CcPembayaran::HideInfo() {
+    const QString unreadable = Unreadable();
+    if (unreadable.isEmpty())
+        LblInfo->hide();
+    else
+        ShowInfo(unreadable);
+}
+
+QString CcPembayaran::Unreadable() const {
+    QStringList texts;
+    for (const QString* text : {&studentUnreadable_, &studentBillsUnreadable_, &billUnreadable_})
+        if (!text->isEmpty()) texts << *text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+void CcPembayaran::SetUnreadable(QString& what, const QString& text) {
+    if (what == text) return;
+    const QString shownBefore = Unreadable();
+    what = text;
+    const QString unreadable = Unreadable();
+    if (!unreadable.isEmpty()) {
+        // Stays until a look-up reads again; a message that comes and goes returns to it.
+        ShowInfo(unreadable);
+        infoUntilNextAction_ = false;
+        TimerInfo->SetEnabled(false);
+    } else if (!LblInfo->isHidden() && LblInfo->text() == shownBefore) {
+        LblInfo->hide();
+    }
 }
 
 void CcPembayaran::SetEntryLocked(bool locked) {
@@ -502,7 +549,10 @@ void CcPembayaran::CetakKECIL() {
             InfoUntilNextAction(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PdfFailed:
-            InfoUntilNextAction(QString::fromLatin1(kReceiptNotSaved) + outcome.target);
+            // No target: the user has no documents folder to save it in.
+            InfoUntilNextAction(outcome.target.isEmpty()
+                                    ? QString::fromLatin1(kReceiptNoFolder)
+                                    : QString::fromLatin1(kReceiptNotSaved) + outcome.target);
             break;
         case platform::PrintOutcome::Kind::PrinterFailed:
             InfoUntilNextAction(QString::fromLatin1(kReceiptNotPrinted) + outcome.target);

@@ -31,6 +31,8 @@ inline constexpr auto kBillInGridAlready = "Tagihan ini sudah ada di daftar pemb
 inline constexpr auto kBillPaidAlready = "Tagihan ini sudah lunas";
 inline constexpr auto kReceiptSavedAt = "Tidak ada printer, struk disimpan di ";
 inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
+inline constexpr auto kReceiptNoFolder =
+    "Tidak ada printer, struk tidak bisa disimpan: folder dokumen pengguna tidak ditemukan";
 inline constexpr auto kReceiptNotPrinted = "Struk gagal dicetak, periksa printer ";
 
 // Message boxes of "MASUKKAN": a bill whose stored amount is no amount by the money rule (the
@@ -40,6 +42,14 @@ inline constexpr auto kBillAmountRefused =
     "    Tagihan %1 tidak bisa dimasukkan, jumlahnya tertulis \"%2\".   \r\n"
     "    Jumlah tagihan harus angka saja, tanpa titik, koma atau Rp, paling banyak %3 angka.   \r\n"
     "    Perbaiki jumlahnya di DAFTAR TAGIHAN, lalu masukkan lagi.   ";
+// Status-line texts of a look-up the database could not answer (the cause follows "Sebab:"): it
+// is no "not found", and an unread list is never shown as an empty one. The text stays on the
+// status line, under the messages that come and go, until a look-up reads again.
+inline constexpr auto kStudentUnreadable = "Data siswa tidak bisa dibaca. Sebab: %1";
+inline constexpr auto kStudentBillsUnreadable =
+    "Daftar tagihan siswa tidak bisa dibaca, belum ada tagihan yang bisa dimasukkan. Sebab: %1";
+inline constexpr auto kBillUnreadable = "Data tagihan tidak bisa dibaca. Sebab: %1";
+
 inline constexpr auto kBillOfAnotherStudent =
     "    Tagihan %1 bukan tagihan siswa %2 (%3).   \r\n"
     "    Yang bisa dimasukkan hanya tagihan siswa yang sedang dibayar.   ";
@@ -120,6 +130,12 @@ private:
     void Load();
     void SetEntryLocked(bool locked);
     void ShowInfo(const QString& text);
+    // Hides the status line, or shows what could not be read while that stands.
+    void HideInfo();
+    // Sets what one look-up could not read (empty: it read), and shows every such text on the
+    // status line, or hides the line once none is left.
+    void SetUnreadable(QString& what, const QString& text);
+    QString Unreadable() const;
     void EmptyGrid();
 
     QColor backColor_;
@@ -132,6 +148,11 @@ private:
     std::optional<core::BillRecord> shownBill_;
     // The code of the student whose bills the grid holds; empty with the grid.
     QString gridStudent_;
+    // What the last look-up of each kind could not read, as the status line tells it; empty when
+    // it read. While the student's bills cannot be read, MASUKKAN takes no bill.
+    QString studentUnreadable_;
+    QString studentBillsUnreadable_;
+    QString billUnreadable_;
 };
 
 }  // namespace payments

@@ -18,6 +18,7 @@
 #include "platform/process/process.h"
 #include "resources/pictures.h"
 #include "shell/backup_programs.h"
+#include "forms/busy.h"
 #include "forms/design.h"
 #include "shell/frm_muka.h"
 #include "shell/frm_utama.h"
@@ -109,6 +110,8 @@ void FrmLogin::Load() {
     forms::IgnoringFailures([] { core::CheckRegionalSettings(); });
     core::OpenConnection();
     forms::IgnoringFailures([this] { TampilkanUserName(); });
+    // The first start of a new version on a big file makes its indexes: seconds, once.
+    forms::WaitCursor wait;
     core::CreateTables();
     core::AddTableColumns();
 }

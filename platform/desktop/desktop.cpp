@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -49,12 +51,33 @@ std::unique_ptr<DesktopHost> SetDesktopHost(std::unique_ptr<DesktopHost> replace
     return std::exchange(host(), std::move(replacement));
 }
 
+namespace {
+
+// The user's home folder: HOME, else the account's own from the password database. Qt answers
+// "/" when HOME is not set, and a program started without it (by a service or a scheduler) would
+// then write the user's files into the root of the disk.
+QString homeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QFileInfo(home).isDir()) return home;
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_dir) {
+        const QString own = QFile::decodeName(account->pw_dir);
+        if (!own.isEmpty() && own != QDir::rootPath() && QFileInfo(own).isDir()) return own;
+    }
+    return {};
+}
+
+}  // namespace
+
 QString UserDocumentsFolder() {
+    const QString home = homeFolder();
+    if (home.isEmpty()) return {};
+    // Qt's documents folder is read from HOME; without it, it would lie under "/".
+    if (qEnvironmentVariable("HOME") != home) return home;
     // Qt names ~/Documents even when the user has no such folder; a folder that is not there is
     // no place to write into.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
-    return QDir::homePath();
+    return home;
 }
 
 }  // namespace platform

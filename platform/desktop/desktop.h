@@ -12,7 +12,7 @@ namespace platform {
 class DesktopHost {
 public:
     virtual ~DesktopHost() = default;
-    // The folder new workbooks are written into.
+    // The folder new workbooks are written into; empty when the user has none.
     virtual QString DocumentsFolder() const = 0;
     // Opens the file with the desktop's program for it. When no program opens it, `noProgram`
     // is called: at once, or later from the event loop when the desktop says so only then.
@@ -23,7 +23,8 @@ DesktopHost& Desktop();
 // Installs a host; returns the one it replaces. Null puts the real one back.
 std::unique_ptr<DesktopHost> SetDesktopHost(std::unique_ptr<DesktopHost> host);
 
-// The real rule: the XDG documents folder when it exists, else the home folder.
+// The real rule: the XDG documents folder when it exists, else the home folder (HOME, else the
+// account's home); empty when there is no home folder at all.
 QString UserDocumentsFolder();
 
 }  // namespace platform

@@ -62,7 +62,10 @@ PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setDocName(jobName);
-    const QString path = freeFileName(Desktop().DocumentsFolder(), pdfBaseName);
+    const QString folder = Desktop().DocumentsFolder();
+    // No documents folder: a relative name would land wherever the program was started.
+    if (folder.isEmpty()) return {PrintOutcome::Kind::PdfFailed, QString()};
+    const QString path = freeFileName(folder, pdfBaseName);
     pdf.setOutputFileName(path);
     const bool written = paintOn(pdf, paint) && QFileInfo(path).size() > 0;
     return {written ? PrintOutcome::Kind::SavedAsPdf : PrintOutcome::Kind::PdfFailed, path};

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QTest>
+#include <cstdio>
 
 #include "bills/bb_tagihan.h"
 #include "bills/bb_tagihan_import.h"
@@ -249,9 +251,36 @@ TEST_F(BillListTest, ARefreshThatFailsAddsNothingSaysSoAndStillFillsTheList) {
     list->CmdTautkanTagihan()->Click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan"));
+              QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan\n"
+                             "Sebab: no such table: MasterSiswa"));
     EXPECT_EQ(Stored().size(), 5);
     EXPECT_EQ(column(*list, 1).size(), 4);
+}
+
+// A backup put back by hand while the list stands open: Refresh raises the bills of the file now
+// at the path, into it, and tells nothing of the file put aside.
+TEST_F(BillListTest, RefreshAfterTheFileWasReplacedUnderTheOpenListRaisesTheNewFilesBills) {
+    const QString backup = process.file(QStringLiteral("cadangan.db"));
+    ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
+    testing_support::RunOn(backup,
+                           QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Kelas, AkunKode, "
+                                          "AkunNama, Jumlah, Kategori, TA) VALUES ('F1', '7A', "
+                                          "'A01', 'UANG BUKU', '750', 'Perbulan', '2020/2021')"));
+    // Only the file put aside has a fee account without an amount.
+    AddFeeAccount("F9", "7A", "C03", QVariant(), "Pertahun", "2020/2021");
+    BbTagihan* list = OpenFilled();
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+
+    list->CmdTautkanTagihan()->Click();
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
+    const db::Connection now = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE AkunKode = 'A01' "
+                                        "AND SiswaKode = 'S15'"))
+                  .toInt(),
+              12);
+    EXPECT_EQ(column(*list, 1).size(), 4 + 10);
 }
 
 TEST_F(BillListTest, ExportWritesTheFilteredBillsAndReadsBackCellByCell) {

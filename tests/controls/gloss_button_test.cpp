@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,31 @@ TEST_F(GlossButtonTest, AnEnterReleaseClicksOnlyAfterItsPressOnTheButton) {
             }
         }
         EXPECT_EQ(log.events, c.events) << c.what;
+    }
+}
+
+// A press whose button was disabled before its release is forgotten: a lone release after the
+// button is enabled again (the Enter that closed a message the click's work showed) clicks nothing.
+TEST_F(GlossButtonTest, APressMadeBeforeTheButtonWasDisabledNeverClicksIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> press, release;
+    } cases[] = {
+        {"Enter", [&] { host.Key(QEvent::KeyPress, Qt::Key_Return); },
+         [&] { host.Key(QEvent::KeyRelease, Qt::Key_Return); }},
+        {"the left mouse button", [&] { host.Press({5, 6}); }, [&] { host.Release({5, 6}); }},
+    };
+    for (const Case& c : cases) {
+        for (bool releasedWhileDisabled : {true, false}) {
+            log.events.clear();
+            c.press();
+            button.SetEnabled(false);
+            if (releasedWhileDisabled) c.release();
+            button.SetEnabled(true);
+            c.release();
+            EXPECT_FALSE(log.events.contains("Click"))
+                << c.what << (releasedWhileDisabled ? ", released while disabled" : ", disabled between");
+        }
     }
 }
 

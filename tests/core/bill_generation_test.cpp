@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
+#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/full_disk_vfs.h"
 
 using namespace testing_support;
 using core::BillGeneration;
@@ -546,16 +552,18 @@ TEST_F(BillGenerationTest, ARunThatFailsLeavesTheTableAsItWas) {
         const char* what;
         const char* breakIt;
         const char* mendIt;
+        const char* cause;  // the database's words, which no words of the user's precede
     } cases[] = {
         {"a bill refused by the database half-way",
          "CREATE TRIGGER refuse BEFORE INSERT ON TrsTagihan WHEN NEW.Kode = '202103B02S15' "
-         "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-         "DROP TRIGGER refuse"},
+         "BEGIN SELECT RAISE(ABORT, 'tolak'); END",
+         "DROP TRIGGER refuse", "tolak"},
         {"the students cannot be read", "ALTER TABLE MasterSiswa RENAME TO SiswaLama",
-         "ALTER TABLE SiswaLama RENAME TO MasterSiswa"},
+         "ALTER TABLE SiswaLama RENAME TO MasterSiswa", "no such table: MasterSiswa"},
         {"the fee accounts cannot be read",
          "ALTER TABLE MasterAkunTagihan RENAME TO AkunTagihanLama",
-         "ALTER TABLE AkunTagihanLama RENAME TO MasterAkunTagihan"},
+         "ALTER TABLE AkunTagihanLama RENAME TO MasterAkunTagihan",
+         "no such table: MasterAkunTagihan"},
     };
     addWorkedExample(QStringLiteral("Perbulan"));
     ASSERT_EQ(run().added, 12);
@@ -572,9 +580,10 @@ TEST_F(BillGenerationTest, ARunThatFailsLeavesTheTableAsItWas) {
         EXPECT_FALSE(failed.completed);
         EXPECT_FALSE(failed.error.isEmpty());
         EXPECT_EQ(failed.added, 0);
-        EXPECT_EQ(
-            core::BillGenerationMessage(failed),
-            QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan"));
+        EXPECT_EQ(core::BillGenerationMessage(failed),
+                  QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang "
+                                 "ditambahkan\nSebab: ") +
+                      QLatin1String(c.cause));
         EXPECT_EQ(bills(), before);
         ASSERT_TRUE(db_.Execute(QString::fromLatin1(c.mendIt))) << db_.LastError().toStdString();
     }
@@ -589,6 +598,96 @@ TEST_F(BillGenerationTest, WithoutAnOpenDatabaseTheRunFails) {
     const BillGenerationResult result = generation.TautkanTagihan();
     EXPECT_FALSE(result.completed);
     EXPECT_TRUE(result.HasProblems());
+    EXPECT_EQ(core::BillGenerationMessage(result),
+              QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan"
+                             "\nSebab: database tidak terbuka"));
+}
+
+// The database itself failing under a run: the message keeps its sentence and adds the cause in
+// the user's words, nothing is added, and once the trouble is gone the run raises every bill.
+TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
+    addWorkedExample(QStringLiteral("Perbulan"));
+    db_ = db::Connection();
+    const QString school = dir_.filePath(QStringLiteral("sekolah.db"));
+    struct Trouble {
+        QString path;
+        db::Connection run;  // the connection the run is given
+        db::Connection otherDesk;
+        std::unique_ptr<testing_support::FullDisk> disk;
+    };
+    struct Case {
+        const char* label;
+        std::function<void(Trouble&)> arrange;  // before the run's connection is opened
+        std::function<void(Trouble&)> after;    // with it open
+        QString cause;
+        std::function<void(Trouble&)> mend;  // none: the trouble stays
+    } cases[] = {
+        {"a full disk",
+         [](Trouble& t) { t.disk = std::make_unique<testing_support::FullDisk>(0); }, {},
+         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
+                        "full)"),
+         [](Trouble& t) { t.disk->SetFreeBytes(1 << 30); }},
+        {"a file that can only be read", {},
+         [](Trouble& t) { ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
+         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
+                        "readonly database)"),
+         [](Trouble& t) { ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA query_only = 0"))); }},
+        {"a lock another desk holds past the wait", {},
+         [](Trouble& t) {
+             ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+             t.otherDesk = OpenFile(t.path);
+             ASSERT_TRUE(t.otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+         },
+         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
+                        "(database is locked)"),
+         [](Trouble& t) { ASSERT_TRUE(t.otherDesk.Execute(QStringLiteral("ROLLBACK"))); }},
+        {"a file replaced at its path since it was opened", {},
+         [](Trouble& t) {
+             const QString backup = t.path + QStringLiteral(".cadangan");
+             ASSERT_TRUE(QFile::copy(t.path, backup));
+             ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                                   QFile::encodeName(t.path).constData()),
+                       0);
+         },
+         QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
+                        "ini lalu buka lagi (the database file was replaced or moved after it "
+                        "was opened)"),
+         {}},
+        {"a damaged student table",
+         [](Trouble& t) {
+             ASSERT_NE(testing_support::DamageTablePage(t.path, QStringLiteral("MasterSiswa"),
+                                                        testing_support::DamagedPage::Root),
+                       0);
+         },
+         {},
+         QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak (database disk "
+                        "image is malformed)"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        Trouble t{dir.filePath(QStringLiteral("tagihan.db")), {}, {}, {}};
+        ASSERT_TRUE(QFile::copy(school, t.path));
+        if (c.arrange) c.arrange(t);
+        t.run = OpenFile(t.path);
+        if (c.after) c.after(t);
+
+        const BillGenerationResult failed = BillGeneration(t.run).TautkanTagihan();
+        EXPECT_FALSE(failed.completed);
+        EXPECT_EQ(failed.added, 0);
+        EXPECT_EQ(core::BillGenerationMessage(failed),
+                  QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang "
+                                 "ditambahkan\nSebab: ") +
+                      c.cause);
+        const db::Connection now = OpenFile(t.path);
+        EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan")).toInt(), 0);
+        if (!c.mend) continue;
+        c.mend(t);
+        const BillGenerationResult mended = BillGeneration(t.run).TautkanTagihan();
+        EXPECT_TRUE(mended.completed) << mended.error.toStdString();
+        EXPECT_EQ(mended.added, 12);
+    }
 }
 
 TEST_F(BillGenerationTest, ProgressCountsEveryBillConsideredUpToTheTotal) {

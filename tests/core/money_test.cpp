@@ -18,6 +18,9 @@ TEST(Money, IsWholeRupiahInPlainDigitsOfAtMostTwelve) {
     } cases[] = {
         {"150000", MoneyFault::None, "150000"},
         {" 150 000 ", MoneyFault::None, "150000"},  // blanks are no part of the number
+        {"150\u00A0000", MoneyFault::None, "150000"},       // a spreadsheet's no-break space
+        {"1\u202F500\u202F000", MoneyFault::None, "1500000"},  // a narrow no-break space
+        {"\u00A0\u00A0", MoneyFault::Empty, ""},
         {"0150000", MoneyFault::None, "150000"},
         {"0", MoneyFault::None, "0"},
         {"000", MoneyFault::None, "0"},

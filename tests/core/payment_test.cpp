@@ -1,11 +1,16 @@
 // The payment desk's look-ups, sums and save, without any window.
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "core/money.h"
 #include "core/payment.h"
+#include "tests/support/damaged_file.h"
+#include "tests/support/full_disk_vfs.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/fixtures.h"
 
@@ -44,6 +49,10 @@ protected:
     db::Connection db;
     FixedClock clock_{kNow};
 };
+
+// What a damaged page of a table gives, as the user is told it.
+const QString kDamaged = QStringLiteral(
+    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
 
 QStringList codesOf(const std::vector<core::BillRecord>& bills) {
     QStringList codes;
@@ -124,6 +133,43 @@ TEST_F(PaymentData, ALookUpOnAClosedDatabaseFailsRatherThanFindingNothing) {
     EXPECT_TRUE(core::FindBill(closed, QStringLiteral("T1")).failed);
     EXPECT_FALSE(core::ListStudentBills(closed, QStringLiteral("12")).has_value());
     EXPECT_FALSE(core::FindBill(db, QStringLiteral("T1")).failed);
+}
+
+// A damaged table is no answer about the record: the look-up fails with its cause, never reads as
+// "not found" or as a student without bills.
+TEST_F(PaymentData, ALookUpInADamagedTableFailsWithItsCause) {
+    AddStudent(db, {QStringLiteral("12"), QStringLiteral("Ani")});
+    AddBill(db, {QStringLiteral("T1"), QStringLiteral("12")});
+    db = db::Connection();
+    struct Case {
+        const char* table;
+        std::function<QString(const db::Connection&)> lookUp;  // the failure told, or why not
+    } cases[] = {
+        {"MasterSiswa",
+         [](const db::Connection& c) {
+             const auto found = core::FindStudent(c, QStringLiteral("12"));
+             return found.failed ? found.failure : QStringLiteral("not failed");
+         }},
+        {"TrsTagihan",
+         [](const db::Connection& c) {
+             const auto found = core::FindBill(c, QStringLiteral("T1"));
+             return found.failed ? found.failure : QStringLiteral("not failed");
+         }},
+        {"TrsTagihan",
+         [](const db::Connection& c) {
+             QString failure = QStringLiteral("not told");
+             const auto bills = core::ListStudentBills(c, QStringLiteral("12"), &failure);
+             return bills ? QStringLiteral("not failed") : failure;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString copy = dir_.filePath(QStringLiteral("rusak.db"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path_, copy));
+        ASSERT_NE(DamageTablePage(copy, QLatin1String(c.table), DamagedPage::Root), 0);
+        EXPECT_EQ(c.lookUp(OpenFile(copy)), kDamaged);
+    }
 }
 
 TEST_F(PaymentData, TheStudentsBillsListTheUnpaidBlockFirstEachByCode) {
@@ -389,11 +435,6 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
              c.Execute(QStringLiteral("INSERT INTO TrsKas (Kode, Nama) VALUES ('T-08', 'Manual')"));
          },
          "T-08", "Kas dengan kode T-08 sudah ada, transaksi tidak disimpan"},
-        {"cash table missing",
-         [](db::Connection& c, PaymentRequest&) {
-             c.Execute(QStringLiteral("ALTER TABLE TrsKas RENAME TO TrsKasLama"));
-         },
-         "T-07", "Tagihan T-07 gagal disimpan, transaksi tidak disimpan"},
         // The grid is checked against the bills as they are inside the transaction.
         {"the bill moved to another student meanwhile", setBill("SiswaKode", "123"), "T-08",
          "Tagihan T-08 bukan tagihan siswa 12, transaksi tidak disimpan"},
@@ -443,7 +484,12 @@ TEST_F(PaymentSave, AFileHeldByAnotherDeskPastTheWaitFailsTheSaveAndARetrySaves)
     const auto failed = core::SavePayment(db, request());
     EXPECT_FALSE(failed.saved);
     EXPECT_FALSE(failed.inputIncomplete);
-    EXPECT_EQ(failed.message, QLatin1String(core::kSaveFailed));
+    EXPECT_TRUE(failed.failedBill.isEmpty());
+    EXPECT_EQ(failed.message,
+              QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+                             "    Sebab: database sedang dipakai komputer atau program lain, "
+                             "ulangi sebentar lagi (database is locked)   \r\n"
+                             "    Silakan coba lagi dengan menekan SIMPAN.   "));
     EXPECT_EQ(snapshot(), before);
 
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
@@ -457,5 +503,121 @@ TEST_F(PaymentSave, AClosedDatabaseRefusesTheSave) {
     EXPECT_FALSE(result.inputIncomplete);
     EXPECT_EQ(result.message,
               QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+                             "    Sebab: database tidak terbuka   \r\n"
                              "    Silakan coba lagi dengan menekan SIMPAN.   "));
+}
+
+// The database itself failing under the save: the cashier is told the cause, not that a bill
+// that is fine failed; nothing is written, and once the trouble is gone the same save goes
+// through.
+TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
+    struct Trouble {
+        QString path;
+        db::Connection desk;  // the connection the save runs on
+        db::Connection otherDesk;
+        std::unique_ptr<FullDisk> disk;
+    };
+    const auto replaceFile = [](Trouble& t) {
+        const QString backup = t.path + QStringLiteral(".cadangan");
+        ASSERT_TRUE(QFile::copy(t.path, backup));
+        ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                              QFile::encodeName(t.path).constData()),
+                  0);
+    };
+    struct Case {
+        const char* label;
+        std::function<void(Trouble&)> arrange;  // before the desk's connection is opened
+        std::function<void(Trouble&)> after;    // with it open
+        QString cause;
+        std::function<void(Trouble&)> mend;  // none: the trouble stays
+    } cases[] = {
+        {"a full disk", [](Trouble& t) { t.disk = std::make_unique<FullDisk>(0); }, {},
+         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
+                        "full)"),
+         [](Trouble& t) { t.disk->SetFreeBytes(1 << 30); }},
+        {"a file that can only be read", {},
+         [](Trouble& t) { ASSERT_TRUE(t.desk.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
+         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
+                        "readonly database)"),
+         [](Trouble& t) { ASSERT_TRUE(t.desk.Execute(QStringLiteral("PRAGMA query_only = 0"))); }},
+        {"a file replaced at its path since it was opened", {}, replaceFile,
+         QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
+                        "ini lalu buka lagi (the database file was replaced or moved after it "
+                        "was opened)"),
+         {}},
+        {"a damaged bill table",
+         [](Trouble& t) {
+             ASSERT_NE(DamageTablePage(t.path, QStringLiteral("TrsTagihan"), DamagedPage::Root), 0);
+         },
+         {}, kDamaged, {}},
+        {"the cash table missing", {},
+         [](Trouble& t) {
+             ASSERT_TRUE(t.desk.Execute(QStringLiteral("ALTER TABLE TrsKas RENAME TO TrsKasLama")));
+         },
+         QStringLiteral("no such table: TrsKas"),
+         [](Trouble& t) {
+             ASSERT_TRUE(t.desk.Execute(QStringLiteral("ALTER TABLE TrsKasLama RENAME TO TrsKas")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        Trouble t{dir.filePath(QStringLiteral("kasir.db")), {}, {}, {}};
+        ASSERT_TRUE(QFile::copy(path_, t.path));
+        if (c.arrange) c.arrange(t);
+        t.desk = OpenFile(t.path);
+        if (c.after) c.after(t);
+
+        const auto result = core::SavePayment(t.desk, request());
+        EXPECT_FALSE(result.saved);
+        EXPECT_FALSE(result.inputIncomplete);
+        EXPECT_TRUE(result.failedBill.isEmpty()) << result.failedBill.toStdString();
+        EXPECT_EQ(result.message,
+                  QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   "
+                                 "\r\n    Sebab: ") +
+                      c.cause +
+                      QStringLiteral("   \r\n    Silakan coba lagi dengan menekan SIMPAN.   "));
+        EXPECT_EQ(t.desk.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
+        const db::Connection now = OpenFile(t.path);
+        EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
+        if (!c.mend) continue;
+        c.mend(t);
+        const auto retried = core::SavePayment(t.desk, request());
+        EXPECT_TRUE(retried.saved) << retried.message.toStdString();
+    }
+}
+
+// However little room the disk has left, a save that cannot get it all is refused with the full
+// disk as its cause and leaves nothing of itself in the file, whichever of its writes met the
+// full disk.
+TEST_F(PaymentSave, ADiskThatFillsAnywhereInTheSaveIsToldAsAFullDisk) {
+    const QString full = QStringLiteral(
+        "    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+        "    Sebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
+        "full)   \r\n"
+        "    Silakan coba lagi dengan menekan SIMPAN.   ");
+    int refused = 0;
+    for (qint64 room = 0;; room += 1024) {
+        SCOPED_TRACE(room);
+        ASSERT_LT(room, 1 << 20) << "the save never went through";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kasir.db"));
+        ASSERT_TRUE(QFile::copy(path_, path));
+        FullDisk disk(room);
+        db::Connection desk = OpenFile(path);
+        const auto result = core::SavePayment(desk, request());
+        if (result.saved) break;
+        ++refused;
+        EXPECT_EQ(result.message, full);
+        disk.SetFreeBytes(1 << 30);
+        const db::Connection after = OpenFile(path);
+        EXPECT_EQ(after.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(after.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
+        EXPECT_EQ(after.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE Status = "
+                                              "'Lunas'"))
+                      .toInt(),
+                  0);
+    }
+    EXPECT_GT(refused, 1) << "the disk filled at more than one step of the save";
 }

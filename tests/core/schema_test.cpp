@@ -36,10 +36,12 @@ const std::vector<std::pair<QString, QStringList>> kExpectedTables = {
     {"MasterTA", {"Kode"}},
 };
 
+// The program's tables; SQLite's own (its planner's statistics) are not counted.
 QStringList tablesOf(const db::Connection& connection) {
     QStringList tables;
     db::Query query = connection.Prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                       "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     while (query.Next()) tables << query.Text(0);
     return tables;
 }
@@ -111,7 +113,10 @@ TEST_F(SchemaTest, RunningAgainChangesNothing) {
             QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('001', 'Ani')")));
     }
     const QString before = schemaDump(OpenFile(path));
+    const QByteArray bytesBefore = FileBytes(path);
     upgrade(path);
+    core::Conn = db::Connection();
+    EXPECT_EQ(FileBytes(path), bytesBefore) << "an upgraded file is not written again";
     db::Connection connection = OpenFile(path);
     EXPECT_EQ(schemaDump(connection), before);
     EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT Nama FROM MasterSiswa")).toString(),
@@ -170,9 +175,10 @@ TEST_F(SchemaTest, TheDeskAndJournalIndexesAreMadeOnAnOlderFileAndChangeNoRow) {
     QString billsBefore, cashBefore;
     {
         db::Connection connection = OpenFile(path);
-        // A file from before the indexes.
-        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsTagihan_SiswaKode_Status_Tanggal")));
-        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsKas_Tanggal")));
+        // A file from before the indexes and the planner's statistics.
+        for (const core::IndexDefinition& index : core::SchemaIndexes())
+            ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX %1").arg(index.name)));
+        ASSERT_TRUE(connection.Execute(QStringLiteral("DROP TABLE sqlite_stat1")));
         const QString bill = QStringLiteral(
             "INSERT INTO TrsTagihan (Kode, SiswaKode, Status, Tanggal) VALUES (?, ?, ?, ?)");
         for (const auto& [kode, siswa, status] :
@@ -190,6 +196,27 @@ TEST_F(SchemaTest, TheDeskAndJournalIndexesAreMadeOnAnOlderFileAndChangeNoRow) {
     db::Connection connection = OpenFile(path);
     EXPECT_EQ(rowsOf(connection, QStringLiteral("TrsTagihan")), billsBefore);
     EXPECT_EQ(rowsOf(connection, QStringLiteral("TrsKas")), cashBefore);
+    for (const core::IndexDefinition& index : core::SchemaIndexes())
+        EXPECT_EQ(connection
+                      .Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                             "'index' AND name = ? AND tbl_name = ?"),
+                              {index.name, index.table})
+                      .toInt(),
+                  1)
+            << index.name.toStdString();
+    // The planner is told what every index of the bills selects, the key's own too: one left
+    // out would look to it as narrow as a student's bills.
+    const auto names = [&](const QString& sql) {
+        QStringList result;
+        db::Query query = connection.Prepare(sql);
+        while (query.Next()) result << query.Text(0);
+        return result;
+    };
+    const QStringList billIndexes = names(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TrsTagihan' ORDER BY name"));
+    EXPECT_EQ(names(QStringLiteral("SELECT idx FROM sqlite_stat1 WHERE tbl = 'TrsTagihan' AND stat "
+                                   "LIKE '400000 %' ORDER BY idx")),
+              billIndexes);
 
     const QString unpaid = QStringLiteral(
         "SELECT * FROM trsTagihan Where SiswaKode = ? And Status <> 'LUNAS' ORDER BY Kode");

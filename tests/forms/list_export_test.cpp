@@ -163,6 +163,23 @@ TEST_F(ListExport, SaysWhereTheFileIsWhenNoProgramOpensIt) {
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
 }
 
+// A user without a home folder (the program started with no HOME and an account without one):
+// nothing is written where the program happens to run, and the user is told why.
+TEST_F(ListExport, WritesNowhereElseWhenTheUserHasNoDocumentsFolder) {
+    QTemporaryDir startedIn;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+    desktop.useFolder(QString());
+    const QString status = forms::ExportList(StudentExport(Filled()));
+    QDir::setCurrent(before);
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_TRUE(QDir(startedIn.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(desktop.opened().isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("File Excel tidak bisa dibuat, folder dokumen pengguna tidak ditemukan   "));
+}
+
 TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
     struct Case {
         const char* name;

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 #include "controls/gloss_button.h"
@@ -19,7 +21,9 @@
 #include "forms/window_timer.h"
 #include "payments/cc_pembayaran.h"
 #include "payments/pickers.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/full_disk_vfs.h"
 #include "tests/support/printers.h"
 #include "tests/support/qstring_print.h"
 
@@ -137,6 +141,32 @@ protected:
         }
         d->TxtTagihanBayar->setText(QStringLiteral("200"));
         return d;
+    }
+
+    // Rows enough after the fixture's own for the student and bill tables to span several
+    // pages, so that spoiling a table's first page of rows spoils the fixture's rows and leaves
+    // the last ones readable: student ZZ with bills TZZ-01 and TZZ-02, and bill TZZ-12 of
+    // student 12.
+    void addRowsBeyondTheFirstPage() {
+        db::Transaction transaction(db);
+        for (int i = 0; i < 300; ++i) {
+            const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            AddStudent(db, {QStringLiteral("Z") + number, QStringLiteral("Siswa ") + number});
+            AddBill(db, {QStringLiteral("TZ-") + number, QStringLiteral("Z") + number});
+        }
+        AddStudent(db, {QStringLiteral("ZZ"), QStringLiteral("Zaenal")});
+        for (const char* code : {"TZZ-01", "TZZ-02"})
+            AddBill(db, {QString::fromLatin1(code), QStringLiteral("ZZ")});
+        BillRow late{QStringLiteral("TZZ-12"), QStringLiteral("12"), QStringLiteral("SPP Lain")};
+        late.jumlah = QStringLiteral("60");
+        AddBill(db, late);
+        ASSERT_TRUE(transaction.Commit());
+    }
+    // Spoils the first page of rows of a table, with no connection open on the file.
+    void damageFirstRows(const char* table) {
+        db = db::Connection();
+        ASSERT_NE(DamageTablePage(core::DatabasePath, QLatin1String(table), DamagedPage::Leaf), 0);
+        db = OpenFile(core::DatabasePath);
     }
 
     int cashRows() { return db.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(); }
@@ -419,6 +449,17 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
     EXPECT_TRUE(d->LblInfo->isVisible());
     click(d->CmdBaru);
     EXPECT_FALSE(d->LblInfo->isVisible());
+}
+
+TEST_F(DeskTest, CetakWithoutAPrinterOrADocumentsFolderSaysSoAndWritesNothing) {
+    CcPembayaran* d = deskReadyToSave();
+    click(d->CmdSimpan);
+    printers.setDocumentsFolder(QString());
+    click(d->CmdCetak);
+    EXPECT_EQ(d->LblInfo->text(),
+              QStringLiteral("Tidak ada printer, struk tidak bisa disimpan: folder dokumen "
+                             "pengguna tidak ditemukan"));
+    EXPECT_TRUE(printers.opened().isEmpty());
 }
 
 TEST_F(DeskTest, APrinterThatFailsIsReported) {
@@ -762,6 +803,8 @@ TEST_F(DeskTest, ASaveThatMeetsALockedFileIsToldInABoxAndARetryAfterTheLockSaves
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text,
               QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   \r\n"
+                             "    Sebab: database sedang dipakai komputer atau program lain, "
+                             "ulangi sebentar lagi (database is locked)   \r\n"
                              "    Silakan coba lagi dengan menekan SIMPAN.   "));
     EXPECT_EQ(told[0].icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(told[0].buttons, platform::MessageButtons::Ok);
@@ -881,4 +924,136 @@ TEST_F(DeskTest, APaymentAfterTheFileWasReplacedUnderTheOpenDeskGoesIntoTheNewFi
     EXPECT_EQ(now.Scalar(QStringLiteral("SELECT Status FROM TrsTagihan WHERE Kode = 'T-0701'"))
                   .toString(),
               QStringLiteral("Lunas"));
+}
+
+const QString kDamaged = QStringLiteral(
+    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+
+// A student the database cannot read is said so, never shown as not found, and no other
+// student's fields stay beside the code; the words stay on the status line until a look-up reads.
+TEST_F(DeskTest, AStudentWhoCannotBeReadIsSaidSoAndNoOtherStudentStaysShown) {
+    addRowsBeyondTheFirstPage();
+    damageFirstRows("MasterSiswa");
+    CcPembayaran* d = desk();
+    d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Zaenal"));
+    EXPECT_TRUE(d->LblInfo->isHidden());
+
+    d->TxtSiswaKode->setText(QStringLiteral("12"));
+    const QString unreadable = QStringLiteral("Data siswa tidak bisa dibaca. Sebab: ") + kDamaged;
+    EXPECT_EQ(d->LblInfo->text(), unreadable);
+    EXPECT_FALSE(d->LblInfo->isHidden());
+    for (QLineEdit* field : {d->TxtSiswaNama, d->TxtSiswaKelasKode, d->TxtTA, d->TxtSiswaKategori,
+                             d->TxtSiswaAlamat})
+        EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+    d->TimerInfo->Fire();
+    EXPECT_EQ(d->LblInfo->text(), unreadable);
+    EXPECT_FALSE(d->LblInfo->isHidden());
+    // A message that comes and goes returns to it.
+    d->TxtTagihanKode->setText(QStringLiteral("T-0701"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan data siswa"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+    d->TimerInfo->Fire();
+    EXPECT_EQ(d->LblInfo->text(), unreadable);
+
+    d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Zaenal"));
+    EXPECT_TRUE(d->LblInfo->isHidden());
+}
+
+// A student's bills the database cannot read leave the list empty with words that say so, not
+// as a student who owes nothing, and the desk takes none of the student's bills until they can
+// be read; a bill that cannot be read shows no other bill's fields.
+TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) {
+    addRowsBeyondTheFirstPage();
+    damageFirstRows("TrsTagihan");
+    CcPembayaran* d = desk();
+    d->TxtSiswaKode->setText(QStringLiteral("12"));
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Ani Lestari"));
+    EXPECT_EQ(d->LV0->topLevelItemCount(), 0);
+    const QString listUnreadable = QStringLiteral(
+        "Daftar tagihan siswa tidak bisa dibaca, belum ada tagihan yang bisa dimasukkan. "
+        "Sebab: ") + kDamaged;
+    EXPECT_EQ(d->LblInfo->text(), listUnreadable);
+    d->TimerInfo->Fire();
+    EXPECT_EQ(d->LblInfo->text(), listUnreadable);
+    EXPECT_FALSE(d->LblInfo->isHidden());
+
+    // A bill of the student that can be read is not taken while the list cannot be read.
+    d->TxtTagihanKode->setText(QStringLiteral("TZZ-12"));
+    EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Lain"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(d->LblInfo->text(), listUnreadable);
+
+    d->TxtTagihanKode->setText(QStringLiteral("T-0701"));
+    for (QLineEdit* field : {d->TxtTagihanNama, d->TxtAkunKode, d->TxtAkunNama, d->TxtJumlah,
+                             d->TxtTagihanKategori, d->TxtTagihanStatus})
+        EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+    EXPECT_EQ(d->LblInfo->text(), listUnreadable + QStringLiteral("\nData tagihan tidak bisa "
+                                                                 "dibaca. Sebab: ") +
+                                      kDamaged);
+    d->TxtTagihanKode->clear();
+    EXPECT_EQ(d->LblInfo->text(), listUnreadable);
+
+    d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
+    EXPECT_EQ(column(d->LV0, 1), (QStringList{"TZZ-01", "TZZ-02"}));
+    EXPECT_TRUE(d->LblInfo->isHidden());
+    d->TxtTagihanKode->setText(QStringLiteral("TZZ-02"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(column(d->LV1, 1), QStringList{QStringLiteral("TZZ-02")});
+}
+
+// A save the database cannot take (a disk full as the operating system reports it, a file that
+// can only be read) is told in a box with its cause, not as a bill that failed; the desk keeps
+// the transaction, and SIMPAN saves it once the trouble is gone.
+TEST_F(DeskTest, ASaveTheDatabaseCannotTakeIsToldWithItsCauseAndARetrySaves) {
+    std::unique_ptr<FullDisk> disk;
+    struct Case {
+        const char* label;
+        std::function<void()> breakIt, mendIt;
+        QString cause;
+    } cases[] = {
+        {"a full disk", [&] { disk->SetFreeBytes(0); }, [&] { disk->SetFreeBytes(1 << 30); },
+         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
+                        "full)")},
+        {"a file that can only be read",
+         [] { ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
+         [] { ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA query_only = 0"))); },
+         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
+                        "readonly database)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The desk's file is opened afresh, through the disk.
+        forms::UnloadAllWindows();
+        settle();
+        core::Conn = db::Connection();
+        disk = std::make_unique<FullDisk>(1 << 30);
+        CcPembayaran* d = deskReadyToSave();
+        c.breakIt();
+        click(d->CmdSimpan);
+        auto told = newMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text,
+                  QStringLiteral("    Transaksi gagal disimpan, belum ada data yang tersimpan.   "
+                                 "\r\n    Sebab: ") +
+                      c.cause +
+                      QStringLiteral("   \r\n    Silakan coba lagi dengan menekan SIMPAN.   "));
+        EXPECT_EQ(cashRows(), 0);
+        EXPECT_FALSE(d->Locked());
+        EXPECT_EQ(column(d->LV1, 1), (QStringList{"T-0701", "T-0801"}));
+
+        c.mendIt();
+        click(d->CmdSimpan);
+        EXPECT_TRUE(newMessages().empty());
+        EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));
+        EXPECT_EQ(cashRows(), 2);
+        // Unpaid again for the next case.
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TrsKas")));
+        ASSERT_TRUE(db.Execute(QStringLiteral(
+            "UPDATE TrsTagihan SET Status = 'belum lunas' WHERE Kode IN ('T-0701', 'T-0801')")));
+        disk.reset();
+    }
 }

@@ -1,8 +1,10 @@
 // The receipt on paper: drawn into a PDF (no printer, or a printer that is a file) and its text
 // read back with pdftotext.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "payments/receipt_printing.h"
@@ -131,6 +133,18 @@ TEST(ReceiptPrinting, APrinterOrFileThatCannotBeWrittenIsAFailure) {
         const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
         EXPECT_EQ(outcome.kind, PrintOutcome::Kind::PdfFailed);
         EXPECT_TRUE(outcome.target.startsWith(QLatin1String("/nonexistent-folder/")));
+    }
+    {
+        // No documents folder at all: nothing lands wherever the program was started.
+        TestPrinters printers(TestPrinters::Kind::None);
+        printers.setDocumentsFolder(QString());
+        QTemporaryDir startedIn;
+        const QString before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+        const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+        QDir::setCurrent(before);
+        EXPECT_EQ(outcome.kind, PrintOutcome::Kind::PdfFailed);
+        EXPECT_TRUE(QDir(startedIn.path()).entryList(QDir::Files).isEmpty());
     }
 }
 

@@ -7,9 +7,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/desktop/desktop.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,21 @@ TEST(DocumentsFolder, IsTheXdgDocumentsFolderWhenItExistsElseHome) {
     EXPECT_EQ(platform::UserDocumentsFolder(), home.path());
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Dokumen")));
     EXPECT_EQ(platform::UserDocumentsFolder(), QDir(home.path()).filePath(QStringLiteral("Dokumen")));
+}
+
+// Started without HOME (by a service or a scheduler), Qt would name "/" as the home folder.
+TEST(DocumentsFolder, WithoutHomeIsTheAccountsOwnHomeNeverTheRootOfTheDisk) {
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("HOME");
+    const QString folder = platform::UserDocumentsFolder();
+    qputenv("HOME", home);
+    EXPECT_NE(folder, QDir::rootPath());
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(folder, QFileInfo(QFile::decodeName(account->pw_dir)).isDir() &&
+                              QFile::decodeName(account->pw_dir) != QDir::rootPath()
+                          ? QFile::decodeName(account->pw_dir)
+                          : QString());
 }
 
 // xdg-open stands in here as a script that records what it was asked and ends with a code.

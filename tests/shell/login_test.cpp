@@ -1,6 +1,8 @@
 // The login window: the user list, the name and password check, the skipped login and "Keluar".
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -151,6 +153,34 @@ TEST_F(LoginTest, KeluarStartsTheTwoBackupProgramsThatAreThereAndEnds) {
     EXPECT_THROW(login->CmdBatal_Click(), platform::ProcessEnded);
     EXPECT_EQ(StartedPrograms(), QStringList{QStringLiteral("AutoBackupD.exe")});
     EXPECT_EQ(process.endedWith(), std::vector<int>{0});
+}
+
+TEST_F(LoginTest, AnOlderFileGetsTheBillsIndexesUnderTheWaitCursor) {
+    Run(QStringLiteral("DROP INDEX TrsTagihan_Kelas_Kode"));
+    Run(QStringLiteral("DROP INDEX TrsTagihan_Nama"));
+    // Whether the wait cursor stood when the file was opened: the upgrade opens it anew for each
+    // of its two steps, after the login's own opening.
+    struct CursorAtOpen {
+        std::shared_ptr<std::vector<bool>> waiting = std::make_shared<std::vector<bool>>();
+        db::Opener previous = db::SetOpener([seen = waiting](const db::OpenRequest& request,
+                                                              QString* error) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen->push_back(cursor && cursor->shape() == Qt::WaitCursor);
+            return db::DefaultOpener(request, error);
+        });
+        ~CursorAtOpen() { db::SetOpener(std::move(previous)); }
+    } opens;
+
+    ASSERT_TRUE(ShowLogin());
+    ASSERT_GE(opens.waiting->size(), 3u);
+    EXPECT_FALSE(opens.waiting->front());
+    EXPECT_TRUE(opens.waiting->at(opens.waiting->size() - 2));
+    EXPECT_TRUE(opens.waiting->back());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is itself again";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                    "name IN ('TrsTagihan_Kelas_Kode', 'TrsTagihan_Nama')"))
+                  .toInt(),
+              2);
 }
 
 }  // namespace

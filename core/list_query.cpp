@@ -1,5 +1,6 @@
 #include "core/list_query.h"
 
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -192,5 +193,16 @@ QString RowReader::StoredKey(const db::Query& row) {
     if (!resolved_) resolve(row);
     return keyIndex_ < 0 ? QString() : row.Text(keyIndex_);
 }
+
+quint64 RowReader::StoredKeyHash(const db::Query& row) {
+    if (!resolved_) resolve(row);
+    return KeyHash(keyIndex_ < 0 ? QByteArrayView() : row.Utf8(keyIndex_));
+}
+
+quint64 KeyHash(QByteArrayView utf8) {
+    return quint64(qHashBits(utf8.data(), size_t(utf8.size()), 0));
+}
+
+quint64 KeyHash(const QString& storedKey) { return KeyHash(QByteArrayView(storedKey.toUtf8())); }
 
 }  // namespace core

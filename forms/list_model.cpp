@@ -9,10 +9,6 @@
 namespace forms {
 namespace {
 
-// The identity a list keeps of a row's key, compared when the row's window is read: the hash of
-// the key as the table holds it (with a fixed seed, so the same text always gives the same).
-quint64 keyHash(const QString& storedKey) { return quint64(qHash(QStringView(storedKey), size_t(0))); }
-
 const QString kRenumberedReason = QStringLiteral(
     "data di database disusun ulang sejak daftar ini diisi, tutup jendela ini lalu buka lagi");
 
@@ -73,7 +69,7 @@ bool ListModel::fill() {
         // all the list keeps.
         db::Query query = connection_.Prepare(fillStatement_.sql, fillStatement_.params);
         if (query.IsValid()) {
-            while (query.Next()) listed_.push_back({query.Integer(0), keyHash(query.Text(1))});
+            while (query.Next()) listed_.push_back({query.Integer(0), core::KeyHash(query.Utf8(1))});
             readWhole = query.Error().isEmpty();
         }
     }
@@ -197,12 +193,11 @@ void ListModel::readWindowOf(int row) const {
                     wanted.begin(), wanted.end(), id,
                     [](const Listed& a, qint64 b) { return a.id < b; });
                 if (listed == wanted.end() || listed->id != id) continue;
-                const QString storedKey = reader_->StoredKey(query);
                 // An id that went to a record added since: the listed record is gone.
-                if (keyHash(storedKey) != listed->keyHash) continue;
+                if (reader_->StoredKeyHash(query) != listed->keyHash) continue;
                 ++matched;
                 ListRow& read = read_[id];
-                read.storedKey = storedKey;
+                read.storedKey = reader_->StoredKey(query);
                 read.cells = reader_->Cells(query);
                 read.present = true;
             }
@@ -345,7 +340,7 @@ void ListModel::RemoveRow(int row) {
 
 void ListModel::RewriteRow(int row, const QStringList& cells, const QString& storedKey) {
     if (row < 0 || row >= int(listed_.size())) return;
-    listed_[size_t(row)].keyHash = keyHash(storedKey);
+    listed_[size_t(row)].keyHash = core::KeyHash(storedKey);
     ListRow& rewritten = read_[listed_[size_t(row)].id];
     rewritten.cells = cells;
     rewritten.storedKey = storedKey;

@@ -20,8 +20,10 @@ QString FirstAttemptPassword(const QString& databasePath);
 bool OpenConnection();
 
 // What the windows run on load: Conn as it is while it is open on DatabasePath and the file at
-// that path is still the one open, else OpenConnection. A list still reading its rows holds a read on its connection; writes through
-// a second connection on the same file would wait on that read and fail.
+// that path is still the one open, else OpenConnection. Every window shares the one connection;
+// a list holds no read open on it while it waits for the user (each window of rows it reads is
+// one short statement, finished before the read returns), so a write through it or through a
+// second connection on the same file waits for one such read at most.
 bool OpenConnectionUnlessOpen();
 
 // database.ini in the program's folder.

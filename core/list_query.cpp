@@ -1,5 +1,6 @@
 #include "core/list_query.h"
 
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -20,8 +21,9 @@ const char* comparisonText(Comparison comparison) {
     return " = ?";
 }
 
-const char* selectedPart(Selecting selecting) {
-    return selecting == Selecting::RowIds ? "SELECT rowid FROM " : "SELECT * FROM ";
+QString selectedPart(const ListEntity& entity, Selecting selecting) {
+    if (selecting == Selecting::Rows) return QStringLiteral("SELECT * FROM ");
+    return QStringLiteral("SELECT rowid, %1 FROM ").arg(CheckedName(entity.keyColumn));
 }
 
 // SELECT * FROM table WHERE column <> '' AND filters... ORDER BY order
@@ -53,7 +55,7 @@ Statement filteredStatement(const ListEntity& entity, const QString& notEmptyCol
         }
         statement.params << condition.value;
     }
-    statement.sql = QLatin1String(selectedPart(selecting)) + CheckedName(entity.table);
+    statement.sql = selectedPart(entity, selecting) + CheckedName(entity.table);
     if (!conditions.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!entity.orderBy.isEmpty())
         statement.sql += QStringLiteral(" ORDER BY ") + CheckedName(entity.orderBy);
@@ -92,7 +94,7 @@ Statement SearchStatement(const ListEntity& entity, const QString& searchText,
     if (joined.isEmpty()) joined << QStringLiteral("''");
     // LIKE ignores letter case and takes % and _ as wildcards; the text is a value, so an
     // apostrophe in it is just a character.
-    return {QLatin1String(selectedPart(selecting)) +
+    return {selectedPart(entity, selecting) +
                 QStringLiteral("%1 WHERE %2 LIKE ?")
                     .arg(CheckedName(entity.table), joined.join(QStringLiteral(" || "))),
             {QStringLiteral("%") + searchText + QStringLiteral("%")}};
@@ -191,5 +193,16 @@ QString RowReader::StoredKey(const db::Query& row) {
     if (!resolved_) resolve(row);
     return keyIndex_ < 0 ? QString() : row.Text(keyIndex_);
 }
+
+quint64 RowReader::StoredKeyHash(const db::Query& row) {
+    if (!resolved_) resolve(row);
+    return KeyHash(keyIndex_ < 0 ? QByteArrayView() : row.Utf8(keyIndex_));
+}
+
+quint64 KeyHash(QByteArrayView utf8) {
+    return quint64(qHashBits(utf8.data(), size_t(utf8.size()), 0));
+}
+
+quint64 KeyHash(const QString& storedKey) { return KeyHash(QByteArrayView(storedKey.toUtf8())); }
 
 }  // namespace core

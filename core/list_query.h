@@ -69,8 +69,10 @@ struct ListEntity {
     bool exportFilters = true;       // whether the export applies the filter texts
 };
 
-// What a list statement selects: the whole rows, or only the ids (SQLite's rowid) of the same
-// rows in the same order, which is what a list keeps of its fill.
+// What a list statement selects: the whole rows, or only the ids (SQLite's rowid) and keys of
+// the same rows in the same order (columns "rowid" and the key column), which is what a list keeps
+// of its fill. The key goes with the id because a table with a text key hands a deleted row's id
+// to the next record added, and a file dumped and loaded again numbers its rows anew.
 enum class Selecting { Rows, RowIds };
 
 // Whether a filter text filters: anything but "semua" once trimmed and in lower case.
@@ -104,6 +106,12 @@ Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last
 // The text a cell shows for a value.
 QString DisplayText(const QVariant& value, CellDisplay display);
 
+// The identity a list keeps of a key: a 64-bit hash of its text as the file holds it (UTF-8),
+// with a fixed seed, so that the same key always gives the same. `utf8` is a cell as
+// db::Query::Utf8 hands it.
+quint64 KeyHash(QByteArrayView utf8);
+quint64 KeyHash(const QString& storedKey);
+
 class Record;
 // The cells a list row shows for a record, as a fill shows them.
 QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns);
@@ -116,6 +124,8 @@ public:
     QStringList Cells(const db::Query& row);
     // The key exactly as stored.
     QString StoredKey(const db::Query& row);
+    // The identity a list keeps of the key as stored, the same as KeyHash of StoredKey.
+    quint64 StoredKeyHash(const db::Query& row);
 
 private:
     void resolve(const db::Query& row);

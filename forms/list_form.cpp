@@ -70,6 +70,16 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     // The list first: it is the first in the focus chain, so it has the focus when the window
     // opens and no filter is entered (and refilled) on the way.
     model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
+    // A list that fills itself again (its file was numbered anew) keeps the place of its current
+    // row; a list that finds rows it cannot read says so below them.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { rowBeforeReset_ = LV1->currentIndex().row(); });
+    connect(model_, &ListModel::ReadingChanged, this, [this] {
+        showReading();
+        if (!LV1->currentIndex().isValid() && model_->rowCount() > 0)
+            LV1->setCurrentIndex(
+                model_->index(std::clamp(rowBeforeReset_, 0, model_->rowCount() - 1), 0));
+    });
     LV1 = new ReportView(this);
     LV1->setModel(model_);
     LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));
@@ -234,9 +244,23 @@ void ListForm::LakukanPencarian() {
 }
 
 void ListForm::fill(const core::Statement& rowIds) {
-    const bool read = model_->Load(core::Conn, design_.entity.table, rowIds);
-    LV1->SetNotice(read ? QString() : ListUnreadableText(design_.titleWord.toUpper()));
+    model_->Load(core::Conn, design_.entity.table, rowIds);
+    showReading();
     if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
+}
+
+void ListForm::showReading() { ShowReading(*LV1, *model_, design_.titleWord.toUpper()); }
+
+const ListRow* ListForm::rowToActOn(const QString& refused) const {
+    const std::optional<int> selected = SelectedRow();
+    if (!selected) return nullptr;
+    const ListRow& row = model_->Row(*selected);
+    if (row.present) return &row;
+    // A row that could not be read names no record; the user is told why nothing is done. A
+    // record found gone meanwhile just leaves the list.
+    if (!row.unreadReason.isEmpty())
+        platform::ShowMessage(UnreadRowMessage(refused, row.unreadReason), QString());
+    return nullptr;
 }
 
 void ListForm::Tampilkan(int filterIndex) {
@@ -356,7 +380,7 @@ void ListForm::Tambah() {
 }
 
 void ListForm::Rubah() {
-    const ListRow* row = SelectedListRow();
+    const ListRow* row = rowToActOn(QStringLiteral("Data tidak bisa diubah"));
     if (!row) return;
     // The record is read before the dialog loads, by the key as stored.
     const std::optional<core::Record> record =
@@ -366,12 +390,12 @@ void ListForm::Rubah() {
 }
 
 void ListForm::Hapus() {
+    const ListRow* selectedRow = rowToActOn(QStringLiteral("Data tidak bisa dihapus"));
+    if (!selectedRow) return;
     const std::optional<int> selected = SelectedRow();
-    if (!selected) return;
     // A copy: the list may read further rows while the questions are open, and the row it
     // holds must not change under what was asked about.
-    const ListRow row = model_->Row(*selected);
-    if (!row.present) return;
+    const ListRow row = *selectedRow;
     // The rows before it may leave the list while the questions are open: the row is followed.
     const QPersistentModelIndex place = model_->index(*selected, 0);
     const QString crlf = QString::fromLatin1(kCrLf);

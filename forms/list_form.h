@@ -144,9 +144,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Fills the list with the rows whose ids the statement selects; a statement that cannot be
-    // read leaves the list empty with a notice naming it.
+    // Fills the list with the rows whose ids and keys the statement selects; a statement that
+    // cannot be read leaves the list empty with a notice naming it.
     void fill(const core::Statement& rowIds);
+    // Shows what the model's reading says in the list: a fill not read, rows that cannot be.
+    void showReading();
+    // The selected row's record, or null: no row selected, its record gone, or the row not read
+    // (then a message box says why `refused`, the action's "Data tidak bisa ...", is so).
+    const ListRow* rowToActOn(const QString& refused) const;
     void placeStatus(const QString& text);
     void stopLasting();
     bool isActionHere(QObject* watched, QEvent* event) const;
@@ -154,6 +159,7 @@ private:
     ListDesign design_;
     int statusHomeX_ = -1;        // where the instance placed the status line
     bool statusLasting_ = false;  // hidden at the next action, not by the timer
+    int rowBeforeReset_ = 0;      // the current row when the list last filled
     ListModel* model_ = nullptr;
     std::vector<ComboBox*> filters_;
     std::vector<QLabel*> filterLabels_;

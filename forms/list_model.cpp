@@ -3,7 +3,16 @@
 #include <QMetaObject>
 #include <algorithm>
 
+#include "core/write_failure.h"
+#include "forms/report_list.h"
+
 namespace forms {
+namespace {
+
+const QString kRenumberedReason = QStringLiteral(
+    "data di database disusun ulang sejak daftar ini diisi, tutup jendela ini lalu buka lagi");
+
+}  // namespace
 
 QString ListUnreadableText(const QString& listName) {
     return QStringLiteral("Data ") + listName +
@@ -11,51 +20,86 @@ QString ListUnreadableText(const QString& listName) {
                           "Silakan coba lagi   ");
 }
 
+QString UnreadRowsText(const QString& listName, const QString& reason) {
+    return QStringLiteral("Data ") + listName +
+           QStringLiteral(" pada baris yang kosong tidak bisa dibaca. Sebab: ") + reason +
+           QStringLiteral("   ");
+}
+
+QString UnreadRowMessage(const QString& refused, const QString& reason) {
+    return QStringLiteral("    ") + refused +
+           QStringLiteral(", data ini tidak bisa dibaca   \r\n    Sebab: ") + reason +
+           QStringLiteral("   ");
+}
+
+void ShowReading(ReportView& view, const ListModel& model, const QString& listName) {
+    view.SetNotice(model.FillRead() ? QString() : ListUnreadableText(listName));
+    view.SetWarning(model.LastingTrouble().isEmpty()
+                        ? QString()
+                        : UnreadRowsText(listName, model.LastingTrouble()));
+}
+
 ListModel::ListModel(std::vector<core::ListColumn> columns, QString keyColumn, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {}
 
 bool ListModel::Load(const db::Connection& connection, const QString& table,
                      const core::Statement& rowIds) {
+    connection_ = connection;
+    table_ = table;
+    fillStatement_ = rowIds;
+    refilledUnconfirmed_ = false;
+    return fill();
+}
+
+bool ListModel::fill() {
     beginResetModel();
-    ids_.clear();
+    listed_.clear();
     numbers_.clear();
+    unreadable_.clear();
     read_.clear();
     windows_.clear();
     failedWindows_.clear();
     goneFound_ = false;
-    connection_ = connection;
-    table_ = table;
+    refillWanted_ = false;
+    lastingTrouble_.clear();
     reader_ = std::make_unique<core::RowReader>(columns_, keyColumn_);
     bool readWhole = false;
     {
-        // One statement read to its end and let go of at once: the ids are all the list keeps.
-        db::Query query = connection_.Prepare(rowIds.sql, rowIds.params);
+        // One statement read to its end and let go of at once: the ids and the keys' hashes are
+        // all the list keeps.
+        db::Query query = connection_.Prepare(fillStatement_.sql, fillStatement_.params);
         if (query.IsValid()) {
-            while (query.Next()) ids_.push_back(query.Integer(0));
+            while (query.Next()) listed_.push_back({query.Integer(0), core::KeyHash(query.Utf8(1))});
             readWhole = query.Error().isEmpty();
         }
     }
-    if (!readWhole) ids_.clear();
-    ids_.shrink_to_fit();
+    if (!readWhole) listed_.clear();
+    listed_.shrink_to_fit();
+    fillRead_ = readWhole;
     endResetModel();
     return readWhole;
 }
 
 void ListModel::Clear() {
     beginResetModel();
-    ids_.clear();
-    ids_.shrink_to_fit();
+    listed_.clear();
+    listed_.shrink_to_fit();
     numbers_.clear();
     numbers_.shrink_to_fit();
+    unreadable_.clear();
+    unreadable_.shrink_to_fit();
     read_.clear();
     windows_.clear();
     failedWindows_.clear();
     goneFound_ = false;
+    refillWanted_ = false;
+    fillRead_ = true;
+    lastingTrouble_.clear();
     endResetModel();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(ids_.size());
+    return parent.isValid() ? 0 : int(listed_.size());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -63,7 +107,7 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= int(ids_.size())) return {};
+    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= int(listed_.size())) return {};
     if (index.column() == 0) return QString::number(numberAt(index.row()));
     return Row(index.row()).cells.value(index.column() - 1);
 }
@@ -75,15 +119,16 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 const ListRow& ListModel::Row(int row) const {
-    if (row < 0 || row >= int(ids_.size())) {
+    if (row < 0 || row >= int(listed_.size())) {
         unread_ = {};
         unread_.present = false;
         return unread_;
     }
-    auto found = read_.find(ids_[size_t(row)]);
-    if (found == read_.end()) {
+    const qint64 id = listed_[size_t(row)].id;
+    auto found = read_.find(id);
+    if (found == read_.end() && !unreadable(row)) {
         readWindowOf(row);
-        found = read_.find(ids_[size_t(row)]);
+        found = read_.find(id);
     }
     if (found == read_.end()) {
         // The read failed: nothing to show for now, and no record known to act on (its empty
@@ -91,6 +136,12 @@ const ListRow& ListModel::Row(int row) const {
         unread_ = {};
         unread_.number = numberAt(row);
         unread_.present = false;
+        if (unreadable(row)) {
+            unread_.unreadReason = lastingTrouble_;
+        } else {
+            auto failed = failedWindows_.find(row / kWindow * kWindow);
+            if (failed != failedWindows_.end()) unread_.unreadReason = failed->second;
+        }
         return unread_;
     }
     found->second.number = numberAt(row);
@@ -99,18 +150,23 @@ const ListRow& ListModel::Row(int row) const {
 
 void ListModel::readWindowOf(int row) const {
     const int first = row / kWindow * kWindow;
-    if (failedWindows_.count(first)) return;
-    const int end = std::min(int(ids_.size()), first + kWindow);
-    std::vector<qint64> wanted;
-    for (int r = first; r < end; ++r)
-        if (!read_.count(ids_[size_t(r)])) wanted.push_back(ids_[size_t(r)]);
+    if (refillWanted_ || failedWindows_.count(first)) return;
+    const int end = std::min(int(listed_.size()), first + kWindow);
+    std::vector<Listed> wanted;  // by id
+    std::vector<int> wantedRows;
+    for (int r = first; r < end; ++r) {
+        if (unreadable(r) || read_.count(listed_[size_t(r)].id)) continue;
+        wanted.push_back(listed_[size_t(r)]);
+        wantedRows.push_back(r);
+    }
     if (wanted.empty()) return;
 
     // Rows whose ids lie close together (rows added in the list's order, a list in the table's
     // own order) are read by walking their stretch of the table; rows spread wide, each by its
     // id. Either way one statement, finished before the read returns.
-    std::sort(wanted.begin(), wanted.end());
-    const qint64 lowest = wanted.front(), highest = wanted.back();
+    std::sort(wanted.begin(), wanted.end(),
+              [](const Listed& a, const Listed& b) { return a.id < b.id; });
+    const qint64 lowest = wanted.front().id, highest = wanted.back().id;
     const bool close = quint64(highest - lowest) < quint64(2 * wanted.size());
     core::Statement statement;
     if (close) {
@@ -118,19 +174,28 @@ void ListModel::readWindowOf(int row) const {
     } else {
         QVariantList params;
         params.reserve(kWindow);
-        for (qint64 id : wanted) params << id;
+        for (const Listed& listed : wanted) params << listed.id;
         // Always kWindow values, the missing ones null: one statement text, prepared once.
         while (params.size() < kWindow) params << QVariant();
         statement = core::RowsByIdStatement(table_, params);
     }
 
     bool readWhole = false;
+    int matched = 0;  // rows found as their fill listed them
+    int errorCode = 0;
+    QString errorWords;
     {
         db::Query query = connection_.Prepare(statement.sql, statement.params);
         if (query.IsValid()) {
             while (query.Next()) {
                 const qint64 id = query.Integer(0);
-                if (close && !std::binary_search(wanted.begin(), wanted.end(), id)) continue;
+                const auto listed = std::lower_bound(
+                    wanted.begin(), wanted.end(), id,
+                    [](const Listed& a, qint64 b) { return a.id < b; });
+                if (listed == wanted.end() || listed->id != id) continue;
+                // An id that went to a record added since: the listed record is gone.
+                if (reader_->StoredKeyHash(query) != listed->keyHash) continue;
+                ++matched;
                 ListRow& read = read_[id];
                 read.storedKey = reader_->StoredKey(query);
                 read.cells = reader_->Cells(query);
@@ -138,17 +203,50 @@ void ListModel::readWindowOf(int row) const {
             }
             readWhole = query.Error().isEmpty();
         }
+        if (!readWhole) {
+            errorCode = query.ErrorCode();
+            errorWords = query.Error();
+        }
     }
     if (!readWhole) {
+        for (const Listed& listed : wanted) read_.erase(listed.id);
+        const QString reason = core::DatabaseFailureReason(errorCode, errorWords);
+        if (db::IsBrokenFileError(errorCode)) {
+            // A damaged page reads no better later: its rows stay unread until the next fill,
+            // and the list says so.
+            markUnreadable(wantedRows, reason);
+            return;
+        }
         // Shown empty, and read again once the program is idle rather than at every cell asked.
-        for (qint64 id : wanted) read_.erase(id);
-        failedWindows_.insert(first);
+        failedWindows_.emplace(first, reason);
         QMetaObject::invokeMethod(
             const_cast<ListModel*>(this), [this] { failedWindows_.clear(); }, Qt::QueuedConnection);
         return;
     }
-    for (qint64 id : wanted) {
-        auto [it, added] = read_.try_emplace(id);
+    // A few rows of a window read in part (rows before it left the list) are no sign of it.
+    const int missing = int(wanted.size()) - matched;
+    if (2 * matched < int(wanted.size()) && (missing >= 8 || wanted.size() == listed_.size())) {
+        // Most rows came back as other records or not at all: the table was numbered anew (or
+        // most of this part of it deleted). The list fills again rather than emptying itself
+        // without a word; but a refill that at once finds the same would only go round, so then
+        // the rows are left unread and the list says why.
+        for (const Listed& listed : wanted) read_.erase(listed.id);
+        if (refilledUnconfirmed_) {
+            markUnreadable(wantedRows, kRenumberedReason);
+        } else {
+            refillWanted_ = true;
+            QMetaObject::invokeMethod(
+                const_cast<ListModel*>(this), [this] { const_cast<ListModel*>(this)->refillNow(); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    refilledUnconfirmed_ = false;
+    std::vector<qint64> ids;
+    ids.reserve(wanted.size());
+    for (const Listed& listed : wanted) {
+        ids.push_back(listed.id);
+        auto [it, added] = read_.try_emplace(listed.id);
         if (!added) continue;
         it->second.present = false;
         if (!goneFound_) {
@@ -159,7 +257,7 @@ void ListModel::readWindowOf(int row) const {
                 Qt::QueuedConnection);
         }
     }
-    windows_.push_back(std::move(wanted));
+    windows_.push_back(std::move(ids));
     // The oldest windows are forgotten; the one just read never is.
     while (windows_.size() > size_t(kWindowsKept)) {
         for (qint64 id : windows_.front()) {
@@ -170,8 +268,30 @@ void ListModel::readWindowOf(int row) const {
     }
 }
 
+void ListModel::markUnreadable(const std::vector<int>& rows, const QString& reason) const {
+    if (unreadable_.empty()) unreadable_.assign(listed_.size(), false);
+    for (int r : rows) unreadable_[size_t(r)] = true;
+    if (!lastingTrouble_.isEmpty()) return;
+    lastingTrouble_ = reason;
+    // Told once the program is idle: the view may be asking for cells in the middle of painting.
+    QMetaObject::invokeMethod(
+        const_cast<ListModel*>(this), [this] { emit const_cast<ListModel*>(this)->ReadingChanged(); },
+        Qt::QueuedConnection);
+}
+
+void ListModel::refillNow() {
+    if (!refillWanted_) return;  // filled meanwhile
+    fill();
+    refilledUnconfirmed_ = true;
+    emit ReadingChanged();
+}
+
 void ListModel::FetchAll() {
-    for (int row = 0; row < int(ids_.size()); row += kWindow) readWindowOf(row);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < int(listed_.size()); row += kWindow) readWindowOf(row);
+        if (!refillWanted_) break;
+        refillNow();
+    }
     LeaveOutGoneRows();
 }
 
@@ -179,10 +299,10 @@ void ListModel::LeaveOutGoneRows() {
     if (!goneFound_) return;
     goneFound_ = false;
     // From the last run of gone rows to the first, so that the places still to remove hold.
-    int row = int(ids_.size()) - 1;
+    int row = int(listed_.size()) - 1;
     while (row >= 0) {
         auto gone = [&](int r) {
-            auto it = read_.find(ids_[size_t(r)]);
+            auto it = read_.find(listed_[size_t(r)].id);
             return it != read_.end() && !it->second.present;
         };
         if (!gone(row)) {
@@ -197,28 +317,31 @@ void ListModel::LeaveOutGoneRows() {
 }
 
 void ListModel::keepNumbers() {
-    if (!numbers_.empty() || ids_.empty()) return;
-    numbers_.resize(ids_.size());
+    if (!numbers_.empty() || listed_.empty()) return;
+    numbers_.resize(listed_.size());
     for (size_t i = 0; i < numbers_.size(); ++i) numbers_[i] = int(i) + 1;
 }
 
 void ListModel::eraseRows(int first, int last) {
     keepNumbers();
     beginRemoveRows({}, first, last);
-    for (int r = first; r <= last; ++r) read_.erase(ids_[size_t(r)]);
-    ids_.erase(ids_.begin() + first, ids_.begin() + last + 1);
+    for (int r = first; r <= last; ++r) read_.erase(listed_[size_t(r)].id);
+    listed_.erase(listed_.begin() + first, listed_.begin() + last + 1);
     numbers_.erase(numbers_.begin() + first, numbers_.begin() + last + 1);
+    if (!unreadable_.empty())
+        unreadable_.erase(unreadable_.begin() + first, unreadable_.begin() + last + 1);
     endRemoveRows();
 }
 
 void ListModel::RemoveRow(int row) {
-    if (row < 0 || row >= int(ids_.size())) return;
+    if (row < 0 || row >= int(listed_.size())) return;
     eraseRows(row, row);
 }
 
 void ListModel::RewriteRow(int row, const QStringList& cells, const QString& storedKey) {
-    if (row < 0 || row >= int(ids_.size())) return;
-    ListRow& rewritten = read_[ids_[size_t(row)]];
+    if (row < 0 || row >= int(listed_.size())) return;
+    listed_[size_t(row)].keyHash = core::KeyHash(storedKey);
+    ListRow& rewritten = read_[listed_[size_t(row)].id];
     rewritten.cells = cells;
     rewritten.storedKey = storedKey;
     rewritten.present = true;

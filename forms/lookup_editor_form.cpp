@@ -53,6 +53,8 @@ LookupEditorForm::LookupEditorForm()
     LV1->setGeometry(PxRect(120, 120, 4215, 7455));
     LV1->setColumnHidden(0, true);  // the running number, width 0 at design
     LV1->header()->resizeSection(1, Px(4000));
+    connect(model_, &ListModel::ReadingChanged, this,
+            [this] { ShowReading(*LV1, *model_, core::TrimBlanks(windowTitle())); });
 
     setTabOrder(TxtKode, CmdTambah);
     setTabOrder(CmdTambah, CmdHapus);
@@ -91,9 +93,8 @@ void LookupEditorForm::IsiLV1() {
     core::ListEntity entity;
     entity.table = Table();
     entity.orderBy.clear();  // the codes in the order the table gives them
-    const bool read = model_->Load(core::Conn, entity.table,
-                                   core::FillStatement(entity, {}, {}, core::Selecting::RowIds));
-    LV1->SetNotice(read ? QString() : ListUnreadableText(core::TrimBlanks(windowTitle())));
+    model_->Load(core::Conn, entity.table, core::FillStatement(entity, {}, {}, core::Selecting::RowIds));
+    ShowReading(*LV1, *model_, core::TrimBlanks(windowTitle()));
 }
 
 void LookupEditorForm::Tambah() {
@@ -131,7 +132,14 @@ void LookupEditorForm::Hapus() {
     // A copy: the editor refills its list whenever it becomes active again, as it does when
     // the question closes, and the code deleted is the one asked about.
     const ListRow row = model_->Row(selected.first().row());
-    if (!row.present) return;
+    if (!row.present) {
+        // Nothing known to delete; a row that could not be read says why.
+        if (!row.unreadReason.isEmpty())
+            platform::ShowMessage(UnreadRowMessage(QStringLiteral("Data tidak bisa dihapus"),
+                                                   row.unreadReason),
+                                  QString());
+        return;
+    }
     if (platform::ShowMessage(QStringLiteral("Hapus ") + row.cells.value(0) + QStringLiteral("  ?"),
                               QString(), platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo,

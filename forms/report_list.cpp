@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "forms/design.h"
 
@@ -84,6 +87,74 @@ QHeaderView* ReportView::header() const { return horizontalHeader(); }
 void ReportView::SetNotice(const QString& text) {
     if (text == notice_) return;
     notice_ = text;
+    viewport()->update();
+}
+
+void ReportView::SetWarning(const QString& text) {
+    if (text == Warning()) return;
+    if (!warning_) {
+        warning_ = new QLabel(this);
+        warning_->setAutoFillBackground(true);
+        warning_->setWordWrap(true);
+        warning_->setContentsMargins(4, 1, 4, 1);
+        QPalette palette = warning_->palette();
+        palette.setColor(QPalette::WindowText, WinColor(0x0000C0));
+        palette.setColor(QPalette::Window, WinColor(0xC0FFFF));
+        warning_->setPalette(palette);
+    }
+    warning_->setText(text);
+    warning_->setVisible(!text.isEmpty());
+    updateGeometries();
+}
+
+QString ReportView::Warning() const { return warning_ ? warning_->text() : QString(); }
+
+void ReportView::updateGeometries() {
+    // The table sets the viewport's margins for its headers and leaves none below the rows; the
+    // warning's line is taken from the bottom after it, and the scroll range counts the rows that
+    // still fit, so that End shows the last row above the line.
+    if (placingWarning_) return;
+    placingWarning_ = true;
+    // The table's own range, counted without the line, would cut the place scrolled to.
+    const int scrolledTo = verticalScrollBar()->value();
+    QTableView::updateGeometries();
+    if (warning_ && !warning_->isHidden()) {
+        const QMargins margins = viewportMargins();
+        const int height =
+            std::min(warning_->heightForWidth(viewport()->width()), viewport()->height() / 2);
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+        const QRect rows = viewport()->geometry();
+        warning_->setGeometry(rows.left(), rows.bottom() + 1, rows.width(), height);
+        const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+        const int count = model() ? model()->rowCount(rootIndex()) : 0;
+        if (verticalScrollMode() == ScrollPerItem) {
+            const int fits = std::max(1, rows.height() / rowHeight);
+            verticalScrollBar()->setPageStep(fits);
+            verticalScrollBar()->setRange(0, std::max(0, count - fits));
+        } else {
+            verticalScrollBar()->setPageStep(rows.height());
+            verticalScrollBar()->setRange(0, std::max(0, count * rowHeight - rows.height()));
+        }
+        verticalScrollBar()->setValue(scrolledTo);
+        alignLastRow();
+    }
+    placingWarning_ = false;
+}
+
+void ReportView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy) alignLastRow();
+}
+
+void ReportView::alignLastRow() {
+    // Scrolled to the end, the table puts the last row at the bottom of its (hidden) row header,
+    // whose height knows nothing of the warning's line: the rows are placed above the line here.
+    if (!warning_ || warning_->isHidden() || verticalScrollMode() != ScrollPerItem) return;
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= 0 || bar->value() != bar->maximum()) return;
+    const int offset = std::max(0, verticalHeader()->length() - viewport()->height());
+    if (verticalHeader()->offset() == offset) return;
+    verticalHeader()->setOffset(offset);
     viewport()->update();
 }
 

@@ -13,6 +13,7 @@
 
 class QAbstractItemView;
 class QHeaderView;
+class QLabel;
 class QTreeWidget;
 class QWidget;
 
@@ -26,7 +27,8 @@ void ShowOnOneLine(QAbstractItemView* view);
 
 // The report list over a model (a ListModel): rows of one line, fixed in height, so that a list
 // of any length costs only the rows shown; Home and End go to the first and the last row, with
-// or without Ctrl. A notice, when set, is shown across the empty list in place of its rows.
+// or without Ctrl. A notice, when set, is shown across the empty list in place of its rows; a
+// warning, when set, stands on a line of its own below the rows for as long as it is set.
 class ReportView : public QTableView {
     Q_OBJECT
 
@@ -38,6 +40,10 @@ public:
 
     void SetNotice(const QString& text);
     QString Notice() const { return notice_; }
+    void SetWarning(const QString& text);
+    QString Warning() const;
+    // The line that shows the warning (hidden while there is none).
+    QLabel* WarningLine() const { return warning_; }
 
     // Typing finds a row by its own text, the running number "NO", whichever cell is current:
     // no other cell of the rows passed over is read for it.
@@ -47,10 +53,15 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void fitRowHeight();
+    void alignLastRow();
     QString notice_;
+    QLabel* warning_ = nullptr;
+    bool placingWarning_ = false;
     QString typed_;
     QElapsedTimer typedAt_;
 };

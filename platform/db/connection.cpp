@@ -653,6 +653,12 @@ QString Query::Text(int index) const {
     }
 }
 
+QByteArrayView Query::Utf8(int index) const {
+    if (unsigned(index) >= unsigned(columns_)) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, index)) : QByteArrayView();
+}
+
 qint64 Query::Integer(int index) const {
     if (unsigned(index) >= unsigned(columns_)) return 0;
     return sqlite3_column_int64(stmt_, index);

@@ -14,6 +14,7 @@
 // statement back (reset, its values cleared). Two Queries of the same text alive at once each get
 // a statement of their own. The cached statements are finalized when the file closes.
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -172,6 +173,9 @@ public:
     QVariant Value(const QString& name) const;  // null when the column is absent
     QVariant Value(const char* name) const;
     QString Text(int index) const;               // empty for null
+    // The cell's text as SQLite hands it (UTF-8, a number in its decimal form), without a
+    // QString made of it; valid until the next step. Empty for null.
+    QByteArrayView Utf8(int index) const;
     qint64 Integer(int index) const;             // a whole number as SQLite converts it; 0 for null
     QString Text(const QString& name) const;
     QString Text(const char* name) const;

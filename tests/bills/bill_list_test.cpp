@@ -425,4 +425,50 @@ TEST_F(BillListTest, DeleteOfARowThatCannotBeReadNowAsksNothingAndDeletesNothing
     EXPECT_EQ(bills::BbTagihanInput::IfLoaded(), nullptr) << "no dialog for a record not known";
 }
 
+// The newest bill is the list's last row; another desk deletes it and adds a bill, which takes
+// its row id. Scrolling to the end shows the deleted bill's row leave, not the new bill under its
+// number, with a filter or without; the new bill shows at the next fill.
+TEST_F(BillListTest, TheNewestBillDeletedAndAnotherAddedLeavesTheListAtTheEnd) {
+    AddMarchBills(600);
+    for (const char* ta : {"SEMUA", "2020/2021"}) {
+        SCOPED_TRACE(ta);
+        BbTagihan* list = OpenFilled();
+        list->show();
+        list->Filter(5)->SetText(QString::fromLatin1(ta));
+        list->IsiLV1();
+        forms::ListModel* model = list->Model();
+        const int filled = model->rowCount();
+        const QString newest = QStringLiteral("M0599");
+        ASSERT_EQ(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan ORDER BY rowid DESC LIMIT 1"), {}}),
+                  QVariantList{newest});
+        ASSERT_EQ(core::ReadValues(core::Conn, {QStringLiteral("SELECT max(Kode) FROM TrsTagihan"), {}}),
+                  QVariantList{newest}) << "the newest bill is the last row";
+        list->LV1->setCurrentIndex(model->index(0, 1));
+        list->LV1->grab();  // the first screen: the last rows are not read yet
+
+        db::Connection otherDesk = testing_support::OpenFile(core::DatabasePath);
+        const QVariant id = otherDesk.Scalar(QStringLiteral("SELECT rowid FROM TrsTagihan WHERE Kode = ?"), {newest});
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral("DELETE FROM TrsTagihan WHERE Kode = ?"), {newest}));
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral(
+            "INSERT INTO TrsTagihan (Kode, Nama, Jumlah, TA) VALUES ('N-BARU', 'Baru', '5', '2020/2021')")));
+        ASSERT_EQ(otherDesk.LastInsertRowId(), id.toLongLong()) << "the new bill takes the deleted one's id";
+
+        QTest::keyClick(list->LV1, Qt::Key_End);
+        list->LV1->grab();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(model->rowCount(), filled - 1);
+        const int last = model->rowCount() - 1;
+        EXPECT_EQ(model->index(last, 1).data().toString(), QStringLiteral("M0598"));
+        EXPECT_EQ(model->index(last, 0).data().toString(), QString::number(filled - 1));
+        for (int r = 0; r < model->rowCount(); ++r) ASSERT_NE(model->Row(r).storedKey, QStringLiteral("N-BARU"));
+        list->IsiLV1();
+        EXPECT_EQ(model->rowCount(), filled);
+        EXPECT_EQ(model->Row(filled - 1).storedKey, QStringLiteral("N-BARU"));
+        // Back as the fixture left it for the other case.
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral("DELETE FROM TrsTagihan WHERE Kode = 'N-BARU'")));
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral(
+            "INSERT INTO TrsTagihan (Kode, Nama, Jumlah, TA) VALUES (?, 'Maret', '100', '2020/2021')"), {newest}));
+    }
+}
+
 }  // namespace

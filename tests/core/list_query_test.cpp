@@ -105,8 +105,8 @@ TEST_F(ListQueryTest, SearchMatchesTheJoinedColumnsWithWildcardsAndLiteralApostr
         EXPECT_EQ(keySetOf(core::SearchStatement(students(), c.text)), c.keys) << c.text.toStdString();
 }
 
-// What a list keeps of its fill: the ids of the same rows in the same order, by which the rows
-// are read again, one window at a time, by a list of ids or by a stretch of them.
+// What a list keeps of its fill: the ids and keys of the same rows in the same order; the rows
+// are read again by the ids, one window at a time, by a list of ids or by a stretch of them.
 TEST_F(ListQueryTest, RowIdsSelectTheSameRowsInTheSameOrderAndReadThemBack) {
     const auto idsOf = [](const core::Statement& statement) {
         QVariantList ids;
@@ -122,14 +122,25 @@ TEST_F(ListQueryTest, RowIdsSelectTheSameRowsInTheSameOrderAndReadThemBack) {
         for (const QVariant& id : order) keys << byId.value(id.toLongLong(), QStringLiteral("<none>"));
         return keys;
     };
+    // Beside each id, the key as stored, by which the list knows the row is still its record.
+    const auto listedKeysOf = [](const core::Statement& statement) {
+        QStringList keys;
+        db::Query q = core::Conn.Prepare(statement.sql, statement.params);
+        EXPECT_EQ(q.ColumnCount(), 2) << statement.sql.toStdString();
+        while (q.Next()) keys << q.Text(1);
+        return keys;
+    };
     for (const QStringList& filters : {QStringList{"SEMUA", "SEMUA"}, QStringList{"l", "SEMUA"}}) {
         const QVariantList ids = idsOf(core::FillStatement(students(), filters, {}, core::Selecting::RowIds));
         const QStringList keys = keysOf(core::FillStatement(students(), filters));
+        EXPECT_EQ(listedKeysOf(core::FillStatement(students(), filters, {}, core::Selecting::RowIds)), keys);
         EXPECT_EQ(keysById(core::RowsByIdStatement(QStringLiteral("MasterSiswa"), ids), ids), keys);
         QVariantList padded = ids;
         padded << QVariant() << QVariant();  // a null id stands for none
         EXPECT_EQ(keysById(core::RowsByIdStatement(QStringLiteral("MasterSiswa"), padded), ids), keys);
     }
+    EXPECT_EQ(listedKeysOf(core::SearchStatement(students(), QStringLiteral("budi"), core::Selecting::RowIds)),
+              keysOf(core::SearchStatement(students(), QStringLiteral("budi"))));
     const QVariantList found = idsOf(core::SearchStatement(students(), QStringLiteral("budi"), core::Selecting::RowIds));
     EXPECT_EQ(keysById(core::RowsByIdStatement(QStringLiteral("MasterSiswa"), found), found),
               keysOf(core::SearchStatement(students(), QStringLiteral("budi"))));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QScrollBar>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
@@ -15,6 +16,7 @@
 #include "forms/list_form.h"
 #include "forms/main_window.h"
 #include "forms/single_window.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recorded_main_window.h"
 
@@ -65,6 +67,18 @@ protected:
     }
     // Another desk on the same file.
     void other(const QString& sql) { ts::RunOn(core::DatabasePath, sql); }
+    // Classes K00000, K00001 ... after the three of every test: a list longer than its windows.
+    static void addClasses(int count) {
+        db::Transaction transaction(core::Conn);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES (?, 'K')"),
+                                           {QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'))}));
+        ASSERT_TRUE(transaction.Commit());
+    }
+    // The codes as the key's index holds them, a read that needs no page of the table itself.
+    static QVariantList codes() {
+        return core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas ORDER BY Kode"), {}});
+    }
 
     ts::RecordedProcess process;
     ts::RecordedDialogs dialogs;
@@ -147,13 +161,7 @@ TEST_F(ListFormTest, TheExportsStatusLineIsReadWholeAndStaysUntilTheNextAction) 
 // A row whose record another desk deleted leaves the list once the program is idle; a row
 // selected further down stays selected on its own record, and delete removes that record.
 TEST_F(ListFormTest, TheSelectedRowStaysOnItsRecordWhenAGoneRowBeforeItLeaves) {
-    {
-        db::Transaction transaction(core::Conn);
-        for (int i = 0; i < 2000; ++i)
-            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES (?, 'K')"),
-                                           {QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'))}));
-        ASSERT_TRUE(transaction.Commit());
-    }
+    addClasses(2000);
     TestClassList* list = OpenFilled();
     list->show();
     forms::ListModel* model = list->Model();
@@ -175,6 +183,97 @@ TEST_F(ListFormTest, TheSelectedRowStaysOnItsRecordWhenAGoneRowBeforeItLeaves) {
     list->Hapus();
     EXPECT_TRUE(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas WHERE Kode = ?"), {picked}}).isEmpty());
     EXPECT_EQ(model->rowCount(), 2000);
+}
+
+// A damaged page of the class table: the rows whose part of the list reaches it show only their
+// NO, the list says so on a line below its rows that stays, and Ubah and Hapus on such a row say
+// why they do nothing, asking nothing and deleting nothing.
+TEST_F(ListFormTest, RowsADamagedPageKeepsFromBeingReadAreSaidOnALastingLineAndByUbahAndHapus) {
+    addClasses(2000);
+    core::Conn = db::Connection();
+    ASSERT_GT(ts::DamageTablePage(core::DatabasePath, QStringLiteral("MasterKelas"), ts::DamagedPage::Leaf, 3), 0);
+    ASSERT_TRUE(core::OpenConnection());
+    TestClassList* list = OpenFilled();
+    list->show();
+    forms::ListModel* model = list->Model();
+    ASSERT_EQ(model->rowCount(), 2003) << "the codes are read through their index";
+    EXPECT_EQ(list->LV1->Warning(), QString());
+    int unread = -1;
+    for (int r = 0; r < model->rowCount() && unread < 0; ++r)
+        if (!model->Row(r).present) unread = r;
+    ASSERT_GE(unread, 0);
+    EXPECT_EQ(model->index(unread, 1).data().toString(), QString());
+    EXPECT_EQ(model->index(unread, 0).data().toString(), QString::number(unread + 1));
+    QCoreApplication::processEvents();
+
+    const QString reason = QStringLiteral(
+        "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+    EXPECT_EQ(list->LV1->Warning(),
+              QStringLiteral("Data KELAS pada baris yang kosong tidak bisa dibaca. Sebab: ") + reason +
+                  QStringLiteral("   "));
+    QLabel* line = list->LV1->WarningLine();
+    EXPECT_TRUE(line->isVisibleTo(list));
+    EXPECT_EQ(list->LV1->Notice(), QString()) << "the rows that can be read still show";
+    // It stays: neither the status line's timer nor the user's keys take it away.
+    list->ShowStatus(QStringLiteral("Data telah dihapus"));
+    list->TimerInformasi->Fire();
+    QTest::keyClick(list->LV1, Qt::Key_Down);
+    EXPECT_TRUE(line->isVisibleTo(list));
+    // It stands below the rows, and End still shows the last row whole above it.
+    QTest::keyClick(list->LV1, Qt::Key_End);
+    list->LV1->grab();
+    const QRect rows = list->LV1->viewport()->geometry();
+    EXPECT_LE(rows.bottom(), line->geometry().top());
+    EXPECT_GE(line->height(), line->fontMetrics().height());
+    EXPECT_LE(list->LV1->visualRect(model->index(model->rowCount() - 1, 1)).bottom(), rows.height());
+    list->LV1->setCurrentIndex(model->index(unread, 1));
+    ASSERT_TRUE(list->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("forms")))
+                                      .filePath(QStringLiteral("list_damaged_rows.png"))));
+
+    const QVariantList before = codes();
+    list->LV1->setCurrentIndex(model->index(unread, 1));
+    list->Rubah();
+    list->Hapus();
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("    Data tidak bisa diubah, data ini tidak bisa dibaca   \r\n    Sebab: ") +
+                  reason + QStringLiteral("   "));
+    EXPECT_EQ(dialogs.messages()[1].text,
+              QStringLiteral("    Data tidak bisa dihapus, data ini tidak bisa dibaca   \r\n    Sebab: ") +
+                  reason + QStringLiteral("   "));
+    for (const platform::MessageRequest& message : dialogs.messages())
+        EXPECT_EQ(message.buttons, platform::MessageButtons::Ok) << "nothing asked";
+    EXPECT_EQ(codes(), before) << "nothing deleted";
+    EXPECT_EQ(model->rowCount(), 2003);
+}
+
+// A repair tool writes the class table again in another order while the list is open part way:
+// the list fills again by itself, keeps its current row's place, and shows its own records.
+TEST_F(ListFormTest, AListWhoseFileWasNumberedAnewFillsAgainKeepingItsPlace) {
+    addClasses(2000);
+    TestClassList* list = OpenFilled();
+    list->show();
+    forms::ListModel* model = list->Model();
+    const QVariantList fill = codes();
+    ASSERT_EQ(model->rowCount(), fill.size());
+    list->LV1->setCurrentIndex(model->index(1000, 1));
+    list->LV1->grab();
+    {
+        db::Connection repair = ts::OpenFile(core::DatabasePath);
+        for (const char* step : {"BEGIN", "CREATE TEMP TABLE Salinan AS SELECT * FROM MasterKelas",
+                                 "DELETE FROM MasterKelas",
+                                 "INSERT INTO MasterKelas SELECT * FROM Salinan ORDER BY Kode DESC", "COMMIT"})
+            ASSERT_TRUE(repair.Execute(QString::fromLatin1(step))) << step;
+    }
+    list->LV1->scrollTo(model->index(1600, 1));
+    list->LV1->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->SelectedRow().value_or(-1), 1000);
+    model->FetchAll();
+    ASSERT_EQ(model->rowCount(), fill.size());
+    for (int r = 0; r < model->rowCount(); ++r) ASSERT_EQ(model->Row(r).storedKey, fill[r].toString()) << r;
+    EXPECT_EQ(list->LV1->Notice(), QString());
+    EXPECT_EQ(list->LV1->Warning(), QString());
 }
 
 }  // namespace

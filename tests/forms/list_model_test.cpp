@@ -8,20 +8,25 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <map>
 #include <set>
 #include <tuple>
+#include <functional>
+#include <QFile>
 
 #include "core/list_query.h"
 #include "forms/list_model.h"
 #include "forms/report_list.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 
 namespace {
 
+using testing_support::DamagedPage;
 using testing_support::MakeDatabase;
 using testing_support::OpenFile;
 
@@ -80,6 +85,23 @@ protected:
     void other(const QString& sql, const QVariantList& values = {}) {
         ASSERT_TRUE(otherDesk.Execute(sql, values)) << otherDesk.LastError().toStdString();
     }
+    // The students of class X in code order: what the list of class X fills with.
+    static QStringList classX() {
+        QStringList keys;
+        for (int i = 0; i < kStudents; ++i)
+            if (i % 3 != 2) keys << key(i);
+        return keys;
+    }
+    // What a repair tool does: every student written again, in another order, so that each
+    // record keeps its key and gets another row id.
+    void dumpAndReload(const char* order = "DESC") {
+        for (const QString& step :
+             {QStringLiteral("BEGIN"), QStringLiteral("CREATE TEMP TABLE Salinan AS SELECT * FROM MasterSiswa"),
+              QStringLiteral("DELETE FROM MasterSiswa"),
+              QStringLiteral("INSERT INTO MasterSiswa SELECT * FROM Salinan ORDER BY Kode ") + order,
+              QStringLiteral("DROP TABLE Salinan"), QStringLiteral("COMMIT")})
+            other(step);
+    }
     bool otherDeskWrites() {
         return otherDesk.Execute(QStringLiteral("UPDATE MasterSiswa SET Keterangan = 'dibaca' WHERE Kode = ?"),
                                  {key(0)});
@@ -88,7 +110,7 @@ protected:
 
 // Another desk changes the file while the list has read the first part of its rows: rows read
 // keep what they showed, the rest show their records as they are now, and every row of the fill
-// whose record still exists is listed once, in the fill's order.
+// whose record still exists under its key is listed once, in the fill's order.
 TEST_F(ListModelTest, AnotherDesksChangesNeitherRepeatNorHideRowsOfTheFill) {
     ASSERT_TRUE(load());
     const int filled = model.rowCount();
@@ -130,8 +152,10 @@ TEST_F(ListModelTest, AnotherDesksChangesNeitherRepeatNorHideRowsOfTheFill) {
     for (size_t n = 0; n < fill.size(); ++n) {
         const int i = fill[n];
         const bool read = i <= lastRead;
-        if (!read && deleted.count(i)) continue;  // gone before its part was read
-        expected << (read || !keyNow.count(i) ? key(i) : keyNow[i]);
+        // Gone before its part was read: deleted, or its code changed, so that the record under
+        // its id is no longer the one the fill listed.
+        if (!read && (deleted.count(i) || keyNow.count(i))) continue;
+        expected << key(i);
         numbers.push_back(int(n) + 1);
     }
     EXPECT_EQ(readOn(readPart), expected);
@@ -228,6 +252,205 @@ TEST_F(ListModelTest, EndReachesTheLastRowAtOnce) {
     EXPECT_LE(model.RowsHeld(), held + forms::ListModel::kWindow);
     EXPECT_EQ(model.index(1999, 0).data().toString(), QStringLiteral("2000"));
     EXPECT_EQ(model.index(1999, 1).data().toString(), key(2998));
+}
+
+// The list's own edit of a key: the row stays its record when its window was let go and is read
+// again, the key it is now being the one it is known by.
+TEST_F(ListModelTest, ARowWhoseKeyTheListItselfChangedStaysWhenItsWindowIsReadAgain) {
+    ASSERT_TRUE(load(QStringLiteral("SEMUA")));
+    ASSERT_GT(model.rowCount(), forms::ListModel::kWindow * forms::ListModel::kWindowsKept);
+    ASSERT_EQ(model.Row(4).storedKey, key(4));
+    ASSERT_TRUE(list.Execute(QStringLiteral("UPDATE MasterSiswa SET Kode = 'ZZZ' WHERE Kode = ?"), {key(4)}));
+    model.RewriteRow(4, {QStringLiteral("ZZZ"), QStringLiteral("Siswa 4"), QString()}, QStringLiteral("ZZZ"));
+    for (int r = 0; r < model.rowCount(); ++r) model.Row(r);  // its window is let go
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), kStudents);
+    EXPECT_EQ(model.Row(4).storedKey, QStringLiteral("ZZZ"));
+    EXPECT_TRUE(model.Row(4).present);
+}
+
+// A file dumped and loaded again (a repair tool) numbers every row anew while a list is open part
+// way: the list fills again and shows its records, not those that now hold its ids nor an
+// emptied list where its ids are no one's; a VACUUM, which may renumber too, leaves it showing
+// them as well.
+TEST_F(ListModelTest, AFileNumberedAnewWhileTheListIsOpenFillsItAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"dump and reload", [this] { dumpAndReload(); }},
+        // The students of other classes deleted first: the reload numbers the rest 1, 2, 3 ...,
+        // so that the ids of the list's last rows are no one's.
+        {"delete, dump and reload",
+         [this] {
+             other(QStringLiteral("DELETE FROM MasterSiswa WHERE Kelas <> 'X'"));
+             dumpAndReload("ASC");
+         }},
+        {"VACUUM", [this] { other(QStringLiteral("VACUUM")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load());
+        for (int r = 0; r < 2 * forms::ListModel::kWindow; ++r) model.Row(r);
+        c.change();
+        model.Row(model.rowCount() - 1);  // End first
+        QCoreApplication::processEvents();
+        EXPECT_EQ(readOn(), classX());
+        for (int r : {0, 600, 1999}) EXPECT_EQ(model.index(r, 0).data().toString(), QString::number(r + 1));
+        EXPECT_TRUE(model.FillRead());
+        EXPECT_EQ(model.LastingTrouble(), QString());
+    }
+}
+
+// A refill that at once finds the file numbered anew again does not go round: the rows stay
+// unread, each saying why, and the list says so until it is filled again.
+TEST_F(ListModelTest, AListNumberedAnewTwiceInARowSaysSoRatherThanFillingAgainAndAgain) {
+    ASSERT_TRUE(load());
+    model.Row(0);
+    QSignalSpy told(&model, &forms::ListModel::ReadingChanged);
+    dumpAndReload();
+    EXPECT_FALSE(model.Row(600).present);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.count(), 1) << "filled again";
+    dumpAndReload("ASC");
+    const forms::ListRow row = model.Row(600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row.present);
+    EXPECT_EQ(row.unreadReason, model.LastingTrouble());
+    EXPECT_EQ(model.LastingTrouble(),
+              QStringLiteral("data di database disusun ulang sejak daftar ini diisi, tutup jendela ini lalu buka lagi"));
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_EQ(model.rowCount(), 2000) << "no row taken for gone";
+    EXPECT_FALSE(model.Row(600).present);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(model.LastingTrouble(), QString());
+    EXPECT_EQ(readOn(), classX());
+}
+
+// The smallest list that shows the fault: class X is S1, S3 and S5, S5 the newest student; another
+// desk deletes S5 and S6 and adds ZZ, whose row id is the one S5 had. Row 3 is gone, whichever
+// class ZZ is of; ZZ shows at the next fill when it is of class X.
+TEST(ListIdentity, ARowWhoseIdWentToARecordAddedSinceIsGoneAsADeletedOne) {
+    struct Case {
+        const char* addedClass;
+        QStringList nextFill;
+    };
+    for (const Case& c : {Case{"XI", {"S1", "S3"}}, Case{"X", {"S1", "S3", "ZZ"}}}) {
+        SCOPED_TRACE(c.addedClass);
+        QTemporaryDir dir;
+        const QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+        db::Connection list = OpenFile(path);
+        db::Connection otherDesk = OpenFile(path);
+        for (const char* student : {"S1 X", "S2 XI", "S3 X", "S4 XI", "S5 X", "S6 XI"}) {
+            const QStringList parts = QString::fromLatin1(student).split(QLatin1Char(' '));
+            ASSERT_TRUE(otherDesk.Execute(
+                QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES (?, 'Siswa', ?)"),
+                {parts[0], parts[1]}));
+        }
+        core::ListEntity entity;
+        entity.table = QStringLiteral("MasterSiswa");
+        entity.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}},
+                          {QStringLiteral("Kelas"), 900, {QStringLiteral("Kelas")}}};
+        entity.filters = {{QStringLiteral("TxtKelas"), QStringLiteral("Kelas"), 0, QStringLiteral("Kelas")}};
+        forms::ListModel model{entity.columns, QStringLiteral("Kode")};
+        const core::Statement fill = core::FillStatement(entity, {"X"}, {}, core::Selecting::RowIds);
+        ASSERT_TRUE(model.Load(list, entity.table, fill));
+        ASSERT_EQ(model.rowCount(), 3);
+
+        const QVariant s5 = otherDesk.Scalar(QStringLiteral("SELECT rowid FROM MasterSiswa WHERE Kode = 'S5'"));
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode IN ('S5', 'S6')")));
+        ASSERT_TRUE(otherDesk.Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES ('ZZ', 'Baru', ?)"), {c.addedClass}));
+        ASSERT_EQ(otherDesk.Scalar(QStringLiteral("SELECT rowid FROM MasterSiswa WHERE Kode = 'ZZ'")), s5)
+            << "the fixture hands S5's id to ZZ";
+
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r) shown << model.index(r, 1).data().toString();
+        EXPECT_EQ(shown, (QStringList{"S1", "S3", ""}));
+        EXPECT_FALSE(model.Row(2).present);
+        EXPECT_EQ(model.Row(2).unreadReason, QString()) << "gone, not unreadable";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(model.rowCount(), 2);
+        EXPECT_EQ(model.Row(1).storedKey, QStringLiteral("S3"));
+        EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("2"));
+        ASSERT_TRUE(model.Load(list, entity.table, fill));
+        model.FetchAll();
+        QStringList next;
+        for (int r = 0; r < model.rowCount(); ++r) next << model.Row(r).storedKey;
+        EXPECT_EQ(next, c.nextFill);
+    }
+}
+
+// A damaged page of the table: the fill still reads its ids and keys through the key's index,
+// but the rows of the windows that reach the page cannot be read, now or later. They stay in the
+// list, unread, saying why; the other rows show; and the list says so once, lastingly. A damaged
+// root page leaves every row unread.
+TEST_F(ListModelTest, RowsOfADamagedPageStayUnreadAndTheListSaysSo) {
+    for (DamagedPage page : {DamagedPage::Leaf, DamagedPage::Root}) {
+        SCOPED_TRACE(page == DamagedPage::Leaf ? "leaf" : "root");
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("rusak.db"));
+        list = db::Connection();
+        otherDesk = db::Connection();
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_GT(testing_support::DamageTablePage(copy, QStringLiteral("MasterSiswa"), page, 12), 0);
+        list = OpenFile(copy);
+        // The whole table in code order: a fill the key's index serves alone.
+        core::ListEntity whole = entity;
+        whole.listedWhenFilled.clear();
+        ASSERT_TRUE(model.Load(list, whole.table,
+                               core::FillStatement(whole, {"SEMUA"}, {}, core::Selecting::RowIds)));
+        ASSERT_EQ(model.rowCount(), kStudents);
+        // Which windows reach the page: those holding a record that cannot be read alone.
+        std::set<int> damagedWindows;
+        for (int i = 0; i < kStudents; ++i) {
+            db::Query one = list.Prepare(QStringLiteral("SELECT * FROM MasterSiswa WHERE Kode = ?"), {key(i)});
+            while (one.Next()) {}
+            if (!one.Error().isEmpty()) damagedWindows.insert(i / forms::ListModel::kWindow);
+        }
+        ASSERT_FALSE(damagedWindows.empty());
+        if (page == DamagedPage::Leaf) ASSERT_LT(damagedWindows.size(), 3u);
+
+        QSignalSpy told(&model, &forms::ListModel::ReadingChanged);
+        for (int pass = 0; pass < 2; ++pass) {  // the second once the program was idle
+            for (int r = 0; r < kStudents; ++r) {
+                const forms::ListRow& row = model.Row(r);
+                const bool damaged = damagedWindows.count(r / forms::ListModel::kWindow) > 0;
+                ASSERT_EQ(row.present, !damaged) << "row " << r;
+                ASSERT_EQ(row.unreadReason, damaged ? model.LastingTrouble() : QString()) << "row " << r;
+                if (!damaged) ASSERT_EQ(row.storedKey, key(r));
+                ASSERT_EQ(model.index(r, 0).data().toString(), QString::number(r + 1));
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(model.rowCount(), kStudents) << "an unread row is not a gone one";
+        EXPECT_EQ(model.LastingTrouble(),
+                  QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak "
+                                 "(database disk image is malformed)"));
+        EXPECT_EQ(told.count(), 1);
+        list = OpenFile(path);
+        otherDesk = OpenFile(path);
+    }
+}
+
+// A window that cannot be read just now (another program holds the file) is no lasting trouble:
+// its rows say why while it lasts, and are read once the program is idle and the file free.
+TEST_F(ListModelTest, AWindowThatCannotBeReadJustNowIsReadOnceTheFileIsFree) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    const forms::ListRow row = model.Row(700);
+    EXPECT_FALSE(row.present);
+    EXPECT_TRUE(row.unreadReason.startsWith(
+        QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi")))
+        << row.unreadReason.toStdString();
+    EXPECT_EQ(model.LastingTrouble(), QString());
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.Row(700).present);
+    EXPECT_EQ(model.Row(700).unreadReason, QString());
+    EXPECT_EQ(model.rowCount(), 2000);
 }
 
 // A fill whose statement cannot be read leaves an empty list and says so; the next fill that

@@ -7,6 +7,7 @@
 #include "controls/gloss_button.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
+#include "forms/list_model.h"
 #include "forms/main_window.h"
 
 namespace forms {
@@ -22,8 +23,9 @@ bool exactlyCtrlOrAlt(const QKeyEvent* key) {
 
 }  // namespace
 
-PickerForm::PickerForm(std::vector<ReportColumn> columns, const QRect& listTwips)
-    : columns_(std::move(columns)) {
+PickerForm::PickerForm(QString listName, std::vector<ReportColumn> columns,
+                       const QRect& listTwips)
+    : listName_(std::move(listName)), columns_(std::move(columns)) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(QString());
@@ -48,6 +50,8 @@ void PickerForm::Header() {
 
 void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows) {
     LV1->clear();
+    // An unread list is said to be one, never shown as a list with nothing in it.
+    SetReportNotice(LV1, rows ? QString() : ListUnreadableText(listName_));
     if (!rows) return;
     int number = 0;
     for (const QStringList& cells : *rows)

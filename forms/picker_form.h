@@ -30,7 +30,8 @@ public:
     // Adds the instance's columns.
     void Header();
     // Empties the list and adds one row per entry, numbered from 1 in the hidden first column;
-    // the first row is then the selected one. No rows (a failed query) leaves the list empty.
+    // the first row is then the selected one. No rows (a failed query) leaves the list empty
+    // with a notice, naming the list, that it could not be read.
     void FillRows(const std::optional<std::vector<QStringList>>& rows);
     // The code of the selected row; empty when the list is empty.
     QString SelectedCode() const;
@@ -43,7 +44,8 @@ public:
     void ShowOwned();
 
 protected:
-    PickerForm(std::vector<ReportColumn> columns, const QRect& listTwips);
+    // `listName` names the list in what the picker says of it ("SISWA").
+    PickerForm(QString listName, std::vector<ReportColumn> columns, const QRect& listTwips);
 
     // Where a picked code goes.
     virtual void WriteCode(const QString& code) = 0;
@@ -61,6 +63,7 @@ protected:
 private:
     bool HandleKey(QWidget* control, QKeyEvent* key);
 
+    QString listName_;
     std::vector<ReportColumn> columns_;
     bool unloading_ = false;
 };

@@ -198,17 +198,52 @@ void ReportView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) fitRowHeight();
 }
 
+namespace {
+
+// A notice across a list's rows, the same in every list.
+void paintNotice(QAbstractItemView* view, const QString& notice) {
+    if (notice.isEmpty()) return;
+    QPainter painter(view->viewport());
+    painter.setPen(view->palette().color(QPalette::WindowText));
+    painter.drawText(view->viewport()->rect().adjusted(8, 8, -8, -8),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, notice);
+}
+
+// The report list of the small windows (the desk's grids, the pickers): its rows are items, and
+// it can show a notice in place of rows it could not read, as ReportView does.
+class ReportTree final : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    QString notice;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QTreeWidget::paintEvent(event);
+        paintNotice(this, notice);
+    }
+};
+
+}  // namespace
+
 void ReportView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
-    if (notice_.isEmpty()) return;
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, notice_);
+    paintNotice(this, notice_);
+}
+
+void SetReportNotice(QTreeWidget* list, const QString& text) {
+    auto* tree = dynamic_cast<ReportTree*>(list);
+    if (!tree || tree->notice == text) return;
+    tree->notice = text;
+    tree->viewport()->update();
+}
+
+QString ReportNotice(const QTreeWidget* list) {
+    const auto* tree = dynamic_cast<const ReportTree*>(list);
+    return tree ? tree->notice : QString();
 }
 
 QTreeWidget* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font) {
-    auto* list = new QTreeWidget(parent);
+    auto* list = new ReportTree(parent);
     list->setGeometry(geometry);
     list->setFont(font);
     list->setRootIsDecorated(false);

@@ -73,6 +73,10 @@ struct ReportColumn {
 
 // A new list at a design geometry (in pixels) with the design's font.
 QTreeWidget* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font);
+// A notice shown across a list made by MakeReportList in place of its rows (rows that could not
+// be read); an empty text takes it away.
+void SetReportNotice(QTreeWidget* list, const QString& text);
+QString ReportNotice(const QTreeWidget* list);
 // Adds the columns in order, with their titles and widths.
 void AddReportColumns(QTreeWidget* list, const std::vector<ReportColumn>& columns);
 // Appends one row: its cells in column order.

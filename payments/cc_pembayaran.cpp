@@ -284,6 +284,8 @@ void CcPembayaran::IsiLV0() {
     LV0->clear();
     SetUnreadable(studentBillsUnreadable_,
                   unreadableText(kStudentBillsUnreadable, !bills, failure));
+    // The grid itself says it is unread, so that it never reads as a student who owes nothing.
+    forms::SetReportNotice(LV0, studentBillsUnreadable_);
     if (!bills) return;
     for (const auto* block : {&bills->unpaid, &bills->paid}) {
         int number = 0;

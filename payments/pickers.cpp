@@ -61,7 +61,8 @@ CcPembayaran* openDesk() {
 }  // namespace
 
 CcPembayaranSiswa::CcPembayaranSiswa()
-    : PickerForm({{"NO", 0},
+    : PickerForm(QStringLiteral("SISWA"),
+                 {{"NO", 0},
                   {"Kode", 1800},
                   {"Nama", 3400},
                   {"Kelas", 1900},
@@ -126,7 +127,8 @@ void CcPembayaranSiswa::changeEvent(QEvent* event) {
 }
 
 CcPembayaranTagihan::CcPembayaranTagihan()
-    : PickerForm({{"NO", 0},
+    : PickerForm(QStringLiteral("TAGIHAN"),
+                 {{"NO", 0},
                   {"Kode", 2000},
                   {"Nama", 5000},
                   {"Jumlah", 1200},

@@ -17,6 +17,7 @@
 #include "controls/gloss_button.h"
 #include "core/globals.h"
 #include "core/money.h"
+#include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
 #include "payments/cc_pembayaran.h"
@@ -960,6 +961,16 @@ TEST_F(DeskTest, AStudentWhoCannotBeReadIsSaidSoAndNoOtherStudentStaysShown) {
     d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
     EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Zaenal"));
     EXPECT_TRUE(d->LblInfo->isHidden());
+
+    // The student picker's whole list cannot be read either: it says so.
+    click(d->CmdSiswaCari);
+    CcPembayaranSiswa* picker = CcPembayaranSiswa::IfLoaded();
+    ASSERT_NE(picker, nullptr);
+    click(picker->GlossButton1);
+    EXPECT_EQ(picker->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(forms::ReportNotice(picker->LV1),
+              QStringLiteral("Data SISWA tidak berhasil ditampilkan, database tidak bisa dibaca   "
+                             "\r\nSilakan coba lagi   "));
 }
 
 // A student's bills the database cannot read leave the list empty with words that say so, not
@@ -976,9 +987,19 @@ TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) 
         "Daftar tagihan siswa tidak bisa dibaca, belum ada tagihan yang bisa dimasukkan. "
         "Sebab: ") + kDamaged;
     EXPECT_EQ(d->LblInfo->text(), listUnreadable);
+    EXPECT_EQ(forms::ReportNotice(d->LV0), listUnreadable);
     d->TimerInfo->Fire();
     EXPECT_EQ(d->LblInfo->text(), listUnreadable);
     EXPECT_FALSE(d->LblInfo->isHidden());
+    // The bill picker says the same of its list rather than offering nothing to pick.
+    click(d->CmdTagihanCari);
+    CcPembayaranTagihan* picker = CcPembayaranTagihan::IfLoaded();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->LV1->topLevelItemCount(), 0);
+    EXPECT_EQ(forms::ReportNotice(picker->LV1),
+              QStringLiteral("Data TAGIHAN tidak berhasil ditampilkan, database tidak bisa dibaca   "
+                             "\r\nSilakan coba lagi   "));
+    click(picker->CmdKeluar);
 
     // A bill of the student that can be read is not taken while the list cannot be read.
     d->TxtTagihanKode->setText(QStringLiteral("TZZ-12"));
@@ -1000,6 +1021,7 @@ TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) 
     d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
     EXPECT_EQ(column(d->LV0, 1), (QStringList{"TZZ-01", "TZZ-02"}));
     EXPECT_TRUE(d->LblInfo->isHidden());
+    EXPECT_TRUE(forms::ReportNotice(d->LV0).isEmpty());
     d->TxtTagihanKode->setText(QStringLiteral("TZZ-02"));
     click(d->CmdTagihanInsert);
     EXPECT_EQ(column(d->LV1, 1), QStringList{QStringLiteral("TZZ-02")});

@@ -255,12 +255,7 @@ const ListRow* ListForm::rowToActOn(const QString& refused) const {
     const std::optional<int> selected = SelectedRow();
     if (!selected) return nullptr;
     const ListRow& row = model_->Row(*selected);
-    if (row.present) return &row;
-    // A row that could not be read names no record; the user is told why nothing is done. A
-    // record found gone meanwhile just leaves the list.
-    if (!row.unreadReason.isEmpty())
-        platform::ShowMessage(UnreadRowMessage(refused, row.unreadReason), QString());
-    return nullptr;
+    return IsRecordToActOn(row, refused) ? &row : nullptr;
 }
 
 void ListForm::Tampilkan(int filterIndex) {

@@ -5,6 +5,7 @@
 
 #include "core/write_failure.h"
 #include "forms/report_list.h"
+#include "platform/dialogs/dialogs.h"
 
 namespace forms {
 namespace {
@@ -26,10 +27,14 @@ QString UnreadRowsText(const QString& listName, const QString& reason) {
            QStringLiteral("   ");
 }
 
-QString UnreadRowMessage(const QString& refused, const QString& reason) {
-    return QStringLiteral("    ") + refused +
-           QStringLiteral(", data ini tidak bisa dibaca   \r\n    Sebab: ") + reason +
-           QStringLiteral("   ");
+bool IsRecordToActOn(const ListRow& row, const QString& refused) {
+    if (row.present) return true;
+    if (!row.unreadReason.isEmpty())
+        platform::ShowMessage(QStringLiteral("    ") + refused +
+                                  QStringLiteral(", data ini tidak bisa dibaca   \r\n    Sebab: ") +
+                                  row.unreadReason + QStringLiteral("   "),
+                              QString());
+    return false;
 }
 
 void ShowReading(ReportView& view, const ListModel& model, const QString& listName) {

@@ -56,9 +56,10 @@ QString ListUnreadableText(const QString& listName);
 // The lasting line of a list some of whose rows cannot be read before the next fill, `reason`
 // saying why (a damaged file).
 QString UnreadRowsText(const QString& listName, const QString& reason);
-// What Ubah or Hapus says when the selected row could not be read: `refused` is what is not
-// done ("Data tidak bisa dihapus"), `reason` why the row could not be read.
-QString UnreadRowMessage(const QString& refused, const QString& reason);
+// Whether a list row names a record that Ubah or Hapus can act on. A row that could not be read
+// names none, and a message box says why: `refused` is what is not done ("Data tidak bisa
+// dihapus"). A record found gone meanwhile just leaves the list, and nothing is said.
+bool IsRecordToActOn(const ListRow& row, const QString& refused);
 
 class ListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -132,14 +132,7 @@ void LookupEditorForm::Hapus() {
     // A copy: the editor refills its list whenever it becomes active again, as it does when
     // the question closes, and the code deleted is the one asked about.
     const ListRow row = model_->Row(selected.first().row());
-    if (!row.present) {
-        // Nothing known to delete; a row that could not be read says why.
-        if (!row.unreadReason.isEmpty())
-            platform::ShowMessage(UnreadRowMessage(QStringLiteral("Data tidak bisa dihapus"),
-                                                   row.unreadReason),
-                                  QString());
-        return;
-    }
+    if (!IsRecordToActOn(row, QStringLiteral("Data tidak bisa dihapus"))) return;
     if (platform::ShowMessage(QStringLiteral("Hapus ") + row.cells.value(0) + QStringLiteral("  ?"),
                               QString(), platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo,

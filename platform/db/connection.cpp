@@ -25,8 +25,9 @@ Opener& currentOpener() {
     return opener;
 }
 
-// Prepares and reads the schema once, which is what tells a database from any other file.
-bool looksLikeDatabase(sqlite3* raw, QString* error) {
+// Prepares and reads the schema once, which is what tells a database from any other file. It is
+// also the shortest read that makes a connection roll back a hot journal it finds.
+bool readSchema(sqlite3* raw, QString* error) {
     char* message = nullptr;
     int rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -53,7 +54,7 @@ std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* e
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
-    if (!looksLikeDatabase(raw, error)) return nullptr;
+    if (!readSchema(raw, error)) return nullptr;
     return handle;
 }
 
@@ -454,13 +455,10 @@ void Query::fail(bool wasInTransaction) {
         return;
     // A connection that begins to read rolls back a hot journal it finds, and fails rather than
     // read past one it cannot roll back: a read that succeeds leaves none behind.
-    char* message = nullptr;
-    const int rc =
-        sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message);
-    if (rc != SQLITE_OK)
+    QString words;
+    if (!readSchema(raw, &words))
         error_ += QStringLiteral("; the file is not yet back as it was before the write (%1)")
-                      .arg(QString::fromUtf8(message ? message : sqlite3_errstr(rc)));
-    sqlite3_free(message);
+                      .arg(words);
 }
 
 bool Query::Bind(const QVariantList& params) {

@@ -653,13 +653,7 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
                         "(database is locked)"),
          [](Trouble& t) { t.otherDesksRead = db::Query(); }},
         {"a file replaced at its path since it was opened", {},
-         [](Trouble& t) {
-             const QString backup = t.path + QStringLiteral(".cadangan");
-             ASSERT_TRUE(QFile::copy(t.path, backup));
-             ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                                   QFile::encodeName(t.path).constData()),
-                       0);
-         },
+         [](Trouble& t) { ASSERT_TRUE(testing_support::ReplaceWithCopy(t.path)); },
          QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
                         "ini lalu buka lagi (the database file was replaced or moved after it "
                         "was opened)"),

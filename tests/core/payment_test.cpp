@@ -517,13 +517,6 @@ TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
         db::Connection otherDesk;
         std::unique_ptr<FullDisk> disk;
     };
-    const auto replaceFile = [](Trouble& t) {
-        const QString backup = t.path + QStringLiteral(".cadangan");
-        ASSERT_TRUE(QFile::copy(t.path, backup));
-        ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                              QFile::encodeName(t.path).constData()),
-                  0);
-    };
     struct Case {
         const char* label;
         std::function<void(Trouble&)> arrange;  // before the desk's connection is opened
@@ -540,7 +533,8 @@ TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
          QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
                         "readonly database)"),
          [](Trouble& t) { ASSERT_TRUE(t.desk.Execute(QStringLiteral("PRAGMA query_only = 0"))); }},
-        {"a file replaced at its path since it was opened", {}, replaceFile,
+        {"a file replaced at its path since it was opened", {},
+         [](Trouble& t) { ASSERT_TRUE(ReplaceWithCopy(t.path)); },
          QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
                         "ini lalu buka lagi (the database file was replaced or moved after it "
                         "was opened)"),

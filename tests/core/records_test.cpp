@@ -180,11 +180,7 @@ TEST_F(RecordsTest, AFailedWriteSaysWhy) {
 // A backup put back by hand under an open connection: the write is refused by the old file, and
 // the message says what happened rather than calling a writable file read-only.
 TEST_F(RecordsTest, AWriteIntoAFileReplacedSinceItWasOpenedSaysSo) {
-    const QString backup = process.file(QStringLiteral("cadangan.db"));
-    ASSERT_TRUE(QFile::copy(databasePath, backup));
-    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                          QFile::encodeName(databasePath).constData()),
-              0);
+    ASSERT_TRUE(testing_support::ReplaceWithCopy(databasePath));
     core::WriteFailure failure;
     EXPECT_FALSE(core::InsertRecord(core::Conn, QStringLiteral("MasterKelas"),
                                     {{QStringLiteral("Kode"), QStringLiteral("7C")}}, &failure));

@@ -911,11 +911,7 @@ TEST_F(DeskTest, TheChangeIsExactAtTheLargestAmounts) {
 TEST_F(DeskTest, APaymentAfterTheFileWasReplacedUnderTheOpenDeskGoesIntoTheNewFile) {
     CcPembayaran* d = deskReadyToSave();
     d->TxtTagihanBayar->setText(QStringLiteral("175"));
-    const QString backup = process.file(QStringLiteral("cadangan.db"));
-    ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
-    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                          QFile::encodeName(core::DatabasePath).constData()),
-              0);
+    ASSERT_TRUE(testing_support::ReplaceWithCopy(core::DatabasePath));
 
     click(d->CmdSimpan);
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Transaksi berhasil disimpan"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "core/globals.h"
@@ -192,6 +193,14 @@ bool HotJournalBeside(const QString& databasePath) {
     QFile journal(databasePath + QStringLiteral("-journal"));
     if (!journal.open(QIODevice::ReadOnly)) return false;
     return journal.read(8) == QByteArray::fromHex("d9d505f920a163d7");  // the journal's magic
+}
+
+bool ReplaceWithCopy(const QString& databasePath) {
+    const QString copy = databasePath + QStringLiteral(".cadangan");
+    QFile::remove(copy);
+    return QFile::copy(databasePath, copy) &&
+           std::rename(QFile::encodeName(copy).constData(),
+                       QFile::encodeName(databasePath).constData()) == 0;
 }
 
 void AddStudent(db::Connection& connection, const StudentRow& s) {

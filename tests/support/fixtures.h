@@ -150,6 +150,10 @@ QByteArray FileBytes(const QString& path);
 // file would play back: one whose header is whole. (A journal is hot only while no connection
 // holds the right to write the file, which a test that asks here knows.)
 bool HotJournalBeside(const QString& databasePath);
+// Puts a copy of the database file in its place, as a backup put back by hand does: the same rows,
+// but a connection open before is on a file that is no longer at the path. False when it could
+// not be done.
+bool ReplaceWithCopy(const QString& databasePath);
 // Rows for the payment tests: a student and a bill with the columns the desk reads. A null
 // status is written as a database null.
 struct StudentRow {

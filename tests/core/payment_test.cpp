@@ -203,6 +203,10 @@ TEST_F(PaymentData, TheStudentsBillsListTheUnpaidBlockFirstEachByCode) {
 }
 
 TEST(PaymentAmounts, TotalsAndChangeAreExactForEveryAmountTheRuleTakes) {
+    // Ten thousand of the largest bills and one rupiah: a total past what a double holds to the
+    // rupiah and past what a Currency holds at all, still far inside 64 bits.
+    QStringList manyLargest(10000, QStringLiteral("999999999999"));
+    manyLargest << QStringLiteral("1");
     struct Case {
         QStringList grid;
         const char* paid;
@@ -225,11 +229,19 @@ TEST(PaymentAmounts, TotalsAndChangeAreExactForEveryAmountTheRuleTakes) {
         {{"999999999999", "999999999999"}, "999999999999", "1999999999998", "-999999999999",
          nullptr},
         {{"999999999999", "1"}, "1", "1000000000000", "-999999999999", nullptr},
+        {manyLargest, "", "9999999999990001", "-9999999999990001",
+         "Sembilan Juta Sembilan Ratus Sembilan Puluh Sembilan Ribu Sembilan Ratus Sembilan Puluh "
+         "Sembilan Milyar Sembilan Ratus Sembilan Puluh Sembilan Juta Sembilan Ratus Sembilan "
+         "Puluh Ribu Satu"},
         {{"0"}, "0", "0", "0", ""},
     };
     for (const Case& c : cases) {
         const auto totals = core::ComputePaymentTotals(c.grid, QString::fromLatin1(c.paid));
-        const std::string label = c.grid.join(QLatin1Char('+')).toStdString() + " paid " + c.paid;
+        const std::string label =
+            (c.grid.size() > 4 ? QString::number(c.grid.size()) + QStringLiteral(" bills")
+                               : c.grid.join(QLatin1Char('+')))
+                .toStdString() +
+            " paid " + c.paid;
         EXPECT_EQ(totals.totalText, QLatin1String(c.total)) << label;
         EXPECT_EQ(totals.changeText, QLatin1String(c.change)) << label;
         if (c.words) {

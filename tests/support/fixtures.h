@@ -127,10 +127,11 @@ QString StoredPassword(const QString& plain);
 // Opens a connection on a file directly.
 db::Connection OpenFile(const QString& path);
 // A failure of the database brought about on a connection for as long as this lives: the disk
-// fills up (the connection is opened again on its file under a FullDisk that has `freeBytes`
-// left, by default a few pages, so that a long write is under way when it meets the full disk),
-// or another desk holds the file past a short busy timeout, reading (a write gets under way and
-// cannot commit) or writing (none can start).
+// fills up, or another desk holds the file past a short busy timeout, reading (a write gets
+// under way and cannot commit) or writing (none can start). For a full disk `connection` is
+// replaced by a new one on its file, opened under a FullDisk (one at a time) that has
+// `freeBytes` left, by default a few pages, so that a long write is under way when it meets the
+// full disk as the operating system reports it.
 class DatabaseTrouble {
 public:
     enum class Kind { DiskFills, AnotherDeskReads, AnotherDeskWrites };

@@ -1,10 +1,15 @@
 #pragma once
 // Money as it is typed or imported: whole rupiah in plain digits. Blanks between the digits are
-// dropped (people type "150 000", spreadsheets write a no-break space between the groups); anything else (a sign, a point or comma, letters, "Rp") makes
-// the text no amount, since bills and cash rows take the amount as it is stored and an amount
-// read the old way ("150.000" as 150) is collected and recorded wrongly. An amount has at most
-// kMoneyMaxDigits digits, so that no total of a payment, a bill run or a report can come near the
-// 64-bit limit.
+// dropped (people type "150 000", spreadsheets write a no-break space between the groups);
+// anything else (a sign, a point or comma, letters, "Rp") makes the text no amount, since bills
+// and cash rows take the amount as it is stored and an amount read the old way ("150.000" as
+// 150) is collected and recorded wrongly.
+//
+// An amount has at most kMoneyMaxDigits digits, under 10^12 rupiah, so that a sum of amounts
+// kept in whole rupiah in 64 bits (a payment's total, and its words) holds over nine million of
+// the largest. Sums kept in ten-thousandths of a rupiah (core::Currency: the cash report's
+// totals) end at about 9.2 * 10^14 rupiah, some nine hundred of the largest amounts; they add
+// amounts as stored, which this rule does not bound, and stop at that end instead of wrapping.
 
 #include <QString>
 

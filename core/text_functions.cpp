@@ -79,11 +79,12 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-QString Terbilang(Currency amount) {
-    const qint64 whole = amount.RoundedWhole();
-    if (whole <= 0) return {};
+QString Terbilang(Currency amount) { return Terbilang(amount.RoundedWhole()); }
+
+QString Terbilang(qint64 wholeAmount) {
+    if (wholeAmount <= 0) return {};
     QStringList words;
-    spell(whole, words);
+    spell(wholeAmount, words);
     return words.join(QLatin1Char(' '));
 }
 

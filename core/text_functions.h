@@ -19,7 +19,9 @@ QString TrimBlanks(const QString& text);
 // is rounded to a whole amount first (half to even). Zero and a negative amount give the empty
 // text; beyond the milliards the count of milliards is spelt out ("Tiga Ribu Milyar").
 QString Terbilang(Currency amount);
-inline QString Terbilang(qint64 wholeAmount) { return Terbilang(Currency::Whole(wholeAmount)); }
+// A whole amount spelt as it is, however large (a payment's total of many large bills is beyond
+// what a Currency holds).
+QString Terbilang(qint64 wholeAmount);
 
 // "Rp. " + the amount read from the value, whole, grouped with "." + ",-": "Rp. 1.234.567,-".
 QString FormatRupiah(const QVariant& value);

@@ -296,10 +296,20 @@ bool InputForm::moneyChecked() {
         const core::MoneyReading reading = core::ReadMoney(FieldText(field), field.money->empty);
         if (reading.Ok()) continue;
         message(core::MoneyRefusedMessage(field.money->name, reading.fault));
-        controls_.at(field.column)->setFocus();
+        focusForRetyping(controls_.at(field.column));
         return false;
     }
     return true;
+}
+
+// A refused value is put right by typing it again: the box takes the focus with its whole text
+// selected, so that the keys typed next replace the text instead of being added to it.
+void InputForm::focusForRetyping(QWidget* control) {
+    control->setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        box->selectAll();
+    else if (auto* combo = qobject_cast<ComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
 }
 
 QString InputForm::messageName(const InputField& field) {
@@ -336,8 +346,7 @@ bool InputForm::datesChecked() {
         DateBox* box = DatePicker(field.column);
         if (box->date().isValid() || DateEmpty(field.column)) continue;
         message(dateRefusedMessage(messageName(field)));
-        box->setFocus();
-        box->selectAll();
+        focusForRetyping(box);
         return false;
     }
     return true;

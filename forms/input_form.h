@@ -162,6 +162,7 @@ private:
     std::vector<core::FieldValue> values(bool editing) const;
     bool checked(const QString& codeMessage);
     bool moneyChecked();
+    static void focusForRetyping(QWidget* control);
     bool checkedWithHooks(const QString& codeMessage);
     // How a message names a field's box: its boxName, else its label, else its column.
     static QString messageName(const InputField& field);

@@ -6,15 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <functional>
-#include <memory>
 
-#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/full_disk_vfs.h"
 
 using namespace testing_support;
 using core::BillGeneration;
@@ -609,76 +603,12 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
     addWorkedExample(QStringLiteral("Perbulan"));
     db_ = db::Connection();
     const QString school = dir_.filePath(QStringLiteral("sekolah.db"));
-    struct Trouble {
-        QString path;
-        db::Connection run;  // the connection the run is given
-        db::Connection otherDesk;
-        db::Query otherDesksRead;  // a read another program keeps open
-        std::unique_ptr<testing_support::FullDisk> disk;
-    };
-    struct Case {
-        const char* label;
-        std::function<void(Trouble&)> arrange;  // before the run's connection is opened
-        std::function<void(Trouble&)> after;    // with it open
-        QString cause;
-        std::function<void(Trouble&)> mend;  // none: the trouble stays
-    } cases[] = {
-        {"a full disk",
-         [](Trouble& t) { t.disk = std::make_unique<testing_support::FullDisk>(0); }, {},
-         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
-                        "full)"),
-         [](Trouble& t) { t.disk->SetFreeBytes(1 << 30); }},
-        {"a file that can only be read", {},
-         [](Trouble& t) { ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
-         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
-                        "readonly database)"),
-         [](Trouble& t) { ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA query_only = 0"))); }},
-        {"a lock another desk holds past the wait", {},
-         [](Trouble& t) {
-             ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
-             t.otherDesk = OpenFile(t.path);
-             ASSERT_TRUE(t.otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
-         },
-         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
-                        "(database is locked)"),
-         [](Trouble& t) { ASSERT_TRUE(t.otherDesk.Execute(QStringLiteral("ROLLBACK"))); }},
-        {"a read another program keeps open past the wait", {},
-         [](Trouble& t) {
-             ASSERT_TRUE(t.run.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
-             t.otherDesk = OpenFile(t.path);
-             t.otherDesksRead = t.otherDesk.Prepare(QStringLiteral("SELECT * FROM MasterSiswa"));
-             ASSERT_TRUE(t.otherDesksRead.Next());
-         },
-         QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi "
-                        "(database is locked)"),
-         [](Trouble& t) { t.otherDesksRead = db::Query(); }},
-        {"a file replaced at its path since it was opened", {},
-         [](Trouble& t) { ASSERT_TRUE(testing_support::ReplaceWithCopy(t.path)); },
-         QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
-                        "ini lalu buka lagi (the database file was replaced or moved after it "
-                        "was opened)"),
-         {}},
-        {"a damaged student table",
-         [](Trouble& t) {
-             ASSERT_NE(testing_support::DamageTablePage(t.path, QStringLiteral("MasterSiswa"),
-                                                        testing_support::DamagedPage::Root),
-                       0);
-         },
-         {},
-         QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak (database disk "
-                        "image is malformed)"),
-         {}},
-    };
-    for (const Case& c : cases) {
+    for (const FileTroubleCase& c : FileTroubleCases(QStringLiteral("MasterSiswa"))) {
         SCOPED_TRACE(c.label);
         QTemporaryDir dir;
-        Trouble t{dir.filePath(QStringLiteral("tagihan.db")), {}, {}, {}, {}};
-        ASSERT_TRUE(QFile::copy(school, t.path));
-        if (c.arrange) c.arrange(t);
-        t.run = OpenFile(t.path);
-        if (c.after) c.after(t);
+        TroubledFile t(school, dir.filePath(QStringLiteral("tagihan.db")), c);
 
-        const BillGenerationResult failed = BillGeneration(t.run).TautkanTagihan();
+        const BillGenerationResult failed = BillGeneration(t.connection).TautkanTagihan();
         EXPECT_FALSE(failed.completed);
         EXPECT_EQ(failed.added, 0);
         EXPECT_EQ(core::BillGenerationMessage(failed),
@@ -689,7 +619,7 @@ TEST_F(BillGenerationTest, ARunTheDatabaseFailsSaysTheCause) {
         EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan")).toInt(), 0);
         if (!c.mend) continue;
         c.mend(t);
-        const BillGenerationResult mended = BillGeneration(t.run).TautkanTagihan();
+        const BillGenerationResult mended = BillGeneration(t.connection).TautkanTagihan();
         EXPECT_TRUE(mended.completed) << mended.error.toStdString();
         EXPECT_EQ(mended.added, 12);
     }

@@ -204,6 +204,7 @@ TEST_F(ImportRows, NothingIsWrittenWhenTheRunCannotBeSaved) {
 // A failure of the database part way through a run of some thousands of rows ends it at once:
 // the file is byte for byte as it was before, and the report says nothing was saved and why.
 TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
+    std::optional<ts::DatabaseTrouble> held;
     struct Case {
         const char* name;
         std::function<void()> before;   // just before the run
@@ -211,11 +212,8 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
         QString error;
     };
     const Case cases[] = {
-        {"the disk is full",
-         [&] {
-             const int pages = connection.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
-             Run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16));
-         },
+        {"the disk fills up",
+         [&] { held.emplace(connection, ts::DatabaseTrouble::Kind::DiskFills); },
          {}, QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)")},
         {"the file can no longer be written", {},
          [&] { Run(QStringLiteral("PRAGMA query_only = 1")); },
@@ -260,6 +258,7 @@ TEST_F(ImportRows, ADatabaseFailurePartWayEndsTheRunAndLeavesTheFileAsItWas) {
         EXPECT_FALSE(connection.InTransaction());
         EXPECT_TRUE(fileBytes() == before) << "the file changed";
         EXPECT_EQ(Students(), studentsBefore);
+        held.reset();
     }
 }
 
@@ -309,12 +308,15 @@ TEST_F(ImportRows, ADiskThatFillsPartWayLeavesTheFileAsItWasWhenTheImportReturns
 
 // Another program reads the file all through an import of 20,000 students (a read stepped part
 // way and left unfinished): the import waits for it at most the busy timeout, then says the
-// file is in use, with nothing written. The reader lets go after 12 s at the latest, so that an
-// import waiting longer than that for it saves instead.
+// file is in use, with nothing written. The import's connection waits 100 ms where the program
+// waits seconds, which bounds the wait the same way; the reader lets go after 3 s at the latest,
+// so that an import waiting much longer than its timeout for it saves instead.
 TEST_F(ImportRows, AReadHeldByAnotherProgramMakesTheImportGiveUpWithNothingWritten) {
     Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('S00001', 'Lama')"));
+    Run(QStringLiteral("PRAGMA busy_timeout = 100"));
     const QString path = connection.FilePath();
     const QByteArray before = ts::FileBytes(path);
+    const std::vector<core::ImportRow> rows = ManyStudents(20000);
     std::mutex mutex;
     std::condition_variable changed;
     bool reading = false, importDone = false;
@@ -325,14 +327,14 @@ TEST_F(ImportRows, AReadHeldByAnotherProgramMakesTheImportGiveUpWithNothingWritt
         std::unique_lock lock(mutex);
         reading = stepped;
         changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(12), [&] { return importDone; });
+        changed.wait_for(lock, std::chrono::seconds(3), [&] { return importDone; });
     });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return reading; });
     }
 
-    const auto result = Import(ImportMode::Normal, ManyStudents(20000));
+    const auto result = Import(ImportMode::Normal, rows);
     {
         std::lock_guard lock(mutex);
         importDone = true;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "core/money.h"
 
 namespace {
@@ -89,12 +87,6 @@ TEST(Money, AnEmptyAmountIsRefusedKeptEmptyOrZeroAsThePlaceSays) {
         EXPECT_EQ(reading.digits, c.digits) << c.text.toStdString() << " " << int(c.empty);
         EXPECT_EQ(reading.Value(), c.digits.toLongLong()) << c.text.toStdString();
     }
-}
-
-TEST(Money, TheLargestAmountsStillAddUpWithinSixtyFourBits) {
-    // A payment of a few thousand of the largest bills, and its change, stay far from the limit.
-    const qint64 largest = core::ReadMoney(QStringLiteral("999999999999")).Value();
-    EXPECT_LT(largest, std::numeric_limits<qint64>::max() / 1000000);
 }
 
 TEST(Money, TheRefusalNamesTheFieldAndWhatToType) {

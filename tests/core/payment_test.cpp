@@ -203,6 +203,10 @@ TEST_F(PaymentData, TheStudentsBillsListTheUnpaidBlockFirstEachByCode) {
 }
 
 TEST(PaymentAmounts, TotalsAndChangeAreExactForEveryAmountTheRuleTakes) {
+    // Ten thousand of the largest bills and one rupiah: a total past what a double holds to the
+    // rupiah and past what a Currency holds at all, still far inside 64 bits.
+    QStringList manyLargest(10000, QStringLiteral("999999999999"));
+    manyLargest << QStringLiteral("1");
     struct Case {
         QStringList grid;
         const char* paid;
@@ -225,11 +229,19 @@ TEST(PaymentAmounts, TotalsAndChangeAreExactForEveryAmountTheRuleTakes) {
         {{"999999999999", "999999999999"}, "999999999999", "1999999999998", "-999999999999",
          nullptr},
         {{"999999999999", "1"}, "1", "1000000000000", "-999999999999", nullptr},
+        {manyLargest, "", "9999999999990001", "-9999999999990001",
+         "Sembilan Juta Sembilan Ratus Sembilan Puluh Sembilan Ribu Sembilan Ratus Sembilan Puluh "
+         "Sembilan Milyar Sembilan Ratus Sembilan Puluh Sembilan Juta Sembilan Ratus Sembilan "
+         "Puluh Ribu Satu"},
         {{"0"}, "0", "0", "0", ""},
     };
     for (const Case& c : cases) {
         const auto totals = core::ComputePaymentTotals(c.grid, QString::fromLatin1(c.paid));
-        const std::string label = c.grid.join(QLatin1Char('+')).toStdString() + " paid " + c.paid;
+        const std::string label =
+            (c.grid.size() > 4 ? QString::number(c.grid.size()) + QStringLiteral(" bills")
+                               : c.grid.join(QLatin1Char('+')))
+                .toStdString() +
+            " paid " + c.paid;
         EXPECT_EQ(totals.totalText, QLatin1String(c.total)) << label;
         EXPECT_EQ(totals.changeText, QLatin1String(c.change)) << label;
         if (c.words) {
@@ -511,58 +523,22 @@ TEST_F(PaymentSave, AClosedDatabaseRefusesTheSave) {
 // that is fine failed; nothing is written, and once the trouble is gone the same save goes
 // through.
 TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
-    struct Trouble {
-        QString path;
-        db::Connection desk;  // the connection the save runs on
-        db::Connection otherDesk;
-        std::unique_ptr<FullDisk> disk;
-    };
-    struct Case {
-        const char* label;
-        std::function<void(Trouble&)> arrange;  // before the desk's connection is opened
-        std::function<void(Trouble&)> after;    // with it open
-        QString cause;
-        std::function<void(Trouble&)> mend;  // none: the trouble stays
-    } cases[] = {
-        {"a full disk", [](Trouble& t) { t.disk = std::make_unique<FullDisk>(0); }, {},
-         QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is "
-                        "full)"),
-         [](Trouble& t) { t.disk->SetFreeBytes(1 << 30); }},
-        {"a file that can only be read", {},
-         [](Trouble& t) { ASSERT_TRUE(t.desk.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
-         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
-                        "readonly database)"),
-         [](Trouble& t) { ASSERT_TRUE(t.desk.Execute(QStringLiteral("PRAGMA query_only = 0"))); }},
-        {"a file replaced at its path since it was opened", {},
-         [](Trouble& t) { ASSERT_TRUE(ReplaceWithCopy(t.path)); },
-         QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
-                        "ini lalu buka lagi (the database file was replaced or moved after it "
-                        "was opened)"),
-         {}},
-        {"a damaged bill table",
-         [](Trouble& t) {
-             ASSERT_NE(DamageTablePage(t.path, QStringLiteral("TrsTagihan"), DamagedPage::Root), 0);
-         },
-         {}, kDamaged, {}},
+    std::vector<FileTroubleCase> cases = FileTroubleCases(QStringLiteral("TrsTagihan"));
+    cases.push_back(
         {"the cash table missing", {},
-         [](Trouble& t) {
-             ASSERT_TRUE(t.desk.Execute(QStringLiteral("ALTER TABLE TrsKas RENAME TO TrsKasLama")));
+         [](TroubledFile& t) {
+             ASSERT_TRUE(t.connection.Execute(QStringLiteral("ALTER TABLE TrsKas RENAME TO TrsKasLama")));
          },
          QStringLiteral("no such table: TrsKas"),
-         [](Trouble& t) {
-             ASSERT_TRUE(t.desk.Execute(QStringLiteral("ALTER TABLE TrsKasLama RENAME TO TrsKas")));
-         }},
-    };
-    for (const Case& c : cases) {
+         [](TroubledFile& t) {
+             ASSERT_TRUE(t.connection.Execute(QStringLiteral("ALTER TABLE TrsKasLama RENAME TO TrsKas")));
+         }});
+    for (const FileTroubleCase& c : cases) {
         SCOPED_TRACE(c.label);
         QTemporaryDir dir;
-        Trouble t{dir.filePath(QStringLiteral("kasir.db")), {}, {}, {}};
-        ASSERT_TRUE(QFile::copy(path_, t.path));
-        if (c.arrange) c.arrange(t);
-        t.desk = OpenFile(t.path);
-        if (c.after) c.after(t);
+        TroubledFile t(path_, dir.filePath(QStringLiteral("kasir.db")), c);
 
-        const auto result = core::SavePayment(t.desk, request());
+        const auto result = core::SavePayment(t.connection, request());
         EXPECT_FALSE(result.saved);
         EXPECT_FALSE(result.inputIncomplete);
         EXPECT_TRUE(result.failedBill.isEmpty()) << result.failedBill.toStdString();
@@ -571,12 +547,12 @@ TEST_F(PaymentSave, AFailureOfTheDatabaseItselfNamesItsCauseAndBlamesNoBill) {
                                  "\r\n    Sebab: ") +
                       c.cause +
                       QStringLiteral("   \r\n    Silakan coba lagi dengan menekan SIMPAN.   "));
-        EXPECT_EQ(t.desk.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
+        EXPECT_EQ(t.connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
         const db::Connection now = OpenFile(t.path);
         EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsKas")).toInt(), 0);
         if (!c.mend) continue;
         c.mend(t);
-        const auto retried = core::SavePayment(t.desk, request());
+        const auto retried = core::SavePayment(t.connection, request());
         EXPECT_TRUE(retried.saved) << retried.message.toStdString();
     }
 }

@@ -141,7 +141,8 @@ TEST_F(DbTest, AFailureTellsARefusedValueFromAFailureOfTheDatabase) {
     EXPECT_EQ(again.ErrorCode(), SQLITE_OK);
     EXPECT_TRUE(again.Exec());
 
-    // A full file is the database's failure, and SQLite may end the transaction by itself.
+    // A file at the page limit it may not grow past (SQLite's own check, not a full disk) fails
+    // as full: the database's failure, and SQLite may end the transaction by itself.
     db::Transaction transaction(connection);
     ASSERT_TRUE(connection.InTransaction());
     const int pages = connection.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
@@ -278,7 +279,7 @@ TEST(WriteFailure, KeepsSqlitesCodeSoATakenKeyIsToldFromEveryOtherCause) {
         {"opened read-only",
          [](db::Connection& c) { ASSERT_TRUE(c.Execute(QStringLiteral("PRAGMA query_only = 1"))); },
          "B", "baru", SQLITE_READONLY, false, "read-only"},
-        {"full",
+        {"at the page limit it may not grow past",
          [](db::Connection& c) {
              const int pages = c.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
              c.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));

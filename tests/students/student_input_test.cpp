@@ -409,6 +409,7 @@ TEST_F(StudentInputTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) 
 TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken) {
     AaSiswa* list = OpenFilled();
     db::Connection otherDesk;
+    std::optional<testing_support::DatabaseTrouble> held;
     struct Case {
         const char* name;
         std::function<void()> breakIt;
@@ -419,10 +420,7 @@ TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken)
          [] { core::Conn.Execute(QStringLiteral("PRAGMA query_only = 1")); }, "S30",
          "Tidak berhasil menyimpan data   \r\nSebab: file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a readonly database)   "},
         {"a full disk",
-         [] {
-             const int pages = core::Conn.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
-             core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
-         },
+         [&] { held.emplace(core::Conn, testing_support::DatabaseTrouble::Kind::DiskFills, 0); },
          "S31", "Tidak berhasil menyimpan data   \r\nSebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (database or disk is full)   "},
         {"another program holding the file",
          [&] {
@@ -446,8 +444,8 @@ TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken)
         EXPECT_EQ(d->TextBox("Kode")->text(), c.code);
         d->CmdKeluar->Click();
         otherDesk = db::Connection();
+        held.reset();
         core::Conn.Execute(QStringLiteral("PRAGMA query_only = 0"));
-        core::Conn.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
     }
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 4);
 }

@@ -7,6 +7,8 @@
 
 #include "core/globals.h"
 #include "platform/clock/clock.h"
+#include "tests/support/damaged_file.h"
+#include "tests/support/full_disk_vfs.h"
 #include "tools/newdb/prepare_database.h"
 
 namespace testing_support {
@@ -149,13 +151,18 @@ db::Connection OpenFile(const QString& path) {
     return db::Connection::FromHandle(handle);
 }
 
-DatabaseTrouble::DatabaseTrouble(db::Connection& connection, Kind kind) : connection_(connection) {
-    busyTimeout_ = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+DatabaseTrouble::DatabaseTrouble(db::Connection& connection, Kind kind,
+                                 std::optional<qint64> freeBytes) {
     if (kind == Kind::DiskFills) {
-        const int pages = connection_.Scalar(QStringLiteral("PRAGMA page_count")).toInt();
-        EXPECT_TRUE(connection_.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 16)));
-        return;
+        // The disk fills as the operating system reports it, half way through a write; only a
+        // connection opened under the full disk meets it.
+        const qint64 page = connection.Scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        disk_ = std::make_unique<FullDisk>(freeBytes.value_or(16 * page));
+        connection = OpenFile(connection.FilePath());
     }
+    connection_ = connection;
+    busyTimeout_ = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    if (kind == Kind::DiskFills) return;
     EXPECT_TRUE(connection_.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));  // not seconds
     otherDesk_ = OpenFile(connection_.FilePath());
     if (kind == Kind::AnotherDeskWrites) {
@@ -168,7 +175,7 @@ DatabaseTrouble::DatabaseTrouble(db::Connection& connection, Kind kind) : connec
 
 DatabaseTrouble::~DatabaseTrouble() {
     otherDesk_ = db::Connection();
-    connection_.Execute(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    disk_.reset();  // the connection opened under it writes freely from now on
     connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout_));
 }
 
@@ -181,6 +188,56 @@ const std::vector<DatabaseTroubleCase>& DatabaseTroubleCases() {
         {DatabaseTrouble::Kind::AnotherDeskReads, "another desk reads", busy},
         {DatabaseTrouble::Kind::AnotherDeskWrites, "another desk writes", busy},
     };
+    return cases;
+}
+
+TroubledFile::TroubledFile(const QString& file, const QString& copy, const FileTroubleCase& trouble)
+    : path(copy) {
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(file, path)) << path.toStdString();
+    if (trouble.arrange) trouble.arrange(*this);
+    connection = OpenFile(path);
+    if (trouble.after) trouble.after(*this);
+}
+
+std::vector<FileTroubleCase> FileTroubleCases(const QString& damagedTable) {
+    std::vector<FileTroubleCase> cases;
+    for (const DatabaseTroubleCase& kind : DatabaseTroubleCases()) {
+        // No room at all: a write of a few rows fills the disk as surely as a long one.
+        const std::optional<qint64> freeBytes =
+            kind.kind == DatabaseTrouble::Kind::DiskFills ? std::optional<qint64>(0) : std::nullopt;
+        cases.push_back({kind.name, {},
+                         [kind = kind.kind, freeBytes](TroubledFile& t) {
+                             t.held.emplace(t.connection, kind, freeBytes);
+                         },
+                         kind.cause, [](TroubledFile& t) { t.held.reset(); }});
+    }
+    cases.push_back(
+        {"a file that can only be read", {},
+         [](TroubledFile& t) {
+             ASSERT_TRUE(t.connection.Execute(QStringLiteral("PRAGMA query_only = 1")));
+         },
+         QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis (attempt to write a "
+                        "readonly database)"),
+         [](TroubledFile& t) {
+             ASSERT_TRUE(t.connection.Execute(QStringLiteral("PRAGMA query_only = 0")));
+         }});
+    cases.push_back(
+        {"a file replaced at its path since it was opened", {},
+         [](TroubledFile& t) { ASSERT_TRUE(ReplaceWithCopy(t.path)); },
+         QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup jendela "
+                        "ini lalu buka lagi (the database file was replaced or moved after it was "
+                        "opened)"),
+         {}});
+    cases.push_back(
+        {"a damaged " + damagedTable.toStdString() + " table",
+         [damagedTable](TroubledFile& t) {
+             ASSERT_NE(DamageTablePage(t.path, damagedTable, DamagedPage::Root), 0);
+         },
+         {},
+         QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak (database disk "
+                        "image is malformed)"),
+         {}});
     return cases;
 }
 

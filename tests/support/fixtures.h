@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -16,6 +19,8 @@
 #include "platform/process/process.h"
 
 namespace testing_support {
+
+class FullDisk;
 
 // A process host whose executable lives in a temporary folder. Started programs are recorded;
 // EndNow records the code and throws platform::ProcessEnded.
@@ -121,13 +126,17 @@ QString MakeDatabase(const QString& path, const DatabaseOptions& options = {});
 QString StoredPassword(const QString& plain);
 // Opens a connection on a file directly.
 db::Connection OpenFile(const QString& path);
-// A failure of the database brought about on the program's connection for as long as this lives:
-// the file may grow only a few pages more (a full disk), or another desk holds it past a short
-// busy timeout, reading (a write gets under way and cannot commit) or writing (none can start).
+// A failure of the database brought about on a connection for as long as this lives: the disk
+// fills up, or another desk holds the file past a short busy timeout, reading (a write gets
+// under way and cannot commit) or writing (none can start). For a full disk `connection` is
+// replaced by a new one on its file, opened under a FullDisk (one at a time) that has
+// `freeBytes` left, by default a few pages, so that a long write is under way when it meets the
+// full disk as the operating system reports it.
 class DatabaseTrouble {
 public:
     enum class Kind { DiskFills, AnotherDeskReads, AnotherDeskWrites };
-    DatabaseTrouble(db::Connection& connection, Kind kind);
+    DatabaseTrouble(db::Connection& connection, Kind kind,
+                    std::optional<qint64> freeBytes = std::nullopt);
     ~DatabaseTrouble();  // room again, and no other desk
     DatabaseTrouble(const DatabaseTrouble&) = delete;
     DatabaseTrouble& operator=(const DatabaseTrouble&) = delete;
@@ -135,6 +144,7 @@ public:
 private:
     db::Connection connection_;
     db::Connection otherDesk_;
+    std::unique_ptr<FullDisk> disk_;
     int busyTimeout_ = 0;
 };
 // Every kind of trouble, each with the cause the program gives for it (core::DatabaseFailureReason).
@@ -144,6 +154,29 @@ struct DatabaseTroubleCase {
     QString cause;
 };
 const std::vector<DatabaseTroubleCase>& DatabaseTroubleCases();
+
+// A copy of a database file in one of the troubles a write on it can meet, with the connection
+// the write is given, made for one case of FileTroubleCases.
+struct FileTroubleCase;
+struct TroubledFile {
+    // Copies `file` to `path`, brings the case's trouble about and opens the connection.
+    TroubledFile(const QString& file, const QString& path, const FileTroubleCase& trouble);
+    QString path;
+    db::Connection connection;
+    std::optional<DatabaseTrouble> held;  // a trouble of the kinds above, while it lasts
+};
+struct FileTroubleCase {
+    std::string label;
+    std::function<void(TroubledFile&)> arrange;  // before the connection is opened
+    std::function<void(TroubledFile&)> after;    // with it open
+    QString cause;                               // as the program tells it
+    std::function<void(TroubledFile&)> mend;     // none: the trouble stays
+};
+// The troubles of the database itself that a write can meet, one table for every test of a
+// write that must leave the file as it was and say why: each kind of DatabaseTroubleCases (the
+// disk full from the first byte on, as a small write meets it), a file that can only be read, a
+// file replaced at its path since it was opened, and the root page of `damagedTable` spoiled.
+std::vector<FileTroubleCase> FileTroubleCases(const QString& damagedTable);
 // The whole content of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
 // Whether a rollback journal stands beside a database file that the next connection to read the

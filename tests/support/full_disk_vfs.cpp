@@ -15,6 +15,7 @@ struct DiskState {
     qint64 freeBytes = kUnlimited;
     int refusedWrites = 0;
     bool alive = false;
+    int generation = 0;  // which FullDisk is alive: one more for each made
     sqlite3_vfs* real = nullptr;
 };
 DiskState disk;
@@ -23,9 +24,14 @@ DiskState disk;
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
+    int generation;  // of the FullDisk it was opened under: only that one refuses its writes
 };
 
 sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+// Whether the FullDisk alive now is the one the file was opened under.
+bool openedUnderThisDisk(sqlite3_file* file) {
+    return disk.alive && reinterpret_cast<File*>(file)->generation == disk.generation;
+}
 
 int fileClose(sqlite3_file* file) {
     sqlite3_file* real = realOf(file);
@@ -42,12 +48,13 @@ int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 
     sqlite3_int64 size = 0;
     if (real->pMethods->xFileSize(real, &size) != SQLITE_OK) size = 0;
     const qint64 growth = offset + amount > size ? offset + amount - size : 0;
-    if (growth > disk.freeBytes) {
+    const bool underThisDisk = openedUnderThisDisk(file);
+    if (underThisDisk && growth > disk.freeBytes) {
         ++disk.refusedWrites;
         return SQLITE_FULL;
     }
     const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
-    if (rc == SQLITE_OK && disk.freeBytes != kUnlimited) disk.freeBytes -= growth;
+    if (rc == SQLITE_OK && underThisDisk && disk.freeBytes != kUnlimited) disk.freeBytes -= growth;
     return rc;
 }
 int fileTruncate(sqlite3_file* file, sqlite3_int64 newSize) {
@@ -55,7 +62,8 @@ int fileTruncate(sqlite3_file* file, sqlite3_int64 newSize) {
     sqlite3_int64 size = 0;
     real->pMethods->xFileSize(real, &size);
     const int rc = real->pMethods->xTruncate(real, newSize);
-    if (rc == SQLITE_OK && size > newSize && disk.freeBytes != kUnlimited)
+    const bool underThisDisk = openedUnderThisDisk(file);
+    if (rc == SQLITE_OK && underThisDisk && size > newSize && disk.freeBytes != kUnlimited)
         disk.freeBytes += size - newSize;
     return rc;
 }
@@ -124,6 +132,7 @@ const sqlite3_io_methods fileMethods = {
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     File* ours = reinterpret_cast<File*>(file);
     ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+    ours->generation = disk.generation;
     std::memset(ours->real, 0, size_t(disk.real->szOsFile));
     const int rc = disk.real->xOpen(disk.real, name, ours->real, flags, outFlags);
     // SQLite calls xClose only on a file whose methods are set.
@@ -193,6 +202,7 @@ FullDisk::FullDisk(qint64 freeBytes) {
     if (disk.alive) throw std::logic_error("one FullDisk at a time");
     sqlite3_vfs& vfs = layer();
     disk.alive = true;
+    ++disk.generation;
     disk.freeBytes = freeBytes;
     disk.refusedWrites = 0;
     sqlite3_vfs_register(&vfs, 1);

@@ -7,7 +7,7 @@
 // before it writes, and so never meets a write that fails half way through a transaction.
 //
 // One FullDisk at a time. A connection opened under it may outlive it; its writes are then never
-// refused.
+// refused, also under a FullDisk made later (only connections opened under that one meet it).
 
 #include <QtGlobal>
 

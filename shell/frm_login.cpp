@@ -63,7 +63,9 @@ QPushButton* colouredButton(QWidget* parent, const QString& text, const QRect& g
 
 void FrmLogin::Show() {
     FrmLogin* login = Instance();
-    if (login->loginSkipped_) return;
+    // A load that skipped the login opened the main window, which may have unloaded this one
+    // already: the upgrade's window lets the main window come up while the load goes on.
+    if (!login || login->loginSkipped_) return;
     login->show();
     forms::CentreOnScreen(login);
     login->activateWindow();

@@ -173,6 +173,18 @@ TEST_F(UpgradeWindowTest, AnOlderFileShowsTheWindowNamingEachStepBeforeItsWorkBe
     }
 }
 
+TEST_F(UpgradeWindowTest, WithoutUsersTheUpgradeRunsWithTheWindowAfterTheMainWindowOpened) {
+    PrepareDatabase();
+    MakeOlder({QStringLiteral("DELETE FROM MASTERUSER")});
+    LongWorkWatch watch;
+    Start(Road::StartUp);
+    ASSERT_EQ(LongWorkWatch::seen().size(), core::SchemaIndexes().size());
+    for (const LongWorkWatch::Seen& work : LongWorkWatch::seen()) EXPECT_TRUE(work.windowUp);
+    ASSERT_TRUE(shell::FrmUtama::IfLoaded());
+    EXPECT_TRUE(shell::FrmUtama::IfLoaded()->isVisible());
+    EXPECT_TRUE(!FrmLogin::IfLoaded() || !FrmLogin::IfLoaded()->isVisible());
+}
+
 TEST_F(UpgradeWindowTest, AnUpToDateFileShowsNoWindow) {
     PrepareDatabase();
     ShownWindows shown;

@@ -385,9 +385,9 @@ void AddTableColumns(const UpgradeProgress& progress) {
         for (const IndexDefinition& index : SchemaIndexes())
             if (!indexExists(Conn, index.name))
                 steps.push_back({UpgradeStep::Kind::MakeIndex, index.table, index.columns});
-        for (UpgradeStep& step : steps) {
-            step.number = int(&step - steps.data()) + 1;
-            step.count = int(steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[i].number = int(i) + 1;
+            steps[i].count = int(steps.size());
         }
 
         const auto beforeRebuild = [&](const QString& table) {

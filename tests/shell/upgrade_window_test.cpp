@@ -185,6 +185,37 @@ TEST_F(UpgradeWindowTest, WithoutUsersTheUpgradeRunsWithTheWindowAfterTheMainWin
     EXPECT_TRUE(!FrmLogin::IfLoaded() || !FrmLogin::IfLoaded()->isVisible());
 }
 
+TEST(UpgradeWindow, FollowsTheStepsToldAndGoesWithTheUpgrade) {
+    const auto shownDialog = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible())
+                return dialog;
+        return static_cast<QProgressDialog*>(nullptr);
+    };
+    {
+        shell::UpgradeWindow window;
+        EXPECT_FALSE(shownDialog()) << "nothing before a long step";
+        const core::UpgradeProgress progress = window.Progress();
+        progress({core::UpgradeStep::Kind::GiveKey, QStringLiteral("MasterKelas"), {}, 1, 3});
+        QProgressDialog* dialog = shownDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Persiapan Database"));
+        EXPECT_EQ(dialog->labelText(),
+                  QStringLiteral("Silakan tunggu, database sedang disiapkan untuk program versi ini.\n"
+                                 "Langkah 1 dari 3: memberi kunci Kode pada tabel MasterKelas..."));
+        progress({core::UpgradeStep::Kind::MakeIndex, QStringLiteral("TrsTagihan"),
+                  QStringLiteral("Kelas, Kode"), 3, 3});
+        EXPECT_EQ(shownDialog(), dialog) << "one window for every step";
+        EXPECT_TRUE(dialog->labelText().endsWith(
+            QStringLiteral("Langkah 3 dari 3: membuat indeks TrsTagihan (Kelas, Kode)...")));
+        EXPECT_EQ(dialog->value(), 2);
+        EXPECT_EQ(dialog->maximum(), 3);
+        dialog->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("shell")))
+                                .filePath(QStringLiteral("upgrade_window.png")));
+    }
+    EXPECT_FALSE(shownDialog());
+}
+
 TEST_F(UpgradeWindowTest, AnUpToDateFileShowsNoWindow) {
     PrepareDatabase();
     ShownWindows shown;

@@ -20,7 +20,7 @@ public:
 };
 
 // A progress dialog without a cancel button, modal to `parent`'s window, shown once the step has
-// run for half a second; Set() moves it on and lets it paint.
+// run for half a second (or at once, by ShowNow); Set() moves it on and lets it paint.
 class StepProgress {
 public:
     StepProgress(const QString& label, const QString& title, QWidget* parent) : dialog_(label, QString(), 0, 0, parent) {

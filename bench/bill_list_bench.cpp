@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
+#include "bench/older_bill_file.h"
 #include "bills/bb_tagihan.h"
 #include "bills/bb_tagihan_import.h"
 #include "core/globals.h"
@@ -27,8 +28,7 @@
 
 namespace {
 
-constexpr int kBills = 400000;
-constexpr int kStudents = 2000;
+constexpr int kBills = bench_support::kOlderFileBills;
 
 // The documents folder of the run; nothing is opened.
 class BenchDesktop final : public platform::DesktopHost {
@@ -41,38 +41,6 @@ private:
     QString folder_;
 };
 
-// Bill i of the file, in the order of the insert's columns: 2,000 students with three monthly
-// fee accounts over a little more than five school years, the newest of which holds 72,000 bills.
-constexpr const char* kBillColumns =
-    "Kode, Tanggal, Waktu, Nama, Kelas, AkunKode, AkunNama, Kategori, SiswaKode, SiswaNama, "
-    "Jumlah, Dibayar, Kurang, Status, TA, TanggalJT, TanggalLunas";
-QVariantList billValues(int i) {
-    static const char* months[] = {"Juli", "Agustus", "September", "Oktober", "November", "Desember",
-                                   "Januari", "Februari", "Maret", "April", "Mei", "Juni"};
-    static const char* accounts[] = {"SPP", "Komite", "Kegiatan"};
-    const int student = i % kStudents;
-    const int slot = i / kStudents;  // 200 slots: 12 months x 3 accounts, year by year
-    const int month = slot % 12, account = (slot / 12) % 3, year = 2026 - (slot / 36);
-    const int calendarMonth = month < 6 ? month + 7 : month - 5;
-    const int calendarYear = month < 6 ? year : year + 1;
-    const QString siswa = QStringLiteral("26%1").arg(student, 4, 10, QLatin1Char('0'));
-    const QString akun = QStringLiteral("41%1").arg(account + 1, 2, 10, QLatin1Char('0'));
-    const bool paid = year < 2026 || month < 4;
-    return {QStringLiteral("%1%2%3%4").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')).arg(akun, siswa),
-            QStringLiteral("%1-07-01").arg(year), QStringLiteral("%1-07-01 08:00:00").arg(year),
-            // Named as the bill run names a bill: period, month, year, account, student.
-            QStringLiteral("Perbulan %1 %2 %3 (%4 Siswa Nomor %5)")
-                .arg(QString::fromLatin1(months[month])).arg(calendarYear)
-                .arg(QString::fromLatin1(accounts[account]), siswa).arg(student),
-            QStringLiteral("X-%1").arg(student % 60), akun, accounts[account], "Perbulan", siswa,
-            QStringLiteral("SISWA NOMOR %1").arg(student), "250000",
-            paid ? "250000" : "", paid ? "0" : "250000", paid ? "Lunas" : "belum lunas",
-            QStringLiteral("%1/%2").arg(year).arg(year + 1),
-            QStringLiteral("%1-%2-15").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')),
-            paid ? QVariant(QStringLiteral("%1-%2-10 09:15:00").arg(calendarYear).arg(calendarMonth, 2, 10, QLatin1Char('0')))
-                 : QVariant()};
-}
-
 qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
 
 // The 400,000 bills written into a file as an older version left it, without the bills' filter
@@ -83,22 +51,7 @@ struct BenchFile : bench_support::SchemaFile {
     double upgradeMs = 0, upgradeAgainMs = 0;
 
     BenchFile() : SchemaFile(QStringLiteral("tagihan.db")) {
-        for (const core::IndexDefinition& index : core::SchemaIndexes())
-            if (index.table == QLatin1String("TrsTagihan") &&
-                index.name != QLatin1String("TrsTagihan_SiswaKode_Status_Tanggal"))
-                connection.Execute(QStringLiteral("DROP INDEX %1").arg(index.name));
-        connection.Execute(QStringLiteral("DROP TABLE sqlite_stat1"));
-        {
-            db::Transaction transaction(connection);
-            db::Query bill = connection.Prepare(
-                QStringLiteral("INSERT INTO TrsTagihan (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                    .arg(QLatin1String(kBillColumns)));
-            for (int i = 0; i < kBills; ++i) {
-                bill.Rebind(billValues(i));
-                bill.Exec();
-            }
-            transaction.Commit();
-        }
+        bench_support::MakeOlderBillFile(connection);
         sizeBefore = fileSize(path);
         const auto upgrade = [this] {
             core::DatabasePath = path;
@@ -260,7 +213,7 @@ int main(int argc, char** argv) {
     std::vector<core::ImportRow> rows;
     const core::ImportTable& table = bills::BillImportDesign().table;
     for (int i = 0; i < 10000; ++i) {
-        const QVariantList bill = billValues(i * (kBills / 10000) + 17);
+        const QVariantList bill = bench_support::OlderFileBill(i * (kBills / 10000) + 17);
         core::ImportRow row;
         row.sheetRow = i + 2;
         row.cells = QStringList(qsizetype(table.fields.size()), QString());

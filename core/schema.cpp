@@ -84,6 +84,25 @@ bool isKode(const db::ColumnInfo& column) {
     return column.name.compare(QLatin1String("Kode"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether a table has a Kode column that is not its key alone. A missing table has no columns.
+bool lacksKey(const std::vector<db::ColumnInfo>& columns) {
+    auto kode = std::find_if(columns.begin(), columns.end(), isKode);
+    if (kode == columns.end()) return false;  // no table, or no Kode to make the key of
+    const bool keyed = kode->keyPosition == 1 &&
+                       std::none_of(columns.begin(), columns.end(), [](const db::ColumnInfo& c) {
+                           return c.keyPosition > 1;
+                       });
+    return !keyed;
+}
+
+bool indexExists(const db::Connection& connection, const QString& name) {
+    return connection
+               .Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                      "AND name = ? COLLATE NOCASE"),
+                       {name})
+               .toInt() > 0;
+}
+
 // What in the table's definition a rebuild from its column list would not carry over; empty
 // when nothing.
 QString definitionObstacle(const db::Connection& connection, const QString& table,
@@ -310,19 +329,15 @@ std::vector<TableColumns> SchemaTables() {
     return tables;
 }
 
-std::vector<KeyRepair> GiveTablesTheirKey(db::Connection& connection) {
+std::vector<KeyRepair> GiveTablesTheirKey(
+    db::Connection& connection, const std::function<void(const QString& table)>& beforeRebuild) {
     std::vector<KeyRepair> repairs;
     for (const TableColumns& schemaTable : SchemaTables()) {
         const QString& table = schemaTable.table;
         const std::vector<db::ColumnInfo> columns = connection.ColumnDetails(table);
         auto kode = std::find_if(columns.begin(), columns.end(), isKode);
-        if (kode == columns.end()) continue;  // no table, or no Kode to make the key of
-        const bool keyedAlready =
-            kode->keyPosition == 1 &&
-            std::none_of(columns.begin(), columns.end(), [](const db::ColumnInfo& c) {
-                return c.keyPosition > 1;
-            });
-        if (keyedAlready) continue;
+        if (!lacksKey(columns)) continue;
+        if (beforeRebuild) beforeRebuild(table);
 
         KeyRepair repair;
         repair.table = table;
@@ -351,10 +366,34 @@ void CreateTables() {
     inOneTransaction([] { runIgnoringFailures(CreateTableStatements()); });
 }
 
-void AddTableColumns() {
-    inOneTransaction([] {
+void AddTableColumns(const UpgradeProgress& progress) {
+    // The long steps ahead, counted once the columns are there and before the first begins:
+    // the tables to give their key, then the indexes to make.
+    std::vector<UpgradeStep> steps;
+    const auto tell = [&](UpgradeStep::Kind kind, const QString& table, const QString& columns) {
+        auto step = std::find_if(steps.begin(), steps.end(), [&](const UpgradeStep& s) {
+            return s.kind == kind && s.table == table && s.columns == columns;
+        });
+        if (progress && step != steps.end()) progress(*step);
+    };
+    inOneTransaction([&] {
         runIgnoringFailures(AddColumnStatements());
-        for (const KeyRepair& repair : GiveTablesTheirKey(Conn)) {
+        if (!Conn.IsOpen()) return;
+        for (const TableColumns& table : SchemaTables())
+            if (lacksKey(Conn.ColumnDetails(table.table)))
+                steps.push_back({UpgradeStep::Kind::GiveKey, table.table, {}});
+        for (const IndexDefinition& index : SchemaIndexes())
+            if (!indexExists(Conn, index.name))
+                steps.push_back({UpgradeStep::Kind::MakeIndex, index.table, index.columns});
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[i].number = int(i) + 1;
+            steps[i].count = int(steps.size());
+        }
+
+        const auto beforeRebuild = [&](const QString& table) {
+            tell(UpgradeStep::Kind::GiveKey, table, {});
+        };
+        for (const KeyRepair& repair : GiveTablesTheirKey(Conn, beforeRebuild)) {
             if (repair.keyed) continue;
             qWarning("%s: Kode left without its key (%d rows without a code, %d rows sharing "
                      "one%s%s)",
@@ -362,10 +401,20 @@ void AddTableColumns() {
                      repair.obstacle.isEmpty() ? "" : ", ", qUtf8Printable(repair.obstacle));
         }
     });
+    if (!Conn.IsOpen()) return;  // nothing to make the indexes on, nothing to warn of
     // Each index is a step of its own, committed alone: on a big file a step takes a second or
     // so, and a start stopped halfway keeps the indexes made and makes the rest next time.
-    runIgnoringFailures(CreateIndexStatements());
-    setPlannerStatistics(Conn);
+    for (int i = 0; i < int(SchemaIndexes().size()); ++i) {
+        const IndexDefinition& index = SchemaIndexes()[i];
+        if (indexExists(Conn, index.name)) continue;
+        tell(UpgradeStep::Kind::MakeIndex, index.table, index.columns);
+        Conn.Execute(CreateIndexStatements()[i]);
+    }
+    // Without these rows the planner may read a school year's bills for a student's: the lists
+    // stay right but slow, so the failure is told, not dropped.
+    if (!setPlannerStatistics(Conn))
+        qWarning("TrsTagihan: the planner's statistics (sqlite_stat1) could not be written: %s",
+                 qUtf8Printable(Conn.LastError()));
 }
 
 }  // namespace core

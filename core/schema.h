@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -46,15 +47,31 @@ const QStringList& CreateIndexStatements();
 // The tables and columns those statements give, in schema order (each table once).
 std::vector<TableColumns> SchemaTables();
 
+// A step of the upgrade whose time grows with the rows of its table: giving a table its key
+// (the table is copied whole) or making an index. On a big file each takes seconds; every other
+// step takes a moment.
+struct UpgradeStep {
+    enum class Kind { GiveKey, MakeIndex };
+    Kind kind = Kind::MakeIndex;
+    QString table;
+    QString columns;  // the index's columns, as SchemaIndexes() lists them; empty for a key
+    int number = 0;   // 1.. among the long steps this upgrade has found to do
+    int count = 0;
+};
+// Told before each long step begins, so that whoever started the upgrade can say what is done.
+using UpgradeProgress = std::function<void(const UpgradeStep&)>;
+
 // Both open the connection anew and run their statements in one transaction, skipping every
 // failure. AddTableColumns then gives Kode its key where it is missing (GiveTablesTheirKey; a
 // table it must leave is named in a warning), and after that transaction makes each missing
 // index in a step of its own (seconds on a big file, once) and tells SQLite's planner what the
 // bills' indexes select (sqlite_stat1), as SchemaIndexes() gives it: statistics gathered on a new
 // or small file would soon be stale, and a planner without any takes a school year for as narrow
-// as a student. Those rows are written only when the file does not hold them already.
+// as a student. Those rows are written only when the file does not hold them already; when they
+// cannot be written, a warning says so. `progress` hears of each long step before it begins;
+// the steps are counted before the first of them.
 void CreateTables();
-void AddTableColumns();
+void AddTableColumns(const UpgradeProgress& progress = {});
 
 // A table of the schema whose Kode is not its primary key: a table that existed without a Kode
 // column has it added as a plain column, since SQLite cannot add a key to a table.
@@ -73,6 +90,9 @@ struct KeyRepair {
 // code is invented), or when it has a primary key, foreign keys, UNIQUE or CHECK constraints,
 // generated columns or STRICT typing that the rebuild would not carry over. Returns what became
 // of each table that lacked the key.
-std::vector<KeyRepair> GiveTablesTheirKey(db::Connection& connection);
+// `beforeRebuild` hears of each table before its rows are counted and it is rebuilt.
+std::vector<KeyRepair> GiveTablesTheirKey(
+    db::Connection& connection,
+    const std::function<void(const QString& table)>& beforeRebuild = {});
 
 }  // namespace core

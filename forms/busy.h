@@ -3,7 +3,10 @@
 // progress dialog that appears only when the step lasts longer than a moment.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QThread>
+#include <QWindow>
 
 namespace forms {
 
@@ -17,7 +20,7 @@ public:
 };
 
 // A progress dialog without a cancel button, modal to `parent`'s window, shown once the step has
-// run for half a second; Set() moves it on and lets it paint.
+// run for half a second (or at once, by ShowNow); Set() moves it on and lets it paint.
 class StepProgress {
 public:
     StepProgress(const QString& label, const QString& title, QWidget* parent) : dialog_(label, QString(), 0, 0, parent) {
@@ -32,11 +35,41 @@ public:
         const qint64 scale = total > 1000000 ? total / 1000000 + 1 : 1;
         if (dialog_.maximum() != int(total / scale)) dialog_.setMaximum(int(total / scale));
         dialog_.setValue(int(done / scale));
+        if (shownNow_) paintNow();
+    }
+    void SetLabel(const QString& label) {
+        dialog_.setLabelText(label);
+        if (shownNow_) paintNow();
+    }
+    // Shows the dialog at once and returns when it is on screen and painted: for work that must
+    // be seen before it begins, such as a start with no other window up yet. From then on Set()
+    // and SetLabel() paint what they change before they return. The dialog is then not modal and
+    // the user's input waits until the work is over, so no click starts anything meanwhile.
+    void ShowNow() {
+        shownNow_ = true;
+        dialog_.setWindowModality(Qt::NonModal);
+        dialog_.show();
+        paintNow();
     }
     QProgressDialog& Dialog() { return dialog_; }
 
 private:
+    void paintNow() {
+        // A new window is on screen once the window system has mapped it: wait for that a
+        // little, handling no input meanwhile.
+        QElapsedTimer waited;
+        waited.start();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        while (dialog_.windowHandle() && !dialog_.windowHandle()->isExposed() &&
+               waited.elapsed() < 300) {
+            QThread::msleep(2);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        dialog_.repaint();
+    }
+
     QProgressDialog dialog_;
+    bool shownNow_ = false;
 };
 
 }  // namespace forms

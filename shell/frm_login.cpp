@@ -22,6 +22,7 @@
 #include "forms/design.h"
 #include "shell/frm_muka.h"
 #include "shell/frm_utama.h"
+#include "shell/upgrade_window.h"
 #include "forms/ignore_failures.h"
 #include "forms/line_box.h"
 
@@ -62,7 +63,9 @@ QPushButton* colouredButton(QWidget* parent, const QString& text, const QRect& g
 
 void FrmLogin::Show() {
     FrmLogin* login = Instance();
-    if (login->loginSkipped_) return;
+    // A load that skipped the login opened the main window, which may have unloaded this one
+    // already: the upgrade's window lets the main window come up while the load goes on.
+    if (!login || login->loginSkipped_) return;
     login->show();
     forms::CentreOnScreen(login);
     login->activateWindow();
@@ -110,10 +113,12 @@ void FrmLogin::Load() {
     forms::IgnoringFailures([] { core::CheckRegionalSettings(); });
     core::OpenConnection();
     forms::IgnoringFailures([this] { TampilkanUserName(); });
-    // The first start of a new version on a big file makes its indexes: seconds, once.
+    // The first start of a new version on a big file makes its indexes: seconds, once, under
+    // the wait cursor and with a window saying so, since the login is not up yet.
     forms::WaitCursor wait;
+    UpgradeWindow upgrade;
     core::CreateTables();
-    core::AddTableColumns();
+    core::AddTableColumns(upgrade.Progress());
 }
 
 void FrmLogin::TampilkanUserName() {

@@ -86,6 +86,8 @@ void FrmLogout::CmdKembali_Click() {
     if (FrmUtama* main = FrmUtama::IfLoaded()) {
         main->show();
         main->SetEnabled(true);
+        // The user goes back to the main window: it becomes the active window from this one.
+        main->activateWindow();
     }
     forms::IgnoringFailures([] { FrmMuka::SetFocus(); });
     Unload();

@@ -1,11 +1,14 @@
 #include "shell/frm_utama.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
 #include <map>
+#include <utility>
 
 #include "core/connection.h"
 #include "core/globals.h"
@@ -85,6 +88,11 @@ FrmUtama::FrmUtama() {
     documentArea_->setBackground(backColor_);
     setCentralWidget(documentArea_);
     connect(OKVRibbon1, &controls::OKVRibbon::ButtonClick, this, &FrmUtama::OKVRibbon1_ButtonClick);
+    // The program becomes active again when the user comes back from another program; the
+    // window that gets the focus then is told after this, and the focus moving on ends it.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { backFromOtherProgram_ = state == Qt::ApplicationActive; });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { backFromOtherProgram_ = false; });
 }
 
 void FrmUtama::Load() {
@@ -162,7 +170,13 @@ void FrmUtama::Activate() {
 
 void FrmUtama::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    // The title is read when the window becomes the program's active window: first shown, or back
+    // from another of its windows (the logout window, a dialog). Coming back from another program
+    // reads nothing: that program may be holding the file, and the click would wait for it.
+    const bool first = !activatedBefore_;
+    activatedBefore_ = true;
+    if (first || !std::exchange(backFromOtherProgram_, false)) Activate();
 }
 
 void FrmUtama::closeEvent(QCloseEvent* event) {

@@ -70,6 +70,8 @@ private:
 
     PictureArea* documentArea_ = nullptr;
     bool enabled_ = true;
+    bool activatedBefore_ = false;
+    bool backFromOtherProgram_ = false;  // the program was just made active from outside
     QColor backColor_ = Qt::white;
     QPixmap picture_;
 };

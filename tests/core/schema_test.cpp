@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <optional>
+#include <sqlite3.h>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -241,6 +243,156 @@ TEST_F(SchemaTest, TheDeskAndJournalIndexesAreMadeOnAnOlderFileAndChangeNoRow) {
     // Through the index the student's code still matches in any letter case.
     EXPECT_EQ(connection.Scalar(unpaid, {QStringLiteral("Ab12")}).toString(), QStringLiteral("T2"));
     EXPECT_EQ(connection.Scalar(paid, {QStringLiteral("aB12")}).toString(), QStringLiteral("T1"));
+}
+
+TEST_F(SchemaTest, TheLongStepsAreToldInOrderEachBeforeItBegins) {
+    struct Told {
+        core::UpgradeStep step;
+        bool madeAlready;  // the step's index was there when it was told
+    };
+    const auto upgradeTelling = [&](const QString& path) {
+        std::vector<Told> told;
+        core::DatabasePath = path;
+        core::CreateTables();
+        core::AddTableColumns([&](const core::UpgradeStep& step) {
+            bool made = false;
+            for (const core::IndexDefinition& index : core::SchemaIndexes())
+                if (index.table == step.table && index.columns == step.columns)
+                    made = OpenFile(path)
+                               .Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                      "name = ?"),
+                                       {index.name})
+                               .toInt() > 0;
+            told.push_back({step, made});
+        });
+        core::Conn = db::Connection();
+        return told;
+    };
+
+    // A file whose classes have no key yet and whose bills lack two indexes.
+    const QString path = MakeDatabase(process.file(QStringLiteral("langkah.db")));
+    {
+        db::Connection connection = OpenFile(path);
+        for (const char* sql : {"DROP TABLE MasterKelas", "CREATE TABLE MasterKelas (Kode TEXT, Nama TEXT)",
+                                "INSERT INTO MasterKelas VALUES ('X-A', 'Kelas X A')",
+                                "DROP INDEX TrsTagihan_TA_Kode", "DROP INDEX TrsTagihan_Kelas_Kode"})
+            ASSERT_TRUE(connection.Execute(QString::fromLatin1(sql))) << sql;
+    }
+    const std::vector<Told> told = upgradeTelling(path);
+    using Kind = core::UpgradeStep::Kind;
+    struct Expected {
+        Kind kind;
+        const char* table;
+        const char* columns;
+    } expected[] = {
+        {Kind::GiveKey, "MasterKelas", ""},
+        {Kind::MakeIndex, "TrsTagihan", "Kelas, Kode"},  // in the order of SchemaIndexes()
+        {Kind::MakeIndex, "TrsTagihan", "TA, Kode"},
+    };
+    ASSERT_EQ(told.size(), std::size(expected));
+    for (int i = 0; i < int(told.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(told[i].step.kind, expected[i].kind);
+        EXPECT_EQ(told[i].step.table, QString::fromLatin1(expected[i].table));
+        EXPECT_EQ(told[i].step.columns, QString::fromLatin1(expected[i].columns));
+        EXPECT_EQ(told[i].step.number, i + 1);
+        EXPECT_EQ(told[i].step.count, 3);
+        EXPECT_FALSE(told[i].madeAlready);
+    }
+    db::Connection connection = OpenFile(path);
+    EXPECT_EQ(connection.ColumnDetails(QStringLiteral("MasterKelas")).front().keyPosition, 1);
+    EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                               "('TrsTagihan_TA_Kode', 'TrsTagihan_Kelas_Kode')"))
+                  .toInt(),
+              2);
+
+    // Once done, the next start has nothing long to do and tells nothing.
+    EXPECT_TRUE(upgradeTelling(path).empty());
+}
+
+// The warnings written while it lives.
+class RecordedWarnings {
+public:
+    RecordedWarnings() { previous_ = qInstallMessageHandler(&RecordedWarnings::record); }
+    ~RecordedWarnings() {
+        qInstallMessageHandler(previous_);
+        messages().clear();
+    }
+    static QStringList& messages() {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg) messages() << message;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Files opened while it lives refuse every write to the planner's statistics, as a file whose
+// writes fail at that step would.
+class StatisticsRefused {
+public:
+    StatisticsRefused()
+        : previous_(db::SetOpener([](const db::OpenRequest& request, QString* error) {
+              std::shared_ptr<db::Handle> handle = db::DefaultOpener(request, error);
+              if (handle) sqlite3_set_authorizer(handle->raw(), &StatisticsRefused::authorize, nullptr);
+              return handle;
+          })) {}
+    ~StatisticsRefused() { db::SetOpener(std::move(previous_)); }
+
+private:
+    static int authorize(void*, int action, const char* table, const char*, const char*, const char*) {
+        const bool write = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+        return write && table && QByteArray(table) == "sqlite_stat1" ? SQLITE_DENY : SQLITE_OK;
+    }
+    db::Opener previous_;
+};
+
+TEST_F(SchemaTest, APlannerStatisticsStepThatFailsIsWarnedOf) {
+    struct Case {
+        const char* what;
+        bool older;    // without the bills' indexes and the statistics
+        bool refused;  // writing the statistics fails
+        bool warned;
+    } cases[] = {
+        {"an older file", true, false, false},
+        {"an older file whose statistics cannot be written", true, true, true},
+        {"an up-to-date file, nothing to write", false, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = MakeDatabase(process.file(QStringLiteral("statistik-%1.db").arg(++n)));
+        if (c.older) {
+            db::Connection connection = OpenFile(path);
+            ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX TrsTagihan_Kelas_Kode")));
+            ASSERT_TRUE(connection.Execute(QStringLiteral("DROP TABLE sqlite_stat1")));
+        }
+        RecordedWarnings warnings;
+        {
+            std::optional<StatisticsRefused> refused;
+            if (c.refused) refused.emplace();
+            upgrade(path);
+            core::Conn = db::Connection();
+        }
+        const QStringList about = warnings.messages().filter(QStringLiteral("sqlite_stat1"));
+        EXPECT_EQ(about.size(), c.warned ? 1 : 0) << warnings.messages().join(u'\n').toStdString();
+        db::Connection connection = OpenFile(path);
+        // The index is made all the same; the statistics are there whole or not at all.
+        EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                                   "'TrsTagihan_Kelas_Kode'"))
+                      .toInt(),
+                  1);
+        const int statistics =
+            connection.TableExists(QStringLiteral("sqlite_stat1"))
+                ? connection.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = "
+                                                   "'TrsTagihan'"))
+                      .toInt()
+                : 0;
+        EXPECT_EQ(statistics, c.older && c.refused ? 0 : 8);
+    }
 }
 
 TEST_F(SchemaTest, ATableWithoutKodeGetsItsKeyWhenNoRowWouldBeLost) {

@@ -2,6 +2,7 @@
 // and closing it, which opens the logout window instead.
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -143,6 +144,45 @@ TEST_F(MainWindowTest, CaptionFollowsTheTitleRuleWhenTheWindowBecomesActive) {
         {QStringLiteral("SMA Negeri 1 Bandung")});
     main->MenampilkanTitleBar();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("SMA Negeri 1 Bandung"));
+}
+
+TEST_F(MainWindowTest, TheTitleIsReadAgainOnlyWhenTheWindowComesBackFromAWindowOfTheProgram) {
+    const auto setTitle = [this](const char* title) {
+        Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"),
+            {QString::fromUtf8(title)});
+    };
+    setTitle("SMK Bakti");
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    ASSERT_TRUE(main->isActiveWindow());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("SMK Bakti")) << "first shown";
+
+    // The user goes to another program and comes back: the window of that program takes the
+    // focus and goes, and the platform says the program went inactive and is active again.
+    setTitle("SMA Negeri 1 Bandung");
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        Settle();
+        ASSERT_FALSE(main->isActiveWindow());
+    }
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    main->activateWindow();
+    Settle();
+    ASSERT_TRUE(main->isActiveWindow());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("SMK Bakti")) << "back from another program";
+
+    // Back from the logout window, the title is read again.
+    EXPECT_FALSE(main->close());
+    Settle();
+    shell::FrmLogout* logout = shell::FrmLogout::IfLoaded();
+    ASSERT_TRUE(logout);
+    ASSERT_TRUE(logout->isActiveWindow());
+    logout->CmdKembali_Click();
+    Settle();
+    EXPECT_TRUE(main->isActiveWindow());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("SMA Negeri 1 Bandung")) << "back from the logout window";
 }
 
 TEST_F(MainWindowTest, ClosingOpensTheLogoutWindowOverTheLockedMainWindow) {

@@ -25,4 +25,11 @@ QString NewWorkbookPath(const QString& name);
 QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
                               const QString& messageTitle);
 
+// The same in two steps, for a caller that shows a wait cursor or a progress dialog while the
+// file is written and drops them before any message: FinishWorkbook writes the file and returns
+// the message that says why it could not be written (empty when it was); OpenWorkbook opens the
+// written file and returns the status-line text.
+QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path);
+QString OpenWorkbook(const QString& path, const QString& messageTitle);
+
 }  // namespace forms

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -23,6 +27,12 @@ const QString kTitle = QStringLiteral("Eksport ke Excel");
 // How many rows go out between two looks at the progress dialog: often enough for it to move
 // smoothly, seldom enough that painting it costs nothing beside the writing.
 constexpr qint64 kRowsPerStep = 500;
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 ExportWritingWatch& writingWatch() {
     static ExportWritingWatch watch;
@@ -133,13 +143,10 @@ std::optional<RowBuffer> readRows(const ExportRequest& request) {
             // A Null field and a field the statement does not give leave the cell empty.
             const int field = fields[c];
             cells[c] = field >= 0 ? rows.Utf8(field) : QByteArrayView();
-            // The database's own text serves but for two rare cells: bytes that are not UTF-8
-            // (the workbook would be refused whole), which become what the list shows of them,
-            // and a fractional number with nothing after the point, which the list shows without
-            // its ".0".
-            const bool fraction = cells[c].endsWith(".0") &&
-                                  rows.Value(field).typeId() == QMetaType::Double;
-            if (fraction || !cells[c].isValidUtf8()) {
+            // The database's own text serves but for a number held as a fraction with nothing
+            // after the point, which the list shows without its ".0" (bytes that are not UTF-8
+            // are seen to when the row is written, so that the read stays short).
+            if (cells[c].endsWith(".0") && rows.Value(field).typeId() == QMetaType::Double) {
                 converted[c] = rows.Text(field).toUtf8();
                 cells[c] = converted[c];
             }
@@ -161,16 +168,15 @@ QString ExportList(const ExportRequest& request, QWidget* window) {
     QString failure;
     {
         WaitCursor wait;
-        StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
-        // The dialog's moment is counted from here, so a long read counts towards it.
-        progress.Set(0, 1);
-
-        const std::optional<RowBuffer> rows = readRows(request);
+        std::optional<RowBuffer> rows = readRows(request);
         if (!rows) failure = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
 
         if (rows) {
             const ExportWritingWatch& watch = writingWatch();
             if (watch) watch(0);
+            // The read is a fraction of the work; the dialog's moment is counted from here.
+            StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
+            progress.Set(0, 1);
             path = NewWorkbookPath(request.listName);
             platform::workbook::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
             QStringList titles;
@@ -178,14 +184,34 @@ QString ExportList(const ExportRequest& request, QWidget* window) {
             writer.WriteTitles(titles);
             const qint64 total = rows->Rows();
             qint64 written = 0;
+            std::vector<QByteArrayView> mended;
+            std::vector<QByteArray> mendedTexts;
             rows->ForEach([&](const std::vector<QByteArrayView>& cells) {
-                writer.WriteRow(cells);
+                if (std::all_of(cells.begin(), cells.end(),
+                                [](QByteArrayView cell) { return cell.isValidUtf8(); })) {
+                    writer.WriteRow(cells);
+                } else {
+                    // Bytes that are not UTF-8 would make the whole workbook unreadable: they
+                    // are written as the list shows them, each bad byte as a replacement mark.
+                    mended = cells;
+                    mendedTexts.assign(cells.size(), QByteArray());
+                    for (std::size_t c = 0; c < cells.size(); ++c) {
+                        if (cells[c].isValidUtf8()) continue;
+                        mendedTexts[c] = QString::fromUtf8(cells[c]).toUtf8();
+                        mended[c] = mendedTexts[c];
+                    }
+                    writer.WriteRow(mended);
+                }
                 if (++written % kRowsPerStep == 0) {
                     progress.Set(written, total);
                     if (watch) watch(written);
                 }
             });
             progress.Set(total, total);
+            rows.reset();
+            // What the rows took goes back to the system now, not when the heap happens to be
+            // trimmed: the program is as small after the export as before it.
+            releaseFreedMemory();
             failure = FinishWorkbook(writer, path);
         }
     }

@@ -251,7 +251,8 @@ bool resetPeakMemory() {
 struct ExportFigures {
     double ms = 1e30;      // the shortest export, click to status text
     double peakMb = 0;     // the highest resident set during an export, above the one before it
-    double afterMb = 0;    // the resident set after the last export, above the one before it
+    double firstAfterMb = 0;  // the resident set after the first export, above the one before it
+    double lastAfterMb = 0;   // the same for the last export, once the first has set up its parts
     double readMs = 0;     // the longest time from the click to the file let go
     double readToLike = 0; // the median over the runs of that time over a LIKE pass of the run
     qint64 rows = 0;
@@ -283,7 +284,6 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
     forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
         if (written == 0) letGo = Clock::now();
     });
-    const double baseMb = statusMb("VmRSS");
     std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         // One LIKE pass in the same round, so that a change in the machine's load touches both.
@@ -301,8 +301,8 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         figures.peakMb = std::max(figures.peakMb, statusMb("VmHWM") - runBaseMb);
         for (const QString& file : QDir(documents.path()).entryList(QDir::Files))
             QFile::remove(QDir(documents.path()).filePath(file));
+        (run == 0 ? figures.firstAfterMb : figures.lastAfterMb) = statusMb("VmRSS") - runBaseMb;
     }
-    figures.afterMb = statusMb("VmRSS") - baseMb;
     std::sort(ratios.begin(), ratios.end());
     figures.readToLike = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     figures.rows = File().connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan "
@@ -322,9 +322,10 @@ void printExportFigures(double likePassMs, const QByteArray& likePattern) {
                 "held %.0f ms\n",
                 static_cast<long long>(figures.rows), figures.ms, figures.peakMb, figures.readMs);
     std::printf("  the longest read %.2f of the best LIKE pass above; the read over a LIKE pass "
-                "in the same round, median of %d rounds: %.2f; memory after the export %.1f MB "
-                "above the list's\n",
-                figures.readMs / likePassMs, kRuns, figures.readToLike, figures.afterMb);
+                "in the same round, median of %d rounds: %.2f; memory after an export %.1f MB "
+                "above the list's (after the first %.1f MB)\n",
+                figures.readMs / likePassMs, kRuns, figures.readToLike, figures.lastAfterMb,
+                figures.firstAfterMb);
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ const QString kTitle = QStringLiteral("Eksport ke Excel");
 // How many rows go out between two looks at the progress dialog: often enough for it to move
 // smoothly, seldom enough that painting it costs nothing beside the writing.
 constexpr qint64 kRowsPerStep = 500;
+// Packing the finished sheet into the file takes about twice as long as handing it the rows, so
+// the dialog counts each row three times: once as it goes out, twice for the file.
+constexpr qint64 kStepsPerRow = 3;
 
 void releaseFreedMemory() {
 #ifdef __GLIBC__
@@ -183,6 +186,7 @@ QString ExportList(const ExportRequest& request, QWidget* window) {
             for (const ExportColumn& column : request.columns) titles << column.title;
             writer.WriteTitles(titles);
             const qint64 total = rows->Rows();
+            const qint64 steps = total * kStepsPerRow;
             qint64 written = 0;
             std::vector<QByteArrayView> mended;
             std::vector<QByteArray> mendedTexts;
@@ -203,11 +207,12 @@ QString ExportList(const ExportRequest& request, QWidget* window) {
                     writer.WriteRow(mended);
                 }
                 if (++written % kRowsPerStep == 0) {
-                    progress.Set(written, total);
+                    progress.Set(written, steps);
                     if (watch) watch(written);
                 }
             });
-            progress.Set(total, total);
+            progress.Dialog().setLabelText(QStringLiteral("File Excel sedang disimpan..."));
+            progress.Set(total, steps);
             rows.reset();
             // What the rows took goes back to the system now, not when the heap happens to be
             // trimmed: the program is as small after the export as before it.

@@ -63,6 +63,7 @@ public:
             out += cell.size();
         }
         block.used += size;
+        ++block.rows;
         ++rows_;
     }
 
@@ -74,8 +75,7 @@ public:
         std::vector<QByteArrayView> cells(columns_);
         for (const Block& block : blocks_) {
             const char* in = block.bytes.get();
-            const char* end = in + block.used;
-            while (in < end) {
+            for (qint64 r = 0; r < block.rows; ++r) {
                 for (QByteArrayView& cell : cells) {
                     qsizetype length = 0;
                     in = getLength(in, &length);
@@ -95,13 +95,14 @@ private:
         std::unique_ptr<char[]> bytes;
         qsizetype size;
         qsizetype used = 0;
+        qint64 rows = 0;
     };
 
     // Lengths take seven bits a byte, the high bit saying another byte follows: most cells are
     // shorter than 128 bytes and pay one byte for their length.
     static qsizetype lengthBytes(qsizetype length) {
         qsizetype bytes = 1;
-        while (length >= 0x80) length >>= 7, ++bytes;
+        for (; length >= 0x80; length >>= 7) ++bytes;
         return bytes;
     }
     static char* putLength(char* out, qsizetype length) {
@@ -132,7 +133,8 @@ private:
 
 // Every row of the statement in one pass, or nothing when the statement cannot run or a row
 // cannot be read: a workbook of titles alone, or of some rows, would say the list holds no more
-// when it was not read at all. The file is held only while this runs: the statement ends before it returns.
+// when it was not read at all. The file is held only while this runs: the statement has ended
+// when it returns.
 std::optional<RowBuffer> readRows(const ExportRequest& request) {
     db::Query rows = core::Conn.Prepare(request.rows.sql, request.rows.params);
     std::vector<int> fields;

@@ -249,12 +249,12 @@ bool resetPeakMemory() {
 }
 
 struct ExportFigures {
-    double ms = 1e30;      // the shortest export, click to status text
-    double peakMb = 0;     // the highest resident set during an export, above the one before it
+    double ms = 1e30;         // the shortest export, click to status text
+    double peakMb = 0;        // the highest resident set during an export, above the one before
     double firstAfterMb = 0;  // the resident set after the first export, above the one before it
     double lastAfterMb = 0;   // the same for the last export, once the first has set up its parts
-    double readMs = 0;     // the longest time from the click to the file let go
-    double readToLike = 0; // the median over the runs of that time over a LIKE pass of the run
+    double readMs = 0;        // the longest time from the click to the file let go
+    double readToLike = 0;    // the median over the runs of that time over a LIKE pass of the run
     qint64 rows = 0;
 };
 

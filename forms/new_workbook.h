@@ -21,7 +21,8 @@ QString NewWorkbookPath(const QString& name);
 
 // Writes the workbook to `path` and opens it. Returns the status-line text that says where the
 // file is, or an empty text when it could not be written (a message, titled `messageTitle`, has
-// said so; an empty path is a user without a documents folder). When no program opens it a message says where the file is.
+// said so; an empty path is a user without a documents folder). When no program opens it a
+// message says where the file is.
 QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
                               const QString& messageTitle);
 

@@ -2,7 +2,8 @@
 // at "SEMUA"; the search against SQLite's own LIKE over the same joined columns and the school
 // year's filter against SQLite running the same statement, in the same program so that the
 // ratios can be printed; each filter alone against that LIKE pass; the bill import of 10,000
-// rows found by name and by code; the export of the school year one filter selects; and the
+// rows found by name and by code; the export of the school year one filter selects, and of
+// 100,000 bills with its memory and the time it holds the file beside that LIKE pass; and the
 // upgrade that gives a file of an older version the bills' indexes, with the file's size before
 // and after.
 
@@ -11,8 +12,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "bench/bench_support.h"
@@ -22,6 +26,7 @@
 #include "core/globals.h"
 #include "core/import_rows.h"
 #include "core/schema.h"
+#include "forms/list_export.h"
 #include "forms/list_model.h"
 #include "platform/db/connection.h"
 #include "platform/desktop/desktop.h"
@@ -179,6 +184,103 @@ void BM_BillExport100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BillExport100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double statusMb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Sets the kernel's high-water mark of the resident set back to its present size.
+bool resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+struct ExportFigures {
+    double ms = 1e30;         // the shortest export, click to status text
+    double peakMb = 0;        // the highest resident set during an export, above the one before
+    double firstAfterMb = 0;  // the resident set after the first export, above the one before it
+    double lastAfterMb = 0;   // the same for the last export, once the first has set up its parts
+    double readMs = 0;        // the longest time from the click to the file let go
+    double readToLike = 0;    // the median over the runs of that time over a LIKE pass of the run
+    qint64 rows = 0;
+};
+
+// "Eksport ke Excel" of the first `count` bills by code, as the bill list's click runs it: the
+// window's export statement (every filter at "SEMUA") with a bound on the code, its columns, the
+// window as the progress dialog's parent. The read is held from the click at the latest to the
+// moment the export says it has let go of the file, before the first row is written.
+ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePattern) {
+    bills::BbTagihan* list = List();
+    const forms::ListDesign& design = list->Design();
+    const QString last =
+        File().connection.Scalar(QStringLiteral("SELECT Kode FROM TrsTagihan WHERE Kode <> '' "
+                                                "ORDER BY Kode LIMIT 1 OFFSET ?"),
+                                 {count - 1}).toString();
+    forms::ExportRequest request;
+    request.listName = design.titleWord;
+    request.rows = core::ExportStatement(
+        design.entity, QStringList(qsizetype(design.entity.filters.size()), QStringLiteral("SEMUA")),
+        {core::Condition{QStringLiteral("Kode"), core::Comparison::AtMost, last}});
+    request.columns = design.exportColumns;
+
+    QTemporaryDir documents;
+    platform::SetDesktopHost(std::make_unique<BenchDesktop>(documents.path()));
+    ExportFigures figures;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start, letGo;
+    forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 0) letGo = Clock::now();
+    });
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        // One LIKE pass in the same round, so that a change in the machine's load touches both.
+        const double likeMs = bench_support::BestOf(1, [&] { searchRaw(likePattern.constData()); });
+        const double runBaseMb = statusMb("VmRSS");
+        resetPeakMemory();
+        start = Clock::now();
+        const QString status = forms::ExportList(request, list);
+        const Clock::time_point end = Clock::now();
+        if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
+        figures.ms = std::min(figures.ms, std::chrono::duration<double, std::milli>(end - start).count());
+        const double readMs = std::chrono::duration<double, std::milli>(letGo - start).count();
+        figures.readMs = std::max(figures.readMs, readMs);
+        ratios.push_back(readMs / likeMs);
+        figures.peakMb = std::max(figures.peakMb, statusMb("VmHWM") - runBaseMb);
+        for (const QString& file : QDir(documents.path()).entryList(QDir::Files))
+            QFile::remove(QDir(documents.path()).filePath(file));
+        (run == 0 ? figures.firstAfterMb : figures.lastAfterMb) = statusMb("VmRSS") - runBaseMb;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    figures.readToLike = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    figures.rows = File().connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan "
+                                                          "WHERE Kode <> '' AND Kode <= ?"),
+                                            {last}).toLongLong();
+    forms::SetExportWritingWatch(std::move(before));
+    platform::SetDesktopHost(nullptr);
+    return figures;
+}
+
+// The export beside one pass over the table. Goals: the longest read held under the LIKE pass,
+// the peak memory under 64 MB above the list's, 100,000 bills under 3 s.
+void printExportFigures(double likePassMs, const QByteArray& likePattern) {
+    constexpr int kExported = 100000, kRuns = 7;
+    const ExportFigures figures = exportFirstBills(kExported, kRuns, likePattern);
+    std::printf("export %lld bills: %.0f ms, peak memory %.1f MB above the list's, longest read "
+                "held %.0f ms\n",
+                static_cast<long long>(figures.rows), figures.ms, figures.peakMb, figures.readMs);
+    std::printf("  the longest read %.2f of the best LIKE pass above; the read over a LIKE pass "
+                "in the same round, median of %d rounds: %.2f; memory after an export %.1f MB "
+                "above the list's (after the first %.1f MB)\n",
+                figures.readMs / likePassMs, kRuns, figures.readToLike, figures.lastAfterMb,
+                figures.firstAfterMb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +295,7 @@ int main(int argc, char** argv) {
     const double raw = bench_support::BestOf(10, [&] { searchRaw(pattern.constData()); });
     std::printf("search over %d bills: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n", kBills,
                 list, raw, list / raw);
+    printExportFigures(raw, pattern);
     const double filtered = bench_support::BestOf(10, [] { filterWithList(); });
     const double filteredRaw = bench_support::BestOf(10, [] { filterRaw(); });
     std::printf("filter over %d bills: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n", kBills,

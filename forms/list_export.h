@@ -3,9 +3,12 @@
 // column titles in row 1, opened with the desktop's program for it.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/statement.h"
+
+class QWidget;
 
 namespace forms {
 
@@ -22,6 +25,17 @@ struct ExportRequest {
 
 // Writes the workbook into the user's documents folder and opens it. Returns the status-line text
 // that says where the file is, or an empty text when nothing was written (a message has said why).
-QString ExportList(const ExportRequest& request);
+//
+// The rows are read first, in one pass, and the database file is let go before the workbook is
+// written: another desk's write waits at most that pass, and the workbook holds the rows as they
+// were at one moment. The wait cursor shows throughout, and past a moment a progress dialog over
+// `window` counts the rows written.
+QString ExportList(const ExportRequest& request, QWidget* window = nullptr);
+
+// Called with the number of rows written so far: first with 0 once the rows are read and the file
+// let go, then after each part of the workbook written (tests watch the database meanwhile).
+// Null removes it; returns the one it replaces.
+using ExportWritingWatch = std::function<void(qint64 rowsWritten)>;
+ExportWritingWatch SetExportWritingWatch(ExportWritingWatch watch);
 
 }  // namespace forms

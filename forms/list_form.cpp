@@ -433,7 +433,7 @@ void ListForm::Eksport() {
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
     request.rows = core::ExportStatement(design_.entity, FilterTexts(), extra);
     request.columns = design_.exportColumns;
-    const QString where = ExportList(request);
+    const QString where = ExportList(request, this);
     if (!where.isEmpty()) ShowLastingStatus(where);
 }
 

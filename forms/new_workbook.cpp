@@ -23,19 +23,15 @@ QString NewWorkbookPath(const QString& name) {
     return path;
 }
 
-QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
-                              const QString& messageTitle) {
-    if (path.isEmpty()) {
-        platform::ShowMessage(QString::fromLatin1(kNoDocumentsFolder), messageTitle,
-                              platform::MessageIcon::Exclamation);
-        return {};
-    }
+QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path) {
+    if (path.isEmpty()) return QString::fromLatin1(kNoDocumentsFolder);
+    if (!writer.Finish())
+        return QStringLiteral("File Excel tidak bisa dibuat di:\r\n") + QDir::toNativeSeparators(path);
+    return {};
+}
+
+QString OpenWorkbook(const QString& path, const QString& messageTitle) {
     const QString shown = QDir::toNativeSeparators(path);
-    if (!writer.Finish()) {
-        platform::ShowMessage(QStringLiteral("File Excel tidak bisa dibuat di:\r\n") + shown,
-                              messageTitle, platform::MessageIcon::Exclamation);
-        return {};
-    }
     platform::Desktop().OpenFile(path, [shown, messageTitle] {
         platform::ShowMessage(
             QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") +
@@ -43,6 +39,16 @@ QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const
             messageTitle, platform::MessageIcon::Information);
     });
     return QStringLiteral("File tersimpan di ") + shown;
+}
+
+QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
+                              const QString& messageTitle) {
+    const QString failure = FinishWorkbook(writer, path);
+    if (!failure.isEmpty()) {
+        platform::ShowMessage(failure, messageTitle, platform::MessageIcon::Exclamation);
+        return {};
+    }
+    return OpenWorkbook(path, messageTitle);
 }
 
 }  // namespace forms

@@ -1,7 +1,9 @@
 #include "platform/workbook/writer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <utility>
 #include <xlsxwriter.h>
 
 namespace platform::workbook {
@@ -10,13 +12,27 @@ namespace {
 constexpr int kFormattedTitleColumns = 26;  // A1:Z1
 constexpr int kWidestColumn = 80;           // a long address does not push the rest off screen
 
+// Characters, not bytes: every byte of UTF-8 but the continuation bytes starts one.
+int characters(QByteArrayView utf8) {
+    int count = 0;
+    for (char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
 }  // namespace
 
 TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) : path_(path) {
     // A new workbook never replaces a file that is there already.
     if (QFile::exists(path)) return;
-    book_ = workbook_new(QFile::encodeName(path).constData());
+    // The rows wait in a temporary file beside the workbook rather than in the system's temporary
+    // folder, which may be kept in memory; the library removes it from the folder as it opens it.
+    tempFolder_ = QFile::encodeName(QFileInfo(path).absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tempFolder_.data();
+    book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!book_) return;
+    // Null when the temporary file cannot be made (a folder that is not there): Finish() fails.
     sheet_ = workbook_add_worksheet(book_, sheetName.toUtf8().constData());
     titleFormat_ = workbook_add_format(book_);
     format_set_bold(titleFormat_);
@@ -32,15 +48,21 @@ TextSheetWriter::~TextSheetWriter() {
 }
 
 void TextSheetWriter::write(int row, int column, const QString& text, lxw_format* format) {
+    writeUtf8(row, column, text.toUtf8(), format);
+}
+
+void TextSheetWriter::writeUtf8(int row, int column, QByteArrayView text, lxw_format* format) {
     if (!sheet_) return;
     if (text.isEmpty()) {
         if (format) worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
         return;
     }
-    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
-                           format);
+    cell_.assign(text.data(), std::size_t(text.size()));
+    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), cell_.c_str(), format);
+    // The widths are set when the workbook is finished: the columns are written into the sheet
+    // ahead of its rows only then.
     if (std::size_t(column) >= widths_.size()) widths_.resize(std::size_t(column) + 1, 0);
-    widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], int(text.size()));
+    widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], characters(text));
 }
 
 void TextSheetWriter::WriteTitles(const QStringList& titles) {
@@ -53,6 +75,12 @@ void TextSheetWriter::WriteTitles(const QStringList& titles) {
 
 void TextSheetWriter::WriteRow(const QStringList& values) {
     for (int c = 0; c < values.size(); ++c) write(nextRow_, c, values[c], nullptr);
+    ++nextRow_;
+}
+
+void TextSheetWriter::WriteRow(const std::vector<QByteArrayView>& utf8Values) {
+    for (std::size_t c = 0; c < utf8Values.size(); ++c)
+        writeUtf8(nextRow_, int(c), utf8Values[c], nullptr);
     ++nextRow_;
 }
 

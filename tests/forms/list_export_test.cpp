@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include "core/globals.h"
 #include "core/workbook_connection.h"
 #include "forms/list_export.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -24,7 +27,7 @@ const QStringList kFields = {"Kode", "Nama", "JK", "T", "TL", "Agama", "Alamat",
 class ListExport : public ::testing::Test {
 public:
     ListExport() : clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))) {
-        const QString path = ts::MakeDatabase(dir.filePath(QStringLiteral("school.db")));
+        path = ts::MakeDatabase(dir.filePath(QStringLiteral("school.db")));
         core::Conn = ts::OpenFile(path);
     }
 
@@ -73,10 +76,22 @@ public:
         return result;
     }
 
+    // `count` students S0001, S0002 ... in one transaction, each with an address long enough
+    // that a few dozen fill a page of the table.
+    void Students(int count) {
+        db::Transaction transaction(core::Conn);
+        for (int i = 1; i <= count; ++i)
+            Student({QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("Siswa %1").arg(i), "L", "", "", "",
+                     QStringLiteral("Jalan %1 ").arg(i).repeated(8), "", "X", "", ""});
+        ASSERT_TRUE(transaction.Commit());
+    }
+
     QStringList WrittenFiles() const {
         return QDir(desktop.folder()).entryList(QDir::Files, QDir::Name);
     }
 
+    QString path;  // the database file
     ts::CleanGlobals globals;
     ts::RecordedDialogs dialogs;
     ts::RecordedDesktop desktop;
@@ -211,6 +226,129 @@ TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
         EXPECT_TRUE(WrittenFiles().isEmpty());
         EXPECT_TRUE(desktop.opened().isEmpty());
     }
+}
+
+// What the workbook holds is what one read of the statement gave: every row of a list, the titles
+// alone for an empty one, and no file at all when the read fails part way, though it had rows
+// in hand before the damaged stretch of the table.
+TEST_F(ListExport, WritesTheRowsOfOneReadOrNoFileWhenTheReadFailsPartWay) {
+    struct Case {
+        const char* name;
+        int students;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"small list", 3, false},
+        {"empty list", 0, false},
+        {"read fails part way", 300, true},
+    };
+    const QString unreadable = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = ts::MakeDatabase(dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".db")));
+        core::Conn = ts::OpenFile(path);
+        Students(c.students);
+        if (c.damaged) {
+            core::Conn = db::Connection();
+            ASSERT_NE(ts::DamageTablePage(path, QStringLiteral("MasterSiswa"), ts::DamagedPage::Leaf, 2), 0);
+            core::Conn = ts::OpenFile(path);
+            // The statement gives rows before it meets the damaged page.
+            db::Query rows = core::Conn.Prepare(Filled().sql);
+            int before = 0;
+            while (rows.Next()) ++before;
+            EXPECT_FALSE(rows.Error().isEmpty());
+            EXPECT_GT(before, 0);
+            EXPECT_LT(before, c.students);
+        }
+        const size_t messagesBefore = dialogs.messages().size();
+        const size_t openedBefore = desktop.opened().size();
+
+        const QString status = forms::ExportList(StudentExport(Filled()));
+
+        if (c.damaged) {
+            EXPECT_TRUE(status.isEmpty());
+            ASSERT_EQ(dialogs.messages().size(), messagesBefore + 1);
+            EXPECT_EQ(dialogs.messages().back().text, unreadable);
+            EXPECT_EQ(desktop.opened().size(), openedBefore);
+            EXPECT_TRUE(WrittenFiles().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages().size(), messagesBefore);
+        ASSERT_EQ(desktop.opened().size(), openedBefore + 1);
+        QStringList titles;
+        const auto rows = ReadBack(desktop.opened().back(), &titles);
+        EXPECT_EQ(titles, kFields);
+        ASSERT_EQ(int(rows.size()), c.students);
+        for (int i = 0; i < c.students; ++i) {
+            EXPECT_EQ(rows[size_t(i)][0], QVariant(QStringLiteral("S%1").arg(i + 1, 4, 10, QLatin1Char('0'))));
+            EXPECT_EQ(rows[size_t(i)][6], QVariant(QStringLiteral("Jalan %1 ").arg(i + 1).repeated(8)));
+        }
+        for (const QString& file : WrittenFiles()) QFile::remove(QDir(desktop.folder()).filePath(file));
+        core::ExcelConn = platform::workbook::Connection();
+    }
+}
+
+// The rows are read before the workbook is begun and the file is let go: a desk that writes
+// while the workbook is written goes through at once (its busy timeout is zero), and the
+// workbook holds the list as it was when it was read. The wait cursor shows meanwhile.
+TEST_F(ListExport, AnotherDeskWritesWithoutWaitingWhileTheWorkbookIsWritten) {
+    Students(1200);
+    db::Connection otherDesk = ts::OpenFile(path);
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("PRAGMA busy_timeout = 0")));
+    int added = 0;
+    const auto addStudent = [&] {
+        ++added;
+        return otherDesk.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, ?)"),
+                                 {QStringLiteral("T%1").arg(added), QStringLiteral("Baru")});
+    };
+    {
+        // A read held on the program's connection stops that desk at once: what the export
+        // must not do while it writes.
+        db::Query held = core::Conn.Prepare(Filled().sql);
+        ASSERT_TRUE(held.Next());
+        EXPECT_FALSE(addStudent());
+        EXPECT_TRUE(db::IsBusyError(otherDesk.ErrorCode())) << otherDesk.LastError().toStdString();
+    }
+
+    std::vector<qint64> seen;
+    std::vector<bool> wrote, waitCursor;
+    const forms::ExportWritingWatch before =
+        forms::SetExportWritingWatch([&](qint64 written) {
+            seen.push_back(written);
+            wrote.push_back(addStudent());
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursor.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+        });
+    const QString status = forms::ExportList(StudentExport(Filled()));
+    forms::SetExportWritingWatch(before);
+
+    EXPECT_EQ(seen, (std::vector<qint64>{0, 500, 1000}));
+    EXPECT_EQ(wrote, std::vector<bool>(seen.size(), true)) << otherDesk.LastError().toStdString();
+    EXPECT_EQ(waitCursor, std::vector<bool>(seen.size(), true));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).toInt(), 1200 + 3);
+    ASSERT_FALSE(status.isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const auto rows = ReadBack(desktop.opened().front());
+    ASSERT_EQ(rows.size(), 1200u);
+    EXPECT_EQ(rows.front()[0], QVariant("S0001"));
+    EXPECT_EQ(rows.back()[0], QVariant("S1200"));
+}
+
+// A text that is not UTF-8 (written by another program) would make the whole workbook
+// unreadable: it is written as the list shows it, the bad byte as a replacement mark, and the
+// other cells and rows as they are.
+TEST_F(ListExport, ATextThatIsNotUtf8LeavesTheWorkbookReadable) {
+    Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
+    Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Alamat) "
+                       "VALUES ('S2', 'Budi', CAST(X'4A6CFF2035' AS TEXT))"));
+    ASSERT_FALSE(forms::ExportList(StudentExport(Filled())).isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const auto rows = ReadBack(desktop.opened().front());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], QVariant("Ani"));
+    EXPECT_EQ(rows[1][1], QVariant("Budi"));
+    EXPECT_EQ(rows[1][6], QVariant(QStringLiteral("Jl") + QChar(0xFFFD) + QStringLiteral(" 5")));
 }
 
 }  // namespace

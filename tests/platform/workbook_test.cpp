@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "core/cell_text.h"
 #include "core/workbook_connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/writer.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/zip_writer.h"
 
@@ -684,3 +687,125 @@ TEST(NumberFormats, DayNumbersBecomeDatesFromTheOrigin) {
 }
 
 }  // namespace
+
+// The workbooks the program writes (list exports, import templates): rows stream out one by one
+// and each cell holds its own text, yet the sheet reads back as written, its title row is bold in
+// blue across A1:Z1 and its columns are as wide as their longest texts.
+namespace {
+
+QByteArray writtenPart(const QString& path, const char* part) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return wb::detail::ZipPart(file.readAll(), part);
+}
+
+}  // namespace
+
+TEST(TextSheetWriter, RowsReadBackAsWrittenUnderTheFormattedTitlesInFittedColumns) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ekspor.xlsx"));
+    const QString longText = QString(QStringLiteral("x")).repeated(120);
+    {
+        wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+        writer.WriteTitles({QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Alamat")});
+        writer.WriteRow(QStringList{QStringLiteral("  S1  "), QStringLiteral("Ani & <Budi>"),
+                                    QString::fromUtf8("Gang Mawar № 3")});
+        const QByteArray code = "S2", name = "\xc3\x89milie";  // two bytes, one character
+        writer.WriteRow(std::vector<QByteArrayView>{code, name, QByteArrayView()});
+        writer.WriteRow(QStringList{QStringLiteral("S3"), QString(), longText});
+        ASSERT_TRUE(QFileInfo(path).size() == 0 || !QFileInfo::exists(path));  // nothing before Finish
+        QString error;
+        ASSERT_TRUE(writer.Finish(&error)) << error.toStdString();
+    }
+
+    const wb::ReadResult read = wb::ReadWorkbook(path);
+    ASSERT_TRUE(read.workbook) << read.message.toStdString();
+    ASSERT_EQ(read.workbook->sheets.size(), 1u);
+    const wb::Sheet& sheet = read.workbook->sheets[0];
+    EXPECT_EQ(sheet.name, QStringLiteral("Sheet1"));
+    const std::vector<wb::Row> expected = {
+        {QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Alamat")},
+        {QStringLiteral("  S1  "), QStringLiteral("Ani & <Budi>"), QString::fromUtf8("Gang Mawar № 3")},
+        {QStringLiteral("S2"), QString::fromUtf8("Émilie")},
+        {QStringLiteral("S3"), QVariant(), longText},
+    };
+    ASSERT_EQ(sheet.rows.size(), expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_GE(sheet.rows[r].size(), expected[r].size());
+        for (std::size_t c = 0; c < expected[r].size(); ++c) EXPECT_EQ(sheet.rows[r][c], expected[r][c]);
+    }
+
+    const QString xml = QString::fromUtf8(writtenPart(path, "xl/worksheets/sheet1.xml"));
+    // Each cell holds its text itself: the workbook keeps no table of shared texts in memory.
+    EXPECT_TRUE(xml.contains(QStringLiteral("t=\"inlineStr\"")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("t=\"s\"")));
+    // The titles' format on every cell from A1 to Z1, filled or not, and on no cell after them.
+    const QRegularExpression titleCell(QStringLiteral("<c r=\"([A-Z]+)1\" s=\"(\\d+)\""));
+    QStringList formatted;
+    QString style;
+    for (auto match = titleCell.globalMatch(xml); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        formatted << m.captured(1);
+        if (style.isEmpty()) style = m.captured(2);
+        EXPECT_EQ(m.captured(2), style);
+    }
+    QStringList aToZ;
+    for (char c = 'A'; c <= 'Z'; ++c) aToZ << QString(QLatin1Char(c));
+    EXPECT_EQ(formatted, aToZ);
+    EXPECT_FALSE(xml.contains(QStringLiteral("<c r=\"A2\" s=")));
+    // That format is the bold blue font.
+    const QString styles = QString::fromUtf8(writtenPart(path, "xl/styles.xml"));
+    const QRegularExpression fonts(QStringLiteral("<font>(.*?)</font>"));
+    QStringList fontList;
+    for (auto match = fonts.globalMatch(styles); match.hasNext();) fontList << match.next().captured(1);
+    const QRegularExpression xf(QStringLiteral("<cellXfs[^>]*>(.*?)</cellXfs>"));
+    const QString xfs = xf.match(styles).captured(1);
+    const QRegularExpression fontOfXf(QStringLiteral("<xf [^>]*fontId=\"(\\d+)\""));
+    QStringList xfFonts;
+    for (auto match = fontOfXf.globalMatch(xfs); match.hasNext();) xfFonts << match.next().captured(1);
+    ASSERT_LT(style.toInt(), xfFonts.size());
+    const int font = xfFonts[style.toInt()].toInt();
+    ASSERT_LT(font, fontList.size());
+    EXPECT_TRUE(fontList[font].contains(QStringLiteral("<b/>")));
+    EXPECT_TRUE(fontList[font].contains(QStringLiteral("rgb=\"FF0000FF\""))) << fontList[font].toStdString();
+    // Widths in characters, two to spare, as wide as the longest text of the column and at most
+    // 80; a character of two bytes counts once. Written although the rows went out first.
+    const QRegularExpression column(QStringLiteral("<col min=\"(\\d+)\" max=\"\\d+\" width=\"([0-9.]+)\""));
+    std::map<int, double> widths;
+    for (auto match = column.globalMatch(xml); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        widths[m.captured(1).toInt()] = m.captured(2).toDouble();
+    }
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_NEAR(widths[1], 6 + 2, 1.0);                // "  S1  "
+    EXPECT_NEAR(widths[2], 12 + 2, 1.0);               // "Ani & <Budi>"
+    EXPECT_NEAR(widths[3], 80, 1.0);                   // the long address, cut
+    EXPECT_LT(xml.indexOf(QStringLiteral("<cols>")), xml.indexOf(QStringLiteral("<sheetData>")));
+}
+
+TEST(TextSheetWriter, AWorkbookNotFinishedLeavesNoFileAndAnExistingFileIsLeftAlone) {
+    QTemporaryDir dir;
+    const QString dropped = dir.filePath(QStringLiteral("dropped.xlsx"));
+    {
+        wb::TextSheetWriter writer(dropped, QStringLiteral("Sheet1"));
+        writer.WriteTitles({QStringLiteral("Kode")});
+        writer.WriteRow(QStringList{QStringLiteral("S1")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(dropped));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString existing = dir.filePath(QStringLiteral("ada.xlsx"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("milik pengguna");
+    }
+    wb::TextSheetWriter writer(existing, QStringLiteral("Sheet1"));
+    writer.WriteTitles({QStringLiteral("Kode")});
+    QString error;
+    EXPECT_FALSE(writer.Finish(&error));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("milik pengguna"));
+}

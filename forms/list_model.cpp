@@ -196,7 +196,7 @@ void ListModel::readWindowOf(int row) const {
         if (!unreadable(r) && !waiting(r) && !read_.count(numberAt(r))) rows.push_back(r);
     if (rows.empty()) return;
     std::vector<int> numbersRead;
-    readSplitting(std::move(rows), numbersRead);
+    readSplitting(std::move(rows), numbersRead, false);
     if (numbersRead.empty()) return;
     windows_.push_back(std::move(numbersRead));
     // The oldest windows are forgotten; the one just read never is. A row found gone stays
@@ -210,11 +210,12 @@ void ListModel::readWindowOf(int row) const {
     }
 }
 
-void ListModel::readSplitting(std::vector<int> rows, std::vector<int>& numbersRead) const {
+void ListModel::readSplitting(std::vector<int> rows, std::vector<int>& numbersRead,
+                              bool damaged) const {
     std::vector<Found> found;
     std::vector<int> gone;
     Failure failure;
-    if (readPart(rows, found, gone, failure)) {
+    if (readPart(rows, found, gone, failure, damaged)) {
         for (Found& f : found) {
             ids_[size_t(f.row)] = f.id;
             const int number = numberAt(f.row);
@@ -258,12 +259,12 @@ void ListModel::readSplitting(std::vector<int> rows, std::vector<int>& numbersRe
     std::sort(rows.begin(), rows.end(), [this](int a, int b) { return ids_[size_t(a)] < ids_[size_t(b)]; });
     const auto half = rows.begin() + std::ptrdiff_t(rows.size() / 2);
     std::vector<int> lower(rows.begin(), half), upper(half, rows.end());
-    readSplitting(std::move(lower), numbersRead);
-    readSplitting(std::move(upper), numbersRead);
+    readSplitting(std::move(lower), numbersRead, true);
+    readSplitting(std::move(upper), numbersRead, true);
 }
 
 bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found,
-                         std::vector<int>& gone, Failure& failure) const {
+                         std::vector<int>& gone, Failure& failure, bool damaged) const {
     auto failed = [&failure](const db::Query& query) {
         failure = {query.ErrorCode(), query.Error()};
         return false;
@@ -271,14 +272,15 @@ bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found
 
     // By the ids. Rows whose ids lie close together (rows added in the list's order, a list in
     // the table's own order) are read by walking their stretch of the table; rows spread wide,
-    // each by its id.
+    // each by its id. So are the rows of a damaged file: a walk reads a row past its stretch,
+    // and that one may lie on the damaged page.
     std::vector<std::pair<qint64, int>> byId;  // id, row
     byId.reserve(rows.size());
     for (int r : rows) byId.emplace_back(ids_[size_t(r)], r);
     std::sort(byId.begin(), byId.end());
     const qint64 lowest = byId.front().first, highest = byId.back().first;
     core::Statement statement;
-    if (quint64(highest - lowest) < quint64(2 * byId.size())) {
+    if (!damaged && quint64(highest - lowest) < quint64(2 * byId.size())) {
         statement = core::RowsInIdRangeStatement(table_, lowest, highest);
     } else {
         QVariantList params;

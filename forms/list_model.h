@@ -150,9 +150,14 @@ private:
     // The place of the row numbered `number`, or -1 when it left the list.
     int rowOfNumber(int number) const;
     void readWindowOf(int row) const;
-    void readSplitting(std::vector<int> rows, std::vector<int>& numbersRead) const;
+    // Reads `rows` of one window; on a damaged file (`damaged`: known so already), in halves
+    // down to single rows. Adds the numbers of the rows read or found gone to `numbersRead`.
+    void readSplitting(std::vector<int> rows, std::vector<int>& numbersRead, bool damaged) const;
+    // Reads `rows` by their ids, then those whose ids hold another record or none by their keys:
+    // the rows found with their records, and the rows found nowhere. False when a statement
+    // failed, `failure` saying why.
     bool readPart(const std::vector<int>& rows, std::vector<Found>& found, std::vector<int>& gone,
-                  Failure& failure) const;
+                  Failure& failure, bool damaged) const;
     void markUnreadable(const std::vector<int>& rows, const QString& reason) const;
     void markWaiting(const std::vector<int>& rows, const QString& reason) const;
     void tellReadingChangedWhenIdle() const;

@@ -143,7 +143,7 @@ private:
     void forgetReads();
     int numberAt(int row) const { return numbers_.empty() ? row + 1 : numbers_[size_t(row)]; }
     bool unreadable(int row) const { return !unreadable_.empty() && unreadable_[size_t(row)]; }
-    bool waiting(int row) const { return waiting_.count(numberAt(row)) > 0; }
+    bool waiting(int row) const { return !waiting_.empty() && waiting_.count(numberAt(row)) > 0; }
     std::string_view keyOf(int row) const;
     // Adds a key to keys_; where it starts.
     quint32 appendKey(QByteArrayView utf8);

@@ -291,7 +291,6 @@ bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found
         statement = core::RowsByIdStatement(table_, params);
     }
     std::vector<char> matched(byId.size(), 0);
-    std::unordered_set<qint64> idsFound;
     {
         db::Query query = connection_.Prepare(statement.sql, statement.params);
         int keyIndex = -1;
@@ -307,7 +306,6 @@ bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found
                 if (matched[i] || keyOf(listed->second) != std::string_view(stored.data(), size_t(stored.size())))
                     continue;
                 matched[i] = 1;
-                idsFound.insert(id);
                 found.push_back({listed->second, id, reader_->StoredKey(query), reader_->Cells(query)});
                 break;
             }
@@ -327,6 +325,10 @@ bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found
     }
     if (byKey.empty()) return true;
     while (keys.size() < kWindow) keys << QVariant();
+    // A record already found is no other row's (a table whose codes are not yet its key may hold
+    // one code twice).
+    std::unordered_set<qint64> idsFound;
+    for (const Found& f : found) idsFound.insert(f.id);
     {
         const core::Statement lookUp = core::RowsByKeyStatement(table_, keyColumn_, keys);
         db::Query query = connection_.Prepare(lookUp.sql, lookUp.params);

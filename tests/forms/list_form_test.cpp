@@ -309,6 +309,8 @@ TEST_F(ListFormTest, RowsReadWhileTheFileIsInUseAreSaidOnTheLineAndShowByThemsel
     EXPECT_TRUE(line->isVisibleTo(list));
     EXPECT_EQ(model->index(1000, 1).data().toString(), QString());
     EXPECT_EQ(model->index(1000, 0).data().toString(), QStringLiteral("1001"));
+    ASSERT_TRUE(list->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("forms")))
+                                      .filePath(QStringLiteral("list_rows_waiting_for_the_file.png"))));
     list->Rubah();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,

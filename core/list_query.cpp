@@ -118,6 +118,15 @@ Statement RowsByIdStatement(const QString& table, const QVariantList& ids) {
             ids.isEmpty() ? QVariantList{QVariant()} : ids};
 }
 
+Statement RowsByKeyStatement(const QString& table, const QString& keyColumn,
+                             const QVariantList& keys) {
+    QString marks = QStringLiteral("?");
+    if (!keys.isEmpty()) marks = QStringLiteral("?,").repeated(keys.size() - 1) + marks;
+    return {QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 IN (%3)")
+                .arg(CheckedName(table), CheckedName(keyColumn), marks),
+            keys.isEmpty() ? QVariantList{QVariant()} : keys};
+}
+
 Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last) {
     return {QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(CheckedName(table)),
             {first, last}};

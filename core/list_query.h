@@ -102,6 +102,10 @@ Statement KeyStatement(const ListEntity& entity, const QString& storedKey);
 Statement RowsByIdStatement(const QString& table, const QVariantList& ids);
 // The rows of a table whose ids lie from `first` to `last`, each with its id first, in id order.
 Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last);
+// The rows of a table whose key is among `keys` as the key column compares (letter case ignored
+// where it is declared so), each with its id first (column "rowid"), in no particular order;
+// served by the key's index. A null key stands for none, so that one text serves any number.
+Statement RowsByKeyStatement(const QString& table, const QString& keyColumn, const QVariantList& keys);
 
 // The text a cell shows for a value.
 QString DisplayText(const QVariant& value, CellDisplay display);

@@ -19,6 +19,7 @@
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
 #include "forms/line_box.h"
+#include "forms/list_row_action.h"
 #include "forms/main_window.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -70,16 +71,8 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     // The list first: it is the first in the focus chain, so it has the focus when the window
     // opens and no filter is entered (and refilled) on the way.
     model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
-    // A list that fills itself again (its file was numbered anew) keeps the place of its current
-    // row; a list that finds rows it cannot read says so below them.
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { rowBeforeReset_ = LV1->currentIndex().row(); });
-    connect(model_, &ListModel::ReadingChanged, this, [this] {
-        showReading();
-        if (!LV1->currentIndex().isValid() && model_->rowCount() > 0)
-            LV1->setCurrentIndex(
-                model_->index(std::clamp(rowBeforeReset_, 0, model_->rowCount() - 1), 0));
-    });
+    // A list that finds rows it cannot read, or reads rows that waited, says so below them.
+    connect(model_, &ListModel::ReadingChanged, this, [this] { showReading(); });
     LV1 = new ReportView(this);
     LV1->setModel(model_);
     LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));

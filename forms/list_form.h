@@ -159,7 +159,6 @@ private:
     ListDesign design_;
     int statusHomeX_ = -1;        // where the instance placed the status line
     bool statusLasting_ = false;  // hidden at the next action, not by the timer
-    int rowBeforeReset_ = 0;      // the current row when the list last filled
     ListModel* model_ = nullptr;
     std::vector<ComboBox*> filters_;
     std::vector<QLabel*> filterLabels_;

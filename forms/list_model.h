@@ -2,34 +2,39 @@
 // The rows of a record list on Qt's model/view, as a snapshot of its fill. The fill reads, in one
 // short statement, the id and the key of each row the list holds, in the list's order: that fixes
 // the list, its length, its order and its running numbers, and the view's scroll bar covers all of
-// it at once. The list keeps each row's id and a 64-bit hash of its key as stored. The cells are
-// read later by those ids, a window of rows at a time as they are shown, each window one short
-// statement finished before the read returns. So the list never keeps a read open on the database
-// file while the user looks or scrolls, and another program's write waits for one such read at
-// most.
+// it at once. The list keeps each row's id and its key as stored, the keys side by side in one
+// block of UTF-8. The cells are read later, a window of rows at a time as they are shown, each
+// window by short statements finished before the read returns. So the list never keeps a read
+// open on the database file while the user looks or scrolls, and another program's write waits
+// for one such read at most.
 //
-// Whatever this program's other windows or another program do meanwhile, each row of the fill is
-// listed once, in the fill's order: a row shows its record as it was when its window was read; a
-// record deleted before its window was read leaves the list (the other rows keep their numbers);
-// a record added shows at the next fill. A row shows a record only when its key is the key the
-// fill listed: a table with a text key hands a deleted row's id to the next record added, and that
-// record is not the row's. When most rows of a window come back as other records or not at all,
-// the file was numbered anew (dumped and loaded again) or most of that part deleted: the list
-// fills again with its fill's statement; should the refill find the same at once, the rows are
-// left unread and the list says why.
+// A row is its key, not its id. A window is read by its rows' ids; a row whose id now holds
+// another key, or nothing (a table with a text key hands a deleted row's id to the next record
+// added; a file dumped and loaded again numbers every row anew), is looked up by its key, the
+// window's such rows in one statement through the key's index. A record found under the key, its
+// key exactly as stored (a record another desk gave another code, if only in letter case, is not
+// it), is the row's, and its new id is kept; a key found nowhere means the record is gone, and
+// the row leaves the list (the other rows keep their numbers). A record added since the fill shows
+// at the next one. A row shows its record as it was when its window was read.
 // Column 0 is "NO", the row's running number in the fill; the other columns are the list's
 // columns. Each row keeps the key exactly as stored beside the cells it shows, and edit and delete
 // use that key.
 //
-// A window that cannot be read just now (another program holds the file) is read again once the
-// program is idle; a window of a damaged file (a page SQLite finds malformed, an I/O failure) will
-// not read better, so its rows stay unread until the next fill and the list reports them.
+// A window that cannot be read just now (another program holds the file) is read again by a
+// timer, never while a view asks for cells, and the view is told of its rows once read. A window
+// of a damaged file (a page SQLite finds malformed, an I/O failure) is read again in smaller parts,
+// down to single rows, so that only the rows that really cannot be read stay unread, until the
+// next fill; the list reports them.
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/list_query.h"
@@ -46,7 +51,8 @@ struct ListRow {
     // false: the record was gone, or could not be read, when the row was to be read
     bool present = true;
     // Why the row could not be read, in the user's words (the database's own in brackets after
-    // them); empty when it was read or its record was found gone.
+    // them); empty when it was read or its record was found gone. A row present, or gone with no
+    // reason, names no record to act on and needs no word.
     QString unreadReason;
 };
 
@@ -56,10 +62,9 @@ QString ListUnreadableText(const QString& listName);
 // The lasting line of a list some of whose rows cannot be read before the next fill, `reason`
 // saying why (a damaged file).
 QString UnreadRowsText(const QString& listName, const QString& reason);
-// Whether a list row names a record that Ubah or Hapus can act on. A row that could not be read
-// names none, and a message box says why: `refused` is what is not done ("Data tidak bisa
-// dihapus"). A record found gone meanwhile just leaves the list, and nothing is said.
-bool IsRecordToActOn(const ListRow& row, const QString& refused);
+// The line of a list some of whose rows cannot be read just now, `reason` saying why (a file in
+// use): they are read again by themselves.
+QString WaitingRowsText(const QString& listName, const QString& reason);
 
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -82,12 +87,12 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // Reads every row not read yet, and leaves out those whose records are gone (tests, exports
-    // of what is shown, small lists). A list found numbered anew is filled again first.
+    // of what is shown, small lists).
     void FetchAll();
     // A row, its window read first when it has not been; `present` is false when its record was
-    // gone (the row then leaves the list when the program is next idle) or its window cannot be
-    // read (nothing is known to act on; `unreadReason` says why). The reference holds until the
-    // list reads again.
+    // gone (the row then leaves the list when the program is next idle) or it cannot be read
+    // (nothing is known to act on; `unreadReason` says why). The reference holds until the list
+    // reads again.
     const ListRow& Row(int row) const;
     // Takes the rows whose records were found gone out of the list now.
     void LeaveOutGoneRows();
@@ -98,9 +103,12 @@ public:
 
     // Whether the last fill was read whole (false: the list is empty because it could not be).
     bool FillRead() const { return fillRead_; }
-    // Why rows of the list could not be read and will not be until the next fill (a damaged
-    // file, a list numbered anew twice in a row); empty when there are none.
+    // Why rows of the list cannot be read and will not be until the next fill (a damaged file);
+    // empty when there are none.
     const QString& LastingTrouble() const { return lastingTrouble_; }
+    // Why rows of the list cannot be read just now (the file in use); they are read again by
+    // themselves. Empty when no row waits.
+    const QString& WaitingTrouble() const { return waitingTrouble_; }
 
     const std::vector<core::ListColumn>& Columns() const { return columns_; }
     // How many rows' cells the list holds read now.
@@ -108,25 +116,52 @@ public:
     // How many rows one read of cells takes, and how many such windows the list keeps.
     static constexpr int kWindow = 256;
     static constexpr int kWindowsKept = 8;
+    // How long after a failed read the rows waiting for the file are read again, and how long
+    // that read waits for the file at most (the program stays usable meanwhile).
+    static constexpr int kRetryAfterMs = 1000;
+    static constexpr int kRetryWaitMs = 100;
 
 signals:
-    // FillRead() or LastingTrouble() changed without a call from outside: the list filled itself
-    // again, or found rows it cannot read. Sent once the program is idle, never while a view
-    // reads cells.
+    // FillRead(), LastingTrouble() or WaitingTrouble() changed without a call from outside: the
+    // list found rows it cannot read, or read rows that waited. Sent once the program is idle,
+    // never while a view reads cells.
     void ReadingChanged();
 
 private:
-    // One row of the fill: the record's id and the hash of its key as stored.
-    struct Listed {
+    // A row read, by its place in the list; `id` the record's id now.
+    struct Found {
+        int row;
         qint64 id;
-        quint64 keyHash;
+        QString storedKey;
+        QStringList cells;
+    };
+    struct Failure {
+        int code = 0;
+        QString words;
     };
     bool fill();
+    void forgetReads();
     int numberAt(int row) const { return numbers_.empty() ? row + 1 : numbers_[size_t(row)]; }
     bool unreadable(int row) const { return !unreadable_.empty() && unreadable_[size_t(row)]; }
+    bool waiting(int row) const { return !waiting_.empty() && waiting_.count(numberAt(row)) > 0; }
+    std::string_view keyOf(int row) const;
+    // Adds a key to keys_; where it starts.
+    quint32 appendKey(QByteArrayView utf8);
+    // The place of the row numbered `number`, or -1 when it left the list.
+    int rowOfNumber(int number) const;
     void readWindowOf(int row) const;
+    // Reads `rows` of one window; on a damaged file (`damaged`: known so already), in halves
+    // down to single rows. Adds the numbers of the rows read or found gone to `numbersRead`.
+    void readSplitting(std::vector<int> rows, std::vector<int>& numbersRead, bool damaged) const;
+    // Reads `rows` by their ids, then those whose ids hold another record or none by their keys:
+    // the rows found with their records, and the rows found nowhere. False when a statement
+    // failed, `failure` saying why.
+    bool readPart(const std::vector<int>& rows, std::vector<Found>& found, std::vector<int>& gone,
+                  Failure& failure, bool damaged) const;
     void markUnreadable(const std::vector<int>& rows, const QString& reason) const;
-    void refillNow();
+    void markWaiting(const std::vector<int>& rows, const QString& reason) const;
+    void tellReadingChangedWhenIdle() const;
+    void readWaitingRows();
     void keepNumbers();
     void eraseRows(int first, int last);
 
@@ -134,27 +169,32 @@ private:
     QString keyColumn_;
     db::Connection connection_;
     QString table_;
-    core::Statement fillStatement_;
-    std::vector<Listed> listed_;   // the fill, in the list's order
+    // The fill, in the list's order: each row's record id (the one it was last found under) and
+    // where its key starts in keys_ (its length in bytes as a base-128 number, then the bytes).
+    mutable std::vector<qint64> ids_;
+    std::vector<quint32> keyAt_;
+    std::string keys_;
     std::vector<int> numbers_;     // "NO" of each row; empty while it is the row's place + 1
     mutable std::vector<bool> unreadable_;  // rows not to be read before the next fill; or empty
     std::unique_ptr<core::RowReader> reader_;
-    // The rows read, by id, and the ids of each window read, the oldest first.
-    mutable std::unordered_map<qint64, ListRow> read_;
-    mutable std::deque<std::vector<qint64>> windows_;
-    // Windows not read again before the program is idle, by their first row, with the reason.
-    mutable std::unordered_map<int, QString> failedWindows_;
+    // The rows read, by their number "NO" (which stays with a row), and the numbers of each
+    // window read, the oldest first.
+    mutable std::unordered_map<int, ListRow> read_;
+    mutable std::deque<std::vector<int>> windows_;
+    // The numbers of the rows waiting for the file, read again when retry_ fires.
+    mutable std::unordered_set<int> waiting_;
+    mutable QTimer retry_;
     mutable bool goneFound_ = false;
-    mutable bool refillWanted_ = false;
-    // The list filled itself again and no window read since has shown its rows as listed.
-    mutable bool refilledUnconfirmed_ = false;
+    mutable bool tellPending_ = false;
     bool fillRead_ = true;
     mutable QString lastingTrouble_;
+    mutable QString waitingTrouble_;
     mutable ListRow unread_;
 };
 
 // Shows in `view` what the model's reading says: the notice of a fill that could not be read in
-// place of the rows, and the lasting line of rows that cannot be read below them.
+// place of the rows, and on the line below them the rows that cannot be read, lastingly or just
+// now.
 void ShowReading(ReportView& view, const ListModel& model, const QString& listName);
 
 }  // namespace forms

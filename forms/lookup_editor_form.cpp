@@ -16,6 +16,7 @@
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
 #include "forms/line_box.h"
+#include "forms/list_row_action.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace forms {

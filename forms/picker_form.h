@@ -23,7 +23,7 @@ class PickerForm : public QWidget {
     Q_OBJECT
 
 public:
-    QTreeWidget* LV1 = nullptr;
+    ReportTree* LV1 = nullptr;
     controls::GlossButton* CmdPilih = nullptr;
     controls::GlossButton* CmdKeluar = nullptr;
 

@@ -209,40 +209,29 @@ void paintNotice(QAbstractItemView* view, const QString& notice) {
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, notice);
 }
 
-// The report list of the small windows (the desk's grids, the pickers): its rows are items, and
-// it can show a notice in place of rows it could not read, as ReportView does.
-class ReportTree final : public QTreeWidget {
-public:
-    using QTreeWidget::QTreeWidget;
-    QString notice;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QTreeWidget::paintEvent(event);
-        paintNotice(this, notice);
-    }
-};
-
 }  // namespace
+
+void ReportTree::SetNotice(const QString& text) {
+    if (text == notice_) return;
+    notice_ = text;
+    viewport()->update();
+}
+
+void ReportTree::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    paintNotice(this, notice_);
+}
 
 void ReportView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     paintNotice(this, notice_);
 }
 
-void SetReportNotice(QTreeWidget* list, const QString& text) {
-    auto* tree = dynamic_cast<ReportTree*>(list);
-    if (!tree || tree->notice == text) return;
-    tree->notice = text;
-    tree->viewport()->update();
-}
+void SetReportNotice(ReportTree* list, const QString& text) { list->SetNotice(text); }
 
-QString ReportNotice(const QTreeWidget* list) {
-    const auto* tree = dynamic_cast<const ReportTree*>(list);
-    return tree ? tree->notice : QString();
-}
+QString ReportNotice(const ReportTree* list) { return list->Notice(); }
 
-QTreeWidget* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font) {
+ReportTree* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font) {
     auto* list = new ReportTree(parent);
     list->setGeometry(geometry);
     list->setFont(font);

@@ -9,12 +9,12 @@
 #include <QRect>
 #include <QStringList>
 #include <QTableView>
+#include <QTreeWidget>
 #include <vector>
 
 class QAbstractItemView;
 class QHeaderView;
 class QLabel;
-class QTreeWidget;
 class QWidget;
 
 namespace forms {
@@ -66,17 +66,35 @@ private:
     QElapsedTimer typedAt_;
 };
 
+// The report list of the small windows (the desk's grids, the pickers), its rows items. Like
+// ReportView it shows a notice, when set, across the list in place of the rows it could not read.
+class ReportTree : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    using QTreeWidget::QTreeWidget;
+
+    void SetNotice(const QString& text);
+    QString Notice() const { return notice_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString notice_;
+};
+
 struct ReportColumn {
     const char* title;
     int widthTwips;
 };
 
 // A new list at a design geometry (in pixels) with the design's font.
-QTreeWidget* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font);
-// A notice shown across a list made by MakeReportList in place of its rows (rows that could not
-// be read); an empty text takes it away.
-void SetReportNotice(QTreeWidget* list, const QString& text);
-QString ReportNotice(const QTreeWidget* list);
+ReportTree* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font);
+// A notice shown across the list in place of its rows (rows that could not be read); an empty
+// text takes it away.
+void SetReportNotice(ReportTree* list, const QString& text);
+QString ReportNotice(const ReportTree* list);
 // Adds the columns in order, with their titles and widths.
 void AddReportColumns(QTreeWidget* list, const std::vector<ReportColumn>& columns);
 // Appends one row: its cells in column order.

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "core/payment.h"
+#include "forms/report_list.h"
 #include "forms/single_window.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
 namespace controls {
 class GlossButton;
 class vdFrames;
@@ -81,8 +81,8 @@ public:
     QLineEdit* TxtTagihanKategori = nullptr;
     QLineEdit* TxtTagihanStatus = nullptr;
     QLabel* LblInfo = nullptr;
-    QTreeWidget* LV0 = nullptr;
-    QTreeWidget* LV1 = nullptr;
+    forms::ReportTree* LV0 = nullptr;
+    forms::ReportTree* LV1 = nullptr;
     QLineEdit* TxtTagihanTotal = nullptr;
     QLabel* LblTagihanTotal = nullptr;
     QLineEdit* TxtTagihanBayar = nullptr;

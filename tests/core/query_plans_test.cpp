@@ -20,6 +20,7 @@
 #include "core/list_query.h"
 #include "core/payment.h"
 #include "core/schema.h"
+#include "forms/list_model.h"
 #include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
 
@@ -178,6 +179,31 @@ TEST_P(QueryPlans, EveryBillListFilterAloneOrWithOthersIsReadThroughAnIndex) {
             EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("COVERING INDEX")))
                 << shown(fill.sql, plan);
     }
+}
+
+// The bill list reads the cells of a window by the rows' ids, and looks up by their keys the rows
+// whose ids hold other records (the file numbered anew), through the key's index.
+TEST_P(QueryPlans, TheBillListReadsItsRowsByIdAndLooksTheirKeysUpThroughTheKeysIndex) {
+    const core::ListEntity entity = bills::BillListDesign().entity;
+    forms::ListModel model(entity.columns, entity.keyColumn);
+    ASSERT_TRUE(model.Load(connection, entity.table,
+                           core::FillStatement(entity, {}, {}, core::Selecting::RowIds)));
+    ASSERT_EQ(model.rowCount(), 3);
+    for (const char* step : {"CREATE TEMP TABLE Salinan AS SELECT * FROM TrsTagihan", "DELETE FROM TrsTagihan",
+                             "INSERT INTO TrsTagihan SELECT * FROM Salinan ORDER BY Kode DESC",
+                             "DROP TABLE Salinan"})
+        ASSERT_TRUE(connection.Execute(QString::fromLatin1(step))) << step;
+    RecordedStatements recorded(connection);
+    model.FetchAll();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.Row(0).storedKey, QStringLiteral("T-07"));
+    bool keysLookedUp = false;
+    for (const QString& sql : recorded.On(entity.table)) {
+        const QStringList plan = planOf(connection, sql);
+        EXPECT_FALSE(scans(plan, entity.table)) << shown(sql, plan);
+        keysLookedUp = keysLookedUp || searchesWith(plan, QStringLiteral("sqlite_autoindex_TrsTagihan_1"));
+    }
+    EXPECT_TRUE(keysLookedUp) << recorded.On(entity.table).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(QueryPlans, EachImportFindsItsRowsByKeyAndByNameThroughAnIndex) {

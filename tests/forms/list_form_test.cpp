@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTest>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
@@ -248,8 +249,9 @@ TEST_F(ListFormTest, RowsADamagedPageKeepsFromBeingReadAreSaidOnALastingLineAndB
 }
 
 // A repair tool writes the class table again in another order while the list is open part way:
-// the list fills again by itself, keeps its current row's place, and shows its own records.
-TEST_F(ListFormTest, AListWhoseFileWasNumberedAnewFillsAgainKeepingItsPlace) {
+// the list keeps every row in its place with its own record, and its current row, without
+// filling again.
+TEST_F(ListFormTest, AListWhoseFileWasNumberedAnewKeepsEveryRowInItsPlace) {
     addClasses(2000);
     TestClassList* list = OpenFilled();
     list->show();
@@ -258,6 +260,8 @@ TEST_F(ListFormTest, AListWhoseFileWasNumberedAnewFillsAgainKeepingItsPlace) {
     ASSERT_EQ(model->rowCount(), fill.size());
     list->LV1->setCurrentIndex(model->index(1000, 1));
     list->LV1->grab();
+    const QString current = model->Row(1000).storedKey;
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     {
         db::Connection repair = ts::OpenFile(core::DatabasePath);
         for (const char* step : {"BEGIN", "CREATE TEMP TABLE Salinan AS SELECT * FROM MasterKelas",
@@ -269,11 +273,56 @@ TEST_F(ListFormTest, AListWhoseFileWasNumberedAnewFillsAgainKeepingItsPlace) {
     list->LV1->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(list->SelectedRow().value_or(-1), 1000);
+    EXPECT_EQ(list->SelectedListRow()->storedKey, current);
     model->FetchAll();
     ASSERT_EQ(model->rowCount(), fill.size());
     for (int r = 0; r < model->rowCount(); ++r) ASSERT_EQ(model->Row(r).storedKey, fill[r].toString()) << r;
+    EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(list->LV1->Notice(), QString());
     EXPECT_EQ(list->LV1->Warning(), QString());
+}
+
+// Another program holds the file past the wait while the list scrolls to rows not read yet: the
+// line below the rows says the file is in use and that the rows are read again by themselves, and
+// Ubah on such a row says why it does nothing. Once the file is free the rows show and the line
+// goes, with no key pressed.
+TEST_F(ListFormTest, RowsReadWhileTheFileIsInUseAreSaidOnTheLineAndShowByThemselvesOnceItIsFree) {
+    addClasses(2000);
+    TestClassList* list = OpenFilled();
+    list->show();
+    forms::ListModel* model = list->Model();
+    list->LV1->grab();  // the first screen
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    list->LV1->setCurrentIndex(model->index(1000, 1));
+    list->LV1->grab();
+    QCoreApplication::processEvents();
+
+    const QString busy = QStringLiteral(
+        "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+    EXPECT_EQ(list->LV1->Warning(),
+              QStringLiteral("Data KELAS pada baris yang kosong belum bisa dibaca, dibaca lagi otomatis "
+                             "sebentar lagi. Sebab: ") +
+                  busy + QStringLiteral("   "));
+    QLabel* line = list->LV1->WarningLine();
+    EXPECT_TRUE(line->isVisibleTo(list));
+    EXPECT_EQ(model->index(1000, 1).data().toString(), QString());
+    EXPECT_EQ(model->index(1000, 0).data().toString(), QStringLiteral("1001"));
+    ASSERT_TRUE(list->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("forms")))
+                                      .filePath(QStringLiteral("list_rows_waiting_for_the_file.png"))));
+    list->Rubah();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("    Data tidak bisa diubah, data ini tidak bisa dibaca   \r\n    Sebab: ") + busy +
+                  QStringLiteral("   "));
+
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->LV1->Warning().isEmpty(); },
+                                forms::ListModel::kRetryAfterMs * 3));
+    EXPECT_FALSE(line->isVisibleTo(list));
+    EXPECT_EQ(model->index(1000, 1).data().toString(), QStringLiteral("K01000"));
+    EXPECT_EQ(list->LV1->Notice(), QString());
 }
 
 }  // namespace

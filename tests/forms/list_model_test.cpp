@@ -17,6 +17,7 @@
 #include <tuple>
 #include <functional>
 #include <QFile>
+#include <algorithm>
 
 #include "core/list_query.h"
 #include "forms/list_model.h"
@@ -33,6 +34,17 @@ using testing_support::OpenFile;
 constexpr int kStudents = 3000;
 
 QString key(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+// What a repair tool does: every student written again, in another order, so that each record
+// keeps its key and gets another row id.
+void dumpAndReload(db::Connection& connection, const char* order = "DESC") {
+    for (const QString& step :
+         {QStringLiteral("BEGIN"), QStringLiteral("CREATE TEMP TABLE Salinan AS SELECT * FROM MasterSiswa"),
+          QStringLiteral("DELETE FROM MasterSiswa"),
+          QStringLiteral("INSERT INTO MasterSiswa SELECT * FROM Salinan ORDER BY Kode ") + order,
+          QStringLiteral("DROP TABLE Salinan"), QStringLiteral("COMMIT")})
+        ASSERT_TRUE(connection.Execute(step)) << step.toStdString() << ": " << connection.LastError().toStdString();
+}
 
 class ListModelTest : public ::testing::Test {
 protected:
@@ -91,16 +103,6 @@ protected:
         for (int i = 0; i < kStudents; ++i)
             if (i % 3 != 2) keys << key(i);
         return keys;
-    }
-    // What a repair tool does: every student written again, in another order, so that each
-    // record keeps its key and gets another row id.
-    void dumpAndReload(const char* order = "DESC") {
-        for (const QString& step :
-             {QStringLiteral("BEGIN"), QStringLiteral("CREATE TEMP TABLE Salinan AS SELECT * FROM MasterSiswa"),
-              QStringLiteral("DELETE FROM MasterSiswa"),
-              QStringLiteral("INSERT INTO MasterSiswa SELECT * FROM Salinan ORDER BY Kode ") + order,
-              QStringLiteral("DROP TABLE Salinan"), QStringLiteral("COMMIT")})
-            other(step);
     }
     bool otherDeskWrites() {
         return otherDesk.Execute(QStringLiteral("UPDATE MasterSiswa SET Keterangan = 'dibaca' WHERE Kode = ?"),
@@ -270,22 +272,22 @@ TEST_F(ListModelTest, ARowWhoseKeyTheListItselfChangedStaysWhenItsWindowIsReadAg
 }
 
 // A file dumped and loaded again (a repair tool) numbers every row anew while a list is open part
-// way: the list fills again and shows its records, not those that now hold its ids nor an
-// emptied list where its ids are no one's; a VACUUM, which may renumber too, leaves it showing
-// them as well.
-TEST_F(ListModelTest, AFileNumberedAnewWhileTheListIsOpenFillsItAgain) {
+// way: the list shows its records, not those that now hold its ids nor an emptied list where its
+// ids are no one's, each in its place, without filling again; a VACUUM, which may renumber too,
+// leaves it showing them as well.
+TEST_F(ListModelTest, AFileNumberedAnewWhileTheListIsOpenKeepsShowingItsRecordsInTheirPlaces) {
     struct Case {
         const char* what;
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"dump and reload", [this] { dumpAndReload(); }},
+        {"dump and reload", [this] { dumpAndReload(otherDesk); }},
         // The students of other classes deleted first: the reload numbers the rest 1, 2, 3 ...,
         // so that the ids of the list's last rows are no one's.
         {"delete, dump and reload",
          [this] {
              other(QStringLiteral("DELETE FROM MasterSiswa WHERE Kelas <> 'X'"));
-             dumpAndReload("ASC");
+             dumpAndReload(otherDesk, "ASC");
          }},
         {"VACUUM", [this] { other(QStringLiteral("VACUUM")); }},
     };
@@ -293,39 +295,86 @@ TEST_F(ListModelTest, AFileNumberedAnewWhileTheListIsOpenFillsItAgain) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(load());
         for (int r = 0; r < 2 * forms::ListModel::kWindow; ++r) model.Row(r);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         c.change();
         model.Row(model.rowCount() - 1);  // End first
         QCoreApplication::processEvents();
         EXPECT_EQ(readOn(), classX());
-        for (int r : {0, 600, 1999}) EXPECT_EQ(model.index(r, 0).data().toString(), QString::number(r + 1));
+        for (int r : {0, 600, 1999}) {
+            EXPECT_EQ(model.index(r, 0).data().toString(), QString::number(r + 1));
+            EXPECT_EQ(model.index(r, 2).data().toString(),
+                      QStringLiteral("Siswa %1").arg(classX()[r].mid(1).toInt()));
+        }
+        EXPECT_EQ(reset.count(), 0) << "not filled again";
         EXPECT_TRUE(model.FillRead());
         EXPECT_EQ(model.LastingTrouble(), QString());
     }
 }
 
-// A refill that at once finds the file numbered anew again does not go round: the rows stay
-// unread, each saying why, and the list says so until it is filled again.
-TEST_F(ListModelTest, AListNumberedAnewTwiceInARowSaysSoRatherThanFillingAgainAndAgain) {
-    ASSERT_TRUE(load());
-    model.Row(0);
-    QSignalSpy told(&model, &forms::ListModel::ReadingChanged);
-    dumpAndReload();
-    EXPECT_FALSE(model.Row(600).present);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(told.count(), 1) << "filled again";
-    dumpAndReload("ASC");
-    const forms::ListRow row = model.Row(600);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(row.present);
-    EXPECT_EQ(row.unreadReason, model.LastingTrouble());
-    EXPECT_EQ(model.LastingTrouble(),
-              QStringLiteral("data di database disusun ulang sejak daftar ini diisi, tutup jendela ini lalu buka lagi"));
-    EXPECT_EQ(told.count(), 2);
-    EXPECT_EQ(model.rowCount(), 2000) << "no row taken for gone";
-    EXPECT_FALSE(model.Row(600).present);
-    ASSERT_TRUE(load());
-    EXPECT_EQ(model.LastingTrouble(), QString());
-    EXPECT_EQ(readOn(), classX());
+// The fault of a count that guesses: a file dumped and loaded again after one student was
+// deleted, so that the students after it each take the id of the one before. Wherever the deleted
+// student stood in its window, and whichever way the list is read, every other student stays in
+// its place with its number, and the deleted one leaves. The list has three windows; its first
+// screen was read before the file changed.
+TEST(ListRenumbering, EverySurvivingRecordStaysInItsPlaceAndTheDeletedOneLeaves) {
+    constexpr int kW = forms::ListModel::kWindow;
+    constexpr int kRows = 2 * kW + 188;  // the last window part full
+    struct Case {
+        const char* where;
+        int deleted;  // its place in the fill
+    };
+    const Case cases[] = {{"at the start of a window", kW},
+                          {"in the middle of a window", kW + kW / 2},
+                          {"past the middle of a window", kW + kW / 2 + 66},
+                          {"at the end of a window", 2 * kW - 1},
+                          {"in the last window", 2 * kW + 138},
+                          {"the last row", kRows - 1}};
+    core::ListEntity entity;
+    entity.table = QStringLiteral("MasterSiswa");
+    entity.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}},
+                      {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}}};
+    const core::Statement fill = core::FillStatement(entity, {}, {}, core::Selecting::RowIds);
+    for (const bool backwards : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + (backwards ? ", read backwards" : ", read forwards"));
+            QTemporaryDir dir;
+            const QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+            db::Connection list = OpenFile(path);
+            db::Connection otherDesk = OpenFile(path);
+            {
+                db::Transaction transaction(otherDesk);
+                for (int i = 0; i < kRows; ++i)
+                    ASSERT_TRUE(otherDesk.Execute(
+                        QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, ?)"),
+                        {key(i), QStringLiteral("Siswa %1").arg(i)}));
+                ASSERT_TRUE(transaction.Commit());
+            }
+            forms::ListModel model{entity.columns, QStringLiteral("Kode")};
+            ASSERT_TRUE(model.Load(list, entity.table, fill));
+            ASSERT_EQ(model.rowCount(), kRows);
+            model.Row(0);  // the first screen
+            QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+            ASSERT_TRUE(otherDesk.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = ?"),
+                                          {key(c.deleted)}));
+            dumpAndReload(otherDesk, "ASC");
+            ASSERT_EQ(otherDesk.Scalar(QStringLiteral("SELECT max(rowid) FROM MasterSiswa")).toInt(), kRows - 1)
+                << "numbered anew from 1";
+
+            for (int n = 0; n < kRows; ++n) model.Row(backwards ? kRows - 1 - n : n);
+            QCoreApplication::processEvents();
+
+            ASSERT_EQ(model.rowCount(), kRows - 1);
+            for (int r = 0; r < model.rowCount(); ++r) {
+                const int i = r < c.deleted ? r : r + 1;
+                ASSERT_EQ(model.index(r, 0).data().toString(), QString::number(i + 1)) << "row " << r;
+                ASSERT_EQ(model.index(r, 1).data().toString(), key(i)) << "row " << r;
+                ASSERT_EQ(model.index(r, 2).data().toString(), QStringLiteral("Siswa %1").arg(i)) << "row " << r;
+            }
+            EXPECT_EQ(reset.count(), 0) << "not filled again";
+            EXPECT_EQ(model.LastingTrouble(), QString());
+        }
+    }
 }
 
 // The smallest list that shows the fault: class X is S1, S3 and S5, S5 the newest student; another
@@ -382,11 +431,39 @@ TEST(ListIdentity, ARowWhoseIdWentToARecordAddedSinceIsGoneAsADeletedOne) {
     }
 }
 
-// A damaged page of the table: the fill still reads its ids and keys through the key's index,
-// but the rows of the windows that reach the page cannot be read, now or later. They stay in the
-// list, unread, saying why; the other rows show; and the list says so once, lastingly. A damaged
-// root page leaves every row unread.
-TEST_F(ListModelTest, RowsOfADamagedPageStayUnreadAndTheListSaysSo) {
+// A record another desk gave another code leaves the list, also when only the letter case of its
+// code changed: the table finds "s3" for "S3", yet the list knows its row by the key exactly as
+// stored. The same whether the file was also numbered anew.
+TEST(ListIdentity, ARecordGivenItsCodeInOtherLettersLeavesTheListAsAnotherCode) {
+    for (const bool renumbered : {false, true}) {
+        SCOPED_TRACE(renumbered ? "dumped and loaded again" : "in place");
+        QTemporaryDir dir;
+        const QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+        db::Connection list = OpenFile(path);
+        db::Connection otherDesk = OpenFile(path);
+        for (const char* student : {"S1", "S3", "S5"})
+            ASSERT_TRUE(otherDesk.Execute(
+                QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, 'Siswa')"), {student}));
+        core::ListEntity entity;
+        entity.table = QStringLiteral("MasterSiswa");
+        entity.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}}};
+        forms::ListModel model{entity.columns, QStringLiteral("Kode")};
+        ASSERT_TRUE(model.Load(list, entity.table, core::FillStatement(entity, {}, {}, core::Selecting::RowIds)));
+        ASSERT_TRUE(otherDesk.Execute(QStringLiteral("UPDATE MasterSiswa SET Kode = 's3' WHERE Kode = 'S3'")));
+        if (renumbered) dumpAndReload(otherDesk);
+        model.FetchAll();
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r) shown << model.Row(r).storedKey;
+        EXPECT_EQ(shown, (QStringList{"S1", "S5"}));
+        EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("3"));
+    }
+}
+
+// A damaged page of the table: the fill still reads its ids and keys through the key's index.
+// A window reaching the page is read again in smaller parts, so that exactly the rows that cannot
+// be read stay unread, now and later, each saying why; every other row shows, those of the same
+// window too; and the list says so once, lastingly. A damaged root page leaves every row unread.
+TEST_F(ListModelTest, OnlyTheRowsADamagedPageKeepsFromBeingReadStayUnreadAndTheListSaysSo) {
     for (DamagedPage page : {DamagedPage::Leaf, DamagedPage::Root}) {
         SCOPED_TRACE(page == DamagedPage::Leaf ? "leaf" : "root");
         QTemporaryDir copyDir;
@@ -402,24 +479,40 @@ TEST_F(ListModelTest, RowsOfADamagedPageStayUnreadAndTheListSaysSo) {
         ASSERT_TRUE(model.Load(list, whole.table,
                                core::FillStatement(whole, {"SEMUA"}, {}, core::Selecting::RowIds)));
         ASSERT_EQ(model.rowCount(), kStudents);
-        // Which windows reach the page: those holding a record that cannot be read alone.
+        // The rows that cannot be read: those whose record cannot be read alone.
+        std::vector<bool> damaged(kStudents, false);
         std::set<int> damagedWindows;
         for (int i = 0; i < kStudents; ++i) {
             db::Query one = list.Prepare(QStringLiteral("SELECT * FROM MasterSiswa WHERE Kode = ?"), {key(i)});
             while (one.Next()) {}
-            if (!one.Error().isEmpty()) damagedWindows.insert(i / forms::ListModel::kWindow);
+            damaged[size_t(i)] = !one.Error().isEmpty();
+            if (damaged[size_t(i)]) damagedWindows.insert(i / forms::ListModel::kWindow);
         }
-        ASSERT_FALSE(damagedWindows.empty());
-        if (page == DamagedPage::Leaf) ASSERT_LT(damagedWindows.size(), 3u);
+        const auto unreadable = int(std::count(damaged.begin(), damaged.end(), true));
+        ASSERT_GT(unreadable, 0);
+        if (page == DamagedPage::Leaf) {
+            ASSERT_LT(unreadable, forms::ListModel::kWindow / 2) << "one leaf: a part of a window";
+            // Rows of a window that reaches the page, on other pages.
+            int sameWindowReadable = 0;
+            for (int i = 0; i < kStudents; ++i)
+                if (!damaged[size_t(i)] && damagedWindows.count(i / forms::ListModel::kWindow)) ++sameWindowReadable;
+            ASSERT_GT(sameWindowReadable, forms::ListModel::kWindow / 2);
+        } else {
+            ASSERT_EQ(unreadable, kStudents);
+        }
 
         QSignalSpy told(&model, &forms::ListModel::ReadingChanged);
         for (int pass = 0; pass < 2; ++pass) {  // the second once the program was idle
             for (int r = 0; r < kStudents; ++r) {
                 const forms::ListRow& row = model.Row(r);
-                const bool damaged = damagedWindows.count(r / forms::ListModel::kWindow) > 0;
-                ASSERT_EQ(row.present, !damaged) << "row " << r;
-                ASSERT_EQ(row.unreadReason, damaged ? model.LastingTrouble() : QString()) << "row " << r;
-                if (!damaged) ASSERT_EQ(row.storedKey, key(r));
+                ASSERT_EQ(row.present, !damaged[size_t(r)]) << "row " << r << " " << row.unreadReason.toStdString() << " pass " << pass;
+                ASSERT_EQ(row.unreadReason, damaged[size_t(r)] ? model.LastingTrouble() : QString()) << "row " << r;
+                if (!damaged[size_t(r)]) {
+                    ASSERT_EQ(row.storedKey, key(r));
+                    ASSERT_EQ(model.index(r, 2).data().toString(), QStringLiteral("Siswa %1").arg(r));
+                } else {
+                    ASSERT_EQ(model.index(r, 1).data().toString(), QString());
+                }
                 ASSERT_EQ(model.index(r, 0).data().toString(), QString::number(r + 1));
             }
             QCoreApplication::processEvents();
@@ -428,28 +521,57 @@ TEST_F(ListModelTest, RowsOfADamagedPageStayUnreadAndTheListSaysSo) {
         EXPECT_EQ(model.LastingTrouble(),
                   QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak "
                                  "(database disk image is malformed)"));
+        EXPECT_EQ(model.WaitingTrouble(), QString()) << "a damaged page is not waited for";
         EXPECT_EQ(told.count(), 1);
         list = OpenFile(path);
         otherDesk = OpenFile(path);
     }
 }
 
-// A window that cannot be read just now (another program holds the file) is no lasting trouble:
-// its rows say why while it lasts, and are read once the program is idle and the file free.
-TEST_F(ListModelTest, AWindowThatCannotBeReadJustNowIsReadOnceTheFileIsFree) {
+// Another program holds the file past the list's busy timeout while a window is read: the rows
+// stay unread, each saying why, and the list says it waits. Its timer tries again, waiting only a
+// moment each time; once the file is free the rows are read and the views told, with no call from
+// outside.
+TEST_F(ListModelTest, AWindowReadWhileTheFileIsInUseIsReadByItselfOnceItIsFree) {
     ASSERT_TRUE(load());
+    model.Row(0);
     ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    QSignalSpy told(&model, &forms::ListModel::ReadingChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const forms::ListRow row = model.Row(700);
+    const QString busy = QStringLiteral(
+        "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
     EXPECT_FALSE(row.present);
-    EXPECT_TRUE(row.unreadReason.startsWith(
-        QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi")))
-        << row.unreadReason.toStdString();
+    EXPECT_EQ(row.unreadReason, busy);
+    EXPECT_EQ(model.WaitingTrouble(), busy);
     EXPECT_EQ(model.LastingTrouble(), QString());
-    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(model.index(700, 1).data().toString(), QString());
+    EXPECT_EQ(model.index(700, 0).data().toString(), QStringLiteral("701"));
     QCoreApplication::processEvents();
+    EXPECT_EQ(told.count(), 1);
+
+    // Still held: a try or two fail, and the rows still wait.
+    QTest::qWait(forms::ListModel::kRetryAfterMs * 2 + 200);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(model.WaitingTrouble(), busy);
+    EXPECT_FALSE(model.Row(700).present);
+    EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 20) << "the wait is the list's again";
+
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    const int heldBefore = model.RowsHeld();
+    ASSERT_TRUE(changed.wait(forms::ListModel::kRetryAfterMs * 3));
+    EXPECT_GT(model.RowsHeld(), heldBefore) << "read by the list's own timer";
+    const QModelIndex from = changed.first().at(0).toModelIndex(), to = changed.first().at(1).toModelIndex();
+    EXPECT_LE(from.row(), 700);
+    EXPECT_GE(to.row(), 700);
+    EXPECT_EQ(from.column(), 0);
+    EXPECT_EQ(to.column(), model.columnCount() - 1);
+    EXPECT_EQ(to.row() - from.row() + 1, forms::ListModel::kWindow) << "the window waiting";
+    EXPECT_EQ(model.WaitingTrouble(), QString());
+    EXPECT_GT(told.count(), 1) << "the line is told to go";
     EXPECT_TRUE(model.Row(700).present);
-    EXPECT_EQ(model.Row(700).unreadReason, QString());
+    EXPECT_EQ(model.index(700, 1).data().toString(), classX()[700]);
     EXPECT_EQ(model.rowCount(), 2000);
 }
 
@@ -463,12 +585,14 @@ TEST_F(ListModelTest, AFillThatCannotBeReadLeavesTheListEmptyAndFalse) {
     other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterSiswa"));
     EXPECT_TRUE(load());
     EXPECT_EQ(model.rowCount(), 2000);
-    // Rows whose window cannot be read show nothing, and are read once the file is back.
+    // Rows whose window cannot be read show nothing, and are read by themselves once the file
+    // is back.
     other(QStringLiteral("ALTER TABLE MasterSiswa RENAME TO Simpan"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     EXPECT_EQ(model.index(0, 1).data().toString(), QString());
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("1"));
     other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterSiswa"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(changed.wait(forms::ListModel::kRetryAfterMs * 3));
     EXPECT_EQ(model.index(0, 1).data().toString(), key(0));
     EXPECT_EQ(model.rowCount(), 2000);
 }

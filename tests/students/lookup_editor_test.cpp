@@ -233,6 +233,38 @@ TEST_F(LookupEditorTest, AWriteRefusedBecauseAnotherProgramHoldsTheFileSaysSo) {
     EXPECT_EQ(codes(editor), QStringList{"Islam"});
 }
 
+// Another program holds the file while the editor's codes are to be read: Hapus says why it does
+// nothing, the line below the codes says the file is in use, and once it is free the codes show
+// and the line goes by themselves.
+TEST_F(LookupEditorTest, CodesReadWhileTheFileIsInUseAreSaidAndShowByThemselvesOnceItIsFree) {
+    AaSiswaKategori* editor = OpenFrom("Agama");
+    QCoreApplication::processEvents();  // the editor is active and shown
+    editor->IsiLV1();                   // filled, its codes not read yet
+    core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20"));
+    db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    editor->LV1->setCurrentIndex(editor->Model()->index(0, 1));
+    editor->CmdHapus->Click();
+    const QString busy = QStringLiteral(
+        "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("    Data tidak bisa dihapus, data ini tidak bisa dibaca   \r\n    Sebab: ") + busy +
+                  QStringLiteral("   "));
+    EXPECT_EQ(dialogs.messages()[0].buttons, platform::MessageButtons::Ok) << "nothing asked";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->LV1->Warning(),
+              QStringLiteral("Data Agama pada baris yang kosong belum bisa dibaca, dibaca lagi otomatis "
+                             "sebentar lagi. Sebab: ") +
+                  busy + QStringLiteral("   "));
+
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LV1->Warning().isEmpty(); },
+                                forms::ListModel::kRetryAfterMs * 3));
+    EXPECT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama")).toInt(), 2);
+}
+
 // A backup put back by hand while the student dialog was open: the editor opened afterwards
 // lists and adds to the file now at the path.
 TEST_F(LookupEditorTest, AnEditorOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {

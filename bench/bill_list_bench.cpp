@@ -174,6 +174,17 @@ int filterIndex(const char* column) {
     return -1;
 }
 
+// Each filter of kFilterChoices alone, by its place there.
+void BM_BillFilter400k(benchmark::State& state) {
+    const FilterChoice& choice = kFilterChoices[state.range(0)];
+    const int filter = filterIndex(choice.column);
+    int rows = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rows = filterWithList(filter, choice.value));
+    state.SetLabel(choice.column);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BillFilter400k)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 const QString kYear = QStringLiteral("2026/2027");
 int filterWithList() { return filterWithList(filterIndex("TA"), kYear); }
 

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "core/statement.h"
-
-namespace db {
-class Query;
-}
+#include "platform/db/connection.h"
 
 namespace core {
 
@@ -129,11 +126,13 @@ public:
 
 private:
     void resolve(const db::Query& row);
+    QString dateCell(const db::Query& row, int index);
     const std::vector<ListColumn>& columns_;
     QString keyColumn_;
     bool resolved_ = false;
     std::vector<std::vector<int>> fieldIndexes_;
     int keyIndex_ = -1;
+    db::MomentReader moments_;
 };
 
 }  // namespace core

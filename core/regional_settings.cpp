@@ -106,8 +106,12 @@ QString UsTime(const QTime& time) {
 
 QString UsDateTime(const QDateTime& moment) {
     if (!moment.isValid()) return {};
-    if (moment.time() == QTime(0, 0)) return UsShortDate(moment.date());
-    return UsShortDate(moment.date()) + QLatin1Char(' ') + UsTime(moment.time());
+    return UsDateTime(moment.date(), moment.time());
+}
+
+QString UsDateTime(const QDate& date, const QTime& time) {
+    if (time == QTime(0, 0)) return UsShortDate(date);
+    return UsShortDate(date) + QLatin1Char(' ') + UsTime(time);
 }
 
 std::optional<QDate> ParseUsDate(const QString& text) {

@@ -256,14 +256,23 @@ int main(int argc, char** argv) {
     std::printf("filter over %d bills: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n", kBills,
                 filtered, filteredRaw, filtered / filteredRaw);
 
-    // Each filter against one full pass over the table (the LIKE above). Goals: a filter that
-    // selects at most 5% of the bills under 0.1 of it; any single filter under 0.6 of it.
+    // The first screen with every filter at "SEMUA", read as each filter below reads it (the
+    // fill, then the window of its first rows), and each filter against one full pass over the
+    // table (the LIKE above). Goals: the first screen under 0.5 of the LIKE pass; a filter that
+    // selects at most 5% of the bills (a class) under 0.05 of it, one student's under 0.03; a
+    // filter that selects every bill within 1.2 times the first screen; any filter under 0.6.
+    const double firstScreen = bench_support::BestOf(5, [] { filterWithList(0, QStringLiteral("SEMUA")); });
+    std::printf("first screen over %d bills: list %.2f ms, %.3f of the LIKE pass\n", kBills,
+                firstScreen, firstScreen / raw);
     for (const FilterChoice& choice : kFilterChoices) {
         const int filter = filterIndex(choice.column);
         int rows = 0;
         const double ms = bench_support::BestOf(5, [&] { rows = filterWithList(filter, choice.value); });
         std::printf("filter %s over %d bills: list %.2f ms (%d rows), %.3f of the LIKE pass\n",
                     choice.column, kBills, ms, rows, ms / raw);
+        if (rows == kBills)
+            std::printf("filter %s selects every bill: %.2f times the first screen\n", choice.column,
+                        ms / firstScreen);
     }
 
     // The bill import of 10,000 rows that name bills of the file, found by name and by code.

@@ -116,11 +116,13 @@ char16_t* writeNumber(char16_t* out, int n, int leastDigits) {
 }
 
 char16_t* writeUsDate(char16_t* out, const QDate& date) {
-    out = writeNumber(out, date.month(), 1);
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);  // one reckoning from the day number, not three
+    out = writeNumber(out, month, 1);
     *out++ = u'/';
-    out = writeNumber(out, date.day(), 1);
+    out = writeNumber(out, day, 1);
     *out++ = u'/';
-    return writeNumber(out, date.year(), 4);
+    return writeNumber(out, year, 4);
 }
 
 char16_t* writeUsTime(char16_t* out, const QTime& time) {

@@ -847,15 +847,13 @@ QByteArray localZoneIdentity() {
 
 }  // namespace
 
-MomentReader::MomentReader()
-    : days_([]() -> Days& {
-          thread_local Days days;
-          return days;
-      }()) {
+MomentReader::MomentReader() {
+    thread_local Days days;
+    days_ = &days;
     QByteArray zone = localZoneIdentity();
-    if (zone != days_.zone) {
-        days_.unbroken.clear();
-        days_.zone = std::move(zone);
+    if (zone != days_->zone) {
+        days_->unbroken.clear();
+        days_->zone = std::move(zone);
     }
 }
 
@@ -874,8 +872,8 @@ bool MomentReader::Read(const Query& row, int index, QDate* date, QTime* time) {
 }
 
 bool MomentReader::clockUnbroken(const QDate& day) {
-    if (days_.unbroken.size() >= Days::kMostKept) days_.unbroken.clear();
-    auto [known, added] = days_.unbroken.try_emplace(day.toJulianDay(), false);
+    if (days_->unbroken.size() >= Days::kMostKept) days_->unbroken.clear();
+    auto [known, added] = days_->unbroken.try_emplace(day.toJulianDay(), false);
     if (added) known->second = dayClockUnbroken(day);
     return known->second;
 }

@@ -280,7 +280,7 @@ public:
 private:
     struct Days;
     bool clockUnbroken(const QDate& day);
-    Days& days_;
+    Days* days_;  // shared by the readers of the thread
 };
 
 }  // namespace db

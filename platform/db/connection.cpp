@@ -813,6 +813,7 @@ QDateTime ParseMoment(const QVariant& stored) {
         return moment.isValid() ? moment : QDateTime();  // a clock time the zone skips
     }
     const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {};  // a null, or no date written (an unpaid bill's)
     QDateTime moment = QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!moment.isValid()) {
         QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));

@@ -212,15 +212,19 @@ TEST_F(UsForms, WrittenFormsAreThoseOfTheLocalesPatterns) {
     std::vector<QDate> dates;
     for (QDate day(1999, 1, 1); day.year() < 2002; day = day.addDays(1)) dates.push_back(day);
     for (int year : {-5, 1, 9, 10, 99, 100, 999, 1000, 2024, 9999, 10000})
-        for (QDate day : {QDate(year, 1, 1), QDate(year, 2, 28), QDate(year, 12, 31)}) dates.push_back(day);
+        for (QDate day : {QDate(year, 1, 1), QDate(year, 2, 28), QDate(year, 12, 31)})
+            dates.push_back(day);
     for (const QDate& date : dates) {
-        ASSERT_EQ(core::UsShortDate(date), us.toString(date, QStringLiteral("M/d/yyyy"))) << date.toJulianDay();
+        const QString shortDate = us.toString(date, QStringLiteral("M/d/yyyy"));
+        ASSERT_EQ(core::UsShortDate(date), shortDate) << date.toJulianDay();
         for (QTime time : {QTime(0, 0), QTime(0, 0, 1), QTime(13, 5, 9)}) {
-            const QString expected = time == QTime(0, 0)
-                                         ? us.toString(date, QStringLiteral("M/d/yyyy"))
-                                         : us.toString(QDateTime(date, time), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+            // In UTC: every clock time of every day is there.
+            const QDateTime moment(date, time, Qt::UTC);
+            const QString expected =
+                time == QTime(0, 0) ? shortDate
+                                    : us.toString(moment, QStringLiteral("M/d/yyyy h:mm:ss AP"));
             ASSERT_EQ(core::UsDateTime(date, time), expected) << date.toJulianDay();
-            ASSERT_EQ(core::UsDateTime(QDateTime(date, time, Qt::UTC)), expected) << date.toJulianDay();
+            ASSERT_EQ(core::UsDateTime(moment), expected) << date.toJulianDay();
         }
     }
     for (int second = 0; second < 24 * 3600; ++second) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
+#include "bench/figures.h"
 #include "bench/older_bill_file.h"
 #include "bills/bb_tagihan.h"
 #include "bills/bb_tagihan_import.h"
@@ -113,6 +114,15 @@ int filterWithList(int filter, const QString& value) {
     return list->Model()->rowCount();
 }
 
+// The first screen with every filter at "SEMUA", read as a filter reads it: the whole fill held
+// and its first window read.
+int firstScreenWithList() {
+    bills::BbTagihan* list = List();
+    list->IsiLV1();
+    list->Model()->Row(0);
+    return list->Model()->rowCount();
+}
+
 // A realistic choice for each filter: a class (one of sixty), a fee account (one of three), the
 // period kind every bill here has, a student, the unpaid bills, and the newest school year.
 struct FilterChoice {
@@ -131,6 +141,17 @@ int filterIndex(const char* column) {
         if (entity.filters[i].column == QLatin1String(column)) return int(i);
     return -1;
 }
+
+// Each filter of kFilterChoices alone, by its place there.
+void BM_BillFilter400k(benchmark::State& state) {
+    const FilterChoice& choice = kFilterChoices[state.range(0)];
+    const int filter = filterIndex(choice.column);
+    int rows = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rows = filterWithList(filter, choice.value));
+    state.SetLabel(choice.column);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BillFilter400k)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 const QString kYear = QStringLiteral("2026/2027");
 int filterWithList() { return filterWithList(filterIndex("TA"), kYear); }
@@ -301,14 +322,33 @@ int main(int argc, char** argv) {
     std::printf("filter over %d bills: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n", kBills,
                 filtered, filteredRaw, filtered / filteredRaw);
 
-    // Each filter against one full pass over the table (the LIKE above). Goals: a filter that
-    // selects at most 5% of the bills under 0.1 of it; any single filter under 0.6 of it.
+    // The first screen with every filter at "SEMUA", read as each filter below reads it (the
+    // fill, then the window of its first rows), and each filter against one full pass over the
+    // table (the LIKE above). Goals: the first screen under 0.5 of the LIKE pass; a filter that
+    // selects at most 5% of the bills (a class) under 0.05 of it, one student's under 0.03; a
+    // filter that selects every bill within 1.2 times the first screen; any filter under 0.6.
+    const double firstScreen = bench_support::BestOf(5, [] { firstScreenWithList(); });
+    std::printf("first screen over %d bills: list %.2f ms, %.3f of the LIKE pass\n", kBills,
+                firstScreen, firstScreen / raw);
+    const FilterChoice* everyBill = nullptr;
     for (const FilterChoice& choice : kFilterChoices) {
         const int filter = filterIndex(choice.column);
         int rows = 0;
         const double ms = bench_support::BestOf(5, [&] { rows = filterWithList(filter, choice.value); });
         std::printf("filter %s over %d bills: list %.2f ms (%d rows), %.3f of the LIKE pass\n",
                     choice.column, kBills, ms, rows, ms / raw);
+        if (rows == kBills) everyBill = &choice;
+    }
+    if (everyBill) {
+        // Taken in turns with the first screen, so that a change in the machine's load touches both.
+        bench_figures::Rounds rounds({"first screen", everyBill->column});
+        const int filter = filterIndex(everyBill->column);
+        for (int round = 0; round < 9; ++round)
+            rounds.round([&](size_t i) {
+                i == 0 ? firstScreenWithList() : filterWithList(filter, everyBill->value);
+            });
+        std::printf("filter %s selects every bill: %.2f times the first screen (median of 9 turns)\n",
+                    everyBill->column, rounds.medianRatio(1, 0));
     }
 
     // The bill import of 10,000 rows that name bills of the file, found by name and by code.

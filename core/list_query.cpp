@@ -185,7 +185,11 @@ QStringList RowReader::Cells(const db::Query& row) {
     for (size_t c = 0; c < columns_.size(); ++c) {
         const std::vector<int>& indexes = fieldIndexes_[c];
         const CellDisplay display = columns_[c].display;
-        if (indexes.size() == 1 && display != CellDisplay::UsDate) {
+        if (indexes.size() == 1 && display == CellDisplay::UsDate) {
+            cells << dateCell(row, indexes[0]);
+            continue;
+        }
+        if (indexes.size() == 1) {
             // The common cell: a text as stored, or trimmed; read without a QVariant between.
             const QString text = indexes[0] < 0 ? QString() : row.Text(indexes[0]);
             cells << (display == CellDisplay::AsStored ? text : DisplayText(text, display));
@@ -198,20 +202,18 @@ QStringList RowReader::Cells(const db::Query& row) {
     return cells;
 }
 
+// As DisplayText shows it, the date read from the cell as the file holds it.
+QString RowReader::dateCell(const db::Query& row, int index) {
+    if (index < 0) return {};
+    QDate date;
+    QTime time;
+    if (moments_.Read(row, index, &date, &time)) return UsDateTime(date, time);
+    return row.Value(index).toString();
+}
+
 QString RowReader::StoredKey(const db::Query& row) {
     if (!resolved_) resolve(row);
     return keyIndex_ < 0 ? QString() : row.Text(keyIndex_);
 }
-
-quint64 RowReader::StoredKeyHash(const db::Query& row) {
-    if (!resolved_) resolve(row);
-    return KeyHash(keyIndex_ < 0 ? QByteArrayView() : row.Utf8(keyIndex_));
-}
-
-quint64 KeyHash(QByteArrayView utf8) {
-    return quint64(qHashBits(utf8.data(), size_t(utf8.size()), 0));
-}
-
-quint64 KeyHash(const QString& storedKey) { return KeyHash(QByteArrayView(storedKey.toUtf8())); }
 
 }  // namespace core

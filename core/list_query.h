@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "core/statement.h"
-
-namespace db {
-class Query;
-}
+#include "platform/db/connection.h"
 
 namespace core {
 
@@ -110,12 +107,6 @@ Statement RowsByKeyStatement(const QString& table, const QString& keyColumn, con
 // The text a cell shows for a value.
 QString DisplayText(const QVariant& value, CellDisplay display);
 
-// The identity a list keeps of a key: a 64-bit hash of its text as the file holds it (UTF-8),
-// with a fixed seed, so that the same key always gives the same. `utf8` is a cell as
-// db::Query::Utf8 hands it.
-quint64 KeyHash(QByteArrayView utf8);
-quint64 KeyHash(const QString& storedKey);
-
 class Record;
 // The cells a list row shows for a record, as a fill shows them.
 QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns);
@@ -128,16 +119,16 @@ public:
     QStringList Cells(const db::Query& row);
     // The key exactly as stored.
     QString StoredKey(const db::Query& row);
-    // The identity a list keeps of the key as stored, the same as KeyHash of StoredKey.
-    quint64 StoredKeyHash(const db::Query& row);
 
 private:
     void resolve(const db::Query& row);
+    QString dateCell(const db::Query& row, int index);
     const std::vector<ListColumn>& columns_;
     QString keyColumn_;
     bool resolved_ = false;
     std::vector<std::vector<int>> fieldIndexes_;
     int keyIndex_ = -1;
+    db::MomentReader moments_;
 };
 
 }  // namespace core

@@ -96,18 +96,86 @@ QString GetLocaleString(qint32 item) { return platform::LocaleInfo(item); }
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The United States forms written by hand: lists show thousands of dates, and formatting by
+// pattern costs many times as much. They write what the fixed locale writes by the patterns
+// "M/d/yyyy" and "h:mm:ss AP", for years 1 to 9999; other years go to the locale.
+constexpr qsizetype kLongestUsDateTime = 22;  // "12/31/9999 12:59:59 PM"
+
+char16_t* writeNumber(char16_t* out, int n, int leastDigits) {
+    char16_t digits[4];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < 4);
+    while (count < leastDigits) digits[count++] = u'0';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+
+char16_t* writeUsDate(char16_t* out, const QDate& date) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);  // one reckoning from the day number, not three
+    out = writeNumber(out, month, 1);
+    *out++ = u'/';
+    out = writeNumber(out, day, 1);
+    *out++ = u'/';
+    return writeNumber(out, year, 4);
+}
+
+char16_t* writeUsTime(char16_t* out, const QTime& time) {
+    const int hour = time.hour() % 12;
+    out = writeNumber(out, hour == 0 ? 12 : hour, 1);
+    *out++ = u':';
+    out = writeNumber(out, time.minute(), 2);
+    *out++ = u':';
+    out = writeNumber(out, time.second(), 2);
+    *out++ = u' ';
+    *out++ = time.hour() < 12 ? u'A' : u'P';
+    *out++ = u'M';
+    return out;
+}
+
+bool writtenByHand(const QDate& date) { return date.year() >= 1 && date.year() <= 9999; }
+
+template <class Write>
+QString written(Write write) {
+    char16_t buffer[kLongestUsDateTime];
+    const char16_t* end = write(buffer);
+    return QString(reinterpret_cast<const QChar*>(buffer), qsizetype(end - buffer));
+}
+
+}  // namespace
+
 QString UsShortDate(const QDate& date) {
-    return date.isValid() ? usLocale().toString(date, QStringLiteral("M/d/yyyy")) : QString();
+    if (!date.isValid()) return {};
+    if (!writtenByHand(date)) return usLocale().toString(date, QStringLiteral("M/d/yyyy"));
+    return written([&](char16_t* out) { return writeUsDate(out, date); });
 }
 
 QString UsTime(const QTime& time) {
-    return time.isValid() ? usLocale().toString(time, QStringLiteral("h:mm:ss AP")) : QString();
+    if (!time.isValid()) return {};
+    return written([&](char16_t* out) { return writeUsTime(out, time); });
 }
 
 QString UsDateTime(const QDateTime& moment) {
     if (!moment.isValid()) return {};
-    if (moment.time() == QTime(0, 0)) return UsShortDate(moment.date());
-    return UsShortDate(moment.date()) + QLatin1Char(' ') + UsTime(moment.time());
+    return UsDateTime(moment.date(), moment.time());
+}
+
+QString UsDateTime(const QDate& date, const QTime& time) {
+    if (!writtenByHand(date) || !time.isValid()) {
+        if (time == QTime(0, 0)) return UsShortDate(date);
+        return UsShortDate(date) + QLatin1Char(' ') + UsTime(time);
+    }
+    return written([&](char16_t* out) {
+        out = writeUsDate(out, date);
+        if (time == QTime(0, 0)) return out;
+        *out++ = u' ';
+        return writeUsTime(out, time);
+    });
 }
 
 std::optional<QDate> ParseUsDate(const QString& text) {

@@ -55,6 +55,7 @@ const QStringList& RegionalTestTexts();
 QString UsShortDate(const QDate& date);              // M/d/yyyy: "7/4/2020"
 QString UsTime(const QTime& time);                   // h:mm:ss AM/PM: "2:05:09 PM"
 QString UsDateTime(const QDateTime& moment);         // short date, and the time unless midnight
+QString UsDateTime(const QDate& date, const QTime& time);  // the same of a moment's fields
 std::optional<QDate> ParseUsDate(const QString& text);          // M/d/yyyy, leading zeros allowed
 std::optional<QDateTime> ParseUsDateTime(const QString& text);  // a date, optionally a time
 QString UsNumber(double value, int decimals);        // grouped with ",", "." before the fraction

@@ -1,11 +1,16 @@
 #include "platform/db/connection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QTimeZone>
+
+#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace db {
 namespace {
@@ -741,16 +746,137 @@ QString MomentText(const QDateTime& moment) {
     return text;
 }
 
+namespace {
+
+// The two stored forms, "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss", over code units of any width.
+template <class Unit>
+std::optional<IsoMoment> readIsoMoment(const Unit* text, qsizetype size) {
+    if (size != 10 && size != 19) return std::nullopt;
+    bool wellFormed = true;
+    const auto number = [&](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const quint32 digit = quint32(text[i]) - quint32('0');
+            if (digit > 9) wellFormed = false;
+            value = value * 10 + (digit <= 9 ? int(digit) : 0);
+        }
+        return value;
+    };
+    const auto is = [&](int at, char separator) { return quint32(text[at]) == quint32(separator); };
+    IsoMoment read;
+    read.date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    wellFormed = wellFormed && is(4, '-') && is(7, '-') && read.date.isValid();
+    read.hasTime = size == 19;
+    read.time = read.hasTime ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime(0, 0);
+    if (read.hasTime)
+        wellFormed = wellFormed && is(10, ' ') && is(13, ':') && is(16, ':') && read.time.isValid();
+    if (!wellFormed) return std::nullopt;
+    return read;
+}
+
+// Whether the local clock runs through the day without a change: every clock time of it names
+// one moment, whose date and time are the ones it was given.
+bool dayClockUnbroken(const QDate& day) {
+    const QDateTime first(day, QTime(0, 0)), last(day, QTime(23, 59, 59));
+    if (!first.isValid() || first.time() != QTime(0, 0) || !last.isValid() ||
+        first.offsetFromUtc() != last.offsetFromUtc())
+        return false;
+    // A change forward and back again within the day leaves both ends alike; the zone's own list
+    // of changes tells of it.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return !zone.isValid() ||
+           zone.transitions(QDateTime(day.addDays(-1), QTime(0, 0), Qt::UTC),
+                            QDateTime(day.addDays(2), QTime(0, 0), Qt::UTC))
+               .isEmpty();
+}
+
+}  // namespace
+
+std::optional<IsoMoment> ReadIsoMoment(QStringView text) {
+    return readIsoMoment(text.utf16(), text.size());
+}
+
+std::optional<IsoMoment> ReadIsoMoment(QByteArrayView utf8) {
+    return readIsoMoment(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+}
+
 QDateTime ParseMoment(const QVariant& stored) {
     if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
     if (stored.typeId() == QMetaType::QDate) return stored.toDate().startOfDay();
-    const QString text = stored.toString().trimmed();
-    QDateTime moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString text = stored.toString();
+    // The forms the program writes are read by hand: the pattern parser builds and checks
+    // moments in local time several times over for each value, and the local time zone is asked
+    // anew each time. The moment is then made once from what was read.
+    if (const std::optional<IsoMoment> read = ReadIsoMoment(text)) {
+        if (!read->hasTime) return read->date.startOfDay();
+        const QDateTime moment(read->date, read->time);
+        return moment.isValid() ? moment : QDateTime();  // a clock time the zone skips
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {};  // a null, or no date written (an unpaid bill's)
+    QDateTime moment = QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!moment.isValid()) {
-        QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (date.isValid() && text.size() == 10) moment = date.startOfDay();
+        QDate date = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid() && trimmed.size() == 10) moment = date.startOfDay();
     }
     return moment;
+}
+
+// What the readers have learnt of the days, and under which local time zone.
+struct MomentReader::Days {
+    static constexpr size_t kMostKept = 4096;  // days; a file's dates seldom spread wider
+    QByteArray zone;
+    std::unordered_map<qint64, bool> unbroken;  // by Julian day
+};
+
+namespace {
+
+// What names the local time zone to the C library, which does the program's local time: the TZ
+// variable when set (empty means UTC), else the file /etc/localtime, known by its identity and
+// last change.
+QByteArray localZoneIdentity() {
+    const char* variable = std::getenv("TZ");
+    QByteArray identity = variable ? QByteArray("TZ=") + variable : QByteArray("file");
+    struct stat file {};
+    if (!variable && ::stat("/etc/localtime", &file) == 0) {
+        for (qint64 part : {qint64(file.st_dev), qint64(file.st_ino), qint64(file.st_size),
+                            qint64(file.st_mtim.tv_sec), qint64(file.st_mtim.tv_nsec)})
+            identity += ' ' + QByteArray::number(part);
+    }
+    return identity;
+}
+
+}  // namespace
+
+MomentReader::MomentReader() {
+    thread_local Days days;
+    days_ = &days;
+    QByteArray zone = localZoneIdentity();
+    if (zone != days_->zone) {
+        days_->unbroken.clear();
+        days_->zone = std::move(zone);
+    }
+}
+
+bool MomentReader::Read(const Query& row, int index, QDate* date, QTime* time) {
+    if (const std::optional<IsoMoment> read = ReadIsoMoment(row.Utf8(index));
+        read && clockUnbroken(read->date)) {
+        *date = read->date;
+        *time = read->time;
+        return true;
+    }
+    const QDateTime moment = ParseMoment(row.Value(index));
+    if (!moment.isValid()) return false;
+    *date = moment.date();
+    *time = moment.time();
+    return true;
+}
+
+bool MomentReader::clockUnbroken(const QDate& day) {
+    if (days_->unbroken.size() >= Days::kMostKept) days_->unbroken.clear();
+    auto [known, added] = days_->unbroken.try_emplace(day.toJulianDay(), false);
+    if (added) known->second = dayClockUnbroken(day);
+    return known->second;
 }
 
 }  // namespace db

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -246,6 +247,40 @@ private:
 // How dates are kept in the file.
 QString DateText(const QDate& date);           // yyyy-MM-dd
 QString MomentText(const QDateTime& moment);   // yyyy-MM-dd HH:mm:ss
-QDateTime ParseMoment(const QVariant& stored);  // accepts either form; invalid when neither
+// A stored date as a moment in local time: either form above, blanks around it ignored; a date
+// alone is the start of its day. Invalid when it is neither, or names a clock time the local
+// time zone skips.
+QDateTime ParseMoment(const QVariant& stored);
+
+// The date and time a text in exactly one of the two forms above names, read as written: the
+// digits and separators checked, the date and the time valid (00:00:00 for a date alone). No
+// time zone is consulted. Empty for any other text, blanks around it included.
+struct IsoMoment {
+    QDate date;
+    QTime time;
+    bool hasTime = false;
+};
+std::optional<IsoMoment> ReadIsoMoment(QStringView text);
+std::optional<IsoMoment> ReadIsoMoment(QByteArrayView utf8);  // a cell as Query::Utf8 hands it
+
+// Reads the stored dates of many rows for showing them: the date and the time of the moment
+// ParseMoment gives, without asking the local time zone for each value. The zone is asked once
+// for each day whether its clock runs through the day unbroken (no clock change); a value of such
+// a day written in one of the two forms is the date and time it is written with. Any other value
+// is read by ParseMoment. What is learnt of the days is kept for the next reader while the local
+// time zone stays the same: a reader checks that once, as it is made, so keep one for a batch of
+// reads (the rows of a list).
+class MomentReader {
+public:
+    MomentReader();
+    // The cell at `index` of the query's current row. False when ParseMoment would find no moment
+    // in its value (a null, a text that is no date).
+    bool Read(const Query& row, int index, QDate* date, QTime* time);
+
+private:
+    struct Days;
+    bool clockUnbroken(const QDate& day);
+    Days* days_;  // shared by the readers of the thread
+};
 
 }  // namespace db

@@ -283,3 +283,51 @@ TEST_F(ListQueryTest, JoinedCellsKeepTheirBlankWhenAPartIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list's date column read from the file shows what DisplayText shows of the value: every stored
+// form, Null, texts that are no dates and values of other kinds.
+TEST_F(ListQueryTest, ADateCellShowsWhatDisplayTextShowsOfItsValue) {
+    struct Case {
+        QVariant stored;
+        const char* shown;
+    } cases[] = {
+        {QString("2020-07-03"), "7/3/2020"},
+        {QString("2020-12-31 14:05:09"), "12/31/2020 2:05:09 PM"},
+        {QString("2020-12-31 00:00:00"), "12/31/2020"},
+        {QString("2020-01-02 00:00:01"), "1/2/2020 12:00:01 AM"},
+        {QString("2020-01-02 12:30:00"), "1/2/2020 12:30:00 PM"},
+        {QString("0999-10-11"), "10/11/0999"},
+        {QString(" 2020-07-03 "), "7/3/2020"},
+        {QString("2020-02-30"), "2020-02-30"},
+        {QString("2020-07-03 24:00:00"), "2020-07-03 24:00:00"},
+        {QString("bukan tanggal"), "bukan tanggal"},
+        {QString(""), ""},
+        {QVariant(), ""},
+        {qlonglong(20200703), "20200703"},
+        {1.5, "1.5"},
+    };
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("CREATE TABLE Tanggalan (Kode TEXT, Teks TEXT, Nilai)")));
+    int n = 0;
+    for (const Case& c : cases)
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO Tanggalan VALUES (?, ?, ?)"),
+                                       {QString::number(++n), c.stored, c.stored}));
+    const std::vector<core::ListColumn> columns{
+        {"Teks", 1500, {"Teks"}, core::CellDisplay::UsDate},
+        {"Nilai", 1500, {"Nilai"}, core::CellDisplay::UsDate},
+    };
+    core::RowReader reader(columns, QStringLiteral("Kode"));
+    db::Query q = core::Conn.Prepare(QStringLiteral("SELECT * FROM Tanggalan ORDER BY rowid"));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(q.Next());
+        const std::string what = c.stored.toString().toStdString();
+        const QStringList cells = reader.Cells(q);
+        EXPECT_EQ(cells.value(1), QString::fromUtf8(c.shown)) << what;
+        EXPECT_EQ(cells.value(1), core::DisplayText(q.Value(2), core::CellDisplay::UsDate)) << what;
+        // A text column holds the number's text; shown as the text DisplayText shows.
+        EXPECT_EQ(cells.value(0), core::DisplayText(q.Value(1), core::CellDisplay::UsDate)) << what;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/regional_settings.h"
 #include "tests/support/fixtures.h"
 
@@ -201,6 +203,36 @@ TEST_F(UsForms, DatesAndTimesAreWrittenMonthFirst) {
     EXPECT_EQ(core::UsDateTime(QDateTime(QDate(2020, 7, 4), QTime(9, 1, 2))),
               QStringLiteral("7/4/2020 9:01:02 AM"));
     EXPECT_EQ(core::UsDateTime(QDateTime(QDate(2020, 7, 4), QTime(0, 0))), QStringLiteral("7/4/2020"));
+}
+
+// The forms are written by hand; they are what the fixed locale writes by its patterns, for every
+// day of a few years, the edges of the years written, and every second of a day.
+TEST_F(UsForms, WrittenFormsAreThoseOfTheLocalesPatterns) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    std::vector<QDate> dates;
+    for (QDate day(1999, 1, 1); day.year() < 2002; day = day.addDays(1)) dates.push_back(day);
+    for (int year : {-5, 1, 9, 10, 99, 100, 999, 1000, 2024, 9999, 10000})
+        for (QDate day : {QDate(year, 1, 1), QDate(year, 2, 28), QDate(year, 12, 31)})
+            dates.push_back(day);
+    for (const QDate& date : dates) {
+        const QString shortDate = us.toString(date, QStringLiteral("M/d/yyyy"));
+        ASSERT_EQ(core::UsShortDate(date), shortDate) << date.toJulianDay();
+        for (QTime time : {QTime(0, 0), QTime(0, 0, 1), QTime(13, 5, 9)}) {
+            // In UTC: every clock time of every day is there.
+            const QDateTime moment(date, time, Qt::UTC);
+            const QString expected =
+                time == QTime(0, 0) ? shortDate
+                                    : us.toString(moment, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+            ASSERT_EQ(core::UsDateTime(date, time), expected) << date.toJulianDay();
+            ASSERT_EQ(core::UsDateTime(moment), expected) << date.toJulianDay();
+        }
+    }
+    for (int second = 0; second < 24 * 3600; ++second) {
+        const QTime time = QTime(0, 0).addSecs(second);
+        ASSERT_EQ(core::UsTime(time), us.toString(time, QStringLiteral("h:mm:ss AP"))) << second;
+    }
+    EXPECT_EQ(core::UsTime(QTime()), QString());
+    EXPECT_EQ(core::UsDateTime(QDateTime()), QString());
 }
 
 TEST_F(UsForms, DatesAreReadMonthFirstAndCheckedForTheCalendar) {

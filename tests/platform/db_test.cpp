@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "platform/db/connection.h"
@@ -505,6 +509,153 @@ TEST(DateText, WritesIsoTextForEveryYearItCan) {
         EXPECT_EQ(db::MomentText(c.moment), QString::fromLatin1(c.text)) << c.text;
         if (c.moment.isValid()) {
             EXPECT_EQ(db::ParseMoment(db::MomentText(c.moment)), c.moment);
+        }
+    }
+}
+
+namespace {
+
+// The reading of stored dates before the two stored forms were read by hand: the pattern parsers
+// on the trimmed text.
+QDateTime readByPattern(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
+    if (stored.typeId() == QMetaType::QDate) return stored.toDate().startOfDay();
+    const QString text = stored.toString().trimmed();
+    QDateTime moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!moment.isValid()) {
+        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid() && text.size() == 10) moment = date.startOfDay();
+    }
+    return moment;
+}
+
+// Runs with the local time zone named by TZ (null: the machine's own), and puts it back after.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) {
+        if (const char* now = std::getenv("TZ")) saved_ = now;
+        had_ = std::getenv("TZ") != nullptr;
+        zone ? setenv("TZ", zone, 1) : unsetenv("TZ");
+        tzset();
+    }
+    ~LocalZone() {
+        had_ ? setenv("TZ", saved_.c_str(), 1) : unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+}  // namespace
+
+// Every stored value is read as the pattern parsers read it, in zones with and without clock
+// changes (Berlin skips 02:00-03:00 on 2024-03-31 and runs 02:00-03:00 twice on 2024-10-27; Sao
+// Paulo skipped the midnight of 2018-11-04; Jakarta has had no change since 1964). Only the two
+// stored forms, exactly, are read by hand; a reader of many rows gives the same date and time.
+TEST_F(DbTest, StoredDatesReadAsThePatternParsersReadThem) {
+    struct Case {
+        QVariant stored;
+        bool byHand;  // one of the two stored forms, exactly, with a valid date and time
+    };
+    const QVariant null;
+    const std::vector<Case> cases = {
+        {QString("2026-03-04"), true},
+        {QString("2026-03-04 05:06:07"), true},
+        {QString("2026-03-04 00:00:00"), true},
+        {QString("2026-12-31 23:59:59"), true},
+        {QString("0001-01-01"), true},
+        {QString("9999-12-31 23:59:59"), true},
+        {QString("2024-02-29"), true},
+        {QString("2000-02-29 12:00:00"), true},
+        {QString("2023-02-29"), false},
+        {QString("1900-02-29"), false},
+        {QString("2026-13-01"), false},
+        {QString("2026-00-10"), false},
+        {QString("2026-04-31"), false},
+        {QString("2026-04-00 10:00:00"), false},
+        {QString("0000-01-01"), false},
+        {QString("2026-03-04 24:00:00"), false},
+        {QString("2026-03-04 23:60:00"), false},
+        {QString("2026-03-04 23:59:60"), false},
+        {QString(" 2026-03-04"), false},
+        {QString("2026-03-04 "), false},
+        {QString("\t2026-03-04 05:06:07\n"), false},
+        {QString("2026/03/04"), false},
+        {QString("2026-03-04T05:06:07"), false},
+        {QString("2026-03-04 05.06.07"), false},
+        {QString("2026-03-04  5:06:07"), false},
+        {QString("2026-3-4"), false},
+        {QString("2026-03-4 05:06:07"), false},
+        {QString("2026-03-04 05:06"), false},
+        {QString("26-03-04"), false},
+        {QString("2026-03-04x"), false},
+        {QString("2026-03-045"), false},
+        {QString("2026-03-04 05:06:07.5"), false},
+        {QString("+026-03-04"), false},
+        {QString::fromUtf8("２０２６-03-04"), false},
+        {QString("2024-03-31 02:30:00"), true},
+        {QString("2024-03-31 03:30:00"), true},
+        {QString("2024-03-31"), true},
+        {QString("2024-10-27 02:30:00"), true},
+        {QString("2018-11-04"), true},
+        {QString("2018-11-04 00:30:00"), true},
+        {QString("2018-11-04 12:00:00"), true},
+        {QString("1948-05-01 00:10:00"), true},
+        {QString(""), false},
+        {QString("bukan tanggal"), false},
+        {null, false},
+        {qlonglong(20260304), false},
+        {QDate(2026, 3, 4), false},
+        {QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), false},
+    };
+    ASSERT_TRUE(connection.Execute(QStringLiteral("CREATE TABLE Tanggalan (Teks TEXT, Nilai)")));
+    for (const Case& c : cases)
+        ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO Tanggalan VALUES (?, ?)"),
+                                       {c.stored, c.stored}));
+
+    // UTC before Berlin: what a reader learnt of a day under one zone is not taken for another.
+    for (const char* zone : {static_cast<const char*>(nullptr), "UTC", "Europe/Berlin",
+                             "America/Sao_Paulo", "Asia/Jakarta"}) {
+        LocalZone local(zone);
+        const std::string where = zone ? zone : "the machine's own zone";
+        for (const Case& c : cases) {
+            const std::string what = c.stored.toString().toStdString() + " in " + where;
+            const QDateTime expected = readByPattern(c.stored);
+            const QDateTime read = db::ParseMoment(c.stored);
+            ASSERT_EQ(read.isValid(), expected.isValid()) << what;
+            if (expected.isValid()) {
+                EXPECT_EQ(read, expected) << what;
+                EXPECT_EQ(read.date(), expected.date()) << what;
+                EXPECT_EQ(read.time(), expected.time()) << what;
+                EXPECT_EQ(read.offsetFromUtc(), expected.offsetFromUtc()) << what;
+                EXPECT_EQ(read.timeSpec(), expected.timeSpec()) << what;
+            }
+            if (c.stored.typeId() == QMetaType::QString) {
+                const std::optional<db::IsoMoment> byHand = db::ReadIsoMoment(c.stored.toString());
+                EXPECT_EQ(byHand.has_value(), c.byHand) << what;
+                EXPECT_EQ(db::ReadIsoMoment(QByteArrayView(c.stored.toString().toUtf8())).has_value(),
+                          c.byHand)
+                    << what;
+            }
+        }
+        // The same through a reader of many rows, from a text column and from one of any kind.
+        db::MomentReader reader;
+        db::Query rows = connection.Prepare(QStringLiteral("SELECT Teks, Nilai FROM Tanggalan ORDER BY rowid"));
+        for (const Case& c : cases) {
+            ASSERT_TRUE(rows.Next());
+            for (int column : {0, 1}) {
+                const std::string what = c.stored.toString().toStdString() + " in " + where +
+                                         (column ? ", any kind" : ", text");
+                const QDateTime expected = readByPattern(rows.Value(column));
+                QDate date;
+                QTime time;
+                ASSERT_EQ(reader.Read(rows, column, &date, &time), expected.isValid()) << what;
+                if (!expected.isValid()) continue;
+                EXPECT_EQ(date, expected.date()) << what;
+                EXPECT_EQ(time, expected.time()) << what;
+            }
         }
     }
 }

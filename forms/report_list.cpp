@@ -102,9 +102,15 @@ void ReportView::SetWarning(const QString& text) {
         palette.setColor(QPalette::Window, WinColor(0xC0FFFF));
         warning_->setPalette(palette);
     }
+    // The current row the user sees stays in sight when the line takes the bottom of the rows
+    // (it comes by itself, often just after End).
+    const QModelIndex current = currentIndex();
+    const bool currentInSight =
+        current.isValid() && viewport()->rect().contains(visualRect(current).adjusted(0, 0, 0, -1));
     warning_->setText(text);
     warning_->setVisible(!text.isEmpty());
     updateGeometries();
+    if (currentInSight) scrollTo(current, EnsureVisible);
 }
 
 QString ReportView::Warning() const { return warning_ ? warning_->text() : QString(); }

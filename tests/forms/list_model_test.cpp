@@ -244,6 +244,25 @@ TEST_F(ListModelTest, EndReachesTheLastRowAtOnce) {
     view.grab();
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 
+    // A line that comes below the rows by itself (a read that must wait) does not cover the row
+    // the user stands on: at the end, or on the last row in sight in the middle of the list.
+    auto inSight = [&view](int row) {
+        return view.viewport()->rect().contains(view.visualRect(view.model()->index(row, 0)));
+    };
+    view.SetWarning(QStringLiteral("Data X pada baris yang kosong belum bisa dibaca"));
+    view.grab();
+    EXPECT_TRUE(inSight(1999));
+    view.SetWarning(QString());
+    QTest::keyClick(&view, Qt::Key_Home);
+    view.grab();
+    int lastInSight = 0;
+    while (inSight(lastInSight + 1)) ++lastInSight;
+    view.setCurrentIndex(model.index(lastInSight, 0));
+    view.SetWarning(QStringLiteral("Data X pada baris yang kosong belum bisa dibaca"));
+    view.grab();
+    EXPECT_TRUE(inSight(lastInSight));
+    view.SetWarning(QString());
+
     // Typing finds a row by its number, wherever the current cell stands, reading no rows on
     // the way.
     view.setCurrentIndex(model.index(0, 2));

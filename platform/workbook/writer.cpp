@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <xlsxwriter.h>
 
@@ -91,6 +92,10 @@ bool TextSheetWriter::Finish(QString* error) {
                                           : QStringLiteral("the workbook could not be started");
         return false;
     }
+    // The library does not look at what writing the rows out to the temporary file gave: a disk
+    // that filled up meanwhile would leave a workbook cut short that opens as a broken file.
+    FILE* rowsWritten = sheet_->optimize_tmpfile;
+    const bool rowsLost = rowsWritten && (std::fflush(rowsWritten) != 0 || std::ferror(rowsWritten));
     for (std::size_t c = 0; c < widths_.size(); ++c) {
         if (widths_[c] == 0) continue;
         const double width = std::min(widths_[c] + 2, kWidestColumn);
@@ -98,8 +103,10 @@ bool TextSheetWriter::Finish(QString* error) {
     }
     const lxw_error result = workbook_close(std::exchange(book_, nullptr));
     sheet_ = nullptr;
-    if (result == LXW_NO_ERROR) return true;
-    if (error) *error = QString::fromUtf8(lxw_strerror(result));
+    if (result == LXW_NO_ERROR && !rowsLost) return true;
+    if (error)
+        *error = rowsLost ? QStringLiteral("the rows could not be written to the temporary file")
+                          : QString::fromUtf8(lxw_strerror(result));
     QFile::remove(path_);
     return false;
 }

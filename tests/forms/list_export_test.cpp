@@ -8,7 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QThread>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "core/globals.h"
 #include "core/workbook_connection.h"
@@ -227,6 +234,61 @@ TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
         EXPECT_TRUE(desktop.opened().isEmpty());
     }
 }
+
+#ifdef Q_OS_UNIX
+// No file of this process grows past `bytes` while it lives: what a full disk does to the
+// workbook's files, without filling a real one (the database is only read meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails, as on a full disk
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signalBefore_);
+    }
+
+private:
+    rlimit before_{};
+    void (*signalBefore_)(int) = nullptr;
+};
+
+// The disk fills while the rows go out to the workbook's temporary file: the user is told the
+// file could not be made, and no workbook cut short is left or opened as if it were saved. The
+// progress dialog, up by then, is gone with the wait cursor before the message.
+TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
+    Students(3000);
+    bool dialogShown = false;
+    const forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 500) QThread::msleep(600);  // past the moment the dialog waits for
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible()) dialogShown = true;
+    });
+    QString status;
+    {
+        FileSizeLimit fullDisk(64 * 1024);
+        status = forms::ExportList(StudentExport(Filled()));
+    }
+    forms::SetExportWritingWatch(before);
+
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_TRUE(desktop.opened().isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
+    // Neither the workbook nor its temporary file.
+    EXPECT_TRUE(QDir(desktop.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+}
+#endif
 
 // What the workbook holds is what one read of the statement gave: every row of a list, the titles
 // alone for an empty one, and no file at all when the read fails part way, though it had rows

@@ -408,7 +408,13 @@ void AddTableColumns(const UpgradeProgress& progress) {
         const IndexDefinition& index = SchemaIndexes()[i];
         if (indexExists(Conn, index.name)) continue;
         tell(UpgradeStep::Kind::MakeIndex, index.table, index.columns);
-        Conn.Execute(CreateIndexStatements()[i]);
+        if (Conn.Execute(CreateIndexStatements()[i])) continue;
+        qWarning("%s: the index %s could not be made: %s", qUtf8Printable(index.table),
+                 qUtf8Printable(index.name), qUtf8Printable(Conn.LastError()));
+        // Another desk holds the file past the busy timeout: every step after this one would wait
+        // as long again and fail the same, and the start would stand for a minute. What is left
+        // is made at the next start.
+        if (db::IsBusyError(Conn.ErrorCode())) return;
     }
     // Without these rows the planner may read a school year's bills for a student's: the lists
     // stay right but slow, so the failure is told, not dropped.

@@ -20,6 +20,25 @@ int characters(QByteArrayView utf8) {
     return count;
 }
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A spreadsheet reads "_x", four hex digits and "_" in a text as the character of that number
+// (how characters XML cannot hold are written; the library writes those so). A text that holds
+// such a sequence itself has its underscore written as one, "_x005F_", so it reads back as typed.
+void appendEscapingLookalikes(std::string& out, QByteArrayView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool lookalike = text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' &&
+                               isHexDigit(text[i + 2]) && isHexDigit(text[i + 3]) &&
+                               isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) && text[i + 6] == '_';
+        if (lookalike)
+            out += "_x005F_";
+        else
+            out += text[i];
+    }
+}
+
 }  // namespace
 
 TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) : path_(path) {
@@ -58,7 +77,12 @@ void TextSheetWriter::writeUtf8(int row, int column, QByteArrayView text, lxw_fo
         if (format) worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
         return;
     }
-    cell_.assign(text.data(), std::size_t(text.size()));
+    if (text.contains("_x")) {
+        cell_.clear();
+        appendEscapingLookalikes(cell_, text);
+    } else {
+        cell_.assign(text.data(), std::size_t(text.size()));
+    }
     worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), cell_.c_str(), format);
     // The widths are set when the workbook is finished: the columns are written into the sheet
     // ahead of its rows only then.

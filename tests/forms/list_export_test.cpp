@@ -186,14 +186,21 @@ TEST_F(ListExport, SaysWhereTheFileIsWhenNoProgramOpensIt) {
 }
 
 // A user without a home folder (the program started with no HOME and an account without one):
-// nothing is written where the program happens to run, and the user is told why.
+// nothing is written where the program happens to run, not even the rows' temporary file, and the
+// user is told why before a long list is written for nothing.
 TEST_F(ListExport, WritesNowhereElseWhenTheUserHasNoDocumentsFolder) {
+    Students(1200);
     QTemporaryDir startedIn;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
     desktop.useFolder(QString());
+    std::vector<qint64> written;
+    const forms::ExportWritingWatch watch =
+        forms::SetExportWritingWatch([&](qint64 rows) { written.push_back(rows); });
     const QString status = forms::ExportList(StudentExport(Filled()));
+    forms::SetExportWritingWatch(watch);
     QDir::setCurrent(before);
+    EXPECT_TRUE(written.empty());
     EXPECT_TRUE(status.isEmpty());
     EXPECT_TRUE(QDir(startedIn.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(desktop.opened().isEmpty());

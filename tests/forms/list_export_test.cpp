@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #ifdef Q_OS_UNIX
@@ -296,6 +297,40 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
 }
 #endif
+
+// The progress dialog has no cancel button and the export does not stop: Escape or the window's
+// close button on it leaves it up, and the list window stays blocked until the workbook is
+// written (a dialog gone meanwhile would leave the window open to a second export or an edit
+// while the first is still being written).
+TEST_F(ListExport, TheProgressDialogStaysUntilTheWorkbookIsWritten) {
+    Students(2000);
+    QProgressDialog* shown = nullptr;
+    std::vector<bool> visible;
+    const forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 500) QThread::msleep(600);  // past the moment the dialog waits for
+        if (written == 1000) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
+                    shown = dialog;
+            if (!shown) return;
+            QTest::keyClick(shown, Qt::Key_Escape);
+            visible.push_back(shown->isVisible());
+            EXPECT_FALSE(shown->close());
+            visible.push_back(shown->isVisible());
+        }
+        if (written == 1500 && shown) visible.push_back(shown->isVisible());
+    });
+    const QString status = forms::ExportList(StudentExport(Filled()));
+    forms::SetExportWritingWatch(before);
+
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(visible, std::vector<bool>(3, true));
+    ASSERT_FALSE(status.isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    EXPECT_EQ(ReadBack(desktop.opened().front()).size(), 2000u);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+}
 
 // What the workbook holds is what one read of the statement gave: every row of a list, the titles
 // alone for an empty one, and no file at all when the read fails part way, though it had rows

@@ -193,19 +193,23 @@ bool ProgressWindowUp() {
     return false;
 }
 
-// Every file opened while this lives gives up at once when another connection holds it, as if
-// the busy timeout had run out, and counts the statements that found the file held.
+// Every file opened while this lives (through the opener in place before it) gives up at once
+// when another connection holds it, as if the busy timeout had run out, and counts the
+// statements that found the file held.
 class InstantBusyTimeout {
 public:
     struct Wait {
         bool windowUp = false;  // the upgrade's window was up meanwhile
     };
-    InstantBusyTimeout()
-        : previous_(db::SetOpener([](const db::OpenRequest& request, QString* error) {
-              std::shared_ptr<db::Handle> handle = db::DefaultOpener(request, error);
-              if (handle) sqlite3_busy_handler(handle->raw(), &InstantBusyTimeout::busy, nullptr);
-              return handle;
-          })) {
+    InstantBusyTimeout() {
+        auto before = std::make_shared<db::Opener>();
+        previous_ = db::SetOpener([before](const db::OpenRequest& request, QString* error) {
+            std::shared_ptr<db::Handle> handle =
+                *before ? (*before)(request, error) : db::DefaultOpener(request, error);
+            if (handle) sqlite3_busy_handler(handle->raw(), &InstantBusyTimeout::busy, nullptr);
+            return handle;
+        });
+        *before = previous_;
         waits().clear();
     }
     ~InstantBusyTimeout() { db::SetOpener(std::move(previous_)); }
@@ -224,8 +228,9 @@ private:
 
 // An older file that cannot take its indexes now: the disk is full, or another desk holds the
 // file past the busy timeout. The window goes, the login follows as always, and the indexes are
-// made at a later start. A held file stops the upgrade at the first step that found it held:
-// each further step would wait the whole timeout again (a start of a minute and more).
+// made at a later start. The upgrade stops at the first index it could not make: each further
+// one would fail the same, after reading its whole table or waiting the whole timeout again (a
+// start of a minute and more).
 TEST_F(UpgradeWindowTest, AFileThatCannotTakeItsIndexesNowStillLeadsToTheLogin) {
     enum class Trouble { FullDisk, HeldByAnotherDesk };
     for (Trouble trouble : {Trouble::FullDisk, Trouble::HeldByAnotherDesk}) {
@@ -235,6 +240,7 @@ TEST_F(UpgradeWindowTest, AFileThatCannotTakeItsIndexesNowStillLeadsToTheLogin) 
         PrepareDatabase();
         MakeOlder();
         {
+            LongWorkWatch watch;
             std::unique_ptr<ts::FullDisk> disk;
             db::Connection otherDesk;
             std::unique_ptr<InstantBusyTimeout> busy;
@@ -248,6 +254,7 @@ TEST_F(UpgradeWindowTest, AFileThatCannotTakeItsIndexesNowStillLeadsToTheLogin) 
                 busy = std::make_unique<InstantBusyTimeout>();
             }
             Start(Road::StartUp);
+            EXPECT_EQ(LongWorkWatch::seen().size(), 1u) << "no index begun after the first failed";
 
             ASSERT_TRUE(FrmLogin::IfLoaded());
             EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());

@@ -439,6 +439,37 @@ TEST_F(ListExport, AnotherDeskWritesWithoutWaitingWhileTheWorkbookIsWritten) {
     EXPECT_EQ(rows.back()[0], QVariant("S1200"));
 }
 
+// Texts of every length the rows are held in (a length of one, two and three bytes before each
+// cell), line breaks, tabs, other scripts and texts a spreadsheet would take for a formula or a
+// number come back from the workbook as stored.
+TEST_F(ListExport, LongAndUnusualTextsComeBackAsStored) {
+    const QString texts[] = {
+        QString(QStringLiteral("a")).repeated(127),
+        QString(QString::fromUtf8("é")).repeated(125),  // 250 bytes
+        QString(QStringLiteral("Jl. Merdeka ")).repeated(1700),  // 20,400 bytes
+        QStringLiteral("Jl. Merdeka 1\r\nBandung\n40111"),
+        QStringLiteral("kolom\tkedua"),
+        QString::fromUtf8("Ñoño 日本 😀"),
+        QStringLiteral("=1+1"),
+        QStringLiteral("0123"),
+        QStringLiteral("_x0041_"),
+    };
+    int n = 0;
+    for (const QString& text : texts)
+        Student({QStringLiteral("S%1").arg(++n), QStringLiteral("Siswa"), "L", "", "", "", text, text, "X", "", ""});
+    ASSERT_FALSE(forms::ExportList(StudentExport(Filled())).isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const auto rows = ReadBack(desktop.opened().front());
+    ASSERT_EQ(rows.size(), std::size(texts));
+    for (std::size_t r = 0; r < std::size(texts); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r][0], QVariant(QStringLiteral("S%1").arg(r + 1)));
+        EXPECT_EQ(rows[r][6], QVariant(texts[r]));
+        EXPECT_EQ(rows[r][7], QVariant(texts[r]));
+        EXPECT_EQ(rows[r][8], QVariant("X"));
+    }
+}
+
 // A text that is not UTF-8 (written by another program) would make the whole workbook
 // unreadable: it is written as the list shows it, the bad byte as a replacement mark, and the
 // other cells and rows as they are.

@@ -408,7 +408,15 @@ void AddTableColumns(const UpgradeProgress& progress) {
         const IndexDefinition& index = SchemaIndexes()[i];
         if (indexExists(Conn, index.name)) continue;
         tell(UpgradeStep::Kind::MakeIndex, index.table, index.columns);
-        Conn.Execute(CreateIndexStatements()[i]);
+        if (Conn.Execute(CreateIndexStatements()[i])) continue;
+        qWarning("%s: the index %s could not be made: %s", qUtf8Printable(index.table),
+                 qUtf8Printable(index.name), qUtf8Printable(Conn.LastError()));
+        // The file cannot be written now (another desk holds it past the busy timeout, the disk
+        // is full, the file is read-only): every step after this one would fail the same, each
+        // after reading its whole table or waiting the whole timeout again, and the start would
+        // stand for up to a minute. What is left is made at a later start.
+        const int code = Conn.ErrorCode();
+        if (db::IsBusyError(code) || db::IsDiskFullError(code) || db::IsReadOnlyError(code)) return;
     }
     // Without these rows the planner may read a school year's bills for a student's: the lists
     // stay right but slow, so the failure is told, not dropped.

@@ -3,6 +3,7 @@
 // progress dialog that appears only when the step lasts longer than a moment.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QThread>
@@ -22,6 +23,18 @@ public:
 // A progress dialog without a cancel button, modal to `parent`'s window, shown once the step has
 // run for half a second (or at once, by ShowNow); Set() moves it on and lets it paint.
 class StepProgress {
+    // The step goes on to its end whatever the user does: Escape and the window's close button
+    // leave the dialog up. Gone, it would unblock the window while the step still lets events
+    // through at each Set(), open to a second start of the same step or an edit meanwhile.
+    class UnstoppableDialog final : public QProgressDialog {
+    public:
+        using QProgressDialog::QProgressDialog;
+        void reject() override {}
+
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+
 public:
     StepProgress(const QString& label, const QString& title, QWidget* parent) : dialog_(label, QString(), 0, 0, parent) {
         dialog_.setWindowTitle(title);
@@ -68,7 +81,7 @@ private:
         dialog_.repaint();
     }
 
-    QProgressDialog dialog_;
+    UnstoppableDialog dialog_;
     bool shownNow_ = false;
 };
 

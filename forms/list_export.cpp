@@ -173,8 +173,14 @@ QString ExportList(const ExportRequest& request, QWidget* window) {
     QString failure;
     {
         WaitCursor wait;
-        std::optional<RowBuffer> rows = readRows(request);
-        if (!rows) failure = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
+        std::optional<RowBuffer> rows;
+        // A user without a documents folder is told at once, not after the rows are written out
+        // beside a workbook that cannot be made.
+        path = NewWorkbookPath(request.listName);
+        if (path.isEmpty()) failure = QString::fromLatin1(kNoDocumentsFolder);
+        else rows = readRows(request);
+        if (!rows && failure.isEmpty())
+            failure = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
 
         if (rows) {
             const ExportWritingWatch& watch = writingWatch();
@@ -182,7 +188,6 @@ QString ExportList(const ExportRequest& request, QWidget* window) {
             // The read is a fraction of the work; the dialog's moment is counted from here.
             StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
             progress.Set(0, 1);
-            path = NewWorkbookPath(request.listName);
             platform::workbook::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
             QStringList titles;
             for (const ExportColumn& column : request.columns) titles << column.title;

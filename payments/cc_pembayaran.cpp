@@ -515,9 +515,14 @@ void CcPembayaran::CmdSimpan_Click() {
         // Nothing was saved: told in a box the cashier must close, so that no one takes the
         // money as recorded. The transaction stays on the desk, and SIMPAN tries it again.
         platform::ShowMessage(result.message, QString(), platform::MessageIcon::Exclamation);
-        QWidget* retry = CmdSimpan;
-        if (!core::ReadMoney(request.paidText).Ok()) retry = TxtTagihanBayar;
-        retry->setFocus();
+        if (core::ReadMoney(request.paidText).Ok()) {
+            CmdSimpan->setFocus();
+        } else {
+            // The refused amount is selected, so that the amount typed next replaces it instead
+            // of being added to it ("150.000175000").
+            TxtTagihanBayar->setFocus();
+            TxtTagihanBayar->selectAll();
+        }
     }
 }
 

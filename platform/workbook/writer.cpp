@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <xlsxwriter.h>
 
@@ -17,6 +18,25 @@ int characters(QByteArrayView utf8) {
     int count = 0;
     for (char byte : utf8) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
     return count;
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A spreadsheet reads "_x", four hex digits and "_" in a text as the character of that number
+// (how characters XML cannot hold are written; the library writes those so). A text that holds
+// such a sequence itself has its underscore written as one, "_x005F_", so it reads back as typed.
+void appendEscapingLookalikes(std::string& out, QByteArrayView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool lookalike = text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' &&
+                               isHexDigit(text[i + 2]) && isHexDigit(text[i + 3]) &&
+                               isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) && text[i + 6] == '_';
+        if (lookalike)
+            out += "_x005F_";
+        else
+            out += text[i];
+    }
 }
 
 }  // namespace
@@ -57,7 +77,12 @@ void TextSheetWriter::writeUtf8(int row, int column, QByteArrayView text, lxw_fo
         if (format) worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
         return;
     }
-    cell_.assign(text.data(), std::size_t(text.size()));
+    if (text.contains("_x")) {
+        cell_.clear();
+        appendEscapingLookalikes(cell_, text);
+    } else {
+        cell_.assign(text.data(), std::size_t(text.size()));
+    }
     worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), cell_.c_str(), format);
     // The widths are set when the workbook is finished: the columns are written into the sheet
     // ahead of its rows only then.
@@ -91,6 +116,10 @@ bool TextSheetWriter::Finish(QString* error) {
                                           : QStringLiteral("the workbook could not be started");
         return false;
     }
+    // The library does not look at what writing the rows out to the temporary file gave: a disk
+    // that filled up meanwhile would leave a workbook cut short that opens as a broken file.
+    FILE* rowsWritten = sheet_->optimize_tmpfile;
+    const bool rowsLost = rowsWritten && (std::fflush(rowsWritten) != 0 || std::ferror(rowsWritten));
     for (std::size_t c = 0; c < widths_.size(); ++c) {
         if (widths_[c] == 0) continue;
         const double width = std::min(widths_[c] + 2, kWidestColumn);
@@ -98,8 +127,10 @@ bool TextSheetWriter::Finish(QString* error) {
     }
     const lxw_error result = workbook_close(std::exchange(book_, nullptr));
     sheet_ = nullptr;
-    if (result == LXW_NO_ERROR) return true;
-    if (error) *error = QString::fromUtf8(lxw_strerror(result));
+    if (result == LXW_NO_ERROR && !rowsLost) return true;
+    if (error)
+        *error = rowsLost ? QStringLiteral("the rows could not be written to the temporary file")
+                          : QString::fromUtf8(lxw_strerror(result));
     QFile::remove(path_);
     return false;
 }

@@ -159,6 +159,30 @@ QString elementText(QXmlStreamReader& xml) {
     return text;
 }
 
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// A character XML cannot hold (a control character; a carriage return, which XML would read as
+// a line feed) is written in a text as "_x", its number in four hex digits, and "_"; an
+// underscore that would start such a sequence is written "_x005F_". Back to the characters.
+QString withEscapesRead(const QString& text) {
+    if (!text.contains(QLatin1String("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && isHexDigit(text[i + 2]) &&
+            isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) &&
+            text[i + 6] == u'_') {
+            out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 6;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // The text of a shared-text entry or an inline text: its <t> parts, phonetic guides left out.
 // Leaves the reader on the end of the element it started on.
 QString richText(QXmlStreamReader& xml) {
@@ -178,7 +202,7 @@ QString richText(QXmlStreamReader& xml) {
             --depth;
         }
     }
-    return text;
+    return withEscapesRead(text);
 }
 
 std::vector<QString> sharedTexts(Package& package, const QString& part) {
@@ -271,7 +295,7 @@ QVariant cellValue(const Cell& cell, const Context& context) {
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     if (type == QLatin1String("str"))
-        return saved.isEmpty() ? QVariant() : QVariant(saved.left(kMaxText));
+        return saved.isEmpty() ? QVariant() : QVariant(withEscapesRead(saved.left(kMaxText)));
     if (type == QLatin1String("b")) return saved.trimmed() == QLatin1String("1");
     if (type == QLatin1String("e")) return ErrorResult(saved.trimmed().left(20));
     if (type == QLatin1String("d")) return IsoDateValue(saved.trimmed());

@@ -8,7 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QTest>
 #include <QTemporaryDir>
+#include <QThread>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "core/globals.h"
 #include "core/workbook_connection.h"
@@ -179,14 +187,21 @@ TEST_F(ListExport, SaysWhereTheFileIsWhenNoProgramOpensIt) {
 }
 
 // A user without a home folder (the program started with no HOME and an account without one):
-// nothing is written where the program happens to run, and the user is told why.
+// nothing is written where the program happens to run, not even the rows' temporary file, and the
+// user is told why before a long list is written for nothing.
 TEST_F(ListExport, WritesNowhereElseWhenTheUserHasNoDocumentsFolder) {
+    Students(1200);
     QTemporaryDir startedIn;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
     desktop.useFolder(QString());
+    std::vector<qint64> written;
+    const forms::ExportWritingWatch watch =
+        forms::SetExportWritingWatch([&](qint64 rows) { written.push_back(rows); });
     const QString status = forms::ExportList(StudentExport(Filled()));
+    forms::SetExportWritingWatch(watch);
     QDir::setCurrent(before);
+    EXPECT_TRUE(written.empty());
     EXPECT_TRUE(status.isEmpty());
     EXPECT_TRUE(QDir(startedIn.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(desktop.opened().isEmpty());
@@ -226,6 +241,95 @@ TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
         EXPECT_TRUE(WrittenFiles().isEmpty());
         EXPECT_TRUE(desktop.opened().isEmpty());
     }
+}
+
+#ifdef Q_OS_UNIX
+// No file of this process grows past `bytes` while it lives: what a full disk does to the
+// workbook's files, without filling a real one (the database is only read meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails, as on a full disk
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signalBefore_);
+    }
+
+private:
+    rlimit before_{};
+    void (*signalBefore_)(int) = nullptr;
+};
+
+// The disk fills while the rows go out to the workbook's temporary file: the user is told the
+// file could not be made, and no workbook cut short is left or opened as if it were saved. The
+// progress dialog, up by then, is gone with the wait cursor before the message.
+TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
+    Students(3000);
+    bool dialogShown = false;
+    const forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 500) QThread::msleep(600);  // past the moment the dialog waits for
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible()) dialogShown = true;
+    });
+    QString status;
+    {
+        FileSizeLimit fullDisk(64 * 1024);
+        status = forms::ExportList(StudentExport(Filled()));
+    }
+    forms::SetExportWritingWatch(before);
+
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_TRUE(desktop.opened().isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")))
+        << dialogs.messages()[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
+    // Neither the workbook nor its temporary file.
+    EXPECT_TRUE(QDir(desktop.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+}
+#endif
+
+// The progress dialog has no cancel button and the export does not stop: Escape or the window's
+// close button on it leaves it up, and the list window stays blocked until the workbook is
+// written (a dialog gone meanwhile would leave the window open to a second export or an edit
+// while the first is still being written).
+TEST_F(ListExport, TheProgressDialogStaysUntilTheWorkbookIsWritten) {
+    Students(2000);
+    QProgressDialog* shown = nullptr;
+    std::vector<bool> visible;
+    const forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 500) QThread::msleep(600);  // past the moment the dialog waits for
+        if (written == 1000) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
+                    shown = dialog;
+            if (!shown) return;
+            QTest::keyClick(shown, Qt::Key_Escape);
+            visible.push_back(shown->isVisible());
+            EXPECT_FALSE(shown->close());
+            visible.push_back(shown->isVisible());
+        }
+        if (written == 1500 && shown) visible.push_back(shown->isVisible());
+    });
+    const QString status = forms::ExportList(StudentExport(Filled()));
+    forms::SetExportWritingWatch(before);
+
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(visible, std::vector<bool>(3, true));
+    ASSERT_FALSE(status.isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    EXPECT_EQ(ReadBack(desktop.opened().front()).size(), 2000u);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
 }
 
 // What the workbook holds is what one read of the statement gave: every row of a list, the titles
@@ -333,6 +437,37 @@ TEST_F(ListExport, AnotherDeskWritesWithoutWaitingWhileTheWorkbookIsWritten) {
     ASSERT_EQ(rows.size(), 1200u);
     EXPECT_EQ(rows.front()[0], QVariant("S0001"));
     EXPECT_EQ(rows.back()[0], QVariant("S1200"));
+}
+
+// Texts of every length the rows are held in (a length of one, two and three bytes before each
+// cell), line breaks, tabs, other scripts and texts a spreadsheet would take for a formula or a
+// number come back from the workbook as stored.
+TEST_F(ListExport, LongAndUnusualTextsComeBackAsStored) {
+    const QString texts[] = {
+        QString(QStringLiteral("a")).repeated(127),
+        QString(QString::fromUtf8("é")).repeated(125),  // 250 bytes
+        QString(QStringLiteral("Jl. Merdeka ")).repeated(1700),  // 20,400 bytes
+        QStringLiteral("Jl. Merdeka 1\r\nBandung\n40111"),
+        QStringLiteral("kolom\tkedua"),
+        QString::fromUtf8("Ñoño 日本 😀"),
+        QStringLiteral("=1+1"),
+        QStringLiteral("0123"),
+        QStringLiteral("_x0041_"),
+    };
+    int n = 0;
+    for (const QString& text : texts)
+        Student({QStringLiteral("S%1").arg(++n), QStringLiteral("Siswa"), "L", "", "", "", text, text, "X", "", ""});
+    ASSERT_FALSE(forms::ExportList(StudentExport(Filled())).isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const auto rows = ReadBack(desktop.opened().front());
+    ASSERT_EQ(rows.size(), std::size(texts));
+    for (std::size_t r = 0; r < std::size(texts); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r][0], QVariant(QStringLiteral("S%1").arg(r + 1)));
+        EXPECT_EQ(rows[r][6], QVariant(texts[r]));
+        EXPECT_EQ(rows[r][7], QVariant(texts[r]));
+        EXPECT_EQ(rows[r][8], QVariant("X"));
+    }
 }
 
 // A text that is not UTF-8 (written by another program) would make the whole workbook

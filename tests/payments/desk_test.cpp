@@ -846,6 +846,7 @@ TEST_F(DeskTest, BayarTheMoneyRuleRefusesIsToldAndSavesNothing) {
         EXPECT_EQ(told[0].text, core::MoneyRefusedMessage(QStringLiteral("Bayar"), c.fault));
         EXPECT_FALSE(d->Locked()) << c.paid;
         EXPECT_EQ(d->focusWidget(), d->TxtTagihanBayar) << c.paid;
+        EXPECT_EQ(d->TxtTagihanBayar->selectedText(), QLatin1String(c.paid)) << c.paid;
         EXPECT_EQ(cashRows(), 0) << c.paid;
     }
     EXPECT_EQ(core::MoneyRefusedMessage(QStringLiteral("Bayar"), core::MoneyFault::NotDigits),
@@ -857,6 +858,16 @@ TEST_F(DeskTest, BayarTheMoneyRuleRefusesIsToldAndSavesNothing) {
     click(d->CmdSimpan);
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Isikan pembayaran"));
     EXPECT_TRUE(newMessages().empty());
+
+    // Refused again, the keys typed next replace the amount, and the payment goes through.
+    type(d->TxtTagihanBayar, QStringLiteral("150.000"));
+    click(d->CmdSimpan);
+    ASSERT_EQ(newMessages().size(), 1u);
+    QTest::keyClicks(d->TxtTagihanBayar, QStringLiteral("175"));
+    EXPECT_EQ(d->TxtTagihanBayar->text(), QStringLiteral("175"));
+    click(d->CmdSimpan);
+    EXPECT_TRUE(d->Locked());
+    EXPECT_EQ(cashRows(), 2);
 }
 
 TEST_F(DeskTest, TheChangeIsExactAtTheLargestAmounts) {

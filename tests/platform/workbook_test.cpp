@@ -809,3 +809,59 @@ TEST(TextSheetWriter, AWorkbookNotFinishedLeavesNoFileAndAnExistingFileIsLeftAlo
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("milik pengguna"));
 }
+
+// Characters XML cannot hold are written as "_xHHHH_" (a carriage return too, which XML would
+// read as a line feed), as a spreadsheet program writes them: they read back as they were, and
+// a text that itself looks like such a sequence keeps its characters, written and read.
+TEST(TextSheetWriter, TextsWithCharactersXmlCannotHoldReadBackAsWritten) {
+    const QString texts[] = {
+        QStringLiteral("Jl. Merdeka 1\r\nBandung"),
+        QStringLiteral("Jl. Merdeka 1\nBandung"),
+        QStringLiteral("kolom\tkedua"),
+        QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+        QStringLiteral("_x0041_"),
+        QStringLiteral("kode_x005F_lama"),
+        QStringLiteral("_x004"),      // too short to be a sequence
+        QStringLiteral("_x00G1_"),    // not hex digits
+        QStringLiteral("=1+1"),
+        QStringLiteral("0123"),
+        QString::fromUtf8("Sekolah Ñoño 日本 😀"),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("teks.xlsx"));
+    {
+        wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+        writer.WriteTitles({QStringLiteral("Teks")});
+        for (const QString& text : texts) writer.WriteRow(QStringList{text});
+        QString error;
+        ASSERT_TRUE(writer.Finish(&error)) << error.toStdString();
+    }
+    const wb::ReadResult read = wb::ReadWorkbook(path);
+    ASSERT_TRUE(read.workbook) << read.message.toStdString();
+    const wb::Sheet& sheet = read.workbook->sheets.at(0);
+    ASSERT_EQ(sheet.rows.size(), std::size(texts) + 1);
+    for (std::size_t r = 0; r < std::size(texts); ++r) {
+        SCOPED_TRACE(texts[r].toStdString());
+        ASSERT_FALSE(sheet.rows[r + 1].empty());
+        EXPECT_EQ(sheet.rows[r + 1][0], QVariant(texts[r]));
+    }
+
+    // The same sequences in shared texts and a formula's text result, as a spreadsheet program
+    // saves a cell holding a carriage return or such an underscore.
+    const QByteArray shared = "<si><t>Alamat</t></si><si><t>Jl. 1_x000D_\nBandung</t></si>"
+                              "<si><t>_x005F_x0041_</t></si>";
+    const QByteArray sheetXml =
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>A2</f><v>Jl. 1_x000D_\nBandung</v></c></row></sheetData>";
+    const wb::ReadResult excel = wb::ReadWorkbook(writeFile(
+        dir, QStringLiteral("excel.xlsx"),
+        testing_support::StoredZip(testing_support::XlsxParts(sheetXml, shared))));
+    ASSERT_TRUE(excel.workbook) << excel.message.toStdString();
+    const std::vector<wb::Row>& rows = excel.workbook->sheets.at(0).rows;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].at(0), QVariant(QStringLiteral("Jl. 1\r\nBandung")));
+    EXPECT_EQ(rows[2].at(0), QVariant(QStringLiteral("_x0041_")));
+    EXPECT_EQ(rows[3].at(0), QVariant(QStringLiteral("Jl. 1\r\nBandung")));
+}

@@ -13,6 +13,7 @@
 #include "shell/startup_windows.h"
 #include "shell/upgrade_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/full_disk_vfs.h"
 
 namespace {
 
@@ -183,6 +184,105 @@ TEST_F(UpgradeWindowTest, WithoutUsersTheUpgradeRunsWithTheWindowAfterTheMainWin
     ASSERT_TRUE(shell::FrmUtama::IfLoaded());
     EXPECT_TRUE(shell::FrmUtama::IfLoaded()->isVisible());
     EXPECT_TRUE(!FrmLogin::IfLoaded() || !FrmLogin::IfLoaded()->isVisible());
+}
+
+// Whether a progress window is up on screen at this moment.
+bool ProgressWindowUp() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(window) && window->isVisible()) return true;
+    return false;
+}
+
+// Every file opened while this lives (through the opener in place before it) gives up at once
+// when another connection holds it, as if the busy timeout had run out, and counts the
+// statements that found the file held.
+class InstantBusyTimeout {
+public:
+    struct Wait {
+        bool windowUp = false;  // the upgrade's window was up meanwhile
+    };
+    InstantBusyTimeout() {
+        auto before = std::make_shared<db::Opener>();
+        previous_ = db::SetOpener([before](const db::OpenRequest& request, QString* error) {
+            std::shared_ptr<db::Handle> handle =
+                *before ? (*before)(request, error) : db::DefaultOpener(request, error);
+            if (handle) sqlite3_busy_handler(handle->raw(), &InstantBusyTimeout::busy, nullptr);
+            return handle;
+        });
+        *before = previous_;
+        waits().clear();
+    }
+    ~InstantBusyTimeout() { db::SetOpener(std::move(previous_)); }
+    static std::vector<Wait>& waits() {
+        static std::vector<Wait> list;
+        return list;
+    }
+
+private:
+    static int busy(void*, int) {
+        waits().push_back({ProgressWindowUp()});
+        return 0;
+    }
+    db::Opener previous_;
+};
+
+// An older file that cannot take its indexes now: the disk is full, or another desk holds the
+// file past the busy timeout. The window goes, the login follows as always, and the indexes are
+// made at a later start. The upgrade stops at the first index it could not make: each further
+// one would fail the same, after reading its whole table or waiting the whole timeout again (a
+// start of a minute and more).
+TEST_F(UpgradeWindowTest, AFileThatCannotTakeItsIndexesNowStillLeadsToTheLogin) {
+    enum class Trouble { FullDisk, HeldByAnotherDesk };
+    for (Trouble trouble : {Trouble::FullDisk, Trouble::HeldByAnotherDesk}) {
+        SCOPED_TRACE(trouble == Trouble::FullDisk ? "full disk" : "held by another desk");
+        shell_testing::UnloadAllWindows();
+        if (!databasePath.isEmpty()) QFile::remove(databasePath);
+        PrepareDatabase();
+        MakeOlder();
+        {
+            LongWorkWatch watch;
+            std::unique_ptr<ts::FullDisk> disk;
+            db::Connection otherDesk;
+            std::unique_ptr<InstantBusyTimeout> busy;
+            if (trouble == Trouble::FullDisk) {
+                disk = std::make_unique<ts::FullDisk>(0);
+            } else {
+                otherDesk = ts::OpenFile(databasePath);
+                ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+                ASSERT_TRUE(otherDesk.Execute(
+                    QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('S9', 'Baru')")));
+                busy = std::make_unique<InstantBusyTimeout>();
+            }
+            Start(Road::StartUp);
+            EXPECT_EQ(LongWorkWatch::seen().size(), 1u) << "no index begun after the first failed";
+
+            ASSERT_TRUE(FrmLogin::IfLoaded());
+            EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());
+            EXPECT_FALSE(ProgressWindowUp());
+            if (busy) {
+                const auto& waits = InstantBusyTimeout::waits();
+                EXPECT_LE(std::count_if(waits.begin(), waits.end(),
+                                        [](const InstantBusyTimeout::Wait& w) { return w.windowUp; }),
+                          1)
+                    << "once the window is up, the start waits for the other desk once";
+                otherDesk.Execute(QStringLiteral("ROLLBACK"));
+            }
+        }
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                        "AND name NOT LIKE 'sqlite_%'"))
+                      .toInt(),
+                  0);
+
+        // The next start, on a file free again, makes them all.
+        shell_testing::UnloadAllWindows();
+        core::Conn = db::Connection();
+        LongWorkWatch watch;
+        Start(Road::StartUp);
+        EXPECT_EQ(LongWorkWatch::seen().size(), core::SchemaIndexes().size());
+        ASSERT_TRUE(FrmLogin::IfLoaded());
+        EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());
+        EXPECT_FALSE(ProgressWindowUp());
+    }
 }
 
 TEST(UpgradeWindow, FollowsTheStepsToldAndGoesWithTheUpgrade) {

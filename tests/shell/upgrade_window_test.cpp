@@ -52,7 +52,8 @@ private:
         const bool longWork = action == SQLITE_CREATE_INDEX ||
                               (action == SQLITE_CREATE_TABLE && work.endsWith(QLatin1String("_kunci_baru")));
         if (!longWork) return SQLITE_OK;
-        Seen seen{work};
+        Seen seen;
+        seen.work = work;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QProgressDialog*>(window);
             if (!dialog || !dialog->isVisible()) continue;

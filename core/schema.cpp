@@ -63,10 +63,12 @@ const std::vector<TableColumns>& upgradeSteps() {
 
 // Opens the connection anew and runs `work` in one transaction: committing each statement alone
 // writes and syncs the journal dozens of times. A statement that fails (the table or column
-// exists) undoes only itself.
+// exists) undoes only itself. The transaction takes the file only once a statement writes: on a
+// file up to date, which is every start but the first of a version, nothing is written and a
+// start neither waits for another desk's save nor holds it up.
 void inOneTransaction(const std::function<void()>& work) {
     OpenConnection();  // a failure leaves Conn closed and every statement fails quietly
-    db::Transaction transaction(Conn);
+    db::Transaction transaction(Conn, db::Transaction::Takes::FirstWrite);
     work();
     transaction.Commit();
 }

@@ -673,8 +673,11 @@ QString Query::Text(const char* name) const { return Text(ColumnIndex(name)); }
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(const Connection& connection, Takes takes) : connection_(connection) {
-    active_ = connection_.Execute(takes == Takes::WholeFile ? QStringLiteral("BEGIN EXCLUSIVE")
-                                                            : QStringLiteral("BEGIN IMMEDIATE"));
+    switch (takes) {
+        case Takes::Writes: active_ = connection_.Execute(QStringLiteral("BEGIN IMMEDIATE")); break;
+        case Takes::WholeFile: active_ = connection_.Execute(QStringLiteral("BEGIN EXCLUSIVE")); break;
+        case Takes::FirstWrite: active_ = connection_.Execute(QStringLiteral("BEGIN DEFERRED")); break;
+    }
 }
 
 // A transaction that SQLite has ended by itself is not rolled back again: that would only fail,

@@ -229,9 +229,13 @@ bool IsBrokenFileError(int code);    // the file cannot be read or written, or i
 // - WholeFile takes the file whole at once: it waits at most the busy timeout for the readers
 //   to finish and then fails as busy with nothing written, and once begun it never waits again.
 //   Long runs (an import) use it, so that no write waits longer than the busy timeout.
+// - FirstWrite takes nothing until a statement of it first writes: a run of statements that
+//   mostly find their work done already (the schema's upgrade at every start) then neither waits
+//   for nor stops another program that is writing. The write it takes at that point can fail at
+//   once as busy, where Writes would have waited, when another program is about to commit.
 class Transaction {
 public:
-    enum class Takes { Writes, WholeFile };
+    enum class Takes { Writes, WholeFile, FirstWrite };
     explicit Transaction(const Connection& connection, Takes takes = Takes::Writes);
     ~Transaction();
     Transaction(const Transaction&) = delete;

@@ -1,5 +1,6 @@
 // The schema upgrade and the data rules the program relies on: case-blind text, bound values.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <optional>
@@ -122,6 +123,30 @@ TEST_F(SchemaTest, RunningAgainChangesNothing) {
     db::Connection connection = OpenFile(path);
     EXPECT_EQ(schemaDump(connection), before);
     EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT Nama FROM MasterSiswa")).toString(),
+              QStringLiteral("Ani"));
+}
+
+// Every start runs the upgrade; on a file already up to date it writes nothing, so it must
+// neither wait for another desk that is in the middle of a save nor keep that save from
+// committing. (Taking the right to write at its start, it waited the busy timeout twice.)
+TEST_F(SchemaTest, AnUpToDateFileIsUpgradedWithoutWaitingForAnotherDesksSave) {
+    const QString path = MakeDatabase(process.file(QStringLiteral("lengkap.db")));
+    upgrade(path);  // the indexes and statistics too
+    core::Conn = db::Connection();
+    db::Connection otherDesk = OpenFile(path);
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(otherDesk.Execute(
+        QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('001', 'Ani')")));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    upgrade(path);
+    // Well under one busy timeout of the program's connection (five seconds).
+    EXPECT_LT(elapsed.elapsed(), 2500);
+    EXPECT_FALSE(core::Conn.InTransaction());
+    EXPECT_TRUE(otherDesk.Execute(QStringLiteral("COMMIT"))) << otherDesk.LastError().toStdString();
+    core::Conn = db::Connection();
+    EXPECT_EQ(OpenFile(path).Scalar(QStringLiteral("SELECT Nama FROM MasterSiswa")).toString(),
               QStringLiteral("Ani"));
 }
 

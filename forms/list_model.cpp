@@ -321,7 +321,9 @@ bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found
         if (matched[i]) continue;
         const std::string_view key = keyOf(byId[i].second);
         byKey.emplace(key, byId[i].second);
-        keys << QString::fromUtf8(key.data(), qsizetype(key.size()));
+        // The bytes as stored, not a text made of them: a key that is not whole UTF-8 (written by
+        // another program) would come back altered and find nothing.
+        keys << QByteArray(key.data(), qsizetype(key.size()));
     }
     if (byKey.empty()) return true;
     while (keys.size() < kWindow) keys << QVariant();
@@ -402,15 +404,18 @@ void ListModel::readWaitingRows() {
         if (wait.isValid())
             connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.toInt()));
     }
-    // The views are told of the rows read, a run of rows at a time.
-    auto isRead = [this](int r) { return read_.count(numberAt(r)) > 0; };
+    // The views are told of every row that waits no longer, a run of rows at a time: rows read,
+    // found gone or found unreadable, and also rows read and let go again at once when more
+    // windows waited than the list keeps (a view showing them asks for them anew).
+    auto waitedNoLonger = [this](int r) { return !waiting(r); };
     for (size_t i = 0; i < rows.size();) {
-        if (!isRead(rows[i])) {
+        if (!waitedNoLonger(rows[i])) {
             ++i;
             continue;
         }
         size_t last = i;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 && isRead(rows[last + 1]))
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
+               waitedNoLonger(rows[last + 1]))
             ++last;
         emit dataChanged(index(rows[i], 0), index(rows[last], int(columns_.size())));
         i = last + 1;

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <functional>
 #include <QFile>
@@ -752,4 +753,38 @@ TEST(ListIdentity, KeysOfEverySizeAndMakeAreFoundAgainInAFileNumberedAnew) {
     for (const Case& c : cases) expected << QString::fromLatin1(c.name);
     expected.sort();
     EXPECT_EQ(shown, expected);
+}
+
+// While the list knows the file to be held by another program, a window the clerk scrolls to
+// waits only a moment for it, as the list's own tries do, and waits with the others: the program
+// is not held up for the whole wait of the connection at every window passed. The other program
+// lets go of the file well within that whole wait, yet after the moment.
+TEST_F(ListModelTest, WhileRowsWaitForTheFileAnotherWindowWaitsOnlyAMomentAndJoinsThem) {
+    ASSERT_TRUE(load());
+    model.Row(0);
+    ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_FALSE(model.Row(300).present);
+    ASSERT_NE(model.WaitingTrouble(), QString());
+    // The program's own long wait for the file.
+    ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 60000")));
+    std::thread otherProgram([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    });
+    const forms::ListRow row = model.Row(1000);
+    const int wait = list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    otherProgram.join();
+    EXPECT_FALSE(row.present) << "read only once the other program let go";
+    EXPECT_EQ(row.unreadReason, model.WaitingTrouble());
+    EXPECT_EQ(wait, 60000) << "the connection's own wait again";
+
+    // Both windows are read by the list's timer.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.WaitingTrouble().isEmpty(); },
+                                forms::ListModel::kRetryAfterMs * 3));
+    EXPECT_TRUE(model.Row(300).present);
+    EXPECT_TRUE(model.Row(1000).present);
+    EXPECT_EQ(model.index(1000, 1).data().toString(), classX()[1000]);
+    EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 60000);
 }

@@ -120,8 +120,9 @@ Statement RowsByIdStatement(const QString& table, const QVariantList& ids) {
 
 Statement RowsByKeyStatement(const QString& table, const QString& keyColumn,
                              const QVariantList& keys) {
-    QString marks = QStringLiteral("?");
-    if (!keys.isEmpty()) marks = QStringLiteral("?,").repeated(keys.size() - 1) + marks;
+    // A key given as bytes is read as the text those bytes spell, exactly.
+    QString marks = QStringLiteral("CAST(? AS TEXT)");
+    if (!keys.isEmpty()) marks = QStringLiteral("CAST(? AS TEXT),").repeated(keys.size() - 1) + marks;
     return {QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 IN (%3)")
                 .arg(CheckedName(table), CheckedName(keyColumn), marks),
             keys.isEmpty() ? QVariantList{QVariant()} : keys};

@@ -101,7 +101,9 @@ Statement RowsByIdStatement(const QString& table, const QVariantList& ids);
 Statement RowsInIdRangeStatement(const QString& table, qint64 first, qint64 last);
 // The rows of a table whose key is among `keys` as the key column compares (letter case ignored
 // where it is declared so), each with its id first (column "rowid"), in no particular order;
-// served by the key's index. A null key stands for none, so that one text serves any number.
+// served by the key's index. A key is a text or its bytes as stored (UTF-8, not checked: a key
+// another program wrote with a stray byte is found as it is). A null key stands for none, so
+// that one text serves any number.
 Statement RowsByKeyStatement(const QString& table, const QString& keyColumn, const QVariantList& keys);
 
 // The text a cell shows for a value.

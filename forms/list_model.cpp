@@ -9,6 +9,35 @@
 #include "forms/report_list.h"
 
 namespace forms {
+namespace {
+
+// While it lives, the connection waits at most `most` ms for a file another program holds (when
+// `shorten`), then as long as before: the program stays usable while that program holds it.
+class ShortWaitForTheFile {
+public:
+    ShortWaitForTheFile(const db::Connection& connection, int most, bool shorten)
+        : connection_(connection) {
+        if (!shorten) return;
+        wait_ = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout"));
+        if (!wait_.isValid() || wait_.toInt() <= most) {
+            wait_ = QVariant();
+            return;
+        }
+        connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(most));
+    }
+    ~ShortWaitForTheFile() {
+        if (wait_.isValid())
+            connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait_.toInt()));
+    }
+    ShortWaitForTheFile(const ShortWaitForTheFile&) = delete;
+    ShortWaitForTheFile& operator=(const ShortWaitForTheFile&) = delete;
+
+private:
+    db::Connection connection_;
+    QVariant wait_;
+};
+
+}  // namespace
 
 QString ListUnreadableText(const QString& listName) {
     return QStringLiteral("Data ") + listName +
@@ -170,6 +199,9 @@ const ListRow& ListModel::Row(int row) const {
     const int number = numberAt(row);
     auto found = read_.find(number);
     if (found == read_.end() && !unreadable(row) && !waiting(row)) {
+        // While rows wait for the file another program holds, a window scrolled to waits only
+        // a moment too, and then waits with them: the program is not held up at every window.
+        const ShortWaitForTheFile wait(connection_, kRetryWaitMs, !waiting_.empty());
         readWindowOf(row);
         found = read_.find(number);
     }
@@ -321,7 +353,9 @@ bool ListModel::readPart(const std::vector<int>& rows, std::vector<Found>& found
         if (matched[i]) continue;
         const std::string_view key = keyOf(byId[i].second);
         byKey.emplace(key, byId[i].second);
-        keys << QString::fromUtf8(key.data(), qsizetype(key.size()));
+        // The bytes as stored, not a text made of them: a key that is not whole UTF-8 (written by
+        // another program) would come back altered and find nothing.
+        keys << QByteArray(key.data(), qsizetype(key.size()));
     }
     if (byKey.empty()) return true;
     while (keys.size() < kWindow) keys << QVariant();
@@ -393,24 +427,22 @@ void ListModel::readWaitingRows() {
     {
         // This read waits only a moment for the file: while another program holds it, the
         // program stays usable between the tries.
-        const QVariant wait = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout"));
-        if (wait.isValid())
-            connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1")
-                                    .arg(std::min(wait.toInt(), kRetryWaitMs)));
+        const ShortWaitForTheFile wait(connection_, kRetryWaitMs, true);
         for (int r : rows)
             if (!unreadable(r) && !waiting(r) && !read_.count(numberAt(r))) readWindowOf(r);
-        if (wait.isValid())
-            connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait.toInt()));
     }
-    // The views are told of the rows read, a run of rows at a time.
-    auto isRead = [this](int r) { return read_.count(numberAt(r)) > 0; };
+    // The views are told of every row that waits no longer, a run of rows at a time: rows read,
+    // found gone or found unreadable, and also rows read and let go again at once when more
+    // windows waited than the list keeps (a view showing them asks for them anew).
+    auto waitedNoLonger = [this](int r) { return !waiting(r); };
     for (size_t i = 0; i < rows.size();) {
-        if (!isRead(rows[i])) {
+        if (!waitedNoLonger(rows[i])) {
             ++i;
             continue;
         }
         size_t last = i;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 && isRead(rows[last + 1]))
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
+               waitedNoLonger(rows[last + 1]))
             ++last;
         emit dataChanged(index(rows[i], 0), index(rows[last], int(columns_.size())));
         i = last + 1;

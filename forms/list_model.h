@@ -21,7 +21,9 @@
 // use that key.
 //
 // A window that cannot be read just now (another program holds the file) is read again by a
-// timer, never while a view asks for cells, and the view is told of its rows once read. A window
+// timer, never while a view asks for cells, and the view is told of its rows once read; while
+// rows wait so, a window the view asks for waits only a moment for the file and then waits with
+// them, so that scrolling is not held up at every window. A window
 // of a damaged file (a page SQLite finds malformed, an I/O failure) is read again in smaller parts,
 // down to single rows, so that only the rows that really cannot be read stay unread, until the
 // next fill; the list reports them.
@@ -117,7 +119,8 @@ public:
     static constexpr int kWindow = 256;
     static constexpr int kWindowsKept = 8;
     // How long after a failed read the rows waiting for the file are read again, and how long
-    // that read waits for the file at most (the program stays usable meanwhile).
+    // that read, and any read while rows wait, waits for the file at most (the program stays
+    // usable meanwhile).
     static constexpr int kRetryAfterMs = 1000;
     static constexpr int kRetryWaitMs = 100;
 

@@ -204,6 +204,27 @@ TEST_P(QueryPlans, TheBillListReadsItsRowsByIdAndLooksTheirKeysUpThroughTheKeysI
         keysLookedUp = keysLookedUp || searchesWith(plan, QStringLiteral("sqlite_autoindex_TrsTagihan_1"));
     }
     EXPECT_TRUE(keysLookedUp) << recorded.On(entity.table).join(QLatin1Char('\n')).toStdString();
+
+    // One student's bills lie far apart among the others': the window is read id by id.
+    AddStudent(connection, {QStringLiteral("26002"), QStringLiteral("Budi")});
+    for (int i = 1; i <= 8; ++i)
+        AddBill(connection, {QStringLiteral("B-%1").arg(i), QStringLiteral("26002"), QStringLiteral("SPP")});
+    AddBill(connection, {QStringLiteral("T-10"), QStringLiteral("26001"), QStringLiteral("SPP T-10")});
+    QStringList texts(qsizetype(entity.filters.size()), QStringLiteral("SEMUA"));
+    for (size_t i = 0; i < entity.filters.size(); ++i)
+        if (entity.filters[i].column == QLatin1String("SiswaKode")) texts[qsizetype(i)] = QStringLiteral("26001");
+    ASSERT_TRUE(model.Load(connection, entity.table, core::FillStatement(entity, texts, {}, core::Selecting::RowIds)));
+    ASSERT_EQ(model.rowCount(), 4);
+    RecordedStatements spread(connection);
+    model.FetchAll();
+    EXPECT_EQ(model.Row(3).storedKey, QStringLiteral("T-10"));
+    bool byIds = false;
+    for (const QString& sql : spread.On(entity.table)) {
+        const QStringList plan = planOf(connection, sql);
+        EXPECT_FALSE(scans(plan, entity.table)) << shown(sql, plan);
+        byIds = byIds || sql.contains(QLatin1String("rowid IN"));
+    }
+    EXPECT_TRUE(byIds) << spread.On(entity.table).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(QueryPlans, EachImportFindsItsRowsByKeyAndByNameThroughAnIndex) {

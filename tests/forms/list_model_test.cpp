@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <functional>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "forms/report_list.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/qstring_print.h"
 
 namespace {
 
@@ -673,3 +675,116 @@ TEST_F(ListModelTest, ARowHoldingALineBreakIsOneLineHighLikeEveryOther) {
 }
 
 }  // namespace
+
+
+// More windows wait for the file than the list keeps (the clerk went down the list and back to
+// its top while another program held the file). Once the file is free the timer reads them all,
+// and the first ones read are let go again for the last: the views are still told of every row
+// that waited, so the rows on screen are shown, not left blank until something repaints them.
+TEST_F(ListModelTest, EveryRowThatWaitedForTheFileIsToldOnceFreeThoughMoreWindowsWaitedThanAreKept) {
+    constexpr int kW = forms::ListModel::kWindow;
+    core::ListEntity whole = entity;
+    whole.listedWhenFilled.clear();
+    ASSERT_TRUE(model.Load(list, whole.table, core::FillStatement(whole, {"SEMUA"}, {}, core::Selecting::RowIds)));
+    ASSERT_EQ(model.rowCount(), kStudents);
+    ASSERT_GT((kStudents + kW - 1) / kW, forms::ListModel::kWindowsKept) << "more windows than are kept";
+    ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    for (int r = kStudents - 1; r >= 0; r -= kW) model.Row(r);  // the end first, then up to the top
+    ASSERT_FALSE(model.Row(0).present);
+    ASSERT_EQ(model.index(0, 1).data().toString(), QString());
+
+    std::set<int> told;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int r = from.row(); r <= to.row(); ++r) told.insert(r);
+                     });
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(changed.wait(forms::ListModel::kRetryAfterMs * 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(int(told.size()), kStudents) << "every row that waited";
+    EXPECT_TRUE(told.count(0)) << "the top, on screen";
+    EXPECT_EQ(model.WaitingTrouble(), QString());
+    // What a view shows once told.
+    EXPECT_EQ(model.index(0, 1).data().toString(), key(0));
+    EXPECT_EQ(model.index(kStudents - 1, 1).data().toString(), key(kStudents - 1));
+}
+
+// Keys of every size and make stay with their records when the file is numbered anew: the empty
+// code, a code at the edge of each length the list notes in one byte or two, a code of 250
+// letters, codes in other scripts, and a code another program wrote with a byte that is no UTF-8.
+TEST(ListIdentity, KeysOfEverySizeAndMakeAreFoundAgainInAFileNumberedAnew) {
+    QTemporaryDir dir;
+    const QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+    db::Connection list = OpenFile(path);
+    db::Connection otherDesk = OpenFile(path);
+    struct Case {
+        const char* name;
+        QByteArray key;  // as stored
+    };
+    const Case cases[] = {
+        {"kosong", QByteArray("")},
+        {"satu", QByteArray("A")},
+        {"127", QByteArray(127, 'b')},
+        {"128", QByteArray(128, 'c')},
+        {"250", QByteArray(250, 'd')},
+        {"aksara lain", QStringLiteral("\u00D1o\u00F1o-\u00C4rzte-\u65E5\u672C").toUtf8()},
+        {"bait liar", QByteArray("S\xFF" "1")},
+        {"bait liar di akhir", QByteArray("S2\xC3")},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(otherDesk.Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (CAST(? AS TEXT), ?)"),
+            {c.key, QString::fromLatin1(c.name)}))
+            << c.name;
+    core::ListEntity entity;
+    entity.table = QStringLiteral("MasterSiswa");
+    entity.orderBy = QStringLiteral("Nama");
+    entity.columns = {{QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}}};
+    forms::ListModel model{entity.columns, QStringLiteral("Kode")};
+    ASSERT_TRUE(model.Load(list, entity.table, core::FillStatement(entity, {}, {}, core::Selecting::RowIds)));
+    const int count = int(std::size(cases));
+    ASSERT_EQ(model.rowCount(), count);
+    dumpAndReload(otherDesk);
+    model.FetchAll();
+    QStringList shown, expected;
+    for (int r = 0; r < model.rowCount(); ++r) shown << model.index(r, 1).data().toString();
+    for (const Case& c : cases) expected << QString::fromLatin1(c.name);
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
+
+// While the list knows the file to be held by another program, a window the clerk scrolls to
+// waits only a moment for it, as the list's own tries do, and waits with the others: the program
+// is not held up for the whole wait of the connection at every window passed. The other program
+// lets go of the file well within that whole wait, yet after the moment.
+TEST_F(ListModelTest, WhileRowsWaitForTheFileAnotherWindowWaitsOnlyAMomentAndJoinsThem) {
+    ASSERT_TRUE(load());
+    model.Row(0);
+    ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_FALSE(model.Row(300).present);
+    ASSERT_NE(model.WaitingTrouble(), QString());
+    // The program's own long wait for the file.
+    ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 60000")));
+    std::thread otherProgram([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    });
+    const forms::ListRow row = model.Row(1000);
+    const int wait = list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    otherProgram.join();
+    EXPECT_FALSE(row.present) << "read only once the other program let go";
+    EXPECT_EQ(row.unreadReason, model.WaitingTrouble());
+    EXPECT_EQ(wait, 60000) << "the connection's own wait again";
+
+    // Both windows are read by the list's timer.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.WaitingTrouble().isEmpty(); },
+                                forms::ListModel::kRetryAfterMs * 3));
+    EXPECT_TRUE(model.Row(300).present);
+    EXPECT_TRUE(model.Row(1000).present);
+    EXPECT_EQ(model.index(1000, 1).data().toString(), classX()[1000]);
+    EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 60000);
+}

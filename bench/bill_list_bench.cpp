@@ -327,17 +327,32 @@ int main(int argc, char** argv) {
     // table (the LIKE above). Goals: the first screen under 0.5 of the LIKE pass; a filter that
     // selects at most 5% of the bills (a class) under 0.05 of it, one student's under 0.03; a
     // filter that selects every bill within 1.2 times the first screen; any filter under 0.6.
-    const double firstScreen = bench_support::BestOf(5, [] { firstScreenWithList(); });
+    // Timed in turns with the LIKE pass, so that a change in the machine's load touches each
+    // alike: every figure is the median of nine rounds, every ratio the median of those rounds'.
+    std::vector<std::string> names = {"LIKE pass", "first screen"};
+    for (const FilterChoice& choice : kFilterChoices) names.push_back(choice.column);
+    bench_figures::Rounds againstLike(names);
+    std::vector<int> filterRows(std::size(kFilterChoices));
+    for (int round = 0; round < 9; ++round)
+        againstLike.round([&](size_t i) {
+            if (i == 0) {
+                searchRaw(pattern.constData());
+            } else if (i == 1) {
+                firstScreenWithList();
+            } else {
+                const FilterChoice& choice = kFilterChoices[i - 2];
+                filterRows[i - 2] = filterWithList(filterIndex(choice.column), choice.value);
+            }
+        });
     std::printf("first screen over %d bills: list %.2f ms, %.3f of the LIKE pass\n", kBills,
-                firstScreen, firstScreen / raw);
+                againstLike.medianMs(1), againstLike.medianRatio(1, 0));
     const FilterChoice* everyBill = nullptr;
-    for (const FilterChoice& choice : kFilterChoices) {
-        const int filter = filterIndex(choice.column);
-        int rows = 0;
-        const double ms = bench_support::BestOf(5, [&] { rows = filterWithList(filter, choice.value); });
+    for (size_t f = 0; f < std::size(kFilterChoices); ++f) {
+        const FilterChoice& choice = kFilterChoices[f];
         std::printf("filter %s over %d bills: list %.2f ms (%d rows), %.3f of the LIKE pass\n",
-                    choice.column, kBills, ms, rows, ms / raw);
-        if (rows == kBills) everyBill = &choice;
+                    choice.column, kBills, againstLike.medianMs(f + 2), filterRows[f],
+                    againstLike.medianRatio(f + 2, 0));
+        if (filterRows[f] == kBills) everyBill = &choice;
     }
     if (everyBill) {
         // Taken in turns with the first screen, so that a change in the machine's load touches both.

@@ -51,7 +51,7 @@ void PickerForm::Header() {
 void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows) {
     LV1->clear();
     // An unread list is said to be one, never shown as a list with nothing in it.
-    SetReportNotice(LV1, rows ? QString() : ListUnreadableText(listName_));
+    LV1->SetNotice(rows ? QString() : ListUnreadableText(listName_));
     if (!rows) return;
     int number = 0;
     for (const QStringList& cells : *rows)

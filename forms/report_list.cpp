@@ -233,10 +233,6 @@ void ReportView::paintEvent(QPaintEvent* event) {
     paintNotice(this, notice_);
 }
 
-void SetReportNotice(ReportTree* list, const QString& text) { list->SetNotice(text); }
-
-QString ReportNotice(const ReportTree* list) { return list->Notice(); }
-
 ReportTree* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font) {
     auto* list = new ReportTree(parent);
     list->setGeometry(geometry);

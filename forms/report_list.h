@@ -74,6 +74,8 @@ class ReportTree : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
 
+    // A notice shown across the list in place of its rows (rows that could not be read); an
+    // empty text takes it away.
     void SetNotice(const QString& text);
     QString Notice() const { return notice_; }
 
@@ -91,10 +93,6 @@ struct ReportColumn {
 
 // A new list at a design geometry (in pixels) with the design's font.
 ReportTree* MakeReportList(QWidget* parent, const QRect& geometry, const QFont& font);
-// A notice shown across the list in place of its rows (rows that could not be read); an empty
-// text takes it away.
-void SetReportNotice(ReportTree* list, const QString& text);
-QString ReportNotice(const ReportTree* list);
 // Adds the columns in order, with their titles and widths.
 void AddReportColumns(QTreeWidget* list, const std::vector<ReportColumn>& columns);
 // Appends one row: its cells in column order.

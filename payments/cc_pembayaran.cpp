@@ -285,7 +285,7 @@ void CcPembayaran::IsiLV0() {
     SetUnreadable(studentBillsUnreadable_,
                   unreadableText(kStudentBillsUnreadable, !bills, failure));
     // The grid itself says it is unread, so that it never reads as a student who owes nothing.
-    forms::SetReportNotice(LV0, studentBillsUnreadable_);
+    LV0->SetNotice(studentBillsUnreadable_);
     if (!bills) return;
     for (const auto* block : {&bills->unpaid, &bills->paid}) {
         int number = 0;

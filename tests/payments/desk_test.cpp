@@ -975,7 +975,7 @@ TEST_F(DeskTest, AStudentWhoCannotBeReadIsSaidSoAndNoOtherStudentStaysShown) {
     ASSERT_NE(picker, nullptr);
     click(picker->GlossButton1);
     EXPECT_EQ(picker->LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(forms::ReportNotice(picker->LV1),
+    EXPECT_EQ(picker->LV1->Notice(),
               QStringLiteral("Data SISWA tidak berhasil ditampilkan, database tidak bisa dibaca   "
                              "\r\nSilakan coba lagi   "));
 }
@@ -994,7 +994,7 @@ TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) 
         "Daftar tagihan siswa tidak bisa dibaca, belum ada tagihan yang bisa dimasukkan. "
         "Sebab: ") + kDamaged;
     EXPECT_EQ(d->LblInfo->text(), listUnreadable);
-    EXPECT_EQ(forms::ReportNotice(d->LV0), listUnreadable);
+    EXPECT_EQ(d->LV0->Notice(), listUnreadable);
     d->TimerInfo->Fire();
     EXPECT_EQ(d->LblInfo->text(), listUnreadable);
     EXPECT_FALSE(d->LblInfo->isHidden());
@@ -1003,7 +1003,7 @@ TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) 
     CcPembayaranTagihan* picker = CcPembayaranTagihan::IfLoaded();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(forms::ReportNotice(picker->LV1),
+    EXPECT_EQ(picker->LV1->Notice(),
               QStringLiteral("Data TAGIHAN tidak berhasil ditampilkan, database tidak bisa dibaca   "
                              "\r\nSilakan coba lagi   "));
     click(picker->CmdKeluar);
@@ -1028,7 +1028,7 @@ TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) 
     d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
     EXPECT_EQ(column(d->LV0, 1), (QStringList{"TZZ-01", "TZZ-02"}));
     EXPECT_TRUE(d->LblInfo->isHidden());
-    EXPECT_TRUE(forms::ReportNotice(d->LV0).isEmpty());
+    EXPECT_TRUE(d->LV0->Notice().isEmpty());
     d->TxtTagihanKode->setText(QStringLiteral("TZZ-02"));
     click(d->CmdTagihanInsert);
     EXPECT_EQ(column(d->LV1, 1), QStringList{QStringLiteral("TZZ-02")});

@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "forms/busy.h"
 #include "forms/new_workbook.h"
+#include "forms/packed_texts.h"
 #include "platform/db/connection.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/workbook/writer.h"
@@ -52,13 +53,13 @@ public:
 
     void Add(const std::vector<QByteArrayView>& cells) {
         qsizetype size = 0;
-        for (QByteArrayView cell : cells) size += lengthBytes(cell.size()) + cell.size();
+        for (QByteArrayView cell : cells) size += packed::LengthBytes(cell.size()) + cell.size();
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size)
             blocks_.push_back(Block(std::max(size, kBlockBytes)));
         Block& block = blocks_.back();
         char* out = block.bytes.get() + block.used;
         for (QByteArrayView cell : cells) {
-            out = putLength(out, cell.size());
+            out = packed::PutLength(out, cell.size());
             std::memcpy(out, cell.data(), std::size_t(cell.size()));
             out += cell.size();
         }
@@ -78,7 +79,7 @@ public:
             for (qint64 r = 0; r < block.rows; ++r) {
                 for (QByteArrayView& cell : cells) {
                     qsizetype length = 0;
-                    in = getLength(in, &length);
+                    in = packed::GetLength(in, &length);
                     cell = QByteArrayView(in, length);
                     in += length;
                 }
@@ -97,34 +98,6 @@ private:
         qsizetype used = 0;
         qint64 rows = 0;
     };
-
-    // Lengths take seven bits a byte, the high bit saying another byte follows: most cells are
-    // shorter than 128 bytes and pay one byte for their length.
-    static qsizetype lengthBytes(qsizetype length) {
-        qsizetype bytes = 1;
-        for (; length >= 0x80; length >>= 7) ++bytes;
-        return bytes;
-    }
-    static char* putLength(char* out, qsizetype length) {
-        while (length >= 0x80) {
-            *out++ = char((length & 0x7F) | 0x80);
-            length >>= 7;
-        }
-        *out++ = char(length);
-        return out;
-    }
-    static const char* getLength(const char* in, qsizetype* length) {
-        qsizetype value = 0;
-        int shift = 0;
-        for (;;) {
-            const auto byte = static_cast<unsigned char>(*in++);
-            value |= qsizetype(byte & 0x7F) << shift;
-            if (!(byte & 0x80)) break;
-            shift += 7;
-        }
-        *length = value;
-        return in;
-    }
 
     std::size_t columns_;
     std::vector<Block> blocks_;

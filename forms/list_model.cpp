@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/write_failure.h"
+#include "forms/packed_texts.h"
 #include "forms/report_list.h"
 
 namespace forms {
@@ -140,28 +141,16 @@ void ListModel::Clear() {
 
 quint32 ListModel::appendKey(QByteArrayView utf8) {
     const auto at = quint32(keys_.size());
-    size_t length = size_t(utf8.size());
-    do {
-        auto byte = static_cast<unsigned char>(length & 0x7F);
-        length >>= 7;
-        if (length) byte |= 0x80;
-        keys_.push_back(char(byte));
-    } while (length);
+    char length[packed::kMostLengthBytes];
+    keys_.append(length, size_t(packed::PutLength(length, utf8.size()) - length));
     keys_.append(utf8.data(), size_t(utf8.size()));
     return at;
 }
 
 std::string_view ListModel::keyOf(int row) const {
-    size_t at = keyAt_[size_t(row)];
-    size_t length = 0;
-    int shift = 0;
-    unsigned char byte;
-    do {
-        byte = static_cast<unsigned char>(keys_[at++]);
-        length |= size_t(byte & 0x7F) << shift;
-        shift += 7;
-    } while (byte & 0x80);
-    return {keys_.data() + at, length};
+    qsizetype length = 0;
+    const char* key = packed::GetLength(keys_.data() + keyAt_[size_t(row)], &length);
+    return {key, size_t(length)};
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

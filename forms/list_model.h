@@ -173,7 +173,7 @@ private:
     db::Connection connection_;
     QString table_;
     // The fill, in the list's order: each row's record id (the one it was last found under) and
-    // where its key starts in keys_ (its length in bytes as a base-128 number, then the bytes).
+    // where its key starts in keys_, packed (forms/packed_texts.h).
     mutable std::vector<qint64> ids_;
     std::vector<quint32> keyAt_;
     std::string keys_;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <xlsxwriter.h>
 
+#include "platform/workbook/xml_escapes.h"
+
 namespace platform::workbook {
 namespace {
 
@@ -20,19 +22,12 @@ int characters(QByteArrayView utf8) {
     return count;
 }
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// A spreadsheet reads "_x", four hex digits and "_" in a text as the character of that number
-// (how characters XML cannot hold are written; the library writes those so). A text that holds
-// such a sequence itself has its underscore written as one, "_x005F_", so it reads back as typed.
+// A spreadsheet reads an escape in a text as the character it names (the library writes the
+// characters XML cannot hold so). A text that holds such a sequence itself has its underscore
+// written as one, "_x005F_", so it reads back as typed.
 void appendEscapingLookalikes(std::string& out, QByteArrayView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool lookalike = text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' &&
-                               isHexDigit(text[i + 2]) && isHexDigit(text[i + 3]) &&
-                               isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) && text[i + 6] == '_';
-        if (lookalike)
+        if (EscapeStartsAt(text, i))
             out += "_x005F_";
         else
             out += text[i];

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/workbook/readers.h"
+#include "platform/workbook/xml_escapes.h"
 
 namespace platform::workbook::detail {
 namespace {
@@ -159,21 +160,13 @@ QString elementText(QXmlStreamReader& xml) {
     return text;
 }
 
-bool isHexDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
-// A character XML cannot hold (a control character; a carriage return, which XML would read as
-// a line feed) is written in a text as "_x", its number in four hex digits, and "_"; an
-// underscore that would start such a sequence is written "_x005F_". Back to the characters.
+// The characters a text's escapes name (xml_escapes.h), back in their places.
 QString withEscapesRead(const QString& text) {
     if (!text.contains(QLatin1String("_x"))) return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && isHexDigit(text[i + 2]) &&
-            isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) &&
-            text[i + 6] == u'_') {
+        if (EscapeStartsAt(QStringView(text), i)) {
             out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
             i += 6;
             continue;

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "core/write_failure.h"
@@ -10,35 +11,6 @@
 #include "forms/report_list.h"
 
 namespace forms {
-namespace {
-
-// While it lives, the connection waits at most `most` ms for a file another program holds (when
-// `shorten`), then as long as before: the program stays usable while that program holds it.
-class ShortWaitForTheFile {
-public:
-    ShortWaitForTheFile(const db::Connection& connection, int most, bool shorten)
-        : connection_(connection) {
-        if (!shorten) return;
-        wait_ = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout"));
-        if (!wait_.isValid() || wait_.toInt() <= most) {
-            wait_ = QVariant();
-            return;
-        }
-        connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(most));
-    }
-    ~ShortWaitForTheFile() {
-        if (wait_.isValid())
-            connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait_.toInt()));
-    }
-    ShortWaitForTheFile(const ShortWaitForTheFile&) = delete;
-    ShortWaitForTheFile& operator=(const ShortWaitForTheFile&) = delete;
-
-private:
-    db::Connection connection_;
-    QVariant wait_;
-};
-
-}  // namespace
 
 QString ListUnreadableText(const QString& listName) {
     return QStringLiteral("Data ") + listName +
@@ -190,7 +162,8 @@ const ListRow& ListModel::Row(int row) const {
     if (found == read_.end() && !unreadable(row) && !waiting(row)) {
         // While rows wait for the file another program holds, a window scrolled to waits only
         // a moment too, and then waits with them: the program is not held up at every window.
-        const ShortWaitForTheFile wait(connection_, kRetryWaitMs, !waiting_.empty());
+        std::optional<db::ShortBusyWait> wait;
+        if (!waiting_.empty()) wait.emplace(connection_, kRetryWaitMs);
         readWindowOf(row);
         found = read_.find(number);
     }
@@ -416,7 +389,7 @@ void ListModel::readWaitingRows() {
     {
         // This read waits only a moment for the file: while another program holds it, the
         // program stays usable between the tries.
-        const ShortWaitForTheFile wait(connection_, kRetryWaitMs, true);
+        const db::ShortBusyWait wait(connection_, kRetryWaitMs);
         for (int r : rows)
             if (!unreadable(r) && !waiting(r) && !read_.count(numberAt(r))) readWindowOf(r);
     }

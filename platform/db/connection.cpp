@@ -672,6 +672,20 @@ QString Query::Text(const char* name) const { return Text(ColumnIndex(name)); }
 
 // ---------------------------------------------------------------------------------------------
 
+ShortBusyWait::ShortBusyWait(const Connection& connection, int mostMs) : connection_(connection) {
+    const QVariant waits = connection_.Scalar(QStringLiteral("PRAGMA busy_timeout"));
+    if (!waits.isValid() || waits.toInt() <= mostMs) return;
+    if (connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(mostMs)))
+        restoredMs_ = waits.toInt();
+}
+
+ShortBusyWait::~ShortBusyWait() {
+    if (restoredMs_ >= 0)
+        connection_.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(restoredMs_));
+}
+
+// ---------------------------------------------------------------------------------------------
+
 Transaction::Transaction(const Connection& connection, Takes takes) : connection_(connection) {
     switch (takes) {
         case Takes::Writes: active_ = connection_.Execute(QStringLiteral("BEGIN IMMEDIATE")); break;

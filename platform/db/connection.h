@@ -248,6 +248,22 @@ private:
     bool active_ = false;
 };
 
+// While it lives, the connection waits at most `mostMs` for a file another program holds, then
+// as long as before: a caller that will try again by itself keeps the program usable meanwhile
+// rather than standing still for the whole busy timeout. A connection that waits no longer than
+// that already is left as it is.
+class ShortBusyWait {
+public:
+    ShortBusyWait(const Connection& connection, int mostMs);
+    ~ShortBusyWait();
+    ShortBusyWait(const ShortBusyWait&) = delete;
+    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
+
+private:
+    Connection connection_;
+    int restoredMs_ = -1;  // none: nothing was shortened
+};
+
 // How dates are kept in the file.
 QString DateText(const QDate& date);           // yyyy-MM-dd
 QString MomentText(const QDateTime& moment);   // yyyy-MM-dd HH:mm:ss

@@ -372,11 +372,9 @@ void AddTableColumns(const UpgradeProgress& progress) {
     // The long steps ahead, counted once the columns are there and before the first begins:
     // the tables to give their key, then the indexes to make.
     std::vector<UpgradeStep> steps;
-    const auto tell = [&](UpgradeStep::Kind kind, const QString& table, const QString& columns) {
-        auto step = std::find_if(steps.begin(), steps.end(), [&](const UpgradeStep& s) {
-            return s.kind == kind && s.table == table && s.columns == columns;
-        });
-        if (progress && step != steps.end()) progress(*step);
+    std::vector<int> missingIndexes;  // places in SchemaIndexes(), in the order of their steps
+    const auto tell = [&](const UpgradeStep& step) {
+        if (progress) progress(step);
     };
     inOneTransaction([&] {
         runIgnoringFailures(AddColumnStatements());
@@ -384,16 +382,20 @@ void AddTableColumns(const UpgradeProgress& progress) {
         for (const TableColumns& table : SchemaTables())
             if (lacksKey(Conn.ColumnDetails(table.table)))
                 steps.push_back({UpgradeStep::Kind::GiveKey, table.table, {}});
-        for (const IndexDefinition& index : SchemaIndexes())
-            if (!indexExists(Conn, index.name))
-                steps.push_back({UpgradeStep::Kind::MakeIndex, index.table, index.columns});
+        for (int i = 0; i < int(SchemaIndexes().size()); ++i) {
+            const IndexDefinition& index = SchemaIndexes()[size_t(i)];
+            if (indexExists(Conn, index.name)) continue;
+            missingIndexes.push_back(i);
+            steps.push_back({UpgradeStep::Kind::MakeIndex, index.table, index.columns});
+        }
         for (size_t i = 0; i < steps.size(); ++i) {
             steps[i].number = int(i) + 1;
             steps[i].count = int(steps.size());
         }
 
         const auto beforeRebuild = [&](const QString& table) {
-            tell(UpgradeStep::Kind::GiveKey, table, {});
+            for (const UpgradeStep& step : steps)
+                if (step.kind == UpgradeStep::Kind::GiveKey && step.table == table) tell(step);
         };
         for (const KeyRepair& repair : GiveTablesTheirKey(Conn, beforeRebuild)) {
             if (repair.keyed) continue;
@@ -406,10 +408,11 @@ void AddTableColumns(const UpgradeProgress& progress) {
     if (!Conn.IsOpen()) return;  // nothing to make the indexes on, nothing to warn of
     // Each index is a step of its own, committed alone: on a big file a step takes a second or
     // so, and a start stopped halfway keeps the indexes made and makes the rest next time.
-    for (int i = 0; i < int(SchemaIndexes().size()); ++i) {
-        const IndexDefinition& index = SchemaIndexes()[i];
-        if (indexExists(Conn, index.name)) continue;
-        tell(UpgradeStep::Kind::MakeIndex, index.table, index.columns);
+    const size_t firstIndexStep = steps.size() - missingIndexes.size();
+    for (size_t k = 0; k < missingIndexes.size(); ++k) {
+        const int i = missingIndexes[k];
+        const IndexDefinition& index = SchemaIndexes()[size_t(i)];
+        tell(steps[firstIndexStep + k]);
         if (Conn.Execute(CreateIndexStatements()[i])) continue;
         qWarning("%s: the index %s could not be made: %s", qUtf8Printable(index.table),
                  qUtf8Printable(index.name), qUtf8Printable(Conn.LastError()));

@@ -37,9 +37,9 @@ QString dateText(const QVariant& stored) {
 }  // namespace
 
 QString ReadReportHeader() {
-    const std::optional<Record> row = ReadSettingsRow(QStringLiteral("Header"));
+    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("Header"));
     QString header;
-    if (!row) return header;
+    if (!row.Found()) return header;
     // A missing column adds nothing; an empty or Null value is an empty line, so the header keeps
     // its three lines.
     bool first = true;
@@ -57,8 +57,8 @@ QString BuildReportIntro(const QString& header, const QDateTime& loadTime) {
 }
 
 QString ReadReportRecipient() {
-    const std::optional<Record> row = ReadSettingsRow(QStringLiteral("CounterEmailLaporan"));
-    if (!row) return {};
+    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("CounterEmailLaporan"));
+    if (!row.Found()) return {};
     return TrimBlanks(row->Text(QStringLiteral("Nilai01")));
 }
 

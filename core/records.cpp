@@ -41,10 +41,12 @@ QString Record::Text(const QString& column) const {
     return value.toString();
 }
 
-std::optional<Record> ReadRecord(const db::Connection& connection, const Statement& statement) {
+ReadOutcome<Record> ReadRecord(const db::Connection& connection, const Statement& statement) {
     db::Query query = connection.Prepare(statement.sql, statement.params);
-    if (!query.Next()) return std::nullopt;
-    return Record::FromQuery(query);
+    if (query.Next()) return ReadOutcome<Record>::Of(Record::FromQuery(query));
+    if (!query.IsValid() || query.ErrorCode() != 0)
+        return ReadOutcome<Record>::Failure(ReadFailure::Of(query));
+    return ReadOutcome<Record>::Nothing();
 }
 
 QVariantList ReadValues(const db::Connection& connection, const Statement& statement) {
@@ -163,15 +165,15 @@ bool DeleteRecord(db::Connection& connection, const QString& table, const QStrin
     return changedOneRow(connection, sql, {storedKey}, failure);
 }
 
-std::optional<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {
+ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {
     return ReadRecord(Conn, {sql, params});
 }
 
-std::optional<Record> ReadSettingsRow(const QString& jenis) {
+ReadOutcome<Record> ReadSettingsRow(const QString& jenis) {
     return ReadFirstRow(QStringLiteral("SELECT * FROM Pengaturan WHERE Jenis = ?"), {jenis});
 }
 
-std::optional<Record> ReadUserRow(const QString& userName) {
+ReadOutcome<Record> ReadUserRow(const QString& userName) {
     return ReadFirstRow(QStringLiteral("SELECT * FROM MASTERUSER WHERE Nama = ? COLLATE NOCASE"),
                         {userName});
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/read_outcome.h"
 #include "core/statement.h"
 #include "core/write_failure.h"
 #include "platform/db/connection.h"
@@ -39,8 +40,8 @@ struct FieldValue {
     QVariant value;
 };
 
-// The first row of a statement, or nothing when it finds none or cannot run.
-std::optional<Record> ReadRecord(const db::Connection& connection, const Statement& statement);
+// The first row of a statement; nothing when it finds none; a failure when it cannot run.
+ReadOutcome<Record> ReadRecord(const db::Connection& connection, const Statement& statement);
 // The first column of every row, nulls included, in the order returned; empty when it cannot run.
 QVariantList ReadValues(const db::Connection& connection, const Statement& statement);
 
@@ -71,15 +72,14 @@ bool UpdateRecord(db::Connection& connection, const QString& table, const QStrin
 bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
                   const QString& storedKey, WriteFailure* failure = nullptr);
 
-// The first row of a statement on `Conn`; nothing when there is no row or the statement fails.
-std::optional<Record> ReadFirstRow(const QString& sql, const QVariantList& params = {});
+// The first row of a statement on `Conn`, as ReadRecord.
+ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params = {});
 
-// The row of `Pengaturan` whose `Jenis` is `jenis`; nothing when it cannot be read.
-std::optional<Record> ReadSettingsRow(const QString& jenis);
+// The row of `Pengaturan` whose `Jenis` is `jenis`, as ReadRecord.
+ReadOutcome<Record> ReadSettingsRow(const QString& jenis);
 
-// The first row of `MASTERUSER` whose `Nama` is `userName`, letter case ignored; nothing when
-// there is none or it cannot be read.
-std::optional<Record> ReadUserRow(const QString& userName);
+// The first row of `MASTERUSER` whose `Nama` is `userName`, letter case ignored, as ReadRecord.
+ReadOutcome<Record> ReadUserRow(const QString& userName);
 
 // Every row of `MASTERUSER`, in the database's order: how many there are and the names that
 // could be read (a Null name is left out). No rows when the table cannot be read.

@@ -28,8 +28,9 @@ QString TitleFromTitleFile() {
 
 QString ApplyTitleRule(const QString& current) {
     QString title = current.size() < 2 ? AppTitle : current;
-    const std::optional<Record> row = ReadSettingsRow(QStringLiteral("TitleBar"));
-    if (!row || !row->Has(QStringLiteral("Nilai01"))) return title;
+    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("TitleBar"));
+    if (row.Failed()) return current;  // TODO(reads): a read that failed keeps the title shown
+    if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return title;
     const QString stored = row->Text(QStringLiteral("Nilai01"));
     if (TrimBlanks(stored).size() >= 5) return stored;
     return TitleFromTitleFile();

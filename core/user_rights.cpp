@@ -21,11 +21,11 @@ bool HoldsYes(const QVariant& value) {
 }
 
 std::vector<bool> ReadUserRights(const QString& userName, const QStringList& columns) {
-    const std::optional<Record> row = ReadUserRow(userName);
+    const ReadOutcome<Record> row = ReadUserRow(userName);
     std::vector<bool> granted;
     granted.reserve(columns.size());
     for (const QString& column : columns)
-        granted.push_back(!row || !row->Has(column) || HoldsYes(row->Value(column)));
+        granted.push_back(!row.Found() || !row->Has(column) || HoldsYes(row->Value(column)));
     return granted;
 }
 

@@ -1,5 +1,7 @@
 #include "core/write_failure.h"
 
+#include "core/read_outcome.h"
+
 #include "platform/db/connection.h"
 
 namespace core {
@@ -49,5 +51,7 @@ QString DatabaseFailureReason(int errorCode, const QString& databaseWords) {
     if (said.isEmpty()) return databaseWords;
     return databaseWords.isEmpty() ? said : said + QStringLiteral(" (") + databaseWords + QLatin1Char(')');
 }
+
+QString ReadFailure::Reason() const { return DatabaseFailureReason(code, words); }
 
 }  // namespace core

@@ -383,9 +383,9 @@ void InputForm::CmdSimpanEdit_Click() {
     const QString newKey = core::TrimBlanks(TextBox(design_.keyColumn)->text());
     IgnoringFailures([&] {
         const core::ListEntity& entity = list->Design().entity;
-        if (std::optional<core::Record> saved =
-                core::ReadRecord(core::Conn, core::KeyStatement(entity, newKey)))
-            list->RewriteSelectedRow(core::CellsOf(*saved, entity.columns), newKey);
+        const core::ReadOutcome<core::Record> saved =
+            core::ReadRecord(core::Conn, core::KeyStatement(entity, newKey));
+        if (saved.Found()) list->RewriteSelectedRow(core::CellsOf(*saved, entity.columns), newKey);
     });
     Keluar();
 }

@@ -60,7 +60,8 @@ public:
         char* out = block.bytes.get() + block.used;
         for (QByteArrayView cell : cells) {
             out = packed::PutLength(out, cell.size());
-            std::memcpy(out, cell.data(), std::size_t(cell.size()));
+            // An empty cell may come as a null view; memcpy must not be handed its null pointer.
+            if (!cell.isEmpty()) std::memcpy(out, cell.data(), std::size_t(cell.size()));
             out += cell.size();
         }
         block.used += size;

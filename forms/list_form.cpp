@@ -371,8 +371,10 @@ void ListForm::Rubah() {
     const ListRow* row = rowToActOn(QStringLiteral("Data tidak bisa diubah"));
     if (!row) return;
     // The record is read before the dialog loads, by the key as stored.
-    const std::optional<core::Record> record =
+    const core::ReadOutcome<core::Record> read =
         core::ReadRecord(core::Conn, core::KeyStatement(design_.entity, row->storedKey));
+    const std::optional<core::Record> record =
+        read.Found() ? std::optional<core::Record>(*read) : std::nullopt;
     if (ListDialog* dialog = design_.inputDialog ? design_.inputDialog() : nullptr)
         dialog->OpenForEdit(*this, record);
 }

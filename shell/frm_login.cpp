@@ -144,7 +144,7 @@ void FrmLogin::CekNamaDanPassword() {
     }
     bool right = false;
     QString storedName;
-    if (const std::optional<core::Record> user = core::ReadUserRow(typedName)) {
+    if (const core::ReadOutcome<core::Record> user = core::ReadUserRow(typedName); user.Found()) {
         storedName = user->Text(QStringLiteral("Nama"));
         const QString password = core::DecryptPassword(user->Text(QStringLiteral("Password")));
         right = storedName.toLower() == typedName.toLower() && TxtPassword->text() == password;

@@ -237,7 +237,7 @@ TEST_F(ListQueryTest, WritesFindTheRecordByItsStoredKeyAndReportWhatChanged) {
     EXPECT_TRUE(core::UpdateRecord(core::Conn, table, key, QStringLiteral(" S05 "),
                                    {{"Kode", "S05"}, {"Nama", "Citra"}}));
     auto record = core::ReadRecord(core::Conn, core::KeyStatement(students(), QStringLiteral("S05")));
-    ASSERT_TRUE(record);
+    ASSERT_TRUE(record.Found());
     EXPECT_EQ(record->Value(QStringLiteral("nama")).toString(), QStringLiteral("Citra"));
     // Gone, or a key another row holds: no change, and it says so.
     EXPECT_FALSE(core::UpdateRecord(core::Conn, table, key, QStringLiteral("TIDAKADA"), {{"Nama", "x"}}));
@@ -246,7 +246,7 @@ TEST_F(ListQueryTest, WritesFindTheRecordByItsStoredKeyAndReportWhatChanged) {
     EXPECT_TRUE(core::InsertRecord(core::Conn, table, {{"Kode", "S'09"}, {"Nama", "D'Arc"}}));
     EXPECT_TRUE(core::DeleteRecord(core::Conn, table, key, QStringLiteral("S'09")));
     EXPECT_FALSE(core::DeleteRecord(core::Conn, table, key, QStringLiteral("S'09")));
-    EXPECT_FALSE(core::ReadRecord(core::Conn, core::KeyStatement(students(), QStringLiteral("S'09"))));
+    EXPECT_TRUE(core::ReadRecord(core::Conn, core::KeyStatement(students(), QStringLiteral("S'09"))).Missing());
 }
 
 TEST(CellDisplay, ShowsEachValueAsItsColumnSays) {

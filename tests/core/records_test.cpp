@@ -20,7 +20,7 @@ TEST_F(RecordsTest, TheSettingsRowIsFoundByItsKindAndReadByColumnNameInAnyCase) 
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ?, Nilai02 = ?, Nilai03 = ? WHERE Jenis = 'Header'"),
         {QStringLiteral("SMA HARAPAN"), QVariant(), 2.5});
     const auto row = core::ReadSettingsRow(QStringLiteral("header"));
-    ASSERT_TRUE(row);
+    ASSERT_TRUE(row.Found());
     EXPECT_EQ(row->Text(QStringLiteral("NILAI01")), QStringLiteral("SMA HARAPAN"));
     EXPECT_TRUE(row->Has(QStringLiteral("nilai02")));
     EXPECT_TRUE(row->Value(QStringLiteral("Nilai02")).isNull());
@@ -30,14 +30,14 @@ TEST_F(RecordsTest, TheSettingsRowIsFoundByItsKindAndReadByColumnNameInAnyCase) 
     EXPECT_TRUE(row->Value(QStringLiteral("Nilai04")).isNull());
 }
 
-TEST_F(RecordsTest, ARowThatCannotBeReadIsNothing) {
-    EXPECT_FALSE(core::ReadSettingsRow(QStringLiteral("TidakAda")));
-    EXPECT_FALSE(core::ReadUserRow(QStringLiteral("tamu")));
-    EXPECT_FALSE(core::ReadUserRow(QStringLiteral("admin' OR '1'='1"))) << "the name is a value";
+TEST_F(RecordsTest, ARowNotThereIsMissingAndAReadThatCannotRunIsAFailure) {
+    EXPECT_TRUE(core::ReadSettingsRow(QStringLiteral("TidakAda")).Missing());
+    EXPECT_TRUE(core::ReadUserRow(QStringLiteral("tamu")).Missing());
+    EXPECT_TRUE(core::ReadUserRow(QStringLiteral("admin' OR '1'='1")).Missing()) << "the name is a value";
     Run(QStringLiteral("DROP TABLE Pengaturan"));
-    EXPECT_FALSE(core::ReadSettingsRow(QStringLiteral("TitleBar")));
+    EXPECT_TRUE(core::ReadSettingsRow(QStringLiteral("TitleBar")).Failed());
     core::Conn = db::Connection();
-    EXPECT_FALSE(core::ReadUserRow(QStringLiteral("admin")));
+    EXPECT_TRUE(core::ReadUserRow(QStringLiteral("admin")).Failed());
     EXPECT_EQ(core::ReadUserList().count, 0);
 }
 
@@ -45,7 +45,7 @@ TEST_F(RecordsTest, TheUserRowIsTheFirstWhoseNameMatchesInAnyCase) {
     Run(QStringLiteral("INSERT INTO MASTERUSER (Nama, Password) VALUES (?, ?)"),
         {QStringLiteral("ADMIN"), QStringLiteral("kedua")});
     const auto user = core::ReadUserRow(QStringLiteral("Admin"));
-    ASSERT_TRUE(user);
+    ASSERT_TRUE(user.Found());
     EXPECT_EQ(user->Text(QStringLiteral("Nama")), QStringLiteral("admin"));
     EXPECT_EQ(user->Text(QStringLiteral("Password")), testing_support::StoredPassword(QStringLiteral("rahasia")));
 }

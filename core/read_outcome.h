@@ -1,0 +1,61 @@
+#pragma once
+// What a read found, told three ways: the value, nothing there, or nothing known because the read
+// failed. A read that failed (another program holding the file, a damaged page) is never taken for
+// a missing row: a missing row may be filled in afresh or may grant a right, a failed read may do
+// neither, and it carries the database's cause so that the user can be told.
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "platform/db/connection.h"
+
+namespace core {
+
+// Why a read failed: SQLite's extended result code and the database's own words.
+struct ReadFailure {
+    int code = 0;
+    QString words;
+
+    static ReadFailure Of(const db::Query& query) { return {query.ErrorCode(), query.Error()}; }
+    static ReadFailure Of(const db::Connection& connection) {
+        return {connection.ErrorCode(), connection.LastError()};
+    }
+    // Another program holds the file: the same read is likely to succeed a moment later.
+    bool Busy() const { return db::IsBusyError(code); }
+    // The cause in the user's words, the database's own after them (core::DatabaseFailureReason).
+    QString Reason() const;
+};
+
+template <typename T>
+class ReadOutcome {
+public:
+    static ReadOutcome Of(T value) {
+        ReadOutcome read;
+        read.value_ = std::move(value);
+        return read;
+    }
+    static ReadOutcome Nothing() { return {}; }
+    static ReadOutcome Failure(ReadFailure failure) {
+        ReadOutcome read;
+        read.failure_ = std::move(failure);
+        return read;
+    }
+
+    bool Found() const { return value_.has_value(); }
+    bool Missing() const { return !value_ && !failure_; }
+    bool Failed() const { return failure_.has_value(); }
+    // Only when Failed().
+    const ReadFailure& Failure() const { return *failure_; }
+
+    // The value; only when Found().
+    const T& Value() const { return *value_; }
+    const T* operator->() const { return &*value_; }
+    const T& operator*() const { return *value_; }
+
+private:
+    std::optional<T> value_;
+    std::optional<ReadFailure> failure_;
+};
+
+}  // namespace core

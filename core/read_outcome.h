@@ -12,6 +12,13 @@
 
 namespace core {
 
+// The one rule for a read the program makes on its own (start-up, a list's fill and rights, a
+// window of rows, the title, a picker, a look-up), as opposed to a save or a delete the user
+// pressed: it waits at most kOwnReadWaitMs for a file another program holds (db::ShortBusyWait),
+// says why it could not read, and tries again by itself every kOwnReadRetryMs until it can.
+inline constexpr int kOwnReadWaitMs = 100;
+inline constexpr int kOwnReadRetryMs = 1000;
+
 // Why a read failed: SQLite's extended result code and the database's own words.
 struct ReadFailure {
     int code = 0;

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "core/list_query.h"
+#include "core/read_outcome.h"
 #include "platform/db/connection.h"
 
 namespace forms {
@@ -121,8 +122,8 @@ public:
     // How long after a failed read the rows waiting for the file are read again, and how long
     // that read, and any read while rows wait, waits for the file at most (the program stays
     // usable meanwhile).
-    static constexpr int kRetryAfterMs = 1000;
-    static constexpr int kRetryWaitMs = 100;
+    static constexpr int kRetryAfterMs = core::kOwnReadRetryMs;
+    static constexpr int kRetryWaitMs = core::kOwnReadWaitMs;
 
 signals:
     // FillRead(), LastingTrouble() or WaitingTrouble() changed without a call from outside: the

@@ -42,8 +42,9 @@ struct FieldValue {
 
 // The first row of a statement; nothing when it finds none; a failure when it cannot run.
 ReadOutcome<Record> ReadRecord(const db::Connection& connection, const Statement& statement);
-// The first column of every row, nulls included, in the order returned; empty when it cannot run.
-QVariantList ReadValues(const db::Connection& connection, const Statement& statement);
+// The first column of every row, nulls included, in the order returned; a failure when the
+// statement cannot run or a row cannot be read (then no values are given, not some of them).
+ReadOutcome<QVariantList> ReadValues(const db::Connection& connection, const Statement& statement);
 
 // A value as a date column keeps it: null for null or blank text; a date as yyyy-MM-dd, and a
 // moment with a time of day as yyyy-MM-dd HH:mm:ss, from a QDate, a QDateTime, or a text in the
@@ -82,11 +83,12 @@ ReadOutcome<Record> ReadSettingsRow(const QString& jenis);
 ReadOutcome<Record> ReadUserRow(const QString& userName);
 
 // Every row of `MASTERUSER`, in the database's order: how many there are and the names that
-// could be read (a Null name is left out). No rows when the table cannot be read.
+// could be read (a Null name is left out). Missing when the file has no such table; a failure
+// when the table is there but cannot be read (another program holds the file, a damaged page).
 struct UserList {
     int count = 0;
     QStringList names;
 };
-UserList ReadUserList();
+ReadOutcome<UserList> ReadUserList();
 
 }  // namespace core

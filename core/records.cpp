@@ -167,6 +167,10 @@ bool DeleteRecord(db::Connection& connection, const QString& table, const QStrin
     return changedOneRow(connection, sql, {storedKey}, failure);
 }
 
+bool ReadsAsMissing(const ReadFailure& failure) {
+    return failure.NoSuchTableOrColumn() || !Conn.IsOpen();
+}
+
 ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {
     return ReadRecord(Conn, {sql, params});
 }
@@ -190,7 +194,7 @@ ReadOutcome<UserList> ReadUserList() {
     }
     if (users.IsValid() && users.ErrorCode() == 0) return ReadOutcome<UserList>::Of(std::move(list));
     const ReadFailure failure = ReadFailure::Of(users);
-    if (failure.NoSuchTableOrColumn()) return ReadOutcome<UserList>::Nothing();
+    if (ReadsAsMissing(failure)) return ReadOutcome<UserList>::Nothing();
     return ReadOutcome<UserList>::Failure(failure);
 }
 

@@ -22,7 +22,7 @@ bool HoldsYes(const QVariant& value) {
 
 ReadOutcome<std::vector<bool>> ReadUserRights(const QString& userName, const QStringList& columns) {
     const ReadOutcome<Record> row = ReadUserRow(userName);
-    if (row.Failed() && !row.Failure().NoSuchTableOrColumn())
+    if (row.Failed() && !ReadsAsMissing(row.Failure()))
         return ReadOutcome<std::vector<bool>>::Failure(row.Failure());
     std::vector<bool> granted;
     granted.reserve(columns.size());

@@ -49,12 +49,16 @@ TEST_F(UserRightsTest, AnUnknownUserOrAFileWithoutTheTableGrantsEverything) {
     EXPECT_EQ(rightsOf(QStringLiteral("tamu")), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(rightsOf(QStringLiteral("admin' OR '1'='1")),
               (std::vector<bool>{true, true, true, true}));
+    core::Conn = db::Connection();
+    EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{true, true, true, true}))
+        << "no database open";
+    core::Conn = testing_support::OpenFile(databasePath);
     Run(QStringLiteral("DROP TABLE MASTERUSER"));
     EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{true, true, true, true}));
 }
 
-// Rights that cannot be read are not known, and grant nothing: a file another program holds, a
-// damaged page of the user table, or no open file.
+// Rights that cannot be read are not known, and grant nothing: a file another program holds, or
+// a damaged page of the user table.
 TEST_F(UserRightsTest, AReadThatFailsGrantsNothingAndSaysWhy) {
     {
         db::Connection otherProgram = testing_support::OpenFile(databasePath);
@@ -71,7 +75,6 @@ TEST_F(UserRightsTest, AReadThatFailsGrantsNothingAndSaysWhy) {
     QTemporaryDir copyDir;
     const QString copy = copyDir.filePath(QStringLiteral("rusak.db"));
     core::Conn = db::Connection();
-    EXPECT_TRUE(read(QStringLiteral("admin")).Failed());
     ASSERT_TRUE(QFile::copy(databasePath, copy));
     ASSERT_GT(testing_support::DamageTablePage(copy, QStringLiteral("MASTERUSER"),
                                                testing_support::DamagedPage::Root),

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "accounts/aa_akun.h"
+#include "controls/gloss_button.h"
 #include "accounts/aa_akun_tagihan.h"
 #include "bills/bb_tagihan.h"
 #include "core/connection.h"

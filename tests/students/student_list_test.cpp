@@ -146,6 +146,26 @@ TEST_F(StudentListTest, SearchTakesWhatIsTypedAsAValueWithWildcards) {
     EXPECT_EQ(list->TxtCari->text(), QStringLiteral("abc"));
 }
 
+// Entries that could not be read are not "no entries": a filter entered while another program
+// holds the file keeps those it offered, and lists the values again at the next entry.
+TEST_F(StudentListTest, AFilterEnteredWhileTheFileIsHeldKeepsItsEntries) {
+    TestStudentList* list = OpenFilled();
+    forms::ComboBox* kelas = list->Filter(2);
+    enter(kelas);
+    const QStringList read = kelas->Entries();
+    ASSERT_EQ(read.size(), 3);
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    {
+        db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        list->Tampilkan(2);
+        EXPECT_EQ(kelas->Entries(), read);
+    }
+    Add({"S05", "Dewi", "P", "", "", "", "", "", "XII", "Reguler", "2020/2021"});
+    list->Tampilkan(2);
+    EXPECT_TRUE(kelas->Entries().contains(QStringLiteral("XII")));
+}
+
 TEST_F(StudentListTest, RightsHideTheButtonsAndANoEditRightStopsTheDoubleClick) {
     core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, SiswaB = 0, SiswaC = 1"));
     TestStudentList* list = OpenFilled();

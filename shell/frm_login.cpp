@@ -169,7 +169,7 @@ void FrmLogin::CekNamaDanPassword() {
         const forms::WaitCursor wait;
         return core::ReadUserRow(typedName);
     }();
-    if (user.Failed() && !user.Failure().NoSuchTableOrColumn()) {
+    if (user.Failed() && !core::ReadsAsMissing(user.Failure())) {
         // A user row that could not be read says nothing of the name and password typed.
         platform::ShowMessage(userUnreadMessage(user.Failure()), QString());
         TxtPassword->setFocus();

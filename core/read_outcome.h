@@ -30,6 +30,9 @@ struct ReadFailure {
     }
     // Another program holds the file: the same read is likely to succeed a moment later.
     bool Busy() const { return db::IsBusyError(code); }
+    // The statement names a table or a column the file does not have: a file made without them,
+    // which the design reads as holding nothing there. A busy or damaged file is never this.
+    bool NoSuchTableOrColumn() const;
     // The cause in the user's words, the database's own after them (core::DatabaseFailureReason).
     QString Reason() const;
 };

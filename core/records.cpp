@@ -49,11 +49,13 @@ ReadOutcome<Record> ReadRecord(const db::Connection& connection, const Statement
     return ReadOutcome<Record>::Nothing();
 }
 
-QVariantList ReadValues(const db::Connection& connection, const Statement& statement) {
+ReadOutcome<QVariantList> ReadValues(const db::Connection& connection, const Statement& statement) {
     QVariantList values;
     db::Query query = connection.Prepare(statement.sql, statement.params);
     while (query.Next()) values << query.Value(0);
-    return values;
+    if (!query.IsValid() || query.ErrorCode() != 0)
+        return ReadOutcome<QVariantList>::Failure(ReadFailure::Of(query));
+    return ReadOutcome<QVariantList>::Of(std::move(values));
 }
 
 std::optional<QVariant> DateColumnValue(const QVariant& value) {
@@ -165,6 +167,10 @@ bool DeleteRecord(db::Connection& connection, const QString& table, const QStrin
     return changedOneRow(connection, sql, {storedKey}, failure);
 }
 
+bool ReadsAsMissing(const ReadFailure& failure) {
+    return failure.NoSuchTableOrColumn() || !Conn.IsOpen();
+}
+
 ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {
     return ReadRecord(Conn, {sql, params});
 }
@@ -178,7 +184,7 @@ ReadOutcome<Record> ReadUserRow(const QString& userName) {
                         {userName});
 }
 
-UserList ReadUserList() {
+ReadOutcome<UserList> ReadUserList() {
     UserList list;
     db::Query users = Conn.Prepare(QStringLiteral("SELECT * FROM MASTERUSER"));
     while (users.Next()) {
@@ -186,8 +192,10 @@ UserList ReadUserList() {
         const QVariant name = users.Value(QStringLiteral("Nama"));
         if (!name.isNull()) list.names << name.toString();
     }
-    if (!users.Error().isEmpty()) return {};
-    return list;
+    if (users.IsValid() && users.ErrorCode() == 0) return ReadOutcome<UserList>::Of(std::move(list));
+    const ReadFailure failure = ReadFailure::Of(users);
+    if (ReadsAsMissing(failure)) return ReadOutcome<UserList>::Nothing();
+    return ReadOutcome<UserList>::Failure(failure);
 }
 
 }  // namespace core

@@ -42,8 +42,9 @@ struct FieldValue {
 
 // The first row of a statement; nothing when it finds none; a failure when it cannot run.
 ReadOutcome<Record> ReadRecord(const db::Connection& connection, const Statement& statement);
-// The first column of every row, nulls included, in the order returned; empty when it cannot run.
-QVariantList ReadValues(const db::Connection& connection, const Statement& statement);
+// The first column of every row, nulls included, in the order returned; a failure when the
+// statement cannot run or a row cannot be read (then no values are given, not some of them).
+ReadOutcome<QVariantList> ReadValues(const db::Connection& connection, const Statement& statement);
 
 // A value as a date column keeps it: null for null or blank text; a date as yyyy-MM-dd, and a
 // moment with a time of day as yyyy-MM-dd HH:mm:ss, from a QDate, a QDateTime, or a text in the
@@ -72,6 +73,11 @@ bool UpdateRecord(db::Connection& connection, const QString& table, const QStrin
 bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
                   const QString& storedKey, WriteFailure* failure = nullptr);
 
+// Whether a failed read on `Conn` found the thing it asked for not there at all, where the design
+// grants a right or skips the login for it: no such table or column (a file made without them),
+// or no database open. A file another program holds, or a damaged one, is never so.
+bool ReadsAsMissing(const ReadFailure& failure);
+
 // The first row of a statement on `Conn`, as ReadRecord.
 ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params = {});
 
@@ -82,11 +88,12 @@ ReadOutcome<Record> ReadSettingsRow(const QString& jenis);
 ReadOutcome<Record> ReadUserRow(const QString& userName);
 
 // Every row of `MASTERUSER`, in the database's order: how many there are and the names that
-// could be read (a Null name is left out). No rows when the table cannot be read.
+// could be read (a Null name is left out). Missing when the table is not there (ReadsAsMissing);
+// a failure when it cannot be read (another program holds the file, a damaged page).
 struct UserList {
     int count = 0;
     QStringList names;
 };
-UserList ReadUserList();
+ReadOutcome<UserList> ReadUserList();
 
 }  // namespace core

@@ -20,13 +20,15 @@ bool HoldsYes(const QVariant& value) {
            text == QLatin1String("-1") || text == QLatin1String("1");
 }
 
-std::vector<bool> ReadUserRights(const QString& userName, const QStringList& columns) {
+ReadOutcome<std::vector<bool>> ReadUserRights(const QString& userName, const QStringList& columns) {
     const ReadOutcome<Record> row = ReadUserRow(userName);
+    if (row.Failed() && !ReadsAsMissing(row.Failure()))
+        return ReadOutcome<std::vector<bool>>::Failure(row.Failure());
     std::vector<bool> granted;
     granted.reserve(columns.size());
     for (const QString& column : columns)
         granted.push_back(!row.Found() || !row->Has(column) || HoldsYes(row->Value(column)));
-    return granted;
+    return ReadOutcome<std::vector<bool>>::Of(std::move(granted));
 }
 
 }  // namespace core

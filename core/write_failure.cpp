@@ -54,4 +54,12 @@ QString DatabaseFailureReason(int errorCode, const QString& databaseWords) {
 
 QString ReadFailure::Reason() const { return DatabaseFailureReason(code, words); }
 
+bool ReadFailure::NoSuchTableOrColumn() const {
+    // SQLite says so only in its words, under its general error code.
+    constexpr int kGeneralError = 1;  // SQLITE_ERROR
+    if ((code & 0xFF) != kGeneralError) return false;
+    return words.startsWith(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+           words.startsWith(QLatin1String("no such column"), Qt::CaseInsensitive);
+}
+
 }  // namespace core

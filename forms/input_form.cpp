@@ -61,6 +61,8 @@ InputForm::InputForm(InputDesign design)
             case FieldKind::Text: {
                 auto* box = new LineBox(this);
                 box->setFont(textFont);
+                const QString column = field.column;
+                connect(box, &QLineEdit::textEdited, this, [this, column] { changedByUser_.insert(column); });
                 control = box;
                 break;
             }
@@ -196,7 +198,12 @@ void InputForm::OpenForAdd(ListForm& list) {
 }
 
 void InputForm::OpenForEdit(ListForm& list, const std::optional<core::Record>& record) {
-    if (record) IgnoringFailures([&] { fill(*record); });
+    readColumns_.clear();
+    if (record) {
+        for (const InputField& field : design_.fields)
+            if (record->Has(field.column)) readColumns_.insert(field.column);
+        IgnoringFailures([&] { fill(*record); });
+    }
     dateTouched_.clear();  // what the record put in the pickers is no change by the user
     changedByUser_.clear();
     CmdSimpan->setVisible(false);
@@ -254,6 +261,11 @@ std::vector<core::FieldValue> InputForm::values(bool editing) const {
             auto touched = dateTouched_.find(field.column);
             if (touched == dateTouched_.end() || !touched->second) continue;
         }
+        // Nor does it write, over what is stored, a field the record did not give the dialog
+        // (a record gone when Ubah read it) unless the user typed or picked in it.
+        if (editing && field.kind != FieldKind::Date && !readColumns_.contains(field.column) &&
+            !changedByUser_.contains(field.column))
+            continue;
         if (field.kind == FieldKind::Date && DateEmpty(field.column)) {
             result.push_back({field.column, QVariant()});  // no date
             continue;
@@ -397,10 +409,13 @@ void InputForm::Tampilkan(const QString& column) {
     ComboBox* box = Combo(column);
     if (!field || !box) return;
     const QString kept = box->Text();
-    const QVariantList codes =
+    const core::ReadOutcome<QVariantList> codes =
         core::ReadValues(core::Conn, core::DistinctValuesStatement(field->pickTable, design_.keyColumn));
+    // Codes that could not be read are not "no codes": the box keeps the list it offered, and
+    // reads it again the next time it is entered.
+    if (!codes.Found()) return;
     box->Clear();
-    for (const QVariant& code : codes)
+    for (const QVariant& code : *codes)
         if (!code.isNull()) box->AddItem(code.toString());
     box->SetText(kept);
 }

@@ -134,8 +134,8 @@ public:
     DateBox* DatePicker(const QString& column) const;
     // Whether a date box holds no date (only with the design's emptyDates).
     bool DateEmpty(const QString& column) const;
-    // Whether the user typed or picked in a combo box since the dialog opened; what the list
-    // put in it, and a pick list put back, are no change by the user.
+    // Whether the user typed in a text box, or typed or picked in a combo box, since the dialog
+    // opened; what the list put in it, and a pick list put back, are no change by the user.
     bool ChangedByUser(const QString& column) const { return changedByUser_.contains(column); }
     controls::GlossButton* LookupButton(const QString& column) const;
     // What the control shows, and what a save writes for it.
@@ -181,6 +181,9 @@ private:
     // stored date of an untouched box.
     std::map<QString, bool> dateTouched_;
     std::set<QString> changedByUser_;
+    // The columns the record read for an edit gave the dialog: an edit writes these, and of the
+    // others only what the user changed.
+    std::set<QString> readColumns_;
 };
 
 // The dialog class of one instance: one window, loaded on first use.

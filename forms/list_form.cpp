@@ -14,6 +14,7 @@
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/user_rights.h"
+#include "forms/busy.h"
 #include "forms/child_window.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
@@ -253,22 +254,42 @@ const ListRow* ListForm::rowToActOn(const QString& refused) const {
 
 void ListForm::Tampilkan(int filterIndex) {
     ComboBox* combo = filters_.at(size_t(filterIndex));
-    const QVariantList values =
+    const core::ReadOutcome<QVariantList> values =
         core::ReadValues(core::Conn, core::FilterEntriesStatement(design_.entity, filterIndex));
+    // Entries that could not be read are not "no entries": the combo keeps those it offered,
+    // and is read again the next time it is entered.
+    if (!values.Found()) return;
     combo->Clear();
     combo->AddItem(QStringLiteral("SEMUA"));
-    for (const QVariant& value : values)
+    for (const QVariant& value : *values)
         if (!value.isNull()) combo->AddItem(value.toString());
     combo->SetText(QStringLiteral("SEMUA"));
 }
 
 void ListForm::AturKetersediaanTombol() {
     const QString& p = design_.rightsPrefix;
-    const std::vector<bool> rights = core::ReadUserRights(
+    core::ReadOutcome<std::vector<bool>> rights = core::ReadUserRights(
         Main().UserName(), {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
-    CmdTambah->setVisible(rights.at(0));
-    CmdRubah->setVisible(rights.at(1));
-    CmdHapus->setVisible(rights.at(2));
+    if (rights.Failed()) {
+        // Rights that could not be read are not granted: no button until they are, and they
+        // are read again by the window itself, each time waiting only a moment for the file.
+        for (controls::GlossButton* button : {CmdTambah, CmdRubah, CmdHapus}) button->setVisible(false);
+        if (!rightsRetry_) {
+            rightsRetry_ = new QTimer(this);
+            rightsRetry_->setSingleShot(true);
+            rightsRetry_->setInterval(core::kOwnReadRetryMs);
+            connect(rightsRetry_, &QTimer::timeout, this, [this] {
+                const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+                IgnoringFailures([this] { AturKetersediaanTombol(); });
+            });
+        }
+        rightsRetry_->start();
+        return;
+    }
+    if (rightsRetry_) rightsRetry_->stop();
+    CmdTambah->setVisible(rights->at(0));
+    CmdRubah->setVisible(rights->at(1));
+    CmdHapus->setVisible(rights->at(2));
 }
 
 void ListForm::Form_Activate() { TxtCari->setText(kSearchPrompt); }
@@ -368,11 +389,22 @@ void ListForm::Tambah() {
 }
 
 void ListForm::Rubah() {
-    const ListRow* row = rowToActOn(QStringLiteral("Data tidak bisa diubah"));
+    const QString refused = QStringLiteral("Data tidak bisa diubah");
+    const ListRow* row = rowToActOn(refused);
     if (!row) return;
-    // The record is read before the dialog loads, by the key as stored.
-    const core::ReadOutcome<core::Record> read =
-        core::ReadRecord(core::Conn, core::KeyStatement(design_.entity, row->storedKey));
+    // The record is read before the dialog loads, by the key as stored. The user pressed Ubah:
+    // the read may wait the connection's whole busy timeout, under the wait cursor.
+    const core::ReadOutcome<core::Record> read = [&] {
+        const WaitCursor wait;
+        return core::ReadRecord(core::Conn, core::KeyStatement(design_.entity, row->storedKey));
+    }();
+    // A record that could not be read is no record gone: no dialog opens on nothing, to be
+    // saved over the record, and the user is told why.
+    if (read.Failed()) {
+        SayRecordUnread(refused, read.Failure());
+        return;
+    }
+    // A record deleted meanwhile opens the dialog as loaded, as the design has it.
     const std::optional<core::Record> record =
         read.Found() ? std::optional<core::Record>(*read) : std::nullopt;
     if (ListDialog* dialog = design_.inputDialog ? design_.inputDialog() : nullptr)

@@ -29,6 +29,8 @@
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
 
+class QTimer;
+
 namespace controls {
 class GlossButton;
 }
@@ -164,6 +166,8 @@ private:
     std::vector<QLabel*> filterLabels_;
     QPixmap picture_;
     QColor backColor_;
+    // Reads the rights again while they could not be read (made when first needed).
+    QTimer* rightsRetry_ = nullptr;
 };
 
 // The list window class of one instance: one window, loaded on first use.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "core/read_outcome.h"
+
 namespace forms {
 
 struct ListRow;
@@ -12,5 +14,10 @@ struct ListRow;
 // names none, and a message box says why: `refused` is what is not done ("Data tidak bisa
 // dihapus"). A record found gone meanwhile just leaves the list, and nothing is said.
 bool IsRecordToActOn(const ListRow& row, const QString& refused);
+
+// Says in a message box that `refused` is so because the record's read failed, with its cause:
+// in the list's words for a file another program holds (not yet readable) or for one that
+// cannot be read.
+void SayRecordUnread(const QString& refused, const core::ReadFailure& failure);
 
 }  // namespace forms

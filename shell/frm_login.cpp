@@ -33,6 +33,14 @@ const QString kEnterUserName = QStringLiteral("        Isikan Username Anda     
 const QString kWrongCombination =
     QStringLiteral("         Kombinasi Nama dan Password Salah        ");
 
+// Why the name and password typed could not be checked: the user's row could not be read.
+QString userUnreadMessage(const core::ReadFailure& failure) {
+    return QStringLiteral("    Nama dan Password ") +
+           (failure.Busy() ? QStringLiteral("belum") : QStringLiteral("tidak")) +
+           QStringLiteral(" bisa diperiksa   \r\n    Sebab: ") + failure.Reason() +
+           QStringLiteral("   ");
+}
+
 QWidget* panel(QWidget* parent, const QRect& geometry, quint32 colour) {
     auto* widget = new QFrame(parent);
     widget->setGeometry(geometry);
@@ -122,7 +130,20 @@ void FrmLogin::Load() {
 }
 
 void FrmLogin::TampilkanUserName() {
-    const core::UserList users = core::ReadUserList();
+    const core::ReadOutcome<core::UserList> read = core::ReadUserList();
+    if (read.Failed()) {
+        // Users that could not be read are not "no users": the login stays, offering no name
+        // (the user may type one), and a file another program holds is read again by itself.
+        if (read.Failure().Busy()) {
+            QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
+                const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+                forms::IgnoringFailures([this] { TampilkanUserName(); });
+            });
+        }
+        return;
+    }
+    // No table of users at all is a file made without one: no users, as an empty table.
+    const core::UserList users = read.Found() ? *read : core::UserList{};
     if (users.count == 0) {
         core::UserName.clear();
         loginSkipped_ = true;
@@ -144,7 +165,17 @@ void FrmLogin::CekNamaDanPassword() {
     }
     bool right = false;
     QString storedName;
-    if (const core::ReadOutcome<core::Record> user = core::ReadUserRow(typedName); user.Found()) {
+    const core::ReadOutcome<core::Record> user = [&] {
+        const forms::WaitCursor wait;
+        return core::ReadUserRow(typedName);
+    }();
+    if (user.Failed() && !core::ReadsAsMissing(user.Failure())) {
+        // A user row that could not be read says nothing of the name and password typed.
+        platform::ShowMessage(userUnreadMessage(user.Failure()), QString());
+        TxtPassword->setFocus();
+        return;
+    }
+    if (user.Found()) {
         storedName = user->Text(QStringLiteral("Nama"));
         const QString password = core::DecryptPassword(user->Text(QStringLiteral("Password")));
         right = storedName.toLower() == typedName.toLower() && TxtPassword->text() == password;

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <map>
 #include <utility>
 
@@ -126,7 +127,18 @@ void FrmUtama::Load() {
 }
 
 void FrmUtama::BuildMenu() {
-    for (const MenuButton& button : GrantedMenuButtons(core::UserName)) {
+    const core::ReadOutcome<std::vector<MenuButton>> granted = GrantedMenuButtons(core::UserName);
+    if (granted.Failed()) {
+        // Rights that could not be read grant no button: the menu reads them again by itself,
+        // each time waiting only a moment for the file, and gets its buttons once it can.
+        QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
+            const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+            BuildMenu();
+            forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
+        });
+        return;
+    }
+    for (const MenuButton& button : *granted) {
         forms::IgnoringFailures([&] {
             OKVRibbon1->AddButton(QString::fromLatin1(button.key),
                                   QString::fromLatin1(button.category),

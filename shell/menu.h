@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "core/read_outcome.h"
+
 namespace shell {
 
 struct MenuCategory {
@@ -40,7 +42,8 @@ inline constexpr std::array<MenuButton, 7> kMenuButtons{{
     {"kas", "3", "JURNAL KAS", 36, "KAS"},
 }};
 
-// The buttons the user gets, in menu order, by the user's rights (core/user_rights.h).
-std::vector<MenuButton> GrantedMenuButtons(const QString& userName);
+// The buttons the user gets, in menu order, by the user's rights (core/user_rights.h); a
+// failure, granting none, when the rights could not be read.
+core::ReadOutcome<std::vector<MenuButton>> GrantedMenuButtons(const QString& userName);
 
 }  // namespace shell

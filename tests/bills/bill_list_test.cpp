@@ -342,7 +342,7 @@ TEST_F(BillListTest, AnExportImportedAgainChangesNothing) {
 TEST_F(BillListTest, TheListsOwnImportNeitherRepeatsNorHidesBillsOfALongListReadPartWay) {
     AddMarchBills(3000);
     const QVariantList fill = core::ReadValues(
-        core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan WHERE Kode <> '' ORDER BY Kode"), {}});
+        core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan WHERE Kode <> '' ORDER BY Kode"), {}}).Value();
     BbTagihan* list = OpenFilled();
     forms::ListModel* model = list->Model();
     ASSERT_EQ(model->rowCount(), fill.size());
@@ -439,9 +439,9 @@ TEST_F(BillListTest, TheNewestBillDeletedAndAnotherAddedLeavesTheListAtTheEnd) {
         forms::ListModel* model = list->Model();
         const int filled = model->rowCount();
         const QString newest = QStringLiteral("M0599");
-        ASSERT_EQ(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan ORDER BY rowid DESC LIMIT 1"), {}}),
+        ASSERT_EQ(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM TrsTagihan ORDER BY rowid DESC LIMIT 1"), {}}).Value(),
                   QVariantList{newest});
-        ASSERT_EQ(core::ReadValues(core::Conn, {QStringLiteral("SELECT max(Kode) FROM TrsTagihan"), {}}),
+        ASSERT_EQ(core::ReadValues(core::Conn, {QStringLiteral("SELECT max(Kode) FROM TrsTagihan"), {}}).Value(),
                   QVariantList{newest}) << "the newest bill is the last row";
         list->LV1->setCurrentIndex(model->index(0, 1));
         list->LV1->grab();  // the first screen: the last rows are not read yet

@@ -155,7 +155,7 @@ TEST_F(ListQueryTest, RowIdsSelectTheSameRowsInTheSameOrderAndReadThemBack) {
 TEST_F(ListQueryTest, FilterEntriesAreTheDistinctValuesNullIncluded) {
     core::Conn.Execute(QStringLiteral("UPDATE MasterSiswa SET Kelas = NULL WHERE Kode = 'S06'"));
     const QVariantList values =
-        core::ReadValues(core::Conn, core::FilterEntriesStatement(students(), 1));
+        core::ReadValues(core::Conn, core::FilterEntriesStatement(students(), 1)).Value();
     std::set<QString> texts;
     int nulls = 0;
     for (const QVariant& v : values) v.isNull() ? void(++nulls) : void(texts.insert(v.toString()));

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <functional>
 
+#include <QTemporaryDir>
+
 #include "core/records.h"
 #include "tests/core/program_database.h"
+#include "tests/support/damaged_file.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST_F(RecordsTest, ARowNotThereIsMissingAndAReadThatCannotRunIsAFailure) {
     EXPECT_TRUE(core::ReadSettingsRow(QStringLiteral("TitleBar")).Failed());
     core::Conn = db::Connection();
     EXPECT_TRUE(core::ReadUserRow(QStringLiteral("admin")).Failed());
-    EXPECT_EQ(core::ReadUserList().count, 0);
+    EXPECT_TRUE(core::ReadUserList().Missing()) << "no database open: no users to list";
 }
 
 TEST_F(RecordsTest, TheUserRowIsTheFirstWhoseNameMatchesInAnyCase) {
@@ -52,11 +55,147 @@ TEST_F(RecordsTest, TheUserRowIsTheFirstWhoseNameMatchesInAnyCase) {
 
 TEST_F(RecordsTest, TheUserListCountsEveryRowAndNamesThoseThatHaveOne) {
     Run(QStringLiteral("INSERT INTO MASTERUSER (Nama) VALUES (NULL), ('budi')"));
-    const core::UserList users = core::ReadUserList();
-    EXPECT_EQ(users.count, 3);
-    EXPECT_EQ(users.names, (QStringList{"admin", "budi"}));
+    const auto users = core::ReadUserList();
+    ASSERT_TRUE(users.Found());
+    EXPECT_EQ(users->count, 3);
+    EXPECT_EQ(users->names, (QStringList{"admin", "budi"}));
+    Run(QStringLiteral("DELETE FROM MASTERUSER"));
+    ASSERT_TRUE(core::ReadUserList().Found());
+    EXPECT_EQ(core::ReadUserList()->count, 0);
     Run(QStringLiteral("DROP TABLE MASTERUSER"));
-    EXPECT_EQ(core::ReadUserList().count, 0);
+    EXPECT_TRUE(core::ReadUserList().Missing()) << "a file made without the table has no users";
+}
+
+// Each read tells a row, no row, a file another program holds and a damaged page apart: a caller
+// that fills a dialog, grants a right or skips the login from "no row" is never handed a failure
+// as one.
+enum class Told { Row, NoRow, Busy, Damaged };
+
+const char* toldName(Told told) {
+    switch (told) {
+        case Told::Row: return "row";
+        case Told::NoRow: return "no row";
+        case Told::Busy: return "busy";
+        case Told::Damaged: return "damaged";
+    }
+    return "?";
+}
+
+template <typename T>
+Told toldOf(const core::ReadOutcome<T>& read, std::function<bool(const T&)> empty) {
+    if (read.Failed()) return read.Failure().Busy() ? Told::Busy : Told::Damaged;
+    if (read.Missing() || empty(*read)) return Told::NoRow;
+    return Told::Row;
+}
+
+struct ReadCase {
+    const char* name;
+    QString table;                      // the table whose page a damaged file spoils
+    std::function<Told(bool present)> read;  // asks for something there, or for something not
+};
+
+std::vector<ReadCase> readCases() {
+    auto record = [](const core::Record&) { return false; };
+    auto values = [](const QVariantList& v) { return v.isEmpty(); };
+    auto users = [](const core::UserList& list) { return list.count == 0; };
+    return {
+        {"ReadRecord", QStringLiteral("MasterSiswa"),
+         [=](bool present) {
+             return toldOf<core::Record>(
+                 core::ReadRecord(core::Conn, {QStringLiteral("SELECT * FROM MasterSiswa WHERE Kode = ?"),
+                                               {present ? QStringLiteral("26001") : QStringLiteral("99999")}}),
+                 record);
+         }},
+        {"ReadValues", QStringLiteral("MasterSiswa"),
+         [=](bool present) {
+             return toldOf<QVariantList>(
+                 core::ReadValues(core::Conn, {QStringLiteral("SELECT Nama FROM MasterSiswa WHERE Kelas = ?"),
+                                               {present ? QStringLiteral("X-A") : QStringLiteral("XII")}}),
+                 values);
+         }},
+        {"ReadSettingsRow", QStringLiteral("Pengaturan"),
+         [=](bool present) {
+             return toldOf<core::Record>(
+                 core::ReadSettingsRow(present ? QStringLiteral("Header") : QStringLiteral("TidakAda")),
+                 record);
+         }},
+        {"ReadUserRow", QStringLiteral("MASTERUSER"),
+         [=](bool present) {
+             return toldOf<core::Record>(
+                 core::ReadUserRow(present ? QStringLiteral("admin") : QStringLiteral("tamu")), record);
+         }},
+        {"ReadUserList", QStringLiteral("MASTERUSER"),
+         [=](bool present) {
+             if (!present) core::Conn.Execute(QStringLiteral("DELETE FROM MASTERUSER"));
+             return toldOf<core::UserList>(core::ReadUserList(), users);
+         }},
+    };
+}
+
+class ReadsTest : public ProgramDatabaseTest {
+protected:
+    ReadsTest() {
+        Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES ('26001', 'Adi Pratama', 'X-A')"));
+        EXPECT_TRUE(core::ReadSettingsRow(QStringLiteral("Header")).Found()) << "the fixture has it";
+    }
+};
+
+TEST_F(ReadsTest, EachReadTellsARowNoRowABusyFileAndADamagedPageApart) {
+    const QString busyCause = QStringLiteral(
+        "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+    for (const ReadCase& c : readCases()) {
+        SCOPED_TRACE(c.name);
+        core::Conn = testing_support::OpenFile(databasePath);
+        EXPECT_STREQ(toldName(c.read(true)), toldName(Told::Row));
+        {
+            db::Connection otherProgram = testing_support::OpenFile(databasePath);
+            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+            ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            EXPECT_STREQ(toldName(c.read(true)), toldName(Told::Busy));
+            EXPECT_STREQ(toldName(c.read(false)), toldName(Told::Busy));
+        }
+        {
+            const core::ReadOutcome<core::Record> held = [&] {
+                db::Connection otherProgram = testing_support::OpenFile(databasePath);
+                otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                return core::ReadRecord(core::Conn, {QStringLiteral("SELECT * FROM MasterSiswa"), {}});
+            }();
+            ASSERT_TRUE(held.Failed());
+            EXPECT_TRUE(held.Failure().Busy());
+            EXPECT_EQ(held.Failure().Reason(), busyCause);
+            EXPECT_FALSE(held.Failure().NoSuchTableOrColumn());
+        }
+
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("rusak.db"));
+        core::Conn = db::Connection();
+        ASSERT_TRUE(QFile::copy(databasePath, copy));
+        ASSERT_GT(testing_support::DamageTablePage(copy, c.table, testing_support::DamagedPage::Root), 0);
+        core::Conn = testing_support::OpenFile(copy);
+        // (A key the table's index does not hold is truly not there, spoiled table page or not.)
+        EXPECT_STREQ(toldName(c.read(true)), toldName(Told::Damaged));
+
+        // Asked last: the user list's "nothing there" empties the table.
+        core::Conn = testing_support::OpenFile(databasePath);
+        EXPECT_STREQ(toldName(c.read(false)), toldName(Told::NoRow));
+    }
+}
+
+TEST_F(ReadsTest, OnlyATableOrColumnTheFileLacksIsNoSuchTableOrColumn) {
+    const auto noColumn =
+        core::ReadRecord(core::Conn, {QStringLiteral("SELECT TidakAda FROM MasterSiswa"), {}});
+    ASSERT_TRUE(noColumn.Failed());
+    EXPECT_TRUE(noColumn.Failure().NoSuchTableOrColumn());
+    const auto noTable = core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM TidakAda"), {}});
+    ASSERT_TRUE(noTable.Failed());
+    EXPECT_TRUE(noTable.Failure().NoSuchTableOrColumn());
+    const auto badSql = core::ReadRecord(core::Conn, {QStringLiteral("SELEC 1"), {}});
+    ASSERT_TRUE(badSql.Failed());
+    EXPECT_FALSE(badSql.Failure().NoSuchTableOrColumn());
+    core::Conn = db::Connection();
+    const auto notOpen = core::ReadRecord(core::Conn, {QStringLiteral("SELECT 1"), {}});
+    ASSERT_TRUE(notOpen.Failed());
+    EXPECT_FALSE(notOpen.Failure().NoSuchTableOrColumn());
 }
 
 TEST_F(RecordsTest, ADateColumnTakesOnlyADateKeptInOneForm) {

@@ -1,11 +1,16 @@
-// The rights rule: only a readable No withholds; whatever cannot be read grants.
+// The rights rule: only a readable No withholds; a row, column or table the file lacks grants, and
+// a read that fails grants nothing.
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/user_rights.h"
 #include "tests/core/program_database.h"
+#include "tests/support/damaged_file.h"
 
 TEST(HoldsYes, ReadsTheStoredFormsOfYes) {
     struct Case {
@@ -25,9 +30,14 @@ TEST(HoldsYes, ReadsTheStoredFormsOfYes) {
 class UserRightsTest : public core_testing::ProgramDatabaseTest {
 protected:
     UserRightsTest() { Run(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, KelasB = 0")); }
-    std::vector<bool> rightsOf(const QString& user) {
+    core::ReadOutcome<std::vector<bool>> read(const QString& user) {
         return core::ReadUserRights(user, {QStringLiteral("SiswaA"), QStringLiteral("kelasb"),
                                            QStringLiteral("TagihanC"), QStringLiteral("TidakAda")});
+    }
+    std::vector<bool> rightsOf(const QString& user) {
+        const auto rights = read(user);
+        EXPECT_TRUE(rights.Found());
+        return rights.Found() ? *rights : std::vector<bool>{};
     }
 };
 
@@ -35,10 +45,42 @@ TEST_F(UserRightsTest, AReadableNoWithholdsAndAMissingColumnGrants) {
     EXPECT_EQ(rightsOf(QStringLiteral("ADMIN")), (std::vector<bool>{false, false, true, true}));
 }
 
-TEST_F(UserRightsTest, AnUnknownUserOrAnUnreadableDatabaseGrantsEverything) {
+TEST_F(UserRightsTest, AnUnknownUserOrAFileWithoutTheTableGrantsEverything) {
     EXPECT_EQ(rightsOf(QStringLiteral("tamu")), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(rightsOf(QStringLiteral("admin' OR '1'='1")),
               (std::vector<bool>{true, true, true, true}));
     core::Conn = db::Connection();
+    EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{true, true, true, true}))
+        << "no database open";
+    core::Conn = testing_support::OpenFile(databasePath);
+    Run(QStringLiteral("DROP TABLE MASTERUSER"));
     EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{true, true, true, true}));
+}
+
+// Rights that cannot be read are not known, and grant nothing: a file another program holds, or
+// a damaged page of the user table.
+TEST_F(UserRightsTest, AReadThatFailsGrantsNothingAndSaysWhy) {
+    {
+        db::Connection otherProgram = testing_support::OpenFile(databasePath);
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        const auto held = read(QStringLiteral("admin"));
+        ASSERT_TRUE(held.Failed());
+        EXPECT_TRUE(held.Failure().Busy());
+        EXPECT_TRUE(read(QStringLiteral("tamu")).Failed()) << "not known to be missing either";
+    }
+    EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{false, false, true, true}))
+        << "as stored once the file is free";
+
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(QStringLiteral("rusak.db"));
+    core::Conn = db::Connection();
+    ASSERT_TRUE(QFile::copy(databasePath, copy));
+    ASSERT_GT(testing_support::DamageTablePage(copy, QStringLiteral("MASTERUSER"),
+                                               testing_support::DamagedPage::Root),
+              0);
+    core::Conn = testing_support::OpenFile(copy);
+    const auto damaged = read(QStringLiteral("admin"));
+    ASSERT_TRUE(damaged.Failed());
+    EXPECT_FALSE(damaged.Failure().Busy());
 }

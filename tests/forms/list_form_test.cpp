@@ -78,7 +78,7 @@ protected:
     }
     // The codes as the key's index holds them, a read that needs no page of the table itself.
     static QVariantList codes() {
-        return core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas ORDER BY Kode"), {}});
+        return core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas ORDER BY Kode"), {}}).Value();
     }
 
     ts::RecordedProcess process;
@@ -182,7 +182,7 @@ TEST_F(ListFormTest, TheSelectedRowStaysOnItsRecordWhenAGoneRowBeforeItLeaves) {
     dialogs.answerNext(platform::MessageAnswer::Yes);
     dialogs.answerNext(platform::MessageAnswer::Yes);
     list->Hapus();
-    EXPECT_TRUE(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas WHERE Kode = ?"), {picked}}).isEmpty());
+    EXPECT_TRUE(core::ReadValues(core::Conn, {QStringLiteral("SELECT Kode FROM MasterKelas WHERE Kode = ?"), {picked}}).Value().isEmpty());
     EXPECT_EQ(model->rowCount(), 2000);
 }
 

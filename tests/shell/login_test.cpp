@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/read_outcome.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -144,6 +145,56 @@ TEST_F(LoginTest, AnEmptyUserTableSkipsTheLoginAndStillUpgradesTheSchema) {
     EXPECT_TRUE(!FrmLogin::IfLoaded() || !FrmLogin::IfLoaded()->isVisible());
     EXPECT_TRUE(ts::OpenFile(databasePath).TableExists(QStringLiteral("MasterTA")));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Users that could not be read are not "no users": a file another program holds as the login
+// opens leaves the login up, offering no name until the users are read, which the window does
+// by itself once the file is free.
+TEST_F(LoginTest, AHeldFileDoesNotSkipTheLoginAndTheUsersComeOnceItIsFree) {
+    AddUser(QStringLiteral("budi"), QStringLiteral("b"));
+    shell_testing::HeldOnceOpened otherProgram;
+    FrmLogin* login = ShowLogin();
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(login->LoginSkipped());
+    EXPECT_FALSE(FrmUtama::IfLoaded());
+    EXPECT_EQ(login->TxtNama->count(), 0);
+    QTest::qWait(core::kOwnReadRetryMs + 300);
+    EXPECT_EQ(login->TxtNama->count(), 0);
+    EXPECT_FALSE(FrmUtama::IfLoaded());
+
+    otherProgram.Release();
+    EXPECT_TRUE(shell_testing::SettleUntil([&] { return login->TxtNama->count() > 0; }));
+    QStringList names;
+    for (int i = 0; i < login->TxtNama->count(); ++i) names << login->TxtNama->itemText(i);
+    EXPECT_EQ(names, (QStringList{"admin", "budi"}));
+    EXPECT_FALSE(FrmUtama::IfLoaded());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A user row that cannot be read says why, not that the name and password do not match; once it
+// can be read the same pair logs in.
+TEST_F(LoginTest, AUserRowThatCannotBeReadIsSaidWithItsCause) {
+    FrmLogin* login = ShowLogin();
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+    {
+        db::Connection otherProgram = ts::OpenFile(databasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        LogIn(login, QStringLiteral("admin"), QStringLiteral("Rahasia1"));
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("    Nama dan Password belum bisa diperiksa   \r\n    Sebab: database sedang "
+                             "dipakai komputer atau program lain, ulangi sebentar lagi (database is "
+                             "locked)   "));
+    EXPECT_TRUE(core::UserName.isEmpty());
+    EXPECT_FALSE(FrmUtama::IfLoaded());
+    EXPECT_TRUE(login->isVisible());
+
+    LogIn(login, QStringLiteral("admin"), QStringLiteral("Rahasia1"));
+    EXPECT_EQ(core::UserName, QStringLiteral("admin"));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 TEST_F(LoginTest, KeluarStartsTheTwoBackupProgramsThatAreThereAndEnds) {

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
+#include "core/read_outcome.h"
 #include "shell/menu.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -86,6 +88,27 @@ TEST_F(MainWindowTest, WithoutADatabaseEveryButtonIsThere) {
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
     EXPECT_EQ(ButtonKeys(main), kAllKeys);
     EXPECT_EQ(ButtonKeys(main, QStringLiteral("2")), (QStringList{"tagihan", "pembayaran"}));
+}
+
+// The menu's rights read while another program holds the file are not known: the menu shows no
+// button, and reads them again by itself, each time waiting only a moment; once the file is free
+// the buttons are those the rights give.
+TEST_F(MainWindowTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsStored) {
+    Run(QStringLiteral("UPDATE MASTERUSER SET Tagihan = 0, KAS = 0"));
+    shell_testing::HeldOnceOpened otherProgram;
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(ButtonKeys(main), QStringList());
+    EXPECT_EQ(main->OKVRibbon1->Model().CatCount(), 3) << "the categories are no rights";
+    QTest::qWait(core::kOwnReadRetryMs + 300);
+    EXPECT_EQ(ButtonKeys(main), QStringList()) << "still held, still unknown";
+
+    otherProgram.Release();
+    const QStringList granted = {"siswa", "kelas", "akun", "akuntagihan", "pembayaran"};
+    EXPECT_TRUE(shell_testing::SettleUntil([&] { return !ButtonKeys(main).isEmpty(); }));
+    EXPECT_EQ(ButtonKeys(main), granted);
+    QTest::qWait(core::kOwnReadRetryMs + 300);
+    EXPECT_EQ(ButtonKeys(main), granted) << "read once: no button twice";
 }
 
 // A task window as the later subsystems make them: one instance, loaded on first use, shown

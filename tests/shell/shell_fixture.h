@@ -4,11 +4,14 @@
 // are all gone again after each test.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "core/connection.h"
@@ -31,6 +34,50 @@ inline void UnloadAllWindows() {
     forms::UnloadAllWindows();
     shell::FrmUtama::ClearTaskWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Another program that takes the database file whole the moment the program has opened it, and
+// holds it until Release(): the program's connection opens, and every read on it then meets a
+// held file, after a short wait (the tests measure no wait).
+class HeldOnceOpened {
+public:
+    HeldOnceOpened() {
+        previous_ = db::SetOpener([this](const db::OpenRequest& request, QString* error) {
+            // Each opening finds the file free, as a program starting between two holds does.
+            const bool holding = holder_.IsOpen() || !released_;
+            holder_ = db::Connection();
+            std::shared_ptr<db::Handle> handle = db::DefaultOpener(request, error);
+            if (!handle || !holding) return handle;
+            db::Connection::FromHandle(handle).Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+            holder_ = ts::OpenFile(db::FileFromConnectionString(request.connectionString));
+            EXPECT_TRUE(holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            return handle;
+        });
+    }
+    ~HeldOnceOpened() { db::SetOpener(std::move(previous_)); }
+    HeldOnceOpened(const HeldOnceOpened&) = delete;
+    HeldOnceOpened& operator=(const HeldOnceOpened&) = delete;
+    void Release() {
+        holder_ = db::Connection();
+        released_ = true;
+    }
+
+private:
+    db::Opener previous_;
+    db::Connection holder_;
+    bool released_ = false;
+};
+
+// Lets queued window events (activation, deferred deletes, timers due) run until `done` holds, or
+// for at most `mostMs`; whether it holds.
+inline bool SettleUntil(const std::function<bool()>& done, int mostMs = 3000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < mostMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return done();
 }
 
 // Lets queued window events (activation, deferred deletes, timers due) run.

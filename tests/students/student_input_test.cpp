@@ -284,6 +284,16 @@ TEST_F(StudentInputTest, PickListsReadTheirTableOnEntryAndKeepTheText) {
     QApplication::sendEvent(agama, &out);
     QApplication::sendEvent(agama, &in);
     EXPECT_EQ(agama->ListCount(), 3);
+
+    // Codes that could not be read are not "no codes": while another program holds the file the
+    // list keeps what it offered, and the text typed stays.
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    QApplication::sendEvent(agama, &out);
+    QApplication::sendEvent(agama, &in);
+    EXPECT_EQ(agama->ListCount(), 3);
+    EXPECT_EQ(agama->Text(), QStringLiteral("Lainnya"));
 }
 
 TEST_F(StudentInputTest, BecomingActiveHidesTheListsStatusLine) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 
 #include "controls/gloss_button.h"
 #include "core/list_query.h"
+#include "core/read_outcome.h"
 #include "forms/design.h"
 #include "students/aa_siswa.h"
 #include "tests/students/list_fixture.h"
@@ -144,6 +146,26 @@ TEST_F(StudentListTest, SearchTakesWhatIsTypedAsAValueWithWildcards) {
     EXPECT_EQ(list->TxtCari->text(), QStringLiteral("abc"));
 }
 
+// Entries that could not be read are not "no entries": a filter entered while another program
+// holds the file keeps those it offered, and lists the values again at the next entry.
+TEST_F(StudentListTest, AFilterEnteredWhileTheFileIsHeldKeepsItsEntries) {
+    TestStudentList* list = OpenFilled();
+    forms::ComboBox* kelas = list->Filter(2);
+    enter(kelas);
+    const QStringList read = kelas->Entries();
+    ASSERT_EQ(read.size(), 3);
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+    {
+        db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        list->Tampilkan(2);
+        EXPECT_EQ(kelas->Entries(), read);
+    }
+    Add({"S05", "Dewi", "P", "", "", "", "", "", "XII", "Reguler", "2020/2021"});
+    list->Tampilkan(2);
+    EXPECT_TRUE(kelas->Entries().contains(QStringLiteral("XII")));
+}
+
 TEST_F(StudentListTest, RightsHideTheButtonsAndANoEditRightStopsTheDoubleClick) {
     core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, SiswaB = 0, SiswaC = 1"));
     TestStudentList* list = OpenFilled();
@@ -152,6 +174,36 @@ TEST_F(StudentListTest, RightsHideTheButtonsAndANoEditRightStopsTheDoubleClick) 
     EXPECT_FALSE(list->CmdHapus->isHidden());
     emit list->LV1->doubleClicked(list->Model()->index(0, 1));
     EXPECT_TRUE(dialog.edits.empty());
+}
+
+// Rights read while another program holds the file are not known: the window shows no add, edit
+// or delete button, nor lets a double-click edit, and reads them again by itself, each time
+// waiting only a moment; once the file is free the buttons are those the rights give.
+TEST_F(StudentListTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsStored) {
+    core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, SiswaB = 0, SiswaC = 1"));
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+    std::optional<db::Connection> otherProgram = testing_support::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram->Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    TestStudentList* list = TestStudentList::Instance();
+    auto buttons = [list] {
+        return std::vector<bool>{!list->CmdTambah->isHidden(), !list->CmdRubah->isHidden(),
+                                 !list->CmdHapus->isHidden()};
+    };
+    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false}));
+    QTest::qWait(core::kOwnReadRetryMs + 300);
+    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false})) << "still held, still unknown";
+    emit list->LV1->doubleClicked(list->Model()->index(0, 1));
+    EXPECT_TRUE(dialog.edits.empty());
+
+    otherProgram.reset();
+    QElapsedTimer waited;
+    waited.start();
+    while (buttons() == std::vector<bool>{false, false, false} && waited.elapsed() < 3 * core::kOwnReadRetryMs)
+        QTest::qWait(20);
+    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, true})) << "the rights as stored";
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 50)
+        << "the moment's wait ends with the read";
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(StudentListTest, AnUnknownUserGetsEveryButton) {

@@ -1,0 +1,198 @@
+// Ubah on every list window while another program holds the database file: the record that could
+// not be read opens no dialog and the user is told why; once the file is free the dialog opens
+// filled, and Simpan writes the record back as it was.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <functional>
+
+#include "accounts/aa_akun.h"
+#include "controls/gloss_button.h"
+#include "accounts/aa_akun_tagihan.h"
+#include "bills/bb_tagihan.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "forms/input_form.h"
+#include "forms/list_form.h"
+#include "forms/single_window.h"
+#include "payments/dd_jurnal_kas.h"
+#include "students/aa_kelas.h"
+#include "students/aa_siswa.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/window_fixtures.h"
+
+namespace ts = testing_support;
+
+namespace {
+
+template <class Window>
+forms::ListForm* openFilled() {
+    Window::SetFocus();
+    Window* list = Window::Instance();
+    list->TimerIsiLV1Load->Fire();
+    return list;
+}
+
+struct ListCase {
+    const char* name;
+    QString table;
+    QString key;
+    QString insert;  // the row, every column the dialog shows filled
+    std::function<forms::ListForm*()> open;
+};
+
+const std::vector<ListCase>& listCases() {
+    static const std::vector<ListCase> cases = {
+        {"students", QStringLiteral("MasterSiswa"), QStringLiteral("26001"),
+         QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, "
+                        "Kelas, Kategori, TA) VALUES ('26001', 'Adi Pratama', 'Laki-laki', 'Bandung', "
+                        "'1/1/2011', 'Islam', 'Jl. Merdeka No. 3', '', 'X-A', 'Reguler', '2026/2027')"),
+         openFilled<students::AaSiswa>},
+        {"classes", QStringLiteral("MasterKelas"), QStringLiteral("X-A"),
+         QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-A', 'Sepuluh A')"),
+         openFilled<students::AaKelas>},
+        {"cash accounts", QStringLiteral("MasterAkun"), QStringLiteral("4101"),
+         QStringLiteral("INSERT INTO MasterAkun (Kode, Nama, Kategori) VALUES ('4101', 'SPP', 'Pendapatan')"),
+         openFilled<accounts::AaAkun>},
+        {"fee accounts", QStringLiteral("MasterAkunTagihan"), QStringLiteral("4101X-AReguler20262027"),
+         QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Jumlah, "
+                        "Kategori, TA) VALUES ('4101X-AReguler20262027', 'SPP Kelas X-A Reguler 2026/2027', "
+                        "'X-A', '4101', 'SPP', '150000', 'Reguler', '2026/2027')"),
+         openFilled<accounts::AaAkunTagihan>},
+        {"bills", QStringLiteral("TrsTagihan"), QStringLiteral("T-0701"),
+         QStringLiteral("INSERT INTO TrsTagihan (Kode, Tanggal, Nama, Kelas, AkunKode, AkunNama, Kategori, "
+                        "SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT) VALUES "
+                        "('T-0701', '2026-12-01', 'SPP Juli', 'X-A', '4101', 'SPP', 'Reguler', '26001', "
+                        "'Adi Pratama', '150000', '0', '150000', 'belum lunas', '2026/2027', '2026-12-31')"),
+         openFilled<bills::BbTagihan>},
+        {"cash journal", QStringLiteral("TrsKas"), QStringLiteral("K-10"),
+         QStringLiteral("INSERT INTO TrsKas (Kode, Nama, Tanggal, PihakKode, PihakNama, KasMasuk, KasKeluar, "
+                        "Keterangan, AkunKode, AkunNama, Kategori, TA) VALUES ('K-10', 'Beli kapur', "
+                        "'2026-12-12', 'P1', 'Toko Jaya', '0', '50000', 'tunai', '5101', 'ATK', "
+                        "'Kas Keluar', '2026/2027')"),
+         openFilled<payments::DdJurnalKas>},
+    };
+    return cases;
+}
+
+class ListEditTest : public ::testing::Test {
+protected:
+    ListEditTest() {
+        forms::SetMainWindow(&main);
+        core::DatabasePath = ts::MakeDatabase(process.file(QStringLiteral("sekolah.db")));
+        EXPECT_TRUE(core::OpenConnection());
+    }
+    ~ListEditTest() override {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        forms::SetMainWindow(nullptr);
+    }
+
+    // Every column of the record, as stored.
+    static QVariantList stored(const ListCase& c) {
+        db::Connection look = ts::OpenFile(core::DatabasePath);
+        db::Query row = look.Prepare(QStringLiteral("SELECT * FROM %1 WHERE Kode = ?").arg(c.table), {c.key});
+        QVariantList values;
+        if (!row.Next()) return values;
+        for (int i = 0; i < row.ColumnCount(); ++i) values << row.Value(i);
+        return values;
+    }
+    static forms::InputForm* shownDialog() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<forms::InputForm*>(window); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    static bool select(forms::ListForm& list, const QString& key) {
+        forms::ListModel& model = *list.Model();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (model.Row(r).storedKey != key) continue;
+            list.LV1->setCurrentIndex(model.index(r, 1));
+            return true;
+        }
+        return false;
+    }
+
+    ts::CleanGlobals globals;
+    ts::RecordedProcess process;
+    ts::RecordedDialogs dialogs;
+    ts::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(15, 30))};
+    ts::RecordedMainWindow main;
+};
+
+TEST_F(ListEditTest, UbahOnARecordTheHeldFileKeepsFromItOpensNoDialogAndSimpanLaterKeepsTheRow) {
+    for (const ListCase& c : listCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(core::Conn.Execute(c.insert));
+        const QVariantList before = stored(c);
+        ASSERT_FALSE(before.isEmpty());
+        forms::ListForm* list = c.open();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(select(*list, c.key)) << "the row was read";
+        ASSERT_FALSE(list->CmdRubah->isHidden());
+
+        const size_t told = dialogs.messages().size();
+        {
+            db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+            // The user's own wait, made short: the test does not measure it.
+            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+            ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            list->Rubah();
+            EXPECT_EQ(shownDialog(), nullptr) << "no dialog on a record not read";
+            ASSERT_EQ(dialogs.messages().size(), told + 1);
+            EXPECT_EQ(dialogs.messages().back().text,
+                      QStringLiteral("    Data tidak bisa diubah, data ini belum bisa dibaca   \r\n"
+                                     "    Sebab: database sedang dipakai komputer atau program lain, "
+                                     "ulangi sebentar lagi (database is locked)   "));
+        }
+
+        list->Rubah();
+        forms::InputForm* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr) << "the file is free: the dialog opens";
+        EXPECT_EQ(dialogs.messages().size(), told + 1);
+        EXPECT_EQ(dialog->TextBox(QStringLiteral("Kode"))->text(), c.key) << "filled";
+        dialog->CmdSimpanEdit_Click();
+        EXPECT_EQ(shownDialog(), nullptr) << "saved and closed";
+        EXPECT_EQ(dialogs.messages().size(), told + 1) << dialogs.messages().back().text.toStdString();
+        EXPECT_EQ(stored(c), before) << "Simpan writes the row back as it was";
+
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A record gone when Ubah read it opens the dialog as loaded, as the design has it. Should the
+// record be back by the time Simpan is pressed (another desk added it again), the save writes the
+// code and the name the user typed and nothing the dialog never read: the stored rest stays.
+TEST_F(ListEditTest, AnEditOfARecordNotReadWritesOnlyWhatTheUserTyped) {
+    const ListCase& c = listCases().front();
+    ASSERT_TRUE(core::Conn.Execute(c.insert));
+    forms::ListForm* list = c.open();
+    ASSERT_TRUE(select(*list, c.key));
+    ts::RunOn(core::DatabasePath, QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = '26001'"));
+    list->Rubah();
+    forms::InputForm* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr) << "a record gone opens the empty dialog";
+    EXPECT_TRUE(dialog->TextBox(QStringLiteral("Nama"))->text().isEmpty());
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    ts::RunOn(core::DatabasePath, c.insert);
+    const QVariantList before = stored(c);
+    ts::TypeKeys(dialog, QStringLiteral("Kode"), QStringLiteral("26001"));
+    ts::TypeKeys(dialog, QStringLiteral("Nama"), QStringLiteral("Adi P."));
+    dialog->CmdSimpanEdit_Click();
+    EXPECT_EQ(shownDialog(), nullptr);
+    QVariantList after = stored(c);
+    ASSERT_EQ(after.size(), before.size());
+    QVariantList expected = before;
+    expected[1] = QStringLiteral("Adi P.");
+    EXPECT_EQ(after, expected) << "only the code and the name typed are written";
+}
+
+}  // namespace

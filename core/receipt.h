@@ -5,11 +5,15 @@
 // The print model: each piece of text names a target column (from 1 at the left edge, measured in
 // the average character width of the current font). When the position on the line is already
 // beyond that column, the text goes to that column of the next line; otherwise to that column of
-// the current line. Nothing else ends a line.
+// the current line. Nothing else ends a line, except the paper's edge: a text that would reach
+// beyond the line width goes on on the next line at the same column, broken after a blank where
+// one lets it (within a word where none does), so that nothing is cut off. Where even one
+// character no longer fits from that column, the text starts at column 1 of the next line.
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace core {
@@ -39,7 +43,10 @@ struct ReceiptMeasure {
     std::function<double(bool bold)> columnWidth;                   // average character width
 };
 
-std::vector<ReceiptLine> LayoutReceipt(const ReceiptData& data, const ReceiptMeasure& measure);
+// `lineWidth` is the printable area's width, in the measure's unit.
+std::vector<ReceiptLine> LayoutReceipt(
+    const ReceiptData& data, const ReceiptMeasure& measure,
+    double lineWidth = std::numeric_limits<double>::infinity());
 
 // The receipt's font size from the desk's size box: its leading number; 8 when that is not a
 // positive number.

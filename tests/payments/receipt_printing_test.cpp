@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <string>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSizeF>
@@ -292,4 +294,23 @@ TEST(ReceiptPrinting, OnThePrintersOwnPaperEveryLineLiesWithinItsPrintableArea) 
         QString flat = expected;
         EXPECT_EQ(all, flat.remove(QLatin1Char(' ')));
     }
+}
+
+TEST(ReceiptPrinting, ThePdfKeepsItsNumbersWithAPointUnderADecimalCommaLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "id_ID.UTF-8"))
+        GTEST_SKIP() << "the locale id_ID.UTF-8 is not installed here (scripts/install-deps.sh "
+                        "makes it)";
+    TestPrinters printers(TestPrinters::Kind::None);
+    const QString path = payments::PrintReceipt(receipt(), 8.5).target;
+    std::setlocale(LC_ALL, previous.c_str());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[([^\\]]*)\\]"));
+    const auto box = mediaBox.match(QString::fromLatin1(pdf));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_FALSE(box.captured(1).contains(QLatin1Char(','))) << box.captured(1).toStdString();
+    EXPECT_TRUE(box.captured(1).contains(QLatin1Char('.'))) << box.captured(1).toStdString();
+    EXPECT_TRUE(PdfText(path).contains(QLatin1String("Satu Juta Empat Ratus Ribu")));
 }

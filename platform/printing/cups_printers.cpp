@@ -7,14 +7,17 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QThread>
+#include <iterator>
 #include <memory>
 
 namespace platform {
 namespace {
 
 // How long a job is watched after it was handed over, for the print system to say whether the
-// printer took it, holds it or threw it away. A job still on its way then counts as taken.
-constexpr int kWatchMilliseconds = 2000;
+// printer took it, holds it or threw it away. A small receipt is sent to a printer that answers
+// well within it; a job still in the queue then (a printer the queue keeps trying to reach) is
+// waiting there.
+constexpr int kWatchMilliseconds = 4000;
 constexpr int kPollMilliseconds = 100;
 
 struct HttpClose {
@@ -42,12 +45,58 @@ QString option(const cups_dest_t* dest, const char* name) {
     return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
 }
 
-// The queue's own words on its state: its message, else its reasons ("none" says nothing).
-QString stateWords(const cups_dest_t* dest) {
-    const QString message = option(dest, "printer-state-message").trimmed();
-    if (!message.isEmpty()) return message;
-    const QString reasons = option(dest, "printer-state-reasons").trimmed();
-    return reasons == QLatin1String("none") ? QString() : reasons;
+// What a queue says of itself, asked of the print service (the list of destinations leaves out
+// the queue's message, such as the reason it was given for rejecting jobs).
+struct QueueState {
+    bool known = false;
+    int state = IPP_PSTATE_IDLE;
+    bool accepting = true;
+    QString message;
+    QStringList reasons;  // without "none"
+
+    // The queue's own words: its message, else its reasons.
+    QString words() const {
+        return message.isEmpty() ? reasons.join(QLatin1String(", ")) : message;
+    }
+    // A printer the queue cannot reach: its backend says it is still trying, or offline.
+    bool unreachable() const {
+        for (const QString& reason : reasons)
+            if (reason.startsWith(QLatin1String("connecting-to-device")) ||
+                reason.startsWith(QLatin1String("offline")) ||
+                reason.startsWith(QLatin1String("timed-out")))
+                return true;
+        return false;
+    }
+};
+
+QueueState readQueue(http_t* http, const QString& name) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-message",
+                                         "printer-state-reasons", "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    const Ipp response(cupsDoRequest(http, request, "/"));  // takes the request
+    QueueState read;
+    if (!response) return read;
+    read.known = true;
+    if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
+        read.state = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a =
+            ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        read.accepting = ippGetBoolean(a, 0) != 0;
+    if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
+        read.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    if (ipp_attribute_t* a =
+            ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < ippGetCount(a); ++i) {
+            const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+            if (reason != QLatin1String("none")) read.reasons << reason;
+        }
+    return read;
 }
 
 // The queue's default paper and margins (the queue's or the user's "media" setting). Where the
@@ -110,16 +159,6 @@ JobState readJob(http_t* http, int job) {
     return read;
 }
 
-// A printer the queue cannot reach: its backend says it is still trying, or that it is offline.
-bool unreachable(const cups_dest_t* dest) {
-    const QString reasons = option(dest, "printer-state-reasons");
-    return reasons.contains(QLatin1String("connecting-to-device")) ||
-           reasons.contains(QLatin1String("offline")) ||
-           reasons.contains(QLatin1String("timed-out"));
-}
-
-constexpr auto kPrinterStopped = "5";  // IPP printer-state "stopped"
-
 }  // namespace
 
 DefaultPrinter CupsPrinters::Default() {
@@ -144,8 +183,11 @@ DefaultPrinter CupsPrinters::Default() {
     } else {
         found.kind = DefaultPrinter::Kind::Ready;
         found.name = QString::fromUtf8(dest->name);
-        found.accepting = option(dest, "printer-is-accepting-jobs") != QLatin1String("false");
-        if (!found.accepting) found.reason = stateWords(dest);
+        const QueueState queue = readQueue(http.get(), found.name);
+        found.accepting = queue.known
+                              ? queue.accepting
+                              : option(dest, "printer-is-accepting-jobs") != QLatin1String("false");
+        if (!found.accepting) found.reason = queue.words();
         found.page = defaultPaper(http.get(), dest, nullptr);
     }
     cupsFreeDests(count, dests);
@@ -166,33 +208,32 @@ JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
         if (!media.isEmpty())
             optionCount = cupsAddOption("media", media.constData(), optionCount, &options);
     }
-    const int job = cupsPrintFile2(http.get(), printer.toUtf8().constData(),
+    const int jobId = cupsPrintFile2(http.get(), printer.toUtf8().constData(),
                                    pdfFile.toUtf8().constData(), jobName.toUtf8().constData(),
                                    optionCount, options);
     cupsFreeOptions(optionCount, options);
-    if (job == 0) return {JobAnswer::Kind::Rejected, QString::fromUtf8(cupsLastErrorString())};
+    if (jobId == 0) return {JobAnswer::Kind::Rejected, QString::fromUtf8(cupsLastErrorString())};
 
     const QDeadlineTimer deadline(kWatchMilliseconds);
     for (;;) {
-        const JobState state = readJob(http.get(), job);
-        const Dest dest = namedDest(http.get(), printer);
-        const QString words = dest ? stateWords(dest.get()) : QString();
-        switch (state.state) {
+        const JobState job = readJob(http.get(), jobId);
+        const QueueState queue = readQueue(http.get(), printer);
+        const QString words = queue.words().isEmpty() ? job.reasons : queue.words();
+        switch (job.state) {
             case IPP_JSTATE_COMPLETED:
                 return {JobAnswer::Kind::Accepted, QString()};
             case IPP_JSTATE_CANCELED:
             case IPP_JSTATE_ABORTED:
-                return {JobAnswer::Kind::Rejected, words.isEmpty() ? state.reasons : words};
+                return {JobAnswer::Kind::Rejected, words};
             case IPP_JSTATE_HELD:
             case IPP_JSTATE_STOPPED:
-                return {JobAnswer::Kind::Held, words.isEmpty() ? state.reasons : words};
+                return {JobAnswer::Kind::Held, words};
             default:
                 break;
         }
-        if (dest && (option(dest.get(), "printer-state") == QLatin1String(kPrinterStopped) ||
-                     unreachable(dest.get())))
+        if (queue.state == IPP_PSTATE_STOPPED || queue.unreachable())
             return {JobAnswer::Kind::Held, words};
-        if (deadline.hasExpired()) return {JobAnswer::Kind::Accepted, QString()};
+        if (deadline.hasExpired()) return {JobAnswer::Kind::Held, words};
         QThread::msleep(kPollMilliseconds);
     }
 }

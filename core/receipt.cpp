@@ -24,32 +24,28 @@ public:
         QString rest = text;
         for (;;) {
             const double target = (column - 1) * columnWidth;
-            const double room = lineWidth_ - target + slack;
-            const qsizetype fits = fittingLength(rest, room);
+            const qsizetype fits = fittingLength(rest, lineWidth_ - target + slack);
             if (fits == rest.size()) {
                 place(column, rest, target);
                 return;
             }
-            if (fits == 0) {
-                // Not one character fits from here: from column 1 of a line of its own, where
-                // at least one always goes.
-                if (column == 1 && position_ == 0) {
-                    place(1, rest.left(1), 0);
-                    rest.remove(0, 1);
-                } else {
-                    column = 1;
-                }
-                if (!lines_.back().empty()) newLine();
-                if (rest.isEmpty()) return;
-                continue;
-            }
-            qsizetype cut = fits;
             const qsizetype blank = rest.left(fits + 1).lastIndexOf(QLatin1Char(' '));
-            if (blank > 0) cut = blank;
-            place(column, rest.left(cut), target);
-            rest.remove(0, cut);
-            // The blank the line broke at is not carried to the next line.
-            if (rest.startsWith(QLatin1Char(' ')) && cut == blank) rest.remove(0, 1);
+            if (blank > 0) {
+                // Broken after the last word that fits; the blank is not carried over.
+                place(column, rest.left(blank), target);
+                rest.remove(0, blank + 1);
+            } else if (column > 1) {
+                // Its first word does not fit from this column: from column 1, with the whole
+                // line's room, rather than chopped into pieces a few characters wide.
+                column = 1;
+                if (!lines_.back().empty()) newLine();
+                continue;
+            } else {
+                // A word wider than the whole line is broken within it.
+                const qsizetype cut = std::max<qsizetype>(fits, 1);
+                place(1, rest.left(cut), 0);
+                rest.remove(0, cut);
+            }
             newLine();
             if (rest.isEmpty()) return;
         }

@@ -5,10 +5,10 @@
 // The print model: each piece of text names a target column (from 1 at the left edge, measured in
 // the average character width of the current font). When the position on the line is already
 // beyond that column, the text goes to that column of the next line; otherwise to that column of
-// the current line. Nothing else ends a line, except the paper's edge: a text that would reach
-// beyond the line width goes on on the next line at the same column, broken after a blank where
-// one lets it (within a word where none does), so that nothing is cut off. Where even one
-// character no longer fits from that column, the text starts at column 1 of the next line.
+// the current line. Nothing else ends a line, except the paper's edge, so that nothing is cut
+// off: a text that would reach beyond the line width is broken after its last word that fits and
+// goes on on the next line at the same column; a word that does not fit from its column goes on
+// from column 1 of the next line, and only a word wider than the whole line is broken within it.
 
 #include <QDateTime>
 #include <QString>

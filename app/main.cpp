@@ -9,6 +9,7 @@
 #include "bills/bb_tagihan.h"
 #include "core/startup.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
+#include "platform/registry/registry.h"
 #include "resources/pictures.h"
 #include "forms/main_window.h"
 #include "payments/cc_pembayaran.h"
@@ -39,6 +40,7 @@ void WireTaskWindows() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::UseCNumberForm();  // after the application object, which set the locale
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(resources::ApplicationIcon());
     platform::InstallQtDialogs();

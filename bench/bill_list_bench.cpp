@@ -31,6 +31,7 @@
 #include "forms/list_model.h"
 #include "platform/db/connection.h"
 #include "platform/desktop/desktop.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -307,6 +308,7 @@ void printExportFigures(double likePassMs, const QByteArray& likePattern) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::UseCNumberForm();  // as the program does, after the application object
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

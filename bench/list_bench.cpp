@@ -24,6 +24,7 @@
 #include "forms/report_list.h"
 #include "platform/db/connection.h"
 #include "students/aa_siswa.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -288,6 +289,7 @@ void printBillListFigures() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::UseCNumberForm();  // as the program does, after the application object
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -136,6 +136,7 @@ BENCHMARK(BM_FirstStartOfAnOlderFile)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::UseCNumberForm();  // as the program does, after the application object
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,27 +10,73 @@ namespace {
 
 class ColumnPrinter {
 public:
-    explicit ColumnPrinter(const ReceiptMeasure& measure) : measure_(measure) {}
+    ColumnPrinter(const ReceiptMeasure& measure, double lineWidth)
+        : measure_(measure), lineWidth_(lineWidth) {}
 
     void setBold(bool bold) { bold_ = bold; }
 
     void print(int column, const QString& text) {
         column = std::max(column, 1);
         const double columnWidth = measure_.columnWidth(bold_);
-        const double target = (column - 1) * columnWidth;
-        // A position that only rounding puts past the column is not beyond it.
-        if (lines_.empty() || position_ > target + columnWidth * 1e-6) {
-            lines_.emplace_back();
-            position_ = 0;
+        // A position that only rounding puts past a column or an edge is not beyond it.
+        const double slack = columnWidth * 1e-6;
+        if (lines_.empty() || position_ > (column - 1) * columnWidth + slack) newLine();
+        QString rest = text;
+        for (;;) {
+            const double target = (column - 1) * columnWidth;
+            const qsizetype fits = fittingLength(rest, lineWidth_ - target + slack);
+            if (fits == rest.size()) {
+                place(column, rest, target);
+                return;
+            }
+            const qsizetype blank = rest.left(fits + 1).lastIndexOf(QLatin1Char(' '));
+            if (blank > 0) {
+                // Broken after the last word that fits; the blank is not carried over.
+                place(column, rest.left(blank), target);
+                rest.remove(0, blank + 1);
+            } else if (column > 1) {
+                // Its first word does not fit from this column: from column 1, with the whole
+                // line's room, rather than chopped into pieces a few characters wide.
+                column = 1;
+                if (!lines_.back().empty()) newLine();
+                continue;
+            } else {
+                // A word wider than the whole line is broken within it.
+                const qsizetype cut = std::max<qsizetype>(fits, 1);
+                place(1, rest.left(cut), 0);
+                rest.remove(0, cut);
+            }
+            newLine();
+            if (rest.isEmpty()) return;
         }
-        lines_.back().push_back({column, text, bold_});
-        position_ = std::max(position_, target) + measure_.advance(text, bold_);
     }
 
     std::vector<ReceiptLine> take() { return std::move(lines_); }
 
 private:
+    void newLine() {
+        lines_.emplace_back();
+        position_ = 0;
+    }
+
+    void place(int column, const QString& text, double target) {
+        lines_.back().push_back({column, text, bold_});
+        position_ = std::max(position_, target) + measure_.advance(text, bold_);
+    }
+
+    // How many leading characters of the text fit in the room.
+    qsizetype fittingLength(const QString& text, double room) const {
+        if (measure_.advance(text, bold_) <= room) return text.size();
+        qsizetype low = 0, high = text.size();  // low fits, high does not
+        while (high - low > 1) {
+            const qsizetype middle = (low + high) / 2;
+            (measure_.advance(text.left(middle), bold_) <= room ? low : high) = middle;
+        }
+        return low;
+    }
+
     const ReceiptMeasure& measure_;
+    double lineWidth_;
     std::vector<ReceiptLine> lines_;
     double position_ = 0;
     bool bold_ = false;
@@ -38,11 +84,12 @@ private:
 
 }  // namespace
 
-std::vector<ReceiptLine> LayoutReceipt(const ReceiptData& data, const ReceiptMeasure& measure) {
+std::vector<ReceiptLine> LayoutReceipt(const ReceiptData& data, const ReceiptMeasure& measure,
+                                       double lineWidth) {
     const QString blanks = QStringLiteral("   ");
     const QString rule(20, QLatin1Char('-'));
     const QString colon = QStringLiteral(":");
-    ColumnPrinter out(measure);
+    ColumnPrinter out(measure, lineWidth);
     auto field = [&](const char* label, int valueColumn, const QString& value) {
         out.print(0, QString::fromLatin1(label));
         out.print(12, colon);

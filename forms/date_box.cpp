@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -71,6 +72,9 @@ void DateBox::showCalendar() {
         // Weeks begin on Sunday in the regional settings the program keeps (United States
         // English), as the dates are typed in their month/day/year.
         calendar_->setFirstDayOfWeek(Qt::Sunday);
+        // Month and day names in the same form as the date beside it, whatever the machine's
+        // locale.
+        calendar_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         connect(calendar_, &QCalendarWidget::clicked, this, &DateBox::takePicked);
         connect(calendar_, &QCalendarWidget::activated, this, &DateBox::takePicked);
     }

@@ -545,26 +545,45 @@ void CcPembayaran::CetakKECIL() {
     data.paid = TxtTagihanBayar->text();
     data.change = TxtTagihanKembali->text();
 
-    const platform::PrintOutcome outcome =
-        PrintReceipt(data, core::ReceiptFontSize(TxtFontSize->currentText()));
+    // The print system may take a moment to say what became of the job. Whatever it says, the
+    // payment stays saved and CETAK stays enabled, so the receipt can be printed again.
+    const platform::PrintOutcome outcome = [&] {
+        const forms::WaitCursor wait;
+        return PrintReceipt(data, core::ReceiptFontSize(TxtFontSize->currentText()));
+    }();
+    if (outcome.kind == platform::PrintOutcome::Kind::Printed) return;
+    InfoUntilNextAction(ReceiptOutcomeText(outcome));
+    if (outcome.kind == platform::PrintOutcome::Kind::SavedAsPdf)
+        // The status line already says where the receipt is, whether or not a program opens it.
+        platform::Desktop().OpenFile(outcome.target, [] {});
+}
+
+QString ReceiptOutcomeText(const platform::PrintOutcome& outcome) {
+    using Kind = platform::PrintOutcome::Kind;
+    const QString reason =
+        outcome.reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.reason;
+    const char* noPrinter = kNoPrinterInstalled;
+    if (outcome.noPrinter == platform::DefaultPrinter::Kind::NoDefault)
+        noPrinter = kNoDefaultPrinter;
+    else if (outcome.noPrinter == platform::DefaultPrinter::Kind::NoService)
+        noPrinter = kNoPrintService;
     switch (outcome.kind) {
-        case platform::PrintOutcome::Kind::Printed:
-            break;
-        case platform::PrintOutcome::Kind::SavedAsPdf:
-            // The status line already says where the receipt is, whether or not a program opens it.
-            platform::Desktop().OpenFile(outcome.target, [] {});
-            InfoUntilNextAction(QString::fromLatin1(kReceiptSavedAt) + outcome.target);
-            break;
-        case platform::PrintOutcome::Kind::PdfFailed:
+        case Kind::Printed:
+            return QString();
+        case Kind::Waiting:
+            return QString::fromLatin1(kReceiptWaiting) + outcome.target + reason;
+        case Kind::PrinterFailed:
+            return QString::fromLatin1(kReceiptNotPrinted) + outcome.target + reason;
+        case Kind::SavedAsPdf:
+            return QString::fromLatin1(noPrinter) + QString::fromLatin1(kReceiptSavedAt) +
+                   outcome.target;
+        case Kind::PdfFailed:
             // No target: the user has no documents folder to save it in.
-            InfoUntilNextAction(outcome.target.isEmpty()
-                                    ? QString::fromLatin1(kReceiptNoFolder)
-                                    : QString::fromLatin1(kReceiptNotSaved) + outcome.target);
-            break;
-        case platform::PrintOutcome::Kind::PrinterFailed:
-            InfoUntilNextAction(QString::fromLatin1(kReceiptNotPrinted) + outcome.target);
-            break;
+            return outcome.target.isEmpty()
+                       ? QString::fromLatin1(noPrinter) + QString::fromLatin1(kReceiptNoFolder)
+                       : QString::fromLatin1(kReceiptNotSaved) + outcome.target;
     }
+    return QString();
 }
 
 void CcPembayaran::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@
 #include "core/payment.h"
 #include "forms/report_list.h"
 #include "forms/single_window.h"
+#include "platform/printing/printing.h"
 
 class QComboBox;
 class QLabel;
@@ -29,11 +30,22 @@ namespace payments {
 // Status-line texts of "MASUKKAN" and of the receipt.
 inline constexpr auto kBillInGridAlready = "Tagihan ini sudah ada di daftar pembayaran";
 inline constexpr auto kBillPaidAlready = "Tagihan ini sudah lunas";
-inline constexpr auto kReceiptSavedAt = "Tidak ada printer, struk disimpan di ";
-inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
+// Without a printer the receipt becomes a PDF, and the status line first says why there was no
+// printer: none installed, none chosen as the default, or no print service answering.
+inline constexpr auto kNoPrinterInstalled = "Tidak ada printer terpasang";
+inline constexpr auto kNoDefaultPrinter = "Belum ada printer yang dipilih sebagai printer utama";
+inline constexpr auto kNoPrintService = "Layanan cetak (CUPS) tidak berjalan";
+inline constexpr auto kReceiptSavedAt = ", struk disimpan di ";
 inline constexpr auto kReceiptNoFolder =
-    "Tidak ada printer, struk tidak bisa disimpan: folder dokumen pengguna tidak ditemukan";
+    ", struk tidak bisa disimpan: folder dokumen pengguna tidak ditemukan";
+inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
+// A printer that refused the receipt, and one that holds it in its queue (the printer's name,
+// then the print system's own words after ": ").
 inline constexpr auto kReceiptNotPrinted = "Struk gagal dicetak, periksa printer ";
+inline constexpr auto kReceiptWaiting = "Struk menunggu di antrean printer ";
+
+// The status line's text for what became of a receipt (empty when it was printed).
+QString ReceiptOutcomeText(const platform::PrintOutcome& outcome);
 
 // Message boxes of "MASUKKAN": a bill whose stored amount is no amount by the money rule (the
 // bill's code, its stored text, the most digits), and a bill of a student other than the one

@@ -64,9 +64,13 @@ platform::PrintOutcome PrintReceipt(const core::ReceiptData& data, double pointS
             .arg(student, data.moment.toString(QStringLiteral("yyyy-MM-dd HHmmss")));
     return platform::PrintDocument(
         QStringLiteral("PEMBAYARAN SISWA"), baseName, [&](QPainter& painter, QPrinter& printer) {
+            // The columns count from the printable area's left edge (the painter's origin), and
+            // a line goes no further than its right edge.
             const QFont font = ReceiptFont(pointSize);
-            const auto lines = core::LayoutReceipt(data, ReceiptMeasureOn(font, &printer));
-            DrawReceiptLines(painter, lines, font, printer.pageRect(QPrinter::DevicePixel).height(),
+            const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+            const auto lines =
+                core::LayoutReceipt(data, ReceiptMeasureOn(font, &printer), printable.width());
+            DrawReceiptLines(painter, lines, font, printable.height(),
                              [&] { return printer.newPage(); });
         });
 }

@@ -25,7 +25,8 @@ core::ReceiptMeasure ReceiptMeasureOn(const QFont& font, const QPaintDevice* dev
 void DrawReceiptLines(QPainter& painter, const std::vector<core::ReceiptLine>& lines,
                       const QFont& font, double pageHeight, const std::function<bool()>& newPage);
 
-// Lays the receipt out and prints it (on the default printer, else as a PDF).
+// Lays the receipt out on the printable area of the paper and prints it (on the default printer,
+// on its own paper; else as an A4 PDF).
 platform::PrintOutcome PrintReceipt(const core::ReceiptData& data, double pointSize);
 
 }  // namespace payments

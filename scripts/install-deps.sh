@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   poppler-utils
+  libcups2-dev zlib1g-dev
+  locales
 )
 # --list prints the packages, one a line, for callers that install them themselves.
 if [ "${1:-}" = "--list" ]; then
@@ -24,4 +26,8 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+# The tests write workbooks under a decimal-comma locale, as the office's machines run it.
+if ! locale -a 2>/dev/null | grep -qix 'id_ID.utf8'; then
+  $SUDO localedef -i id_ID -f UTF-8 id_ID.UTF-8
 fi

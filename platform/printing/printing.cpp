@@ -4,24 +4,16 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include "platform/desktop/desktop.h"
+#include "platform/printing/cups_printers.h"
 
 namespace platform {
 namespace {
 
-class SystemPrinters final : public PrinterHost {
-public:
-    std::unique_ptr<QPrinter> DefaultPrinter() override {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) return nullptr;
-        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-};
-
 std::unique_ptr<PrinterHost>& host() {
-    static std::unique_ptr<PrinterHost> current = std::make_unique<SystemPrinters>();
+    static std::unique_ptr<PrinterHost> current = std::make_unique<CupsPrinters>();
     return current;
 }
 
@@ -40,6 +32,47 @@ bool paintOn(QPrinter& printer, const DocumentPainter& paint) {
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
+// The paper of a document saved without a printer, whatever the machine's locale would choose;
+// the PDF writer's own margins.
+void useA4(QPrinter& pdf) {
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// The document is made as a PDF on the queue's paper and handed to the print system as one job,
+// the way Qt's own printing on CUPS does, so that what the print system answers can be read.
+PrintOutcome printOn(const DefaultPrinter& printer, const QString& jobName,
+                     const DocumentPainter& paint) {
+    PrintOutcome outcome{PrintOutcome::Kind::PrinterFailed, printer.name};
+    if (!printer.accepting) {
+        outcome.reason = printer.reason;
+        return outcome;
+    }
+    const QTemporaryDir spool;
+    if (!spool.isValid()) return outcome;
+    const QString file = spool.filePath(QStringLiteral("job.pdf"));
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(file);
+    pdf.setDocName(jobName);
+    if (!printer.page.isValid() || !pdf.setPageLayout(printer.page)) useA4(pdf);
+    if (!paintOn(pdf, paint) || QFileInfo(file).size() == 0) return outcome;
+
+    const JobAnswer answer = Printers().Submit(printer.name, file, jobName);
+    outcome.reason = answer.reason;
+    switch (answer.kind) {
+        case JobAnswer::Kind::Accepted:
+            outcome.kind = PrintOutcome::Kind::Printed;
+            break;
+        case JobAnswer::Kind::Held:
+            outcome.kind = PrintOutcome::Kind::Waiting;
+            break;
+        case JobAnswer::Kind::Rejected:
+            outcome.kind = PrintOutcome::Kind::PrinterFailed;
+            break;
+    }
+    return outcome;
+}
+
 }  // namespace
 
 PrinterHost& Printers() {
@@ -47,28 +80,28 @@ PrinterHost& Printers() {
 }
 
 std::unique_ptr<PrinterHost> SetPrinterHost(std::unique_ptr<PrinterHost> replacement) {
-    if (!replacement) replacement = std::make_unique<SystemPrinters>();
+    if (!replacement) replacement = std::make_unique<CupsPrinters>();
     return std::exchange(host(), std::move(replacement));
 }
 
 PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
                            const DocumentPainter& paint) {
-    if (std::unique_ptr<QPrinter> printer = Printers().DefaultPrinter()) {
-        printer->setDocName(jobName);
-        const QString name = printer->printerName();
-        const bool printed = paintOn(*printer, paint);
-        return {printed ? PrintOutcome::Kind::Printed : PrintOutcome::Kind::PrinterFailed, name};
-    }
+    const DefaultPrinter printer = Printers().Default();
+    if (printer.kind == DefaultPrinter::Kind::Ready) return printOn(printer, jobName, paint);
+
+    PrintOutcome outcome{PrintOutcome::Kind::PdfFailed, QString(), QString(), printer.kind};
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setDocName(jobName);
+    useA4(pdf);
     const QString folder = Desktop().DocumentsFolder();
     // No documents folder: a relative name would land wherever the program was started.
-    if (folder.isEmpty()) return {PrintOutcome::Kind::PdfFailed, QString()};
-    const QString path = freeFileName(folder, pdfBaseName);
-    pdf.setOutputFileName(path);
-    const bool written = paintOn(pdf, paint) && QFileInfo(path).size() > 0;
-    return {written ? PrintOutcome::Kind::SavedAsPdf : PrintOutcome::Kind::PdfFailed, path};
+    if (folder.isEmpty()) return outcome;
+    outcome.target = freeFileName(folder, pdfBaseName);
+    pdf.setOutputFileName(outcome.target);
+    if (paintOn(pdf, paint) && QFileInfo(outcome.target).size() > 0)
+        outcome.kind = PrintOutcome::Kind::SavedAsPdf;
+    return outcome;
 }
 
 }  // namespace platform

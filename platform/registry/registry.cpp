@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <clocale>
 
 #include "platform/process/process.h"
 
@@ -175,5 +176,9 @@ void OpenControlPanelApplet(qint32 applet) {
 }
 
 AppletHook SetAppletHook(AppletHook hook) { return std::exchange(currentHook(), std::move(hook)); }
+
+void UseCNumberForm() {
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 }  // namespace platform

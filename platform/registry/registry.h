@@ -70,6 +70,12 @@ QString LocaleInfo(qint32 item);
 // locale the names are English.
 std::optional<QDate> RegionalDateFromText(const QString& text);
 
+// Puts the C library's number form (LC_NUMERIC) back to "C": a point before a fraction, whatever
+// the machine's locale. Qt sets the C library's locale from the environment when the application
+// object is made, and the libraries that write files through printf (the workbook writer) would
+// then write a decimal comma. Called once, right after the application object is made.
+void UseCNumberForm();
+
 // Opening a control-panel applet. On this platform nothing is started unless the store names a
 // program for the regional options (key "Software\Tarvelo", value "RegionalSettingsProgram",
 // a command line); tests install a hook that records the call.

@@ -148,3 +148,62 @@ TEST(ReceiptFontSize, ThePositiveLeadingNumberElseEight) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(core::ReceiptFontSize(QString::fromLatin1(c.text)), c.size) << c.text;
 }
+
+TEST(ReceiptLayout, ATextWiderThanTheLineGoesOnOnTheNextLineAtItsColumn) {
+    struct Case {
+        const char* what;
+        double width;
+        QString name;
+        QStringList lines;  // the lines from "Nama" on, up to "Kelas"
+    } cases[] = {
+        {"broken after a blank", 30, "Raden Ajeng Kartika Dewi",
+         {"Nama       :  Raden Ajeng", "              Kartika Dewi"}},
+        {"the blank at the edge", 25, "Raden Ajeng Kartika",
+         {"Nama       :  Raden Ajeng", "              Kartika"}},
+        {"a word longer than the room goes on from column 1", 30, "Sekarningrumwulandariputri",
+         {"Nama       :", "Sekarningrumwulandariputri"}},
+        {"so does a later word", 30, "Ani Sekarningrumwulandari",
+         {"Nama       :  Ani", "Sekarningrumwulandari"}},
+        {"a word wider than the line is broken within", 12, "Sekarningrumwulandari",
+         {"Nama       :", "Sekarningrum", "wulandari"}},
+        {"exactly as wide as the line", 30, "Raden Ajeng Kart",
+         {"Nama       :  Raden Ajeng Kart"}},
+        {"a column beyond the line", 12, "Ani Lestari", {"Nama       :", "Ani Lestari"}},
+        {"a column beyond the line, wrapped from column 1", 8, "Ani Lestari",
+         {"Nama", ":", "Ani", "Lestari"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReceiptData data = oneBill();
+        data.studentName = c.name;
+        const QStringList text = asText(core::LayoutReceipt(data, fixedWidth(), c.width));
+        auto startingWith = [&](const char* label) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (text[i].startsWith(QLatin1String(label))) return i;
+            return qsizetype(-1);
+        };
+        const qsizetype nama = startingWith("Nama"), kelas = startingWith("Kelas");
+        ASSERT_GE(nama, 0);
+        EXPECT_EQ(text.mid(nama, kelas - nama), c.lines);
+        for (const QString& line : text) EXPECT_LE(line.size(), c.width) << line.toStdString();
+    }
+}
+
+TEST(ReceiptLayout, OnANarrowLineNothingIsLostAndNoLineIsWider) {
+    ReceiptData data = oneBill();
+    data.bills.push_back({QStringLiteral("TG-0901"),
+                          QStringLiteral("Iuran Kegiatan Ekstrakurikuler Pramuka"),
+                          QStringLiteral("75000"), QStringLiteral("Kegiatan Siswa")});
+    auto letters = [](const QStringList& lines) {
+        return lines.join(QString()).remove(QLatin1Char(' '));
+    };
+    const QStringList unlimited = asText(core::LayoutReceipt(data, fixedWidth()));
+    for (double width : {40.0, 24.0, 16.0, 5.0, 1.0}) {
+        SCOPED_TRACE(width);
+        const QStringList text = asText(core::LayoutReceipt(data, fixedWidth(2.0), width));
+        for (const QString& line : text) EXPECT_LE(line.size(), width) << line.toStdString();
+        EXPECT_EQ(letters(text), letters(asText(core::LayoutReceipt(data, fixedWidth(2.0)))));
+    }
+    EXPECT_EQ(asText(core::LayoutReceipt(data, fixedWidth(), 60)), unlimited)
+        << "a receipt that fits is laid out as without an edge";
+}

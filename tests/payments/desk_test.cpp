@@ -433,7 +433,8 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
     ASSERT_EQ(printers.savedFiles().size(), 1);
     const QString path =
         printers.documentsFolder() + QLatin1Char('/') + printers.savedFiles().front();
-    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tidak ada printer, struk disimpan di ") + path);
+    EXPECT_EQ(d->LblInfo->text(),
+              QStringLiteral("Tidak ada printer terpasang, struk disimpan di ") + path);
     EXPECT_EQ(printers.opened(), QStringList{path});
     // Where the receipt is stays on the status line until the next press on the desk.
     d->TimerInfo->Fire();
@@ -458,19 +459,84 @@ TEST_F(DeskTest, CetakWithoutAPrinterOrADocumentsFolderSaysSoAndWritesNothing) {
     printers.setDocumentsFolder(QString());
     click(d->CmdCetak);
     EXPECT_EQ(d->LblInfo->text(),
-              QStringLiteral("Tidak ada printer, struk tidak bisa disimpan: folder dokumen "
-                             "pengguna tidak ditemukan"));
+              QStringLiteral("Tidak ada printer terpasang, struk tidak bisa disimpan: folder "
+                             "dokumen pengguna tidak ditemukan"));
     EXPECT_TRUE(printers.opened().isEmpty());
 }
 
-TEST_F(DeskTest, APrinterThatFailsIsReported) {
-    TestPrinters broken(TestPrinters::Kind::Broken);
-    CcPembayaran* d = deskReadyToSave();
-    click(d->CmdSimpan);
-    click(d->CmdCetak);
-    EXPECT_TRUE(
-        d->LblInfo->text().startsWith(QLatin1String("Struk gagal dicetak, periksa printer")));
-    EXPECT_TRUE(printers.opened().isEmpty());
+TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
+    using platform::DefaultPrinter;
+    using platform::JobAnswer;
+    const DefaultPrinter ready = TestPrinters::ReadyPrinter();
+    DefaultPrinter rejecting = ready;
+    rejecting.accepting = false;
+    rejecting.reason = QStringLiteral("Rejecting Jobs");
+    auto without = [](DefaultPrinter::Kind kind) {
+        DefaultPrinter printer;
+        printer.kind = kind;
+        return printer;
+    };
+    struct Case {
+        const char* name;
+        DefaultPrinter printer;
+        JobAnswer answer;
+        QString status;  // what the status line says (a PDF's path follows "di ")
+        int jobs;        // handed to the printer
+        bool pdf;        // saved in the documents folder
+    } cases[] = {
+        {"accepting", ready, {JobAnswer::Kind::Accepted, {}}, {}, 1, false},
+        {"rejecting jobs", rejecting, {JobAnswer::Kind::Accepted, {}},
+         "Struk gagal dicetak, periksa printer Kasir: Rejecting Jobs", 0, false},
+        {"job refused", ready, {JobAnswer::Kind::Rejected, "client-error-not-possible"},
+         "Struk gagal dicetak, periksa printer Kasir: client-error-not-possible", 1, false},
+        {"stopped", ready, {JobAnswer::Kind::Held, "Paused"},
+         "Struk menunggu di antrean printer Kasir: Paused", 1, false},
+        {"unreachable", ready, {JobAnswer::Kind::Held, "Waiting for printer to become available."},
+         "Struk menunggu di antrean printer Kasir: Waiting for printer to become available.", 1,
+         false},
+        {"no default", without(DefaultPrinter::Kind::NoDefault), {},
+         "Belum ada printer yang dipilih sebagai printer utama, struk disimpan di ", 0, true},
+        {"no printer", without(DefaultPrinter::Kind::NoPrinter), {},
+         "Tidak ada printer terpasang, struk disimpan di ", 0, true},
+        {"no print service", without(DefaultPrinter::Kind::NoService), {},
+         "Layanan cetak (CUPS) tidak berjalan, struk disimpan di ", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPrinters system(TestPrinters::Kind::None);
+        system.setDefault(c.printer);
+        system.setAnswer(c.answer);
+        CcPembayaran* d = deskReadyToSave();
+        click(d->CmdSimpan);
+        ASSERT_EQ(cashRows(), 2);
+        d->TimerInfo->Fire();  // the save's own message has gone
+        for (int press = 1; press <= 2; ++press) {
+            click(d->CmdCetak);
+            EXPECT_EQ(system.jobs(), c.jobs * press);
+            EXPECT_EQ(system.savedFiles().size(), c.pdf ? press : 0);
+            if (c.status.isEmpty()) {
+                EXPECT_FALSE(d->LblInfo->isVisible());
+            } else {
+                EXPECT_TRUE(d->LblInfo->isVisible());
+                const QString shown = d->LblInfo->text();
+                EXPECT_EQ(c.pdf ? shown.left(c.status.size()) : shown, c.status);
+            }
+            // Whatever became of the receipt, the payment is kept and CETAK stays offered.
+            EXPECT_TRUE(d->CmdCetak->Enabled());
+            EXPECT_TRUE(d->Locked());
+        }
+        if (c.jobs > 0)
+            EXPECT_TRUE(PdfText(system.printedFile()).contains(QLatin1String("PEMBAYARAN SISWA")));
+        EXPECT_EQ(cashRows(), 2);
+        EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE Status = "
+                                           "'Lunas' AND Kode IN ('T-0701', 'T-0801')"))
+                      .toInt(),
+                  2);
+        click(d->CmdBaru);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TrsKas")));
+        ASSERT_TRUE(db.Execute(QStringLiteral(
+            "UPDATE TrsTagihan SET Status = 'belum lunas' WHERE Kode IN ('T-0701', 'T-0801')")));
+    }
 }
 
 TEST_F(DeskTest, TheStudentPickerSearchesAndWritesTheCodeIntoTheDesk) {

@@ -2,7 +2,14 @@
 // read back with pdftotext.
 
 #include <QDir>
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <string>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSizeF>
+#include <QMarginsF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -180,4 +187,130 @@ TEST(ReceiptPrinting, AReceiptLongerThanAPageGoesOnToTheNext) {
     const QStringList words = wordsOf(text);
     EXPECT_TRUE(words.contains(QStringLiteral("TG-60 Tagihan 60")));
     EXPECT_EQ(QString(words.last()).remove(QLatin1Char(0x0c)), QStringLiteral("Kembali : 100000"));
+}
+
+namespace {
+
+struct Word {
+    QString text;
+    double left, right, top, bottom;  // points from the page's top left
+    int page;
+};
+
+// Every word pdftotext finds, with its box.
+std::vector<Word> wordsWithBoxes(const QString& path) {
+    const QString boxes = PdfText(path, {QStringLiteral("-bbox")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>"));
+    std::vector<Word> words;
+    const QStringList pages = boxes.split(QStringLiteral("<page "));
+    for (int page = 1; page < pages.size(); ++page)
+        for (auto it = word.globalMatch(pages[page]); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(3).toDouble(),
+                             m.captured(2).toDouble(), m.captured(4).toDouble(), page});
+        }
+    return words;
+}
+
+// The first page's size in points, as pdfinfo tells it.
+QSizeF pageSize(const QString& path) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {path});
+    tool.waitForFinished(30000);
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const auto m = size.match(QString::fromUtf8(tool.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+constexpr double kPointsPerMillimetre = 72 / 25.4;
+
+}  // namespace
+
+TEST(ReceiptPrinting, WithoutAPrinterThePdfIsA4) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    const QSizeF size = pageSize(payments::PrintReceipt(receipt(), 8).target);
+    EXPECT_NEAR(size.width(), 210 * kPointsPerMillimetre, 1);
+    EXPECT_NEAR(size.height(), 297 * kPointsPerMillimetre, 1);
+}
+
+TEST(ReceiptPrinting, OnThePrintersOwnPaperEveryLineLiesWithinItsPrintableArea) {
+    struct Case {
+        const char* paper;
+        QSizeF millimetres;
+        QMarginsF margins;  // millimetres
+        double pointSize;
+    } cases[] = {
+        {"roll 58 mm", {58, 210}, {3, 2, 3, 2}, 8},
+        {"roll 58 mm, large font", {58, 297}, {3, 2, 3, 2}, 14},
+        {"DL", {110, 220}, {5, 5, 5, 5}, 12},
+        {"roll 80 mm, no margins", {80, 150}, {0, 0, 0, 0}, 10},
+    };
+    core::ReceiptData data = receipt();
+    data.studentName = QStringLiteral("Raden Ajeng Kartika Dewi Sekarningrum Wulandari Putri");
+    data.bills.push_back({QStringLiteral("TG-0901"),
+                          QStringLiteral("Iuran Kegiatan Ekstrakurikuler Pramuka Semester Ganjil"),
+                          QStringLiteral("75000"), QStringLiteral("Kegiatan Siswa")});
+    data.change = QStringLiteral("1234567890123456789012345678901234567890");  // no blank at all
+    const QString expected =
+        wordsOf(PdfText(payments::PrintReceipt(data, 8).target)).join(QLatin1Char(' '));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        TestPrinters printers(TestPrinters::Kind::PdfFile);
+        platform::DefaultPrinter printer = TestPrinters::ReadyPrinter();
+        printer.page = QPageLayout(QPageSize(c.millimetres, QPageSize::Millimeter),
+                                   QPageLayout::Portrait, c.margins, QPageLayout::Millimeter);
+        printers.setDefault(printer);
+        ASSERT_EQ(payments::PrintReceipt(data, c.pointSize).kind, PrintOutcome::Kind::Printed);
+        EXPECT_TRUE(printers.savedFiles().isEmpty());
+
+        const QString printed = printers.printedFile();
+        const QSizeF size = pageSize(printed);
+        EXPECT_NEAR(size.width(), c.millimetres.width() * kPointsPerMillimetre, 1);
+        EXPECT_NEAR(size.height(), c.millimetres.height() * kPointsPerMillimetre, 1);
+        const double left = c.margins.left() * kPointsPerMillimetre;
+        const double right = size.width() - c.margins.right() * kPointsPerMillimetre;
+        const std::vector<Word> words = wordsWithBoxes(printed);
+        ASSERT_FALSE(words.empty());
+        double leftmost = size.width();
+        for (const Word& w : words) {
+            EXPECT_GE(w.left, left - 0.5) << w.text.toStdString();
+            EXPECT_LE(w.right, right + 0.5) << w.text.toStdString();
+            leftmost = std::min(leftmost, w.left);
+        }
+        // Column 1 is the printable area's left edge.
+        EXPECT_NEAR(leftmost, left, 2);
+        // Nothing is lost: the text that went on on further lines joins up again.
+        std::vector<Word> read = words;  // in reading order: line by line, left to right
+        std::sort(read.begin(), read.end(), [](const Word& a, const Word& b) {
+            const long lineA = std::lround((a.top + a.bottom) / 4),
+                       lineB = std::lround((b.top + b.bottom) / 4);
+            if (a.page != b.page) return a.page < b.page;
+            return lineA != lineB ? lineA < lineB : a.left < b.left;
+        });
+        QString all;
+        for (const Word& w : read) all += w.text;
+        QString flat = expected;
+        EXPECT_EQ(all, flat.remove(QLatin1Char(' ')));
+    }
+}
+
+TEST(ReceiptPrinting, ThePdfKeepsItsNumbersWithAPointUnderADecimalCommaLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "id_ID.UTF-8"))
+        GTEST_SKIP() << "the locale id_ID.UTF-8 is not installed here (scripts/install-deps.sh "
+                        "makes it)";
+    TestPrinters printers(TestPrinters::Kind::None);
+    const QString path = payments::PrintReceipt(receipt(), 8.5).target;
+    std::setlocale(LC_ALL, previous.c_str());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[([^\\]]*)\\]"));
+    const auto box = mediaBox.match(QString::fromLatin1(pdf));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_FALSE(box.captured(1).contains(QLatin1Char(','))) << box.captured(1).toStdString();
+    EXPECT_TRUE(box.captured(1).contains(QLatin1Char('.'))) << box.captured(1).toStdString();
+    EXPECT_TRUE(PdfText(path).contains(QLatin1String("Satu Juta Empat Ratus Ribu")));
 }

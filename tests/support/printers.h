@@ -1,9 +1,11 @@
 #pragma once
-// Printers for tests: none at all (the document becomes a PDF in a temporary documents folder), a
-// printer that is a PDF file, or a printer that fails.
+// A print system for tests: no printer at all (the document becomes a PDF in a temporary
+// documents folder), a printer that keeps what it is given as a PDF file, or a printer that
+// refuses every job. What the print system says of its default printer and of a job can be set
+// case by case.
 
 #include <QDir>
-#include <QPrinter>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,18 +30,42 @@ public:
 
     explicit TestPrinters(Kind kind = Kind::None) {
         auto host = std::make_unique<Host>();
-        host->kind = kind;
         host->printed = dir_.filePath(QStringLiteral("printer.pdf"));
         host_ = host.get();
         previous_ = platform::SetPrinterHost(std::move(host));
+        switch (kind) {
+            case Kind::None:
+                break;
+            case Kind::PdfFile:
+                setDefault(ReadyPrinter());
+                break;
+            case Kind::Broken:
+                setDefault(ReadyPrinter());
+                setAnswer({platform::JobAnswer::Kind::Rejected, QStringLiteral("Printer error")});
+                break;
+        }
     }
     ~TestPrinters() { platform::SetPrinterHost(std::move(previous_)); }
+
+    // A default printer "Kasir" that takes jobs, on A4.
+    static platform::DefaultPrinter ReadyPrinter() {
+        platform::DefaultPrinter printer;
+        printer.kind = platform::DefaultPrinter::Kind::Ready;
+        printer.name = QStringLiteral("Kasir");
+        printer.page = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                   QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+        return printer;
+    }
+    // What the print system says of its default printer, and of every job handed to it.
+    void setDefault(const platform::DefaultPrinter& printer) { host_->printer = printer; }
+    void setAnswer(const platform::JobAnswer& answer) { host_->answer = answer; }
 
     QString documentsFolder() const { return desktop_.folder(); }
     void setDocumentsFolder(const QString& folder) { desktop_.useFolder(folder); }
     // The files opened with the desktop's program.
     const QStringList& opened() const { return desktop_.opened(); }
-    // Where the PdfFile printer puts what it prints.
+    // The jobs handed to the printer, and where the last one is kept.
+    int jobs() const { return host_->jobs; }
     QString printedFile() const { return host_->printed; }
     // The PDF files in the documents folder.
     QStringList savedFiles() const {
@@ -48,16 +74,17 @@ public:
 
 private:
     struct Host final : platform::PrinterHost {
-        Kind kind = Kind::None;
+        platform::DefaultPrinter printer;  // no printer installed
+        platform::JobAnswer answer{platform::JobAnswer::Kind::Accepted, QString()};
         QString printed;
-        std::unique_ptr<QPrinter> DefaultPrinter() override {
-            if (kind == Kind::None) return nullptr;
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(kind == Kind::PdfFile
-                                           ? printed
-                                           : QStringLiteral("/nonexistent-folder/printer.pdf"));
-            return printer;
+        int jobs = 0;
+        platform::DefaultPrinter Default() override { return printer; }
+        platform::JobAnswer Submit(const QString&, const QString& pdfFile,
+                                   const QString&) override {
+            ++jobs;
+            QFile::remove(printed);
+            QFile::copy(pdfFile, printed);
+            return answer;
         }
     };
     QTemporaryDir dir_;

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "platform/registry/registry.h"
 #include "tools/newdb/prepare_database.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    platform::UseCNumberForm();  // after the application object, which set the locale
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments().mid(1);

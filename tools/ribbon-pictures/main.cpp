@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QTextStream>
 
+#include "platform/registry/registry.h"
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    platform::UseCNumberForm();  // after the application object, which set the locale
     QTextStream err(stderr);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 2) {

@@ -42,7 +42,7 @@ class BenchDesktop final : public platform::DesktopHost {
 public:
     explicit BenchDesktop(QString folder) : folder_(std::move(folder)) {}
     QString DocumentsFolder() const override { return folder_; }
-    void OpenFile(const QString&, std::function<void()>) override {}
+    bool OpenFile(const QString&) override { return true; }
 
 private:
     QString folder_;
@@ -266,7 +266,7 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double runBaseMb = statusMb("VmRSS");
         resetPeakMemory();
         start = Clock::now();
-        const QString status = forms::ExportList(request, list);
+        const QString status = forms::ExportList(request, core::Conn, list);
         const Clock::time_point end = Clock::now();
         if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
         figures.ms = std::min(figures.ms, std::chrono::duration<double, std::milli>(end - start).count());

@@ -460,7 +460,10 @@ void ListForm::Eksport() {
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
     request.rows = core::ExportStatement(design_.entity, FilterTexts(), extra);
     request.columns = design_.exportColumns;
-    const QString where = ExportList(request, this);
+    // The window may have stood open for long: a backup put back by hand since it opened is the
+    // database now, and its rows are the ones to export.
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    const QString where = ExportList(request, core::Conn, this);
     if (!where.isEmpty()) ShowLastingStatus(where);
 }
 

@@ -9,6 +9,37 @@
 #include "platform/workbook/writer.h"
 
 namespace forms {
+namespace {
+
+// The cause of a workbook that could not be written, in the user's words, the system's own kept
+// after them for whoever mends it (as a database failure is told).
+QString causeInWords(const platform::workbook::SaveFailure& failure) {
+    using Cause = platform::workbook::SaveFailure::Cause;
+    QString said;
+    switch (failure.cause) {
+        case Cause::DiskFull:
+            said = QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi");
+            break;
+        case Cause::FolderNotWritable:
+            said = QStringLiteral("folder ini tidak bisa ditulis");
+            break;
+        case Cause::FileHeld:
+            said = QStringLiteral("file sedang dipakai program lain, tutup program itu lalu ulangi");
+            break;
+        case Cause::NameTaken:
+            said = QStringLiteral("sudah ada file dengan nama yang sama");
+            break;
+        case Cause::Incomplete:
+            said = QStringLiteral("file yang tertulis rusak, isinya tidak lengkap");
+            break;
+        case Cause::Other:
+            break;
+    }
+    if (said.isEmpty()) return failure.words;
+    return failure.words.isEmpty() ? said : said + QStringLiteral(" (") + failure.words + QLatin1Char(')');
+}
+
+}  // namespace
 
 QString NewWorkbookPath(const QString& name) {
     const QString documents = platform::Desktop().DocumentsFolder();
@@ -23,21 +54,26 @@ QString NewWorkbookPath(const QString& name) {
     return path;
 }
 
+QString WorkbookFailureMessage(const QString& path, const platform::workbook::SaveFailure& failure) {
+    QString message = QStringLiteral("File Excel tidak bisa dibuat di:\r\n") + QDir::toNativeSeparators(path);
+    const QString cause = causeInWords(failure);
+    if (!cause.isEmpty()) message += QStringLiteral("\r\nSebab: ") + cause;
+    return message;
+}
+
 QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path) {
     if (path.isEmpty()) return QString::fromLatin1(kNoDocumentsFolder);
-    if (!writer.Finish())
-        return QStringLiteral("File Excel tidak bisa dibuat di:\r\n") + QDir::toNativeSeparators(path);
+    platform::workbook::SaveFailure failure;
+    if (!writer.Finish(&failure)) return WorkbookFailureMessage(path, failure);
     return {};
 }
 
-QString OpenWorkbook(const QString& path, const QString& messageTitle) {
+QString OpenWorkbook(const QString& path, bool* opened) {
     const QString shown = QDir::toNativeSeparators(path);
-    platform::Desktop().OpenFile(path, [shown, messageTitle] {
-        platform::ShowMessage(
-            QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") +
-                shown,
-            messageTitle, platform::MessageIcon::Information);
-    });
+    const bool started = platform::Desktop().OpenFile(path);
+    if (opened) *opened = started;
+    if (!started)
+        return QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown;
     return QStringLiteral("File tersimpan di ") + shown;
 }
 
@@ -48,7 +84,15 @@ QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const
         platform::ShowMessage(failure, messageTitle, platform::MessageIcon::Exclamation);
         return {};
     }
-    return OpenWorkbook(path, messageTitle);
+    bool opened = false;
+    const QString status = OpenWorkbook(path, &opened);
+    // A window without a status line says it in a box, at once: the user has just asked.
+    if (!opened)
+        platform::ShowMessage(
+            QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") +
+                QDir::toNativeSeparators(path),
+            messageTitle, platform::MessageIcon::Information);
+    return status;
 }
 
 }  // namespace forms

@@ -6,7 +6,8 @@
 
 namespace platform::workbook {
 class TextSheetWriter;
-}
+struct SaveFailure;
+}  // namespace platform::workbook
 
 namespace forms {
 
@@ -21,16 +22,18 @@ QString NewWorkbookPath(const QString& name);
 
 // Writes the workbook to `path` and opens it. Returns the status-line text that says where the
 // file is, or an empty text when it could not be written (a message, titled `messageTitle`, has
-// said so; an empty path is a user without a documents folder). When no program opens it a
-// message says where the file is.
+// said why; an empty path is a user without a documents folder). When the desktop has no program
+// for it, a message says at once where the file is.
 QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
                               const QString& messageTitle);
 
-// The same in two steps, for a caller that shows a wait cursor or a progress dialog while the
-// file is written and drops them before any message: FinishWorkbook writes the file and returns
-// the message that says why it could not be written (empty when it was); OpenWorkbook opens the
-// written file and returns the status-line text.
+// The same in steps, for a caller that shows a wait cursor or a progress dialog while the file is
+// written and drops them before any message: FinishWorkbook writes the file and returns the
+// message that says why it could not be written (empty when it was), WorkbookFailureMessage is
+// that message for a failure met elsewhere, and OpenWorkbook opens the written file and returns
+// the status-line text, which says first that no program opened it when none did.
 QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path);
-QString OpenWorkbook(const QString& path, const QString& messageTitle);
+QString WorkbookFailureMessage(const QString& path, const platform::workbook::SaveFailure& failure);
+QString OpenWorkbook(const QString& path, bool* opened = nullptr);
 
 }  // namespace forms

@@ -555,7 +555,7 @@ void CcPembayaran::CetakKECIL() {
     InfoUntilNextAction(ReceiptOutcomeText(outcome));
     if (outcome.kind == platform::PrintOutcome::Kind::SavedAsPdf)
         // The status line already says where the receipt is, whether or not a program opens it.
-        platform::Desktop().OpenFile(outcome.target, [] {});
+        platform::Desktop().OpenFile(outcome.target);
 }
 
 QString ReceiptOutcomeText(const platform::PrintOutcome& outcome) {

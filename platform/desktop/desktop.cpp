@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -16,25 +17,29 @@ namespace {
 class RealDesktopHost final : public DesktopHost {
 public:
     QString DocumentsFolder() const override { return UserDocumentsFolder(); }
-    // xdg-open is asked first and not waited for: it tells by its exit code whether it found a
-    // program, which QDesktopServices does not (it only starts it). Without xdg-open the file
-    // goes to QDesktopServices.
-    void OpenFile(const QString& path, std::function<void()> noProgram) override {
-        const QUrl url = QUrl::fromLocalFile(path);
-        auto* opener = new QProcess(QCoreApplication::instance());
-        QObject::connect(opener, &QProcess::finished, opener,
-                         [opener, noProgram](int code, QProcess::ExitStatus status) {
-                             if (status != QProcess::NormalExit || code != 0) noProgram();
-                             opener->deleteLater();
-                         });
-        QObject::connect(opener, &QProcess::errorOccurred, opener,
-                         [opener, url, noProgram](QProcess::ProcessError error) {
-                             if (error != QProcess::FailedToStart) return;
-                             if (!QDesktopServices::openUrl(url)) noProgram();
-                             opener->deleteLater();
-                         });
-        opener->start(QStringLiteral("xdg-open"), {path});
+    // The desktop's choice of program is asked first, and answered at once: the user is told on
+    // the spot when there is none, not by a box that comes seconds later and takes the next
+    // click. The program itself is started apart and not waited for.
+    bool OpenFile(const QString& path) override {
+        const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (query.waitForStarted(kQueryWaitMs)) {
+            query.closeWriteChannel();
+            // A desktop that does not answer in time is not taken to have no program.
+            if (query.waitForFinished(kQueryWaitMs) && query.exitStatus() == QProcess::NormalExit &&
+                query.readAllStandardOutput().trimmed().isEmpty())
+                return false;
+        } else {
+            query.kill();
+            query.waitForFinished(kQueryWaitMs);
+        }
+        if (QProcess::startDetached(QStringLiteral("xdg-open"), {path})) return true;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+
+private:
+    static constexpr int kQueryWaitMs = 3000;
 };
 
 std::unique_ptr<DesktopHost>& host() {

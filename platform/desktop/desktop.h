@@ -4,7 +4,6 @@
 // install a host that gives a folder of their own and records what was opened.
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace platform {
@@ -14,9 +13,9 @@ public:
     virtual ~DesktopHost() = default;
     // The folder new workbooks are written into; empty when the user has none.
     virtual QString DocumentsFolder() const = 0;
-    // Opens the file with the desktop's program for it. When no program opens it, `noProgram`
-    // is called: at once, or later from the event loop when the desktop says so only then.
-    virtual void OpenFile(const QString& path, std::function<void()> noProgram) = 0;
+    // Opens the file with the desktop's program for its kind, without waiting for it. False, at
+    // once, when the desktop has no program for that kind (nothing is started then).
+    virtual bool OpenFile(const QString& path) = 0;
 };
 
 DesktopHost& Desktop();

@@ -1,11 +1,24 @@
 #include "platform/workbook/writer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <string_view>
 #include <utility>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include "platform/workbook/xml_escapes.h"
 
@@ -14,6 +27,14 @@ namespace {
 
 constexpr int kFormattedTitleColumns = 26;  // A1:Z1
 constexpr int kWidestColumn = 80;           // a long address does not push the rest off screen
+
+// The hidden folder a workbook is written in until it is whole; the name says what it is to a
+// user who finds one, and lets the next writer know it.
+constexpr char kWorkFolderPrefix[] = ".workbook-unfinished-";
+constexpr char kWorkFileName[] = "workbook.xlsx";
+constexpr char kSheetPart[] = "xl/worksheets/sheet1.xml";
+// What saving takes beyond the rows' second copy: the packed file and the workbook's other parts.
+constexpr qint64 kSavingRoomSpare = qint64(1) << 20;
 
 // Characters, not bytes: every byte of UTF-8 but the continuation bytes starts one.
 int characters(QByteArrayView utf8) {
@@ -24,42 +45,305 @@ int characters(QByteArrayView utf8) {
 
 // A spreadsheet reads an escape in a text as the character it names (the library writes the
 // characters XML cannot hold so). A text that holds such a sequence itself has its underscore
-// written as one, "_x005F_", so it reads back as typed.
-void appendEscapingLookalikes(std::string& out, QByteArrayView text) {
+// written as one, "_x005F_", so it reads back as typed. A NUL, which would end the text for the
+// library, is written as its escape too.
+void appendEscaping(std::string& out, QByteArrayView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (EscapeStartsAt(text, i))
+        if (text[i] == '\0')
+            out += "_x0000_";
+        else if (EscapeStartsAt(text, i))
             out += "_x005F_";
         else
             out += text[i];
     }
 }
 
+SaveFailure::Cause causeOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return SaveFailure::Cause::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOENT:
+        case ENOTDIR:
+            return SaveFailure::Cause::FolderNotWritable;
+        case EBUSY:
+        case ETXTBSY:
+        case EWOULDBLOCK:
+            return SaveFailure::Cause::FileHeld;
+        case EEXIST:
+            return SaveFailure::Cause::NameTaken;
+        default:
+            return SaveFailure::Cause::Other;
+    }
+}
+
+bool fsyncPath(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
+}
+
+// Moves `from` to `to` unless something is at `to` already.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system that cannot refuse in the rename itself: a second name, then the first
+    // one dropped.
+    if (::link(from.constData(), to.constData()) != 0) return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+// The files this process holds open inside `folder` (deleted ones too, as the library's
+// temporary files are as soon as it opens them), by descriptor.
+std::vector<int> filesOpenIn(const QByteArray& folder) {
+    std::vector<int> open;
+#ifdef __linux__
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return open;
+    const int own = ::dirfd(fds);
+    const QByteArray prefix = folder + '/';
+    while (const dirent* entry = ::readdir(fds)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        const int fd = std::atoi(entry->d_name);
+        if (fd == own) continue;
+        char target[4096];
+        const ssize_t length = ::readlinkat(own, entry->d_name, target, sizeof target - 1);
+        if (length <= 0) continue;
+        if (QByteArrayView(target, length).startsWith(prefix)) open.push_back(fd);
+    }
+    ::closedir(fds);
+#endif
+    return open;
+}
+
+quint32 le16(const unsigned char* p) { return quint32(p[0]) | quint32(p[1]) << 8; }
+quint32 le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
+
+bool readAt(int fd, void* into, std::size_t size, off_t at) {
+    auto* out = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, out, size, at);
+        if (got <= 0) return false;
+        out += got;
+        at += got;
+        size -= std::size_t(got);
+    }
+    return true;
+}
+
+// What the sheet part of a finished workbook holds, read back from the file on the disk: how many
+// rows, and whether it is whole (its check sum and size as the package's directory gives them,
+// and its end tag). Inflated a piece at a time, so the check takes no more memory for a hundred
+// thousand rows than for ten. The library does not tell of every write it makes while saving:
+// this is what shows a sheet cut short.
+struct SheetCount {
+    bool whole = false;
+    qint64 rows = 0;
+};
+
+SheetCount countSheetRows(int fd) {
+    SheetCount result;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 22) return result;
+    // The end of the central directory: the last 22 bytes unless the package has a comment,
+    // which the library does not write.
+    unsigned char end[22];
+    if (!readAt(fd, end, sizeof end, info.st_size - 22) || le32(end) != 0x06054b50) return result;
+    const quint32 entries = le16(end + 10);
+    const quint32 directorySize = le32(end + 12);
+    const quint32 directoryAt = le32(end + 16);
+    if (qint64(directoryAt) + directorySize > info.st_size) return result;
+    std::vector<unsigned char> directory(directorySize);
+    if (!readAt(fd, directory.data(), directorySize, directoryAt)) return result;
+
+    quint32 method = 0, crc = 0, packedSize = 0, size = 0, localAt = 0;
+    bool found = false;
+    std::size_t at = 0;
+    for (quint32 e = 0; e < entries && at + 46 <= directory.size(); ++e) {
+        const unsigned char* entry = directory.data() + at;
+        if (le32(entry) != 0x02014b50) return result;
+        const quint32 nameLength = le16(entry + 28);
+        if (at + 46 + nameLength > directory.size()) return result;
+        const std::string_view name(reinterpret_cast<const char*>(entry + 46), nameLength);
+        if (name == kSheetPart) {
+            method = le16(entry + 10);
+            crc = le32(entry + 16);
+            packedSize = le32(entry + 20);
+            size = le32(entry + 24);
+            localAt = le32(entry + 42);
+            found = true;
+            break;
+        }
+        at += 46 + nameLength + le16(entry + 30) + le16(entry + 32);
+    }
+    if (!found || (method != 0 && method != Z_DEFLATED)) return result;
+    unsigned char local[30];
+    if (!readAt(fd, local, sizeof local, localAt) || le32(local) != 0x04034b50) return result;
+    off_t dataAt = off_t(localAt) + 30 + le16(local + 26) + le16(local + 28);
+    if (dataAt + off_t(packedSize) > info.st_size) return result;
+
+    z_stream stream{};
+    if (method == Z_DEFLATED && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return result;
+    std::vector<unsigned char> in(1 << 16), out(1 << 16);
+    uLong sum = crc32(0, nullptr, 0);
+    quint64 inflated = 0;
+    constexpr std::string_view kRow = "<row ";
+    constexpr std::string_view kEnd = "</worksheet>";
+    std::string carry;  // the bytes of the last piece that may begin a tag cut by the piece's end
+    std::string tail;
+    bool ok = true;
+    quint32 left = packedSize;
+    int status = Z_OK;
+    const auto take = [&](const unsigned char* bytes, std::size_t count) {
+        sum = crc32(sum, bytes, uInt(count));
+        inflated += count;
+        const std::string_view fresh(reinterpret_cast<const char*>(bytes), count);
+        std::string piece = carry;
+        piece.append(fresh);
+        for (std::size_t p = piece.find(kRow); p != std::string::npos; p = piece.find(kRow, p + 1))
+            ++result.rows;
+        // Fewer bytes than a whole "<row " go on to the next piece, so that none is counted twice.
+        carry = piece.substr(piece.size() - std::min(piece.size(), kRow.size() - 1));
+        tail.append(fresh);
+        if (tail.size() > 64) tail.erase(0, tail.size() - 32);
+    };
+    while (ok && left > 0) {
+        const std::size_t chunk = std::min<std::size_t>(in.size(), left);
+        if (!readAt(fd, in.data(), chunk, dataAt)) {
+            ok = false;
+            break;
+        }
+        dataAt += off_t(chunk);
+        left -= quint32(chunk);
+        if (method == 0) {
+            take(in.data(), chunk);
+            continue;
+        }
+        stream.next_in = in.data();
+        stream.avail_in = uInt(chunk);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) {
+                ok = false;
+                break;
+            }
+            take(out.data(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0 && status != Z_STREAM_END);
+    }
+    if (method == Z_DEFLATED) {
+        ok = ok && status == Z_STREAM_END;
+        inflateEnd(&stream);
+    }
+    std::string_view ending(tail);
+    while (!ending.empty() && std::isspace(static_cast<unsigned char>(ending.back())))
+        ending.remove_suffix(1);
+    result.whole = ok && sum == crc && inflated == size && ending.size() >= kEnd.size() &&
+                   ending.substr(ending.size() - kEnd.size()) == kEnd;
+    return result;
+}
+
 }  // namespace
 
+void RemoveUnfinishedWorkbooks(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList left = dir.entryList({QString::fromLatin1(kWorkFolderPrefix) + QLatin1Char('*')},
+                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : left) {
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A writer holds its folder locked while it lives; the lock goes with its process.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) QDir(path).removeRecursively();
+        ::close(fd);
+    }
+}
+
 TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) : path_(path) {
+    // A workbook without a folder would land wherever the program happens to run.
+    if (path.isEmpty()) {
+        fail(SaveFailure::Cause::FolderNotWritable, QString::fromUtf8(std::strerror(ENOENT)));
+        return;
+    }
     // A new workbook never replaces a file that is there already.
-    if (QFile::exists(path)) return;
-    // The rows wait in a temporary file beside the workbook rather than in the system's temporary
-    // folder, which may be kept in memory; the library removes it from the folder as it opens it.
-    tempFolder_ = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path)) {
+        fail(SaveFailure::Cause::NameTaken, QString::fromUtf8(std::strerror(EEXIST)));
+        return;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    RemoveUnfinishedWorkbooks(folder);
+    // Beside the workbook, not in the system's temporary folder, which may be kept in memory
+    // and is not on the same disk: the finished file is moved to its name, not copied.
+    QByteArray work = QFile::encodeName(folder) + '/' + kWorkFolderPrefix + "XXXXXX";
+    if (!::mkdtemp(work.data())) {
+        failFromErrno(errno);
+        return;
+    }
+    workFolder_ = work;
+    workLock_ = ::open(workFolder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (workLock_ >= 0) ::flock(workLock_, LOCK_EX);
+    workFile_ = workFolder_ + '/' + kWorkFileName;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = tempFolder_.data();
-    book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!book_) return;
-    // Null when the temporary file cannot be made (a folder that is not there): Finish() fails.
+    options.tmpdir = workFolder_.data();
+    book_ = workbook_new_opt(workFile_.constData(), &options);
+    if (!book_) {
+        fail(SaveFailure::Cause::Other, QStringLiteral("the workbook could not be started"));
+        return;
+    }
+    errno = 0;
+    // Null when the rows' temporary file cannot be made.
     sheet_ = workbook_add_worksheet(book_, sheetName.toUtf8().constData());
+    if (!sheet_) {
+        failFromErrno(errno);
+        return;
+    }
     titleFormat_ = workbook_add_format(book_);
     format_set_bold(titleFormat_);
     format_set_font_color(titleFormat_, LXW_COLOR_BLUE);  // index 5 of the classic palette
 }
 
-TextSheetWriter::~TextSheetWriter() {
-    if (!book_) return;
-    // libxlsxwriter has no way to drop a workbook but closing it; the half-written file is
-    // removed again.
-    workbook_close(book_);
-    QFile::remove(path_);
+TextSheetWriter::~TextSheetWriter() { dropWork(); }
+
+void TextSheetWriter::dropWork() {
+    if (book_) {
+        // libxlsxwriter has no way to drop a workbook but closing it, which writes it out: the
+        // rows it has are cut off first, so that it writes next to nothing.
+        workbook_close(std::exchange(book_, nullptr));
+        sheet_ = nullptr;
+    }
+    if (!workFolder_.isEmpty()) {
+        // The library leaves a temporary file open when it fails part way through saving; held
+        // open, the deleted file would keep its room on the disk until the program ends. Nothing
+        // refers to it any more but the descriptor.
+        for (int fd : filesOpenIn(workFolder_)) ::close(fd);
+        QDir(QFile::decodeName(workFolder_)).removeRecursively();
+        workFolder_.clear();
+    }
+    if (workLock_ >= 0) ::close(std::exchange(workLock_, -1));
+}
+
+void TextSheetWriter::fail(SaveFailure::Cause cause, const QString& words) {
+    if (failed_) return;
+    failed_ = true;
+    failure_ = {cause, words};
+}
+
+void TextSheetWriter::failFromErrno(int error) {
+    fail(error ? causeOf(error) : SaveFailure::Cause::Other,
+         error ? QString::fromLocal8Bit(std::strerror(error)) : QString());
 }
 
 void TextSheetWriter::write(int row, int column, const QString& text, lxw_format* format) {
@@ -67,22 +351,32 @@ void TextSheetWriter::write(int row, int column, const QString& text, lxw_format
 }
 
 void TextSheetWriter::writeUtf8(int row, int column, QByteArrayView text, lxw_format* format) {
-    if (!sheet_) return;
+    if (!sheet_ || failed_) return;
+    lxw_error result = LXW_NO_ERROR;
     if (text.isEmpty()) {
-        if (format) worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
+        if (!format) return;
+        result = worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
+    } else {
+        if (text.contains("_x") || text.contains('\0')) {
+            cell_.clear();
+            appendEscaping(cell_, text);
+        } else {
+            cell_.assign(text.data(), std::size_t(text.size()));
+        }
+        result = worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), cell_.c_str(), format);
+        // The widths are set when the workbook is finished: the columns are written into the
+        // sheet ahead of its rows only then.
+        if (std::size_t(column) >= widths_.size()) widths_.resize(std::size_t(column) + 1, 0);
+        widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], characters(text));
+    }
+    if (result != LXW_NO_ERROR) {
+        fail(SaveFailure::Cause::Other, QString::fromUtf8(lxw_strerror(result)));
         return;
     }
-    if (text.contains("_x")) {
-        cell_.clear();
-        appendEscapingLookalikes(cell_, text);
-    } else {
-        cell_.assign(text.data(), std::size_t(text.size()));
+    if (row != lastFilledRow_) {
+        lastFilledRow_ = row;
+        ++filledRows_;
     }
-    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), cell_.c_str(), format);
-    // The widths are set when the workbook is finished: the columns are written into the sheet
-    // ahead of its rows only then.
-    if (std::size_t(column) >= widths_.size()) widths_.resize(std::size_t(column) + 1, 0);
-    widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], characters(text));
 }
 
 void TextSheetWriter::WriteTitles(const QStringList& titles) {
@@ -104,30 +398,86 @@ void TextSheetWriter::WriteRow(const std::vector<QByteArrayView>& utf8Values) {
     ++nextRow_;
 }
 
-bool TextSheetWriter::Finish(QString* error) {
-    if (!book_ || !sheet_) {
-        if (error)
-            *error = QFile::exists(path_) ? QStringLiteral("a file of that name is there already")
-                                          : QStringLiteral("the workbook could not be started");
-        return false;
-    }
-    // The library does not look at what writing the rows out to the temporary file gave: a disk
-    // that filled up meanwhile would leave a workbook cut short that opens as a broken file.
-    FILE* rowsWritten = sheet_->optimize_tmpfile;
-    const bool rowsLost = rowsWritten && (std::fflush(rowsWritten) != 0 || std::ferror(rowsWritten));
+bool TextSheetWriter::Finish(SaveFailure* failure) {
+    const bool written = finish();
+    // Whatever happened, nothing of the work is left open or on the disk but the named workbook.
+    dropWork();
+    if (!written && failure) *failure = failure_;
+    return written;
+}
+
+bool TextSheetWriter::finish() {
+    if (failed_ || !book_) return false;
     for (std::size_t c = 0; c < widths_.size(); ++c) {
         if (widths_[c] == 0) continue;
         const double width = std::min(widths_[c] + 2, kWidestColumn);
         worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
+    // Saving copies the rows held so far once more, beside the file it packs them into: with
+    // less room than that, a sheet found cut short afterwards was cut by the full disk, though
+    // the library does not say so.
+    qint64 rowsHeld = 0;
+    for (int fd : filesOpenIn(workFolder_)) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0) rowsHeld += info.st_size;
+    }
+    struct statvfs room {};
+    const qint64 freeRoom = ::statvfs(workFolder_.constData(), &room) == 0
+                            ? qint64(room.f_bavail) * qint64(room.f_frsize)
+                            : -1;
+    const bool roomShort = freeRoom >= 0 && freeRoom < rowsHeld + rowsHeld / 4 + kSavingRoomSpare;
+    errno = 0;
     const lxw_error result = workbook_close(std::exchange(book_, nullptr));
+    // What made the library's write fail, when one did: the system's cause is the last it met.
+    const int libraryErrno = errno;
     sheet_ = nullptr;
-    if (result == LXW_NO_ERROR && !rowsLost) return true;
-    if (error)
-        *error = rowsLost ? QStringLiteral("the rows could not be written to the temporary file")
-                          : QString::fromUtf8(lxw_strerror(result));
-    QFile::remove(path_);
-    return false;
+    // The system's cause, when the library left one the user can act on; else a full disk when
+    // the room was short; else what the library says (errno may hold what an unrelated call
+    // left there).
+    const auto failSaving = [&](SaveFailure::Cause otherwise, const QString& words) {
+        if (libraryErrno && causeOf(libraryErrno) != SaveFailure::Cause::Other)
+            failFromErrno(libraryErrno);
+        else if (roomShort)
+            failFromErrno(ENOSPC);
+        else
+            fail(otherwise, words);
+    };
+    if (result != LXW_NO_ERROR) {
+        failSaving(SaveFailure::Cause::Other, QString::fromUtf8(lxw_strerror(result)));
+        return false;
+    }
+
+    // Every byte on the disk before the file has its name, and what it holds counted back.
+    const int fd = ::open(workFile_.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        failFromErrno(errno);
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        failFromErrno(errno);
+        ::close(fd);
+        return false;
+    }
+    const SheetCount sheet = countSheetRows(fd);
+    ::close(fd);
+    if (!sheet.whole || sheet.rows != filledRows_) {
+        // The library met a write it did not tell of.
+        failSaving(SaveFailure::Cause::Incomplete, QString());
+        return false;
+    }
+
+    const QByteArray target = QFile::encodeName(path_);
+    if (!renameNoReplace(workFile_, target)) {
+        failFromErrno(errno);
+        return false;
+    }
+    // The name itself is on the disk only once its folder is.
+    if (!fsyncPath(QFile::encodeName(QFileInfo(path_).absolutePath()), O_RDONLY | O_DIRECTORY)) {
+        failFromErrno(errno);
+        ::unlink(target.constData());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::workbook

@@ -5,6 +5,12 @@
 // Each row goes out to a temporary file as soon as the next one begins, so a workbook of a
 // hundred thousand rows takes no more memory than one of ten: rows are written in order only,
 // and each cell holds its text itself (the sheet has no table of shared texts).
+//
+// The workbook takes its name only when whole. Everything is written inside a hidden folder of
+// its own beside it (the workbook and the library's temporary files); the finished file is
+// flushed to the disk, its rows are counted back, and only then is it moved to its name and the
+// folder flushed in turn. A program killed at any moment leaves no file under a workbook's name,
+// only that hidden folder, which the next workbook written into the same folder removes.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,12 +25,27 @@ struct lxw_format;
 
 namespace platform::workbook {
 
+// Why a workbook could not be written.
+struct SaveFailure {
+    enum class Cause {
+        DiskFull,           // no room left on the disk (or the user's share of it)
+        FolderNotWritable,  // the folder is not there, or may not be written into
+        FileHeld,           // another program holds the file
+        NameTaken,          // a file of the workbook's name is there already
+        Incomplete,         // the file written does not hold every row given it
+        Other,
+    };
+    Cause cause = Cause::Other;
+    QString words;  // the system's or the library's own words, in English; may be empty
+};
+
 class TextSheetWriter {
 public:
-    // Starts a new workbook for `path` with one sheet of that name; nothing is on disk before
-    // Finish(). A path where a file is already fails at Finish() and leaves that file alone.
+    // Starts a new workbook for `path` with one sheet of that name; nothing is under that name
+    // before Finish(). A path where a file is already fails at Finish() and leaves that file
+    // alone.
     TextSheetWriter(const QString& path, const QString& sheetName);
-    ~TextSheetWriter();  // a workbook not finished is dropped
+    ~TextSheetWriter();  // a workbook not finished is dropped, with every temporary file
     TextSheetWriter(const TextSheetWriter&) = delete;
     TextSheetWriter& operator=(const TextSheetWriter&) = delete;
 
@@ -35,22 +56,36 @@ public:
     void WriteRow(const QStringList& values);
     // The same from texts already in UTF-8, as the database hands them.
     void WriteRow(const std::vector<QByteArrayView>& utf8Values);
-    // Fits the columns to their texts and writes the file. False when it could not be written;
-    // `error` then says why.
-    bool Finish(QString* error = nullptr);
+    // Fits the columns to their texts, writes the file and names it. False when it could not be
+    // written; every temporary file is closed and removed by then, and `failure` says why.
+    bool Finish(SaveFailure* failure = nullptr);
 
 private:
     void write(int row, int column, const QString& text, lxw_format* format);
     void writeUtf8(int row, int column, QByteArrayView text, lxw_format* format);
+    void fail(SaveFailure::Cause cause, const QString& words);
+    void failFromErrno(int error);
+    bool finish();
+    void dropWork();
 
     QString path_;
-    QByteArray tempFolder_;  // where the rows wait until Finish(): beside the workbook
+    QByteArray workFolder_;  // the hidden folder the workbook is written in; empty when none
+    QByteArray workFile_;    // the workbook inside it
+    int workLock_ = -1;      // held while the folder is in use, so no other writer removes it
     std::string cell_;       // the cell being written, ended by a NUL as the library wants it
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* titleFormat_ = nullptr;
     int nextRow_ = 1;
+    int lastFilledRow_ = -1;
+    qint64 filledRows_ = 0;  // rows holding at least one cell: what the sheet must hold
     std::vector<int> widths_;  // longest text per column, in characters
+    bool failed_ = false;      // the first failure is the one told
+    SaveFailure failure_;
 };
+
+// Removes what earlier workbooks left in `folder` when their program was killed while writing
+// them; a folder another writer is still using is left alone.
+void RemoveUnfinishedWorkbooks(const QString& folder);
 
 }  // namespace platform::workbook

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include "accounts/aa_akun_tagihan.h"
@@ -111,22 +112,24 @@ TEST_F(FeeAccountListTest, DeleteListsTheEightValuesInColumnOrder) {
     EXPECT_EQ(Values(QStringLiteral("SELECT COUNT(*) FROM MasterAkunTagihan")), QStringList{"4"});
 }
 
-// Enter on "Eksport ke Excel" exports once. Its click ends in a message (no program opens the
-// workbook here); the Enter that closes that message goes down in the message box and comes up
-// on the button again, which must not export a second time.
+// Enter on "Eksport ke Excel" exports once. Its click ends in a message (the documents folder is
+// not there, so nothing can be written); the Enter that closes that message goes down in the
+// message box and comes up on the button again, which must not export a second time.
 TEST_F(FeeAccountListTest, TheEnterThatClosesTheExportsMessageDoesNotExportAgain) {
     AaAkunTagihan* list = OpenFilled();
-    desktop.failOpening();
+    const QString missing = QDir(desktop.folder()).filePath(QStringLiteral("tidak-ada"));
+    desktop.useFolder(missing);
     const std::vector<QWidget*> reached = ts::TabFrom(list->CmdKeluar, 1);
     ASSERT_EQ(reached, std::vector<QWidget*>{list->CmdEksport});
     QTest::keyPress(list->CmdEksport, Qt::Key_Return);
     QTest::keyRelease(list->CmdEksport, Qt::Key_Return);
     ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")));
     for (int closed = 0; closed < 3; ++closed)  // each further message closed with Enter
         QTest::keyRelease(list->CmdEksport, Qt::Key_Return);
     EXPECT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(QDir(desktop.folder()).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
-    EXPECT_EQ(desktop.opened().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(desktop.opened().isEmpty());
 }
 
 }  // namespace

@@ -12,16 +12,23 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <set>
 #ifdef Q_OS_UNIX
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #endif
 
 #include "core/globals.h"
 #include "core/workbook_connection.h"
 #include "forms/list_export.h"
 #include "tests/support/damaged_file.h"
+#include "platform/workbook/readers.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -48,6 +55,11 @@ public:
                            "Keterangan, Kelas, Kategori, TA) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
             values))
             << core::Conn.LastError().toStdString();
+    }
+
+    // The export on the program's connection, as the list window runs it.
+    static QString Export(const forms::ExportRequest& request) {
+        return forms::ExportList(request, core::Conn);
     }
 
     // The student list's export request for a statement.
@@ -116,7 +128,7 @@ TEST_F(ListExport, WritesEveryValueAsStoredTextUnderTheTitlesAndOpensTheFile) {
              "", "X-1", "Beasiswa", "2024/2025"});
     Student({"0500", "", "L", "", "", "", "", "", "", "", ""});  // no name: not in the list
 
-    const QString status = forms::ExportList(StudentExport(Filled()));
+    const QString status = Export(StudentExport(Filled()));
 
     ASSERT_EQ(WrittenFiles(), QStringList{QStringLiteral("Siswa 2024-03-15 14.05.09.xlsx")});
     const QString path = QDir(desktop.folder()).filePath(WrittenFiles().first());
@@ -152,8 +164,8 @@ TEST_F(ListExport, HoldsWhatTheFiltersSelectAndTitlesAloneWhenNothingIs) {
     Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
     Student({"S3", "Citra", "P", "", "", "", "", "", "XI", "", ""});
 
-    forms::ExportList(StudentExport(Filled(QStringLiteral(" And JK = ?  And Kelas = ? "), {"p", "X"})));
-    forms::ExportList(StudentExport(Filled(QStringLiteral(" And JK = ? "), {"tidak ada"})));
+    Export(StudentExport(Filled(QStringLiteral(" And JK = ?  And Kelas = ? "), {"p", "X"})));
+    Export(StudentExport(Filled(QStringLiteral(" And JK = ? "), {"tidak ada"})));
 
     ASSERT_EQ(desktop.opened().size(), 2u);
     const auto selected = ReadBack(desktop.opened()[0]);
@@ -166,24 +178,24 @@ TEST_F(ListExport, HoldsWhatTheFiltersSelectAndTitlesAloneWhenNothingIs) {
 
 TEST_F(ListExport, TwoExportsInOneSecondGiveTwoFilesOfTheSameContent) {
     Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
-    forms::ExportList(StudentExport(Filled()));
-    forms::ExportList(StudentExport(Filled()));
+    Export(StudentExport(Filled()));
+    Export(StudentExport(Filled()));
     EXPECT_EQ(WrittenFiles(), QStringList({"Siswa 2024-03-15 14.05.09 (2).xlsx",
                                            "Siswa 2024-03-15 14.05.09.xlsx"}));
     EXPECT_EQ(ReadBack(QDir(desktop.folder()).filePath(WrittenFiles()[0])),
               ReadBack(QDir(desktop.folder()).filePath(WrittenFiles()[1])));
 }
 
-TEST_F(ListExport, SaysWhereTheFileIsWhenNoProgramOpensIt) {
+// Without a program for workbooks the status line says so at once, with where the file is; no box
+// comes later to catch the user's next click.
+TEST_F(ListExport, SaysOnTheStatusLineWhereTheFileIsWhenNoProgramOpensIt) {
     desktop.failOpening();
-    const QString status = forms::ExportList(StudentExport(Filled()));
+    const QString status = Export(StudentExport(Filled()));
     ASSERT_EQ(WrittenFiles().size(), 1u);
     const QString shown = QDir::toNativeSeparators(QDir(desktop.folder()).filePath(WrittenFiles()[0]));
-    EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + shown);
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].text,
-              QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") + shown);
-    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
+    EXPECT_EQ(status, QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 // A user without a home folder (the program started with no HOME and an account without one):
@@ -198,7 +210,7 @@ TEST_F(ListExport, WritesNowhereElseWhenTheUserHasNoDocumentsFolder) {
     std::vector<qint64> written;
     const forms::ExportWritingWatch watch =
         forms::SetExportWritingWatch([&](qint64 rows) { written.push_back(rows); });
-    const QString status = forms::ExportList(StudentExport(Filled()));
+    const QString status = Export(StudentExport(Filled()));
     forms::SetExportWritingWatch(watch);
     QDir::setCurrent(before);
     EXPECT_TRUE(written.empty());
@@ -210,7 +222,7 @@ TEST_F(ListExport, WritesNowhereElseWhenTheUserHasNoDocumentsFolder) {
               QStringLiteral("File Excel tidak bisa dibuat, folder dokumen pengguna tidak ditemukan   "));
 }
 
-TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
+TEST_F(ListExport, WritesNothingAndSaysWhyWhenTheRowsOrTheFileCannotBeMade) {
     struct Case {
         const char* name;
         std::function<void(ListExport&)> breakIt;
@@ -218,15 +230,31 @@ TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
     };
     const QString unreadable = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
     Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
+    db::Connection otherProgram;
     // In this order: the later ones break the database for good.
     const Case cases[] = {
-        {"folder cannot be written",
+        {"folder not there",
          [](ListExport& t) {
              t.desktop.useFolder(t.dir.filePath(QStringLiteral("tidak-ada/di-sini")));
          },
-         QStringLiteral("File Excel tidak bisa dibuat di:\r\n")},
+         QStringLiteral("File Excel tidak bisa dibuat di:\r\n") +
+             QDir::toNativeSeparators(dir.filePath(QStringLiteral("tidak-ada/di-sini/Siswa 2024-03-15 14.05.09.xlsx"))) +
+             QStringLiteral("\r\nSebab: folder ini tidak bisa ditulis (No such file or directory)")},
+        {"file held by another program",
+         [&](ListExport& t) {
+             t.desktop.useFolder(t.dir.path());
+             ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+             otherProgram = ts::OpenFile(t.path);
+             ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+         },
+         unreadable + QStringLiteral("\r\nSebab: database sedang dipakai komputer atau program lain, "
+                                     "ulangi sebentar lagi (database is locked)")},
         {"no such table",
-         [](ListExport& t) { t.Run(QStringLiteral("DROP TABLE MasterSiswa")); }, unreadable},
+         [&](ListExport& t) {
+             otherProgram = db::Connection();
+             t.Run(QStringLiteral("DROP TABLE MasterSiswa"));
+         },
+         unreadable + QStringLiteral("\r\nSebab: no such table: MASTERSiswa")},
         {"no connection", [](ListExport&) { core::Conn = db::Connection(); }, unreadable},
     };
     for (const Case& c : cases) {
@@ -234,11 +262,11 @@ TEST_F(ListExport, WritesNothingAndSaysSoWhenTheRowsOrTheFileCannotBeMade) {
         ListExport& self = *this;
         c.breakIt(self);
         const size_t before = dialogs.messages().size();
-        EXPECT_TRUE(forms::ExportList(StudentExport(Filled())).isEmpty());
+        EXPECT_TRUE(Export(StudentExport(Filled())).isEmpty());
         ASSERT_EQ(dialogs.messages().size(), before + 1);
         EXPECT_TRUE(dialogs.messages().back().text.startsWith(c.message))
             << dialogs.messages().back().text.toStdString();
-        EXPECT_TRUE(WrittenFiles().isEmpty());
+        EXPECT_TRUE(QDir(desktop.folder()).entryList(QStringList{QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
         EXPECT_TRUE(desktop.opened().isEmpty());
     }
 }
@@ -265,6 +293,109 @@ private:
     void (*signalBefore_)(int) = nullptr;
 };
 
+// The files this process holds open in `folder`, deleted ones too: what keeps a full disk full
+// after a failed export until the program ends.
+QStringList openFilesIn(const QString& folder) {
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (target.startsWith(folder + QLatin1Char('/'))) open << target;
+    }
+    return open;
+}
+
+// A file system of its own, `bytes` large, for the documents folder: a disk that fills at a known
+// point. Made only where the tests may mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes) {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) == 0)
+            mounted_ = true;
+        else
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    QString Error() const { return error_; }
+    QString Path() const { return dir_.path(); }
+    qint64 Free() const {
+        struct statvfs info {};
+        if (::statvfs(QFile::encodeName(dir_.path()).constData(), &info) != 0) return -1;
+        return qint64(info.f_bavail) * qint64(info.f_frsize);
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString error_;
+};
+
+// The documents folder on a disk with too little room for the rows, room for the rows but not
+// for saving them into the file (the library copies them once more then), and enough: each ends
+// with no file and a message that names the full disk, or with a workbook that holds every row
+// read; and in each the room is back, no file held open, when the export returns.
+TEST_F(ListExport, OnADiskOfLittleRoomTheWorkbookIsWholeOrNotThereAndTheRoomIsBack) {
+    constexpr int kStudents = 3000;
+    Students(kStudents);
+    // The sheet's size as it is saved, from an export where room is plenty.
+    ASSERT_FALSE(Export(StudentExport(Filled())).isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    QFile written(desktop.opened().front());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const qint64 sheetBytes =
+        platform::workbook::detail::ZipPart(written.readAll(), "xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheetBytes, 512 * 1024);
+
+    struct Case {
+        const char* name;
+        double sheets;  // the disk's room, in sheets
+        bool whole;
+    };
+    const Case cases[] = {
+        {"too little for the rows", 0.5, false},
+        {"room for the rows, not for the saving", 1.5, false},
+        {"enough", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(qint64(c.sheets * double(sheetBytes)));
+        if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here (" << disk.Error().toStdString()
+                                          << "); the full disk is covered by the file size limit below";
+        desktop.useFolder(disk.Path());
+        const qint64 freeBefore = disk.Free();
+        const size_t messagesBefore = dialogs.messages().size();
+        const size_t openedBefore = desktop.opened().size();
+
+        const QString status = Export(StudentExport(Filled()));
+
+        EXPECT_TRUE(openFilesIn(disk.Path()).isEmpty()) << openFilesIn(disk.Path()).join(' ').toStdString();
+        const QStringList left = QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (c.whole) {
+            ASSERT_EQ(desktop.opened().size(), openedBefore + 1);
+            EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + QDir::toNativeSeparators(desktop.opened().back()));
+            EXPECT_EQ(left, QStringList{QFileInfo(desktop.opened().back()).fileName()});
+            EXPECT_EQ(ReadBack(desktop.opened().back()).size(), size_t(kStudents));
+            core::ExcelConn = platform::workbook::Connection();
+            EXPECT_EQ(disk.Free(), freeBefore - ((QFileInfo(desktop.opened().back()).size() + 4095) / 4096) * 4096);
+            continue;
+        }
+        EXPECT_TRUE(status.isEmpty());
+        EXPECT_EQ(desktop.opened().size(), openedBefore);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        EXPECT_EQ(disk.Free(), freeBefore);
+        ASSERT_EQ(dialogs.messages().size(), messagesBefore + 1);
+        EXPECT_TRUE(dialogs.messages().back().text.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")));
+        EXPECT_TRUE(dialogs.messages().back().text.contains(
+            QStringLiteral("\r\nSebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (No space left on device)")))
+            << dialogs.messages().back().text.toStdString();
+    }
+}
+
 // The disk fills while the rows go out to the workbook's temporary file: the user is told the
 // file could not be made, and no workbook cut short is left or opened as if it were saved. The
 // progress dialog, up by then, is gone with the wait cursor before the message.
@@ -279,7 +410,7 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
     QString status;
     {
         FileSizeLimit fullDisk(64 * 1024);
-        status = forms::ExportList(StudentExport(Filled()));
+        status = Export(StudentExport(Filled()));
     }
     forms::SetExportWritingWatch(before);
 
@@ -290,8 +421,9 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")))
         << dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
-    // Neither the workbook nor its temporary file.
+    // Neither the workbook nor its temporary files, on the disk or held open.
     EXPECT_TRUE(QDir(desktop.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(openFilesIn(desktop.folder()).isEmpty()) << openFilesIn(desktop.folder()).join(' ').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
@@ -320,7 +452,7 @@ TEST_F(ListExport, TheProgressDialogStaysUntilTheWorkbookIsWritten) {
         }
         if (written == 1500 && shown) visible.push_back(shown->isVisible());
     });
-    const QString status = forms::ExportList(StudentExport(Filled()));
+    const QString status = Export(StudentExport(Filled()));
     forms::SetExportWritingWatch(before);
 
     ASSERT_TRUE(shown);
@@ -330,6 +462,45 @@ TEST_F(ListExport, TheProgressDialogStaysUntilTheWorkbookIsWritten) {
     EXPECT_EQ(ReadBack(desktop.opened().front()).size(), 2000u);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+}
+
+// Saving the file, the longer part of a big export, moves the bar too, and the window is painted
+// meanwhile: the workbook is written apart from it.
+TEST_F(ListExport, TheBarMovesAndTheWindowIsPaintedWhileTheFileIsSaved) {
+    Students(40000);
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    class PaintCount final : public QObject {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    window.installEventFilter(&count);
+    const QString savingLabel = QStringLiteral("File Excel sedang disimpan...");
+    std::set<int> valuesWhileSaving;
+    int paintsWhileSaving = 0;
+    int paintsAtLastLook = -1;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = window.findChild<QProgressDialog*>();
+        if (!dialog || dialog->labelText() != savingLabel) return;
+        valuesWhileSaving.insert(dialog->value());
+        if (paintsAtLastLook >= 0) paintsWhileSaving += count.paints - paintsAtLastLook;
+        paintsAtLastLook = count.paints;
+        window.update();
+    });
+    look.start();
+    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, &window);
+    look.stop();
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_GE(valuesWhileSaving.size(), 2u);
+    EXPECT_GT(paintsWhileSaving, 0);
+    EXPECT_EQ(ReadBack(desktop.opened().front()).size(), 40000u);
 }
 
 // What the workbook holds is what one read of the statement gave: every row of a list, the titles
@@ -367,12 +538,14 @@ TEST_F(ListExport, WritesTheRowsOfOneReadOrNoFileWhenTheReadFailsPartWay) {
         const size_t messagesBefore = dialogs.messages().size();
         const size_t openedBefore = desktop.opened().size();
 
-        const QString status = forms::ExportList(StudentExport(Filled()));
+        const QString status = Export(StudentExport(Filled()));
 
         if (c.damaged) {
             EXPECT_TRUE(status.isEmpty());
             ASSERT_EQ(dialogs.messages().size(), messagesBefore + 1);
-            EXPECT_EQ(dialogs.messages().back().text, unreadable);
+            EXPECT_TRUE(dialogs.messages().back().text.startsWith(
+                unreadable + QStringLiteral("\r\nSebab: file database tidak bisa dibaca atau ditulis, atau rusak (")))
+                << dialogs.messages().back().text.toStdString();
             EXPECT_EQ(desktop.opened().size(), openedBefore);
             EXPECT_TRUE(WrittenFiles().isEmpty());
             continue;
@@ -423,14 +596,14 @@ TEST_F(ListExport, AnotherDeskWritesWithoutWaitingWhileTheWorkbookIsWritten) {
             const QCursor* cursor = QApplication::overrideCursor();
             waitCursor.push_back(cursor && cursor->shape() == Qt::WaitCursor);
         });
-    const QString status = forms::ExportList(StudentExport(Filled()));
+    const QString status = Export(StudentExport(Filled()));
     forms::SetExportWritingWatch(before);
 
-    EXPECT_EQ(seen, (std::vector<qint64>{0, 500, 1000}));
+    EXPECT_EQ(seen, (std::vector<qint64>{0, 500, 1000, 1200}));
     EXPECT_EQ(wrote, std::vector<bool>(seen.size(), true)) << otherDesk.LastError().toStdString();
     EXPECT_EQ(waitCursor, std::vector<bool>(seen.size(), true));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).toInt(), 1200 + 3);
+    EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT count(*) FROM MasterSiswa")).toInt(), 1200 + int(seen.size()));
     ASSERT_FALSE(status.isEmpty());
     ASSERT_EQ(desktop.opened().size(), 1u);
     const auto rows = ReadBack(desktop.opened().front());
@@ -457,7 +630,7 @@ TEST_F(ListExport, LongAndUnusualTextsComeBackAsStored) {
     int n = 0;
     for (const QString& text : texts)
         Student({QStringLiteral("S%1").arg(++n), QStringLiteral("Siswa"), "L", "", "", "", text, text, "X", "", ""});
-    ASSERT_FALSE(forms::ExportList(StudentExport(Filled())).isEmpty());
+    ASSERT_FALSE(Export(StudentExport(Filled())).isEmpty());
     ASSERT_EQ(desktop.opened().size(), 1u);
     const auto rows = ReadBack(desktop.opened().front());
     ASSERT_EQ(rows.size(), std::size(texts));
@@ -477,7 +650,7 @@ TEST_F(ListExport, ATextThatIsNotUtf8LeavesTheWorkbookReadable) {
     Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
     Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Alamat) "
                        "VALUES ('S2', 'Budi', CAST(X'4A6CFF2035' AS TEXT))"));
-    ASSERT_FALSE(forms::ExportList(StudentExport(Filled())).isEmpty());
+    ASSERT_FALSE(Export(StudentExport(Filled())).isEmpty());
     ASSERT_EQ(desktop.opened().size(), 1u);
     const auto rows = ReadBack(desktop.opened().front());
     ASSERT_EQ(rows.size(), 2u);

@@ -1,5 +1,6 @@
 // The real desktop: new workbooks go into the user's XDG documents folder when there is one, else
-// the home folder; a file is opened through xdg-open, whose failure says that no program opened it.
+// the home folder; a file is opened through xdg-open once xdg-mime has named a program for its
+// kind, and without one the caller is told at once.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/desktop/desktop.h"
 
@@ -66,32 +68,43 @@ TEST(DocumentsFolder, WithoutHomeIsTheAccountsOwnHomeNeverTheRootOfTheDisk) {
                           : QString());
 }
 
-// xdg-open stands in here as a script that records what it was asked and ends with a code.
-TEST(OpenFile, NoProgramIsSaidOnlyWhenTheOpenerFails) {
+// xdg-mime and xdg-open stand in here as scripts: the first names the desktop's program for the
+// kind of file (or none), the second records what it was asked to open.
+TEST(OpenFile, NoProgramIsSaidAtOnceAndNothingIsStarted) {
     QTemporaryDir bin;
     const QString asked = QDir(bin.path()).filePath(QStringLiteral("asked.txt"));
     EnvironmentValue path("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
-    for (const int code : {0, 3}) {
-        SCOPED_TRACE(code);
+    const auto script = [&](const char* name, const QString& body) {
+        QFile file(QDir(bin.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((QStringLiteral("#!/bin/sh\n") + body).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    // Written aside and moved in place, so the record is whole once it exists.
+    script("xdg-open", QStringLiteral("echo \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(asked));
+    struct Case {
+        const char* name;
+        QString program;  // what xdg-mime answers
+        bool opened;
+    };
+    const Case cases[] = {
+        {"a program for the kind", QStringLiteral("calc.desktop"), true},
+        {"no program for the kind", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(asked);
-        QFile script(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        // Written aside and moved in place, so the file is whole once it exists.
-        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1.part' && mv '%1.part' '%1'\nexit %2\n")
-                         .arg(asked)
-                         .arg(code)
-                         .toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        int noProgram = 0;
-        platform::Desktop().OpenFile(QStringLiteral("/tmp/Siswa 2024.xlsx"), [&] { ++noProgram; });
-        // The opener runs apart from the caller; its end arrives through the event loop.
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && (code == 0 ? !QFile::exists(asked) : noProgram == 0))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_EQ(noProgram, code == 0 ? 0 : 1);
+        script("xdg-mime", QStringLiteral("[ \"$1 $2 $3\" = 'query default "
+                                          "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' ] "
+                                          "&& echo '%1'\nexit 0\n")
+                               .arg(c.program));
+        EXPECT_EQ(platform::Desktop().OpenFile(QStringLiteral("/tmp/Siswa 2024.xlsx")), c.opened);
+        // The opener runs apart from the caller.
+        QDeadlineTimer deadline(c.opened ? 5000 : 500);
+        while (!deadline.hasExpired() && !QFile::exists(asked)) QThread::msleep(20);
+        EXPECT_EQ(QFile::exists(asked), c.opened);
+        if (!c.opened) continue;
         QFile record(asked);
         ASSERT_TRUE(record.open(QIODevice::ReadOnly));
         EXPECT_EQ(record.readAll().trimmed(), QByteArray("/tmp/Siswa 2024.xlsx"));

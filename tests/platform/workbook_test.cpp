@@ -713,9 +713,9 @@ TEST(TextSheetWriter, RowsReadBackAsWrittenUnderTheFormattedTitlesInFittedColumn
         const QByteArray code = "S2", name = "\xc3\x89milie";  // two bytes, one character
         writer.WriteRow(std::vector<QByteArrayView>{code, name, QByteArrayView()});
         writer.WriteRow(QStringList{QStringLiteral("S3"), QString(), longText});
-        ASSERT_TRUE(QFileInfo(path).size() == 0 || !QFileInfo::exists(path));  // nothing before Finish
-        QString error;
-        ASSERT_TRUE(writer.Finish(&error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));  // nothing under its name before Finish
+        wb::SaveFailure failure;
+        ASSERT_TRUE(writer.Finish(&failure)) << failure.words.toStdString();
     }
 
     const wb::ReadResult read = wb::ReadWorkbook(path);
@@ -793,7 +793,7 @@ TEST(TextSheetWriter, AWorkbookNotFinishedLeavesNoFileAndAnExistingFileIsLeftAlo
         writer.WriteRow(QStringList{QStringLiteral("S1")});
     }
     EXPECT_FALSE(QFileInfo::exists(dropped));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
     const QString existing = dir.filePath(QStringLiteral("ada.xlsx"));
     {
@@ -803,8 +803,11 @@ TEST(TextSheetWriter, AWorkbookNotFinishedLeavesNoFileAndAnExistingFileIsLeftAlo
     }
     wb::TextSheetWriter writer(existing, QStringLiteral("Sheet1"));
     writer.WriteTitles({QStringLiteral("Kode")});
-    QString error;
-    EXPECT_FALSE(writer.Finish(&error));
+    wb::SaveFailure failure;
+    EXPECT_FALSE(writer.Finish(&failure));
+    EXPECT_EQ(failure.cause, wb::SaveFailure::Cause::NameTaken);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ada.xlsx")});
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("milik pengguna"));
@@ -819,6 +822,7 @@ TEST(TextSheetWriter, TextsWithCharactersXmlCannotHoldReadBackAsWritten) {
         QStringLiteral("Jl. Merdeka 1\nBandung"),
         QStringLiteral("kolom\tkedua"),
         QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0),  // the library ends a text at a NUL
         QStringLiteral("_x0041_"),
         QStringLiteral("kode_x005F_lama"),
         QStringLiteral("_x004"),      // too short to be a sequence
@@ -833,8 +837,8 @@ TEST(TextSheetWriter, TextsWithCharactersXmlCannotHoldReadBackAsWritten) {
         wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
         writer.WriteTitles({QStringLiteral("Teks")});
         for (const QString& text : texts) writer.WriteRow(QStringList{text});
-        QString error;
-        ASSERT_TRUE(writer.Finish(&error)) << error.toStdString();
+        wb::SaveFailure failure;
+        ASSERT_TRUE(writer.Finish(&failure)) << failure.words.toStdString();
     }
     const wb::ReadResult read = wb::ReadWorkbook(path);
     ASSERT_TRUE(read.workbook) << read.message.toStdString();

@@ -19,6 +19,7 @@
 #include "core/list_query.h"
 #include "core/read_outcome.h"
 #include "forms/design.h"
+#include "platform/workbook/workbook.h"
 #include "students/aa_siswa.h"
 #include "tests/students/list_fixture.h"
 
@@ -302,6 +303,33 @@ TEST_F(StudentListTest, AListOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
     EXPECT_EQ(column(*list, 1), QStringList{"C02"});
     db::Connection file = testing_support::OpenFile(core::DatabasePath);
     EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
+}
+
+// A list left open while a backup was put back by hand: its export holds the students of the file
+// now at the path, as its next fill would.
+TEST_F(StudentListTest, AnExportAfterTheFileWasReplacedHoldsTheNewFilesRows) {
+    testing_support::RecordedDesktop desktop;
+    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    {
+        db::Connection file = testing_support::OpenFile(backup);
+        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
+    }
+    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
+    TestStudentList* list = OpenFilled();
+    ASSERT_FALSE(column(*list, 1).contains(QStringLiteral("C01")));
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+
+    list->CmdEksport->Click();
+
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const platform::workbook::ReadResult read = platform::workbook::ReadWorkbook(desktop.opened().front());
+    ASSERT_TRUE(read.workbook) << read.message.toStdString();
+    QStringList codes;
+    for (std::size_t r = 1; r < read.workbook->sheets.at(0).rows.size(); ++r)
+        codes << read.workbook->sheets[0].rows[r].at(0).toString();
+    EXPECT_EQ(codes, (QStringList{"C01", "C02"}));
 }
 
 TEST_F(StudentListTest, EditAndDeleteDoNothingOnAnEmptyList) {

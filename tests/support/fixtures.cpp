@@ -80,9 +80,9 @@ struct RecordedDesktop::Host final : platform::DesktopHost {
     bool failing = false;
 
     QString DocumentsFolder() const override { return folder; }
-    void OpenFile(const QString& path, std::function<void()> noProgram) override {
+    bool OpenFile(const QString& path) override {
         opened << path;
-        if (failing) noProgram();
+        return !failing;
     }
 };
 

@@ -38,12 +38,13 @@ QLineEdit* displayBox(QWidget* parent, const QRect& geometry) {
     return box;
 }
 
-std::optional<std::vector<QStringList>> studentRows(
-    const std::optional<std::vector<core::StudentRecord>>& students) {
-    if (!students) return std::nullopt;
-    std::vector<QStringList> rows;
-    for (const auto& s : *students) rows.push_back({s.kode, s.nama, s.kelas, s.alamat, s.ta});
-    return rows;
+// The student picker's columns after "NO", as the list reads them.
+std::vector<core::ListColumn> studentColumns() {
+    auto column = [](const char* field, core::CellDisplay display = core::CellDisplay::AsStored) {
+        return core::ListColumn{QString::fromLatin1(field), 0, {QString::fromLatin1(field)}, display};
+    };
+    return {column("Kode", core::CellDisplay::Trimmed), column("Nama"), column("Kelas"),
+            column("Alamat"), column("TA")};
 }
 
 // The due date in the program's date form (M/d/yyyy); empty when there is none.
@@ -92,6 +93,7 @@ CcPembayaranSiswa::CcPembayaranSiswa()
             &CcPembayaranSiswa::LakukanPencarian);
     connect(GlossButton1, &controls::GlossButton::Click, this, &CcPembayaranSiswa::IsiLV1);
     PreviewKeys();
+    ReadWith(studentColumns(), QStringLiteral("Kode"));
 }
 
 void CcPembayaranSiswa::Load() {
@@ -100,11 +102,11 @@ void CcPembayaranSiswa::Load() {
 }
 
 void CcPembayaranSiswa::IsiLV1() {
-    FillRows(studentRows(core::ListStudents(core::Conn)));
+    FillFrom(core::StudentPickerFill());
 }
 
 void CcPembayaranSiswa::LakukanPencarian() {
-    FillRows(studentRows(core::SearchStudents(core::Conn, TxtCari->text())));
+    FillFrom(core::StudentPickerSearch(TxtCari->text()));
     if (LV1->topLevelItemCount() > 0)
         LV1->setFocus();
     else

@@ -97,9 +97,12 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
     for (auto fill : {&forms::ListForm::IsiLV1, &forms::ListForm::LakukanPencarian}) {
         (list->*fill)();
         EXPECT_EQ(list->Model()->rowCount(), 0);
-        EXPECT_EQ(list->LV1->Notice(),
-                  QStringLiteral("Data KELAS tidak berhasil ditampilkan, database tidak bisa dibaca   "
-                                 "\r\nSilakan coba lagi   "));
+        EXPECT_TRUE(list->LV1->Notice().startsWith(
+            QStringLiteral("Data KELAS tidak berhasil ditampilkan, database tidak bisa dibaca   "
+                           "\r\nSebab: ")))
+            << list->LV1->Notice().toStdString();
+        EXPECT_TRUE(list->LV1->Notice().endsWith(QStringLiteral("Sebab: no such table: MasterKelas   ")))
+            << "the cause in the database's words";
     }
     EXPECT_TRUE(dialogs.messages().empty()) << "said in the list, not in a box to click away";
 
@@ -107,6 +110,7 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
     list->IsiLV1();
     EXPECT_EQ(list->Model()->rowCount(), 3);
     EXPECT_EQ(list->LV1->Notice(), QString());
+    list->Model()->ReadRows(0, 0);
     EXPECT_EQ(list->Model()->index(0, 1).data().toString(), QStringLiteral("X-A"));
 }
 
@@ -319,7 +323,7 @@ TEST_F(ListFormTest, RowsReadWhileTheFileIsInUseAreSaidOnTheLineAndShowByThemsel
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->LV1->Warning().isEmpty(); },
-                                forms::ListModel::kRetryAfterMs * 3));
+                                core::kOwnReadRetryMs * 3));
     EXPECT_FALSE(line->isVisibleTo(list));
     EXPECT_EQ(model->index(1000, 1).data().toString(), QStringLiteral("K01000"));
     EXPECT_EQ(list->LV1->Notice(), QString());

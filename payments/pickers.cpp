@@ -159,8 +159,9 @@ void CcPembayaranTagihan::Load() {
 }
 
 void CcPembayaranTagihan::IsiLV1() {
-    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text());
-    if (!bills) return FillRows(std::nullopt);
+    QString failure;
+    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure);
+    if (!bills) return FillRows(std::nullopt, failure);
     std::vector<QStringList> rows;
     for (const auto& b : bills->unpaid)
         rows.push_back({b.kode, b.nama, b.jumlah, b.status, dueDate(b.tanggalJT)});

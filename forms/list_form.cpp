@@ -279,8 +279,13 @@ void ListForm::Tampilkan(int filterIndex) {
 
 void ListForm::AturKetersediaanTombol() {
     const QString& p = design_.rightsPrefix;
-    core::ReadOutcome<std::vector<bool>> rights = core::ReadUserRights(
-        Main().UserName(), {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
+    // The window reads the rights on its own: a file another program holds is waited for only a
+    // moment, the first time too.
+    core::ReadOutcome<std::vector<bool>> rights = [&] {
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        return core::ReadUserRights(Main().UserName(),
+                                    {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
+    }();
     if (rights.Failed()) {
         // Rights that could not be read are not granted: no button until they are, and they
         // are read again by the window itself, each time waiting only a moment for the file.
@@ -289,10 +294,8 @@ void ListForm::AturKetersediaanTombol() {
             rightsRetry_ = new QTimer(this);
             rightsRetry_->setSingleShot(true);
             rightsRetry_->setInterval(core::kOwnReadRetryMs);
-            connect(rightsRetry_, &QTimer::timeout, this, [this] {
-                const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-                IgnoringFailures([this] { AturKetersediaanTombol(); });
-            });
+            connect(rightsRetry_, &QTimer::timeout, this,
+                    [this] { IgnoringFailures([this] { AturKetersediaanTombol(); }); });
         }
         rightsRetry_->start();
         return;

@@ -114,13 +114,20 @@ void ReportView::SetWarning(const QString& text) {
     if (text == Warning()) return;
     if (!warning_) warning_ = MakeWarningLine(this);
     // The current row the user sees stays in sight when the line takes the bottom of the rows
-    // (it comes by itself, often just after End).
+    // (it comes by itself, often just after End), and a list scrolled to its end stays there,
+    // its last row whole above the line: the table's own range at the end may leave the last
+    // row only partly shown.
     const QModelIndex current = currentIndex();
-    const bool currentInSight =
-        current.isValid() && viewport()->rect().contains(visualRect(current).adjusted(0, 0, 0, -1));
+    const bool currentInSight = current.isValid() && viewport()->rect().intersects(visualRect(current));
+    const QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
     warning_->setText(text);
     warning_->setVisible(!text.isEmpty());
     updateGeometries();
+    if (atEnd) {
+        verticalScrollBar()->setValue(bar->maximum());
+        alignLastRow();
+    }
     if (currentInSight) scrollTo(current, EnsureVisible);
 }
 

@@ -17,8 +17,11 @@ ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObje
     connect(&retry_, &QTimer::timeout, this, &ListReader::readWaitingRows);
     fillRetry_.setSingleShot(true);
     fillRetry_.setInterval(kOwnReadRetryMs);
+    // Whatever the fill read again finds (its rows, the file still held, another failure) is
+    // told: nobody outside asked for it.
     connect(&fillRetry_, &QTimer::timeout, this, [this] {
-        if (fill()) tellReadingChangedWhenIdle();
+        fill();
+        tellReadingChangedWhenIdle();
     });
 }
 

@@ -74,7 +74,11 @@ bool ListModel::Load(const db::Connection& connection, core::ListFill fill) {
     return read;
 }
 
-void ListModel::Clear() { reader_->Clear(); }
+void ListModel::Clear() {
+    filling_ = true;
+    reader_->Clear();
+    filling_ = false;
+}
 
 int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : reader_->RowCount();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/list_reader.h"
 #include "tests/support/damaged_file.h"
@@ -96,9 +97,9 @@ TEST_F(ListReaderTest, AFillOfAHeldFileWaitsAMomentSaysWhyAndFillsItselfOnceFree
     EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000) << "the wait is as before";
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
-    told.clear();
-    ASSERT_TRUE(told.wait(core::kOwnReadRetryMs * 3));
-    EXPECT_TRUE(reader.FillRead());
+    bool toldRead = false;
+    QObject::connect(&reader, &core::ListReader::ReadingChanged, [&] { toldRead = toldRead || reader.FillRead(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toldRead; }, core::kOwnReadRetryMs * 3)) << "read, and told";
     EXPECT_FALSE(reader.FillWaiting());
     EXPECT_EQ(reader.FillTrouble(), QString());
     QStringList expected;

@@ -123,7 +123,8 @@ QVariant cellValue(QXmlStreamReader& xml) {
 }  // namespace
 
 Workbook ReadOds(const QByteArray& bytes) {
-    QXmlStreamReader xml(ZipPart(bytes, "content.xml"));
+    XmlPart content(ZipPart(bytes, "content.xml"));
+    QXmlStreamReader& xml = content.reader();
     std::size_t budget = kMaxCells;
     std::vector<std::unique_ptr<SheetBuilder>> sheets;
     int tableDepth = 0;  // tables inside cells are not sheets

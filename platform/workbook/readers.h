@@ -2,8 +2,10 @@
 // The format readers behind ReadWorkbook. Each fills a Workbook from the file's bytes or throws
 // ReadFailure; cells keep their kinds as workbook.h describes.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDate>
+#include <QXmlStreamReader>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +26,11 @@ struct Refusal : ReadFailure {
 
 // The longest text a cell of a spreadsheet program holds; longer texts are cut there.
 constexpr qsizetype kMaxText = 32767;
+
+// The largest part taken out of a package; a sheet of 200,000 full rows is far smaller.
+constexpr quint64 kMaxPart = quint64(256) << 20;
+constexpr const char* kPartTooLarge =
+    "Buku kerja ini terlalu besar untuk diimpor: salah satu bagiannya berisi lebih dari 256 MB.";
 
 // Every workbook a spreadsheet program saves has a sheet; none means that the part listing them
 // is missing or unreadable.
@@ -55,9 +62,26 @@ private:
     qint64 farColumn_ = -1;
 };
 
+// One XML part of a package, read a few kilobytes at a time rather than decoded whole, and
+// standing on its root element once made. No spreadsheet program writes a DOCTYPE, and the
+// entities one declares are how a few kilobytes ask for gigabytes: a part that has one is refused
+// as damaged (ReadFailure) before anything of it is expanded.
+class XmlPart {
+public:
+    explicit XmlPart(QByteArray bytes);
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
+    QXmlStreamReader& reader() { return xml_; }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QXmlStreamReader xml_;
+};
+
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.
 Format DetectZipFormat(const QByteArray& bytes);
-// .xlsx through liborcus.
+// .xlsx from its parts.
 Workbook ReadXlsx(const QByteArray& bytes);
 // .ods from its content.xml.
 Workbook ReadOds(const QByteArray& bytes);
@@ -66,7 +90,8 @@ Workbook ReadXls(const QByteArray& bytes);
 
 // Whether the bytes hold a zip package whose directory can be read.
 bool ZipDirectoryReadable(const QByteArray& bytes);
-// One part of a zip package, whole; throws ReadFailure when the package has no such part.
+// One part of a zip package, whole; throws ReadFailure when the package has no such part or it
+// is damaged, and Refusal (kPartTooLarge) when it holds more than kMaxPart.
 QByteArray ZipPart(const QByteArray& package, const std::string& name);
 
 // What a number format shows of a number.

@@ -1,10 +1,9 @@
-// .xlsx: the package is opened with liborcus's zip reader and its parts are read here. Every
-// cell states its kind (t=) and its value, a formula cell its saved result, in the sheet's XML.
-// liborcus's own reading of the parts gave the boolean and error results of formulas as no
-// result, read an empty shared text as the text before it, and kept the whole grid of a sheet.
+// .xlsx: the package's parts are read here. Every cell states its kind (t=) and its value, a
+// formula cell its saved result, in the sheet's XML. liborcus's own reading of the parts gave the
+// boolean and error results of formulas as no result, read an empty shared text as the text
+// before it, and kept the whole grid of a sheet.
 
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
+#include <zlib.h>
 
 #include <QDateTime>
 #include <QXmlStreamReader>
@@ -18,8 +17,6 @@
 namespace platform::workbook::detail {
 namespace {
 
-// The largest part taken out of a package; a sheet of 200,000 full rows is far smaller.
-constexpr quint64 kMaxPart = quint64(256) << 20;
 // Deflate gives at most about 1032 bytes for one.
 constexpr quint64 kMaxInflation = 1100;
 
@@ -29,11 +26,19 @@ quint32 le(const QByteArray& bytes, qsizetype at, int width) {
     return value;
 }
 
-// liborcus's zip reader trusts the sizes in the zip's directory: it makes room for the size an
-// entry claims before inflating it, so a few changed bytes in a small file ask for gigabytes. The
-// directory is checked here before liborcus sees it: every entry stored or deflated, lying inside
-// the file, and claiming no more than its compressed bytes can give.
-void checkZipDirectory(const QByteArray& zip) {
+struct ZipEntry {
+    std::string name;
+    quint32 method;    // 0 stored, 8 deflated
+    quint64 packed;    // bytes in the file
+    quint64 unpacked;  // bytes the directory says it holds
+    quint64 data;      // where its bytes begin in the file
+};
+
+// The entries of a zip's directory, checked before any is read: every entry stored or deflated,
+// lying inside the file, and claiming no more than its compressed bytes can give. (A zip reader
+// that makes room for the size an entry claims before inflating it lets a few changed bytes in a
+// small file ask for gigabytes.)
+std::vector<ZipEntry> zipDirectory(const QByteArray& zip) {
     const qsizetype size = zip.size();
     qsizetype end = -1;
     for (qsizetype at = size - 22; at >= std::max<qsizetype>(0, size - 22 - 65535); --at)
@@ -46,54 +51,72 @@ void checkZipDirectory(const QByteArray& zip) {
     const quint64 directorySize = le(zip, end + 12, 4);
     quint64 at = le(zip, end + 16, 4);
     if (at + directorySize > quint64(end)) throw ReadFailure("zip directory out of the file");
+    std::vector<ZipEntry> found;
     for (quint32 n = 0; n < entries; ++n) {
         if (at + 46 > quint64(end) || le(zip, qsizetype(at), 4) != 0x02014b50)
             throw ReadFailure("damaged zip directory");
         const quint32 method = le(zip, qsizetype(at + 10), 2);
         const quint64 packed = le(zip, qsizetype(at + 20), 4);
         const quint64 unpacked = le(zip, qsizetype(at + 24), 4);
-        const quint64 names = quint64(le(zip, qsizetype(at + 28), 2)) + le(zip, qsizetype(at + 30), 2) +
-                              le(zip, qsizetype(at + 32), 2);
+        const quint64 nameLength = le(zip, qsizetype(at + 28), 2);
+        const quint64 names = nameLength + le(zip, qsizetype(at + 30), 2) + le(zip, qsizetype(at + 32), 2);
         const quint64 local = le(zip, qsizetype(at + 42), 4);
+        if (at + 46 + names > quint64(end)) throw ReadFailure("damaged zip directory");
         if (method != 0 && method != 8) throw ReadFailure("zip entry packed in an unknown way");
-        if (unpacked > kMaxPart || (method == 0 && unpacked != packed) ||
+        if ((method == 0 && unpacked != packed) ||
             (method == 8 && unpacked > packed * kMaxInflation + 1024))
             throw ReadFailure("zip entry of an impossible size");
         if (local + 30 > quint64(end)) throw ReadFailure("zip entry out of the file");
+        if (le(zip, qsizetype(local), 4) != 0x04034b50) throw ReadFailure("damaged zip entry");
         const quint64 data = local + 30 + le(zip, qsizetype(local + 26), 2) +
                              le(zip, qsizetype(local + 28), 2);
         if (data + packed > quint64(end)) throw ReadFailure("zip entry out of the file");
+        found.push_back({std::string(zip.constData() + at + 46, std::size_t(nameLength)), method,
+                         packed, unpacked, data});
         at += 46 + names;
     }
+    return found;
+}
+
+// An entry's bytes. The bytes are counted as they inflate: a part holding more than kMaxPart is
+// refused before any of it is inflated, and an entry that inflates past the size its directory
+// gives (never more than kMaxPart) stops there, so a part takes no more memory than the cap.
+QByteArray unpack(const QByteArray& zip, const ZipEntry& entry) {
+    if (entry.unpacked > kMaxPart) throw Refusal(kPartTooLarge);
+    const char* packed = zip.constData() + entry.data;
+    if (entry.method == 0) return QByteArray(packed, qsizetype(entry.packed));
+    // One byte more than the entry says it holds, to see whether it holds more.
+    QByteArray bytes(qsizetype(entry.unpacked) + 1, Qt::Uninitialized);
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw ReadFailure("inflate could not start");
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+    stream.avail_in = uInt(entry.packed);
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = uInt(bytes.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const quint64 inflated = stream.total_out;
+    inflateEnd(&stream);
+    if (inflated > entry.unpacked) throw ReadFailure("zip entry larger than its directory says");
+    if (status != Z_STREAM_END) throw ReadFailure("damaged zip entry");
+    bytes.truncate(qsizetype(inflated));
+    return bytes;
 }
 
 class Package {
 public:
-    explicit Package(const QByteArray& bytes)
-        : stream_((checkZipDirectory(bytes), reinterpret_cast<const uint8_t*>(bytes.constData())),
-                  std::size_t(bytes.size())),
-          archive_(&stream_) {
-        archive_.load();
-        for (std::size_t i = 0; i < archive_.get_file_entry_count(); ++i)
-            names_.emplace_back(archive_.get_file_entry_name(i));
-    }
-    bool Has(const std::string& name) const {
-        return std::find(names_.begin(), names_.end(), name) != names_.end();
-    }
+    // Keeps a reference to the bytes: they must outlive the package.
+    explicit Package(const QByteArray& bytes) : zip_(bytes), entries_(zipDirectory(bytes)) {}
     // A part by its path in the package; nothing when the package has no such part.
-    std::optional<QByteArray> Part(const QString& path) {
-        std::vector<unsigned char> buffer;
+    std::optional<QByteArray> Part(const QString& path) const {
         const std::string name = (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toStdString();
-        if (!Has(name) || !archive_.read_file_entry(name, buffer)) return std::nullopt;
-        // The buffer comes with a terminating zero, which is no part of the file.
-        while (!buffer.empty() && buffer.back() == 0) buffer.pop_back();
-        return QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+        for (const ZipEntry& entry : entries_)
+            if (entry.name == name) return unpack(zip_, entry);
+        return std::nullopt;
     }
 
 private:
-    orcus::zip_archive_stream_blob stream_;
-    orcus::zip_archive archive_;
-    std::vector<std::string> names_;
+    const QByteArray& zip_;
+    std::vector<ZipEntry> entries_;
 };
 
 void check(const QXmlStreamReader& xml) {
@@ -121,14 +144,15 @@ struct Relation {
 };
 
 // The relationships of a part, by id.
-std::map<QString, Relation> relations(Package& package, const QString& part) {
+std::map<QString, Relation> relations(const Package& package, const QString& part) {
     std::map<QString, Relation> found;
     const int slash = int(part.lastIndexOf(QLatin1Char('/')));
     const QString path = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
                          QStringLiteral(".rels");
     const std::optional<QByteArray> xml = package.Part(path);
     if (!xml) return found;
-    QXmlStreamReader reader(*xml);
+    XmlPart relationships(*xml);
+    QXmlStreamReader& reader = relationships.reader();
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement ||
             reader.name() != QLatin1String("Relationship"))
@@ -198,11 +222,12 @@ QString richText(QXmlStreamReader& xml) {
     return withEscapesRead(text);
 }
 
-std::vector<QString> sharedTexts(Package& package, const QString& part) {
+std::vector<QString> sharedTexts(const Package& package, const QString& part) {
     std::vector<QString> texts;
     const std::optional<QByteArray> data = package.Part(part);
     if (!data) return texts;
-    QXmlStreamReader xml(*data);
+    XmlPart xmlPart(*data);
+    QXmlStreamReader& xml = xmlPart.reader();
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
             texts.push_back(richText(xml));  // an empty entry counts like any other
@@ -212,12 +237,13 @@ std::vector<QString> sharedTexts(Package& package, const QString& part) {
 }
 
 // What each cell format (by its place in cellXfs) shows of a number.
-std::vector<NumberKind> numberKinds(Package& package, const QString& part) {
+std::vector<NumberKind> numberKinds(const Package& package, const QString& part) {
     std::vector<NumberKind> kinds;
     const std::optional<QByteArray> data = package.Part(part);
     if (!data) return kinds;
     std::map<qint64, QString> patterns;
-    QXmlStreamReader xml(*data);
+    XmlPart xmlPart(*data);
+    QXmlStreamReader& xml = xmlPart.reader();
     bool cellFormats = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -304,7 +330,8 @@ QVariant cellValue(const Cell& cell, const Context& context) {
 
 Sheet readSheet(const QByteArray& data, const QString& name, const Context& context) {
     SheetBuilder sheet(name, context.budget);
-    QXmlStreamReader xml(data);
+    XmlPart xmlPart(data);
+    QXmlStreamReader& xml = xmlPart.reader();
     qint64 row = -1;
     qint64 column = -1;
     while (!xml.atEnd()) {
@@ -401,7 +428,8 @@ Workbook ReadXlsx(const QByteArray& bytes) {
     };
     std::vector<SheetEntry> entries;
     QDate origin(1899, 12, 30);
-    QXmlStreamReader xml(*workbookXml);
+    XmlPart xmlPart(*workbookXml);
+    QXmlStreamReader& xml = xmlPart.reader();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes a = xml.attributes();

@@ -1,6 +1,7 @@
 #include "forms/line_box.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -8,6 +9,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
+
+#include "core/text_rule.h"
 
 namespace forms {
 
@@ -27,9 +31,15 @@ LineBox::LineBox(QWidget* parent) : QLineEdit(parent) {}
 
 LineBox::LineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
+int LineBox::room() const {
+    const int length = int(text().size());
+    const int bound = std::max(core::kMaxTextLength, length);
+    return std::max(0, bound - length + int(selectedText().size()));
+}
+
 void LineBox::PasteFirstLine(QClipboard::Mode mode) {
     if (isReadOnly()) return;
-    const QString pasted = FirstLine(QGuiApplication::clipboard()->text(mode));
+    const QString pasted = FirstLine(QGuiApplication::clipboard()->text(mode)).left(room());
     // As the box's own paste: an empty clipboard still replaces a selection with nothing.
     if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
 }
@@ -44,7 +54,29 @@ void LineBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A key that would type its text past the bound types nothing; keys held with Ctrl or Alt
+    // are shortcuts, left to the box.
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing && !isReadOnly() && typed.size() > room()) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void LineBox::inputMethodEvent(QInputMethodEvent* event) {
+    const int left = room() + event->replacementLength();
+    if (isReadOnly() || event->commitString().size() <= left) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(event->commitString().left(left), event->replacementStart(),
+                        event->replacementLength());
+    QLineEdit::inputMethodEvent(&cut);
+    event->setAccepted(cut.isAccepted());
 }
 
 void LineBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -77,12 +109,22 @@ void LineBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void LineBox::dropEvent(QDropEvent* event) {
     const QMimeData* dropped = event->mimeData();
-    if (!dropped || !dropped->hasText() || FirstLine(dropped->text()) == dropped->text()) {
+    if (!dropped || !dropped->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // A text dragged within the box moves and makes it no longer; one from elsewhere is added.
+    const QString kept =
+        event->source() == this
+            ? FirstLine(dropped->text())
+            : FirstLine(dropped->text())
+                  .left(std::max(0, std::max(core::kMaxTextLength, int(text().size())) - int(text().size())));
+    if (kept == dropped->text()) {
         QLineEdit::dropEvent(event);
         return;
     }
     QMimeData firstLine;
-    firstLine.setText(FirstLine(dropped->text()));
+    firstLine.setText(kept);
     QDropEvent cut(event->position(), event->possibleActions(), &firstLine, event->buttons(),
                    event->modifiers());
     cut.setDropAction(event->dropAction());

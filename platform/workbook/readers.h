@@ -2,10 +2,12 @@
 // The format readers behind ReadWorkbook. Each fills a Workbook from the file's bytes or throws
 // ReadFailure; cells keep their kinds as workbook.h describes.
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QXmlStreamReader>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,21 +64,82 @@ private:
     qint64 farColumn_ = -1;
 };
 
-// One XML part of a package, read a few kilobytes at a time rather than decoded whole, and
+// A part's bytes as they inflate, a piece at a time, for an XML reader. The bytes are counted as
+// they come: a part that gives more than its package's directory says it holds (never more than
+// kMaxPart) stops there, so no part takes more memory than the pieces being read.
+class PartStream : public QIODevice {
+public:
+    // `bytes`, `packed` long, stored as they are or deflated; `unpacked` what the directory says
+    // they stand for. The bytes must outlive the stream.
+    PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated);
+    ~PartStream() override;
+    bool isSequential() const override { return true; }
+    // Why the bytes stopped before their end, in a few words of English; empty while they have
+    // not.
+    const std::string& Failure() const { return failure_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    struct Inflater;
+    std::unique_ptr<Inflater> inflater_;  // null for stored bytes
+    const char* bytes_;
+    quint64 packed_;
+    quint64 unpacked_;
+    quint64 given_ = 0;  // bytes read out so far
+    bool ended_ = false;
+    std::string failure_;
+};
+
+// One XML part of a package, read as it inflates rather than inflated and decoded whole, and
 // standing on its root element once made. No spreadsheet program writes a DOCTYPE, and the
 // entities one declares are how a few kilobytes ask for gigabytes: a part that has one is refused
 // as damaged (ReadFailure) before anything of it is expanded.
 class XmlPart {
 public:
-    explicit XmlPart(QByteArray bytes);
+    explicit XmlPart(std::unique_ptr<PartStream> stream);
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
     QXmlStreamReader& reader() { return xml_; }
+    // Throws ReadFailure when the reading stopped on a fault: the part's bytes first (damaged, or
+    // more of them than the package says), else the XML's.
+    void Check() const;
 
 private:
-    QByteArray bytes_;
-    QBuffer buffer_;
+    std::unique_ptr<PartStream> stream_;
     QXmlStreamReader xml_;
+};
+
+// A zip package whose directory has been checked: every entry stored or deflated, lying inside
+// the file, and claiming no more than its compressed bytes can give (a reader that makes room for
+// what an entry claims would let a few changed bytes in a small file ask for gigabytes). Throws
+// ReadFailure when it is not so. The bytes must outlive the package.
+class ZipPackage {
+public:
+    explicit ZipPackage(const QByteArray& bytes);
+    // A part whole, by its path in the package; nothing when the package has no such part.
+    // Throws Refusal (kPartTooLarge) for a part of more than kMaxPart and ReadFailure for a
+    // damaged one.
+    std::optional<QByteArray> Part(const QString& path) const;
+    // An XML part, read as it inflates; nothing when the package has no such part. Throws as
+    // Part does.
+    std::unique_ptr<XmlPart> Xml(const QString& path) const;
+
+    struct Entry {
+        std::string name;
+        quint32 method;    // 0 stored, 8 deflated
+        quint64 packed;    // bytes in the file
+        quint64 unpacked;  // bytes the directory says it holds
+        quint64 data;      // where its bytes begin in the file
+    };
+
+private:
+    const Entry* find(const QString& path) const;
+
+    const QByteArray& zip_;
+    std::vector<Entry> entries_;
 };
 
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.

@@ -3,8 +3,6 @@
 // boolean and error results of formulas as no result, read an empty shared text as the text
 // before it, and kept the whole grid of a sheet.
 
-#include <zlib.h>
-
 #include <QDateTime>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -16,112 +14,6 @@
 
 namespace platform::workbook::detail {
 namespace {
-
-// Deflate gives at most about 1032 bytes for one.
-constexpr quint64 kMaxInflation = 1100;
-
-quint32 le(const QByteArray& bytes, qsizetype at, int width) {
-    quint32 value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value << 8 | quint8(bytes[at + i]);
-    return value;
-}
-
-struct ZipEntry {
-    std::string name;
-    quint32 method;    // 0 stored, 8 deflated
-    quint64 packed;    // bytes in the file
-    quint64 unpacked;  // bytes the directory says it holds
-    quint64 data;      // where its bytes begin in the file
-};
-
-// The entries of a zip's directory, checked before any is read: every entry stored or deflated,
-// lying inside the file, and claiming no more than its compressed bytes can give. (A zip reader
-// that makes room for the size an entry claims before inflating it lets a few changed bytes in a
-// small file ask for gigabytes.)
-std::vector<ZipEntry> zipDirectory(const QByteArray& zip) {
-    const qsizetype size = zip.size();
-    qsizetype end = -1;
-    for (qsizetype at = size - 22; at >= std::max<qsizetype>(0, size - 22 - 65535); --at)
-        if (le(zip, at, 4) == 0x06054b50) {
-            end = at;
-            break;
-        }
-    if (end < 0) throw ReadFailure("no zip directory");
-    const quint32 entries = le(zip, end + 10, 2);
-    const quint64 directorySize = le(zip, end + 12, 4);
-    quint64 at = le(zip, end + 16, 4);
-    if (at + directorySize > quint64(end)) throw ReadFailure("zip directory out of the file");
-    std::vector<ZipEntry> found;
-    for (quint32 n = 0; n < entries; ++n) {
-        if (at + 46 > quint64(end) || le(zip, qsizetype(at), 4) != 0x02014b50)
-            throw ReadFailure("damaged zip directory");
-        const quint32 method = le(zip, qsizetype(at + 10), 2);
-        const quint64 packed = le(zip, qsizetype(at + 20), 4);
-        const quint64 unpacked = le(zip, qsizetype(at + 24), 4);
-        const quint64 nameLength = le(zip, qsizetype(at + 28), 2);
-        const quint64 names = nameLength + le(zip, qsizetype(at + 30), 2) + le(zip, qsizetype(at + 32), 2);
-        const quint64 local = le(zip, qsizetype(at + 42), 4);
-        if (at + 46 + names > quint64(end)) throw ReadFailure("damaged zip directory");
-        if (method != 0 && method != 8) throw ReadFailure("zip entry packed in an unknown way");
-        if ((method == 0 && unpacked != packed) ||
-            (method == 8 && unpacked > packed * kMaxInflation + 1024))
-            throw ReadFailure("zip entry of an impossible size");
-        if (local + 30 > quint64(end)) throw ReadFailure("zip entry out of the file");
-        if (le(zip, qsizetype(local), 4) != 0x04034b50) throw ReadFailure("damaged zip entry");
-        const quint64 data = local + 30 + le(zip, qsizetype(local + 26), 2) +
-                             le(zip, qsizetype(local + 28), 2);
-        if (data + packed > quint64(end)) throw ReadFailure("zip entry out of the file");
-        found.push_back({std::string(zip.constData() + at + 46, std::size_t(nameLength)), method,
-                         packed, unpacked, data});
-        at += 46 + names;
-    }
-    return found;
-}
-
-// An entry's bytes. The bytes are counted as they inflate: a part holding more than kMaxPart is
-// refused before any of it is inflated, and an entry that inflates past the size its directory
-// gives (never more than kMaxPart) stops there, so a part takes no more memory than the cap.
-QByteArray unpack(const QByteArray& zip, const ZipEntry& entry) {
-    if (entry.unpacked > kMaxPart) throw Refusal(kPartTooLarge);
-    const char* packed = zip.constData() + entry.data;
-    if (entry.method == 0) return QByteArray(packed, qsizetype(entry.packed));
-    // One byte more than the entry says it holds, to see whether it holds more.
-    QByteArray bytes(qsizetype(entry.unpacked) + 1, Qt::Uninitialized);
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw ReadFailure("inflate could not start");
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
-    stream.avail_in = uInt(entry.packed);
-    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_out = uInt(bytes.size());
-    const int status = inflate(&stream, Z_FINISH);
-    const quint64 inflated = stream.total_out;
-    inflateEnd(&stream);
-    if (inflated > entry.unpacked) throw ReadFailure("zip entry larger than its directory says");
-    if (status != Z_STREAM_END) throw ReadFailure("damaged zip entry");
-    bytes.truncate(qsizetype(inflated));
-    return bytes;
-}
-
-class Package {
-public:
-    // Keeps a reference to the bytes: they must outlive the package.
-    explicit Package(const QByteArray& bytes) : zip_(bytes), entries_(zipDirectory(bytes)) {}
-    // A part by its path in the package; nothing when the package has no such part.
-    std::optional<QByteArray> Part(const QString& path) const {
-        const std::string name = (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toStdString();
-        for (const ZipEntry& entry : entries_)
-            if (entry.name == name) return unpack(zip_, entry);
-        return std::nullopt;
-    }
-
-private:
-    const QByteArray& zip_;
-    std::vector<ZipEntry> entries_;
-};
-
-void check(const QXmlStreamReader& xml) {
-    if (xml.hasError()) throw ReadFailure(xml.errorString().toStdString());
-}
 
 // A relationship target, relative to the folder of the part that names it, as a package path.
 QString resolve(const QString& from, const QString& target) {
@@ -144,15 +36,14 @@ struct Relation {
 };
 
 // The relationships of a part, by id.
-std::map<QString, Relation> relations(const Package& package, const QString& part) {
+std::map<QString, Relation> relations(const ZipPackage& package, const QString& part) {
     std::map<QString, Relation> found;
     const int slash = int(part.lastIndexOf(QLatin1Char('/')));
     const QString path = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
                          QStringLiteral(".rels");
-    const std::optional<QByteArray> xml = package.Part(path);
-    if (!xml) return found;
-    XmlPart relationships(*xml);
-    QXmlStreamReader& reader = relationships.reader();
+    const std::unique_ptr<XmlPart> relationships = package.Xml(path);
+    if (!relationships) return found;
+    QXmlStreamReader& reader = relationships->reader();
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement ||
             reader.name() != QLatin1String("Relationship"))
@@ -163,7 +54,7 @@ std::map<QString, Relation> relations(const Package& package, const QString& par
             type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
             resolve(part, a.value(QStringLiteral("Target")).toString())};
     }
-    check(reader);
+    relationships->Check();
     return found;
 }
 
@@ -222,28 +113,26 @@ QString richText(QXmlStreamReader& xml) {
     return withEscapesRead(text);
 }
 
-std::vector<QString> sharedTexts(const Package& package, const QString& part) {
+std::vector<QString> sharedTexts(const ZipPackage& package, const QString& part) {
     std::vector<QString> texts;
-    const std::optional<QByteArray> data = package.Part(part);
-    if (!data) return texts;
-    XmlPart xmlPart(*data);
-    QXmlStreamReader& xml = xmlPart.reader();
+    const std::unique_ptr<XmlPart> xmlPart = package.Xml(part);
+    if (!xmlPart) return texts;
+    QXmlStreamReader& xml = xmlPart->reader();
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
             texts.push_back(richText(xml));  // an empty entry counts like any other
     }
-    check(xml);
+    xmlPart->Check();
     return texts;
 }
 
 // What each cell format (by its place in cellXfs) shows of a number.
-std::vector<NumberKind> numberKinds(const Package& package, const QString& part) {
+std::vector<NumberKind> numberKinds(const ZipPackage& package, const QString& part) {
     std::vector<NumberKind> kinds;
-    const std::optional<QByteArray> data = package.Part(part);
-    if (!data) return kinds;
+    const std::unique_ptr<XmlPart> xmlPart = package.Xml(part);
+    if (!xmlPart) return kinds;
     std::map<qint64, QString> patterns;
-    XmlPart xmlPart(*data);
-    QXmlStreamReader& xml = xmlPart.reader();
+    QXmlStreamReader& xml = xmlPart->reader();
     bool cellFormats = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -263,7 +152,7 @@ std::vector<NumberKind> numberKinds(const Package& package, const QString& part)
                                                std::size_t(std::max<qint64>(id, 0))));
         }
     }
-    check(xml);
+    xmlPart->Check();
     return kinds;
 }
 
@@ -328,9 +217,8 @@ QVariant cellValue(const Cell& cell, const Context& context) {
     return SerialToValue(number, kind, context.origin);
 }
 
-Sheet readSheet(const QByteArray& data, const QString& name, const Context& context) {
+Sheet readSheet(XmlPart& xmlPart, const QString& name, const Context& context) {
     SheetBuilder sheet(name, context.budget);
-    XmlPart xmlPart(data);
     QXmlStreamReader& xml = xmlPart.reader();
     qint64 row = -1;
     qint64 column = -1;
@@ -372,14 +260,14 @@ Sheet readSheet(const QByteArray& data, const QString& name, const Context& cont
             sheet.Put(r, c, cellValue(cell, context));
         }
     }
-    check(xml);
+    xmlPart.Check();
     return sheet.Finish();
 }
 
 }  // namespace
 
 Format DetectZipFormat(const QByteArray& bytes) {
-    Package package(bytes);
+    ZipPackage package(bytes);
     if (const std::optional<QByteArray> type = package.Part(QStringLiteral("mimetype")))
         if (type->startsWith("application/vnd.oasis.opendocument.spreadsheet")) return Format::Ods;
     if (const std::optional<QByteArray> types = package.Part(QStringLiteral("[Content_Types].xml")))
@@ -388,28 +276,12 @@ Format DetectZipFormat(const QByteArray& bytes) {
     return Format::Unknown;
 }
 
-bool ZipDirectoryReadable(const QByteArray& bytes) {
-    try {
-        Package package(bytes);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-QByteArray ZipPart(const QByteArray& package, const std::string& name) {
-    Package zip(package);
-    std::optional<QByteArray> part = zip.Part(QString::fromStdString(name));
-    if (!part) throw ReadFailure("no " + name);
-    return *part;
-}
-
 Workbook ReadXlsx(const QByteArray& bytes) {
-    Package package(bytes);
+    ZipPackage package(bytes);
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const auto& [id, relation] : relations(package, QString()))
         if (relation.type == QLatin1String("officeDocument")) workbookPart = relation.target;
-    const std::optional<QByteArray> workbookXml = package.Part(workbookPart);
+    const std::unique_ptr<XmlPart> workbookXml = package.Xml(workbookPart);
     if (!workbookXml) throw Refusal(kNoSheets);
 
     const std::map<QString, Relation> parts = relations(package, workbookPart);
@@ -428,8 +300,7 @@ Workbook ReadXlsx(const QByteArray& bytes) {
     };
     std::vector<SheetEntry> entries;
     QDate origin(1899, 12, 30);
-    XmlPart xmlPart(*workbookXml);
-    QXmlStreamReader& xml = xmlPart.reader();
+    QXmlStreamReader& xml = workbookXml->reader();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes a = xml.attributes();
@@ -449,14 +320,14 @@ Workbook ReadXlsx(const QByteArray& bytes) {
                 entries.push_back({a.value(QStringLiteral("name")).toString(), found->second.target});
         }
     }
-    check(xml);
+    workbookXml->Check();
     if (entries.empty()) throw Refusal(kNoSheets);
 
     std::size_t budget = kMaxCells;
     const Context context{texts, kinds, origin, &budget};
     Workbook workbook;
     for (const SheetEntry& entry : entries) {
-        const std::optional<QByteArray> data = package.Part(entry.part);
+        const std::unique_ptr<XmlPart> data = package.Xml(entry.part);
         if (!data) throw ReadFailure("a sheet part is missing");
         workbook.sheets.push_back(readSheet(*data, entry.name, context));
     }

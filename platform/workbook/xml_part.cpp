@@ -4,18 +4,20 @@
 
 namespace platform::workbook::detail {
 
-XmlPart::XmlPart(QByteArray bytes) : bytes_(std::move(bytes)) {
-    buffer_.setBuffer(&bytes_);
-    buffer_.open(QIODevice::ReadOnly);
-    xml_.setDevice(&buffer_);
+XmlPart::XmlPart(std::unique_ptr<PartStream> stream) : stream_(std::move(stream)) {
+    xml_.setDevice(stream_.get());
     // Qt's reader hands the DOCTYPE over as one token once it has read the declarations, and
     // expands an entity only where the content uses it: refused here, none ever is.
     while (!xml_.atEnd()) {
         const QXmlStreamReader::TokenType token = xml_.readNext();
-        if (token == QXmlStreamReader::DTD)
-            throw ReadFailure("an XML part declares a DOCTYPE");
+        if (token == QXmlStreamReader::DTD) throw ReadFailure("an XML part declares a DOCTYPE");
         if (token == QXmlStreamReader::StartElement) break;
     }
+}
+
+void XmlPart::Check() const {
+    if (!stream_->Failure().empty()) throw ReadFailure(stream_->Failure());
+    if (xml_.hasError()) throw ReadFailure(xml_.errorString().toStdString());
 }
 
 }  // namespace platform::workbook::detail

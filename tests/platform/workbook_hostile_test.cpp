@@ -200,6 +200,14 @@ TEST(HostileWorkbooks, EachIsRefusedWithAMessageWithinAMemoryLimit) {
              return xlsxWithDeflatedSheet(sheet);
          },
          QStringLiteral("for the log: the workbook could not be read: zip entry larger than its directory says")},
+        {"a sheet just under the cap",
+         [] {
+             const QByteArray blanks(1 << 16, ' ');
+             return xlsxWithDeflatedSheet(ts::DeflateRepeated(
+                 QStringLiteral("xl/worksheets/sheet1.xml"), kXmlDeclaration + kSheetStart, blanks,
+                 qint64(wb::detail::kMaxPart / blanks.size()) - 1, kSheetEnd));
+         },
+         QStringLiteral("read")},
         {"a NUL escape in a code",
          [] {
              return xlsx(kXmlDeclaration + kSheetStart +
@@ -213,9 +221,10 @@ TEST(HostileWorkbooks, EachIsRefusedWithAMessageWithinAMemoryLimit) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("hostile.bin"));
         {
+            const QByteArray bytes = c.workbook();
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(c.workbook()), file.size());
+            ASSERT_EQ(file.write(bytes), bytes.size());
         }
         EXPECT_EXIT(readUnderLimit(path, c.expected), ::testing::ExitedWithCode(0), "");
     }

@@ -1,7 +1,7 @@
 // Workbooks made to hurt: entities that expand a few kilobytes into gigabytes, parts that
 // inflate past what a reader keeps, a NUL in a cell. Each is read as an import reads it, in a
 // child process whose address space is held to a limit (RLIMIT_AS), and must end refused with a
-// message within that limit.
+// message within that limit; a part just under the cap is read within it.
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -153,7 +153,7 @@ rlim_t addressSpace() {
     std::_Exit(1);
 }
 
-TEST(HostileWorkbooks, EachIsRefusedWithAMessageWithinAMemoryLimit) {
+TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
     const QString doctype = QStringLiteral("for the log: the workbook could not be read: an XML part declares a DOCTYPE");
     const QString tooLarge = QStringLiteral("for the user: ") + QString::fromUtf8(wb::detail::kPartTooLarge);
     struct Case {

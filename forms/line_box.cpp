@@ -34,7 +34,7 @@ LineBox::LineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 int LineBox::room() const {
     const int length = int(text().size());
     const int bound = std::max(core::kMaxTextLength, length);
-    return std::max(0, bound - length + int(selectedText().size()));
+    return std::max(0, bound - length + selectionLength());
 }
 
 void LineBox::PasteFirstLine(QClipboard::Mode mode) {

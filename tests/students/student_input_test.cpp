@@ -540,8 +540,9 @@ TEST_F(StudentInputTest, ALongListReadPartWayHoldsItsFillThroughItsOwnEditsAndAn
 }  // namespace
 
 // The dialog's boxes take 250 characters, a column's length, typed into a text box or a combo
-// box alike; a name stored longer before is saved whole when the user edits another field; a
-// character no list can show, pasted along, is refused naming the box.
+// box alike; a name stored longer before, and a remark holding a control character, are saved as
+// they were when the user edits another field; a character no list can show, pasted along, is
+// refused naming the box.
 TEST_F(StudentInputTest, BoxesTake250CharactersAndAStoredLongerNameStaysWholeUntilEdited) {
     AaSiswa* list = OpenFilled();
     struct Case {
@@ -563,8 +564,10 @@ TEST_F(StudentInputTest, BoxesTake250CharactersAndAStoredLongerNameStaysWholeUnt
         EXPECT_EQ(row.value(5).toString().size(), 250);
     }
 
+    // Stored so before: a name past 250 characters, a remark holding a control character.
     const QString longName(300, QLatin1Char('L'));
-    Add({"P300", longName, "", "", "", "", "", "", "X", "", ""});
+    const QString oldRemark = QStringLiteral("lama") + QChar(0x01);
+    Add({"P300", longName, "", "", "", "", "", oldRemark, "X", "", ""});
     list->IsiLV1();
     AaSiswaInput* d = Edit(list, "P300");
     ASSERT_NE(d, nullptr);
@@ -574,6 +577,7 @@ TEST_F(StudentInputTest, BoxesTake250CharactersAndAStoredLongerNameStaysWholeUnt
     EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
     EXPECT_EQ(stored("P300").value(1).toString(), longName);
     EXPECT_EQ(stored("P300").value(6).toString(), QStringLiteral("Jl. Baru"));
+    EXPECT_EQ(stored("P300").value(7).toString(), oldRemark);
 
     const size_t before = dialogs.messages().size();
     list->Tambah();

@@ -33,6 +33,11 @@ constexpr qsizetype kMaxText = 32767;
 constexpr quint64 kMaxPart = quint64(256) << 20;
 constexpr const char* kPartTooLarge =
     "Buku kerja ini terlalu besar untuk diimpor: salah satu bagiannya berisi lebih dari 256 MB.";
+// What the parts read of one package may hold together: parts each under kMaxPart would
+// otherwise hold as much as they like between them.
+constexpr quint64 kMaxPackage = 2 * kMaxPart;
+constexpr const char* kPackageTooLarge =
+    "Buku kerja ini terlalu besar untuk diimpor: isinya lebih dari 512 MB setelah dibuka.";
 
 // Every workbook a spreadsheet program saves has a sheet; none means that the part listing them
 // is missing or unreadable.
@@ -66,17 +71,21 @@ private:
 
 // A part's bytes as they inflate, a piece at a time, for an XML reader. The bytes are counted as
 // they come: a part that gives more than its package's directory says it holds (never more than
-// kMaxPart) stops there, so no part takes more memory than the pieces being read.
+// kMaxPart), or more than its package has left, stops there, so no part takes more memory than
+// the pieces being read.
 class PartStream : public QIODevice {
 public:
     // `bytes`, `packed` long, stored as they are or deflated; `unpacked` what the directory says
-    // they stand for. The bytes must outlive the stream.
-    PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated);
+    // they stand for; `left` the bytes the package may still give, taken from as they come. The
+    // bytes and `left` must outlive the stream.
+    PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated, quint64* left);
     ~PartStream() override;
     bool isSequential() const override { return true; }
     // Why the bytes stopped before their end, in a few words of English; empty while they have
     // not.
     const std::string& Failure() const { return failure_; }
+    // Whether they stopped because the package gave all it may (kMaxPackage).
+    bool PackageTooLarge() const { return packageTooLarge_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -88,8 +97,10 @@ private:
     const char* bytes_;
     quint64 packed_;
     quint64 unpacked_;
+    quint64* left_;
     quint64 given_ = 0;  // bytes read out so far
     bool ended_ = false;
+    bool packageTooLarge_ = false;
     std::string failure_;
 };
 
@@ -103,8 +114,9 @@ public:
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
     QXmlStreamReader& reader() { return xml_; }
-    // Throws ReadFailure when the reading stopped on a fault: the part's bytes first (damaged, or
-    // more of them than the package says), else the XML's.
+    // Throws when the reading stopped on a fault: Refusal (kPackageTooLarge) when the package gave
+    // all it may, ReadFailure for the part's bytes (damaged, or more of them than the package
+    // says), else ReadFailure for the XML's.
     void Check() const;
 
 private:
@@ -120,8 +132,8 @@ class ZipPackage {
 public:
     explicit ZipPackage(const QByteArray& bytes);
     // A part whole, by its path in the package; nothing when the package has no such part.
-    // Throws Refusal (kPartTooLarge) for a part of more than kMaxPart and ReadFailure for a
-    // damaged one.
+    // Throws Refusal for a part of more than kMaxPart (kPartTooLarge) or one past what the
+    // package may still give (kPackageTooLarge), and ReadFailure for a damaged one.
     std::optional<QByteArray> Part(const QString& path) const;
     // An XML part, read as it inflates; nothing when the package has no such part. Throws as
     // Part does.
@@ -140,6 +152,7 @@ private:
 
     const QByteArray& zip_;
     std::vector<Entry> entries_;
+    mutable quint64 left_ = kMaxPackage;  // what the parts read may still hold together
 };
 
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.

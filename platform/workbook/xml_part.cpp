@@ -16,6 +16,7 @@ XmlPart::XmlPart(std::unique_ptr<PartStream> stream) : stream_(std::move(stream)
 }
 
 void XmlPart::Check() const {
+    if (stream_->PackageTooLarge()) throw Refusal(kPackageTooLarge);
     if (!stream_->Failure().empty()) throw ReadFailure(stream_->Failure());
     if (xml_.hasError()) throw ReadFailure(xml_.errorString().toStdString());
 }

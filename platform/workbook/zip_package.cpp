@@ -71,8 +71,9 @@ struct PartStream::Inflater {
     }
 };
 
-PartStream::PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated)
-    : bytes_(bytes), packed_(packed), unpacked_(unpacked) {
+PartStream::PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated,
+                       quint64* left)
+    : bytes_(bytes), packed_(packed), unpacked_(unpacked), left_(left) {
     if (deflated) {
         inflater_ = std::make_unique<Inflater>();
         inflater_->started = inflateInit2(&inflater_->stream, -MAX_WBITS) == Z_OK;
@@ -87,16 +88,25 @@ PartStream::~PartStream() = default;
 
 qint64 PartStream::readData(char* data, qint64 maxSize) {
     if (!failure_.empty() || ended_) return -1;
+    // Never more at once than the package may still give, and a byte to see whether there is
+    // more than that.
+    const qint64 asked = qint64(std::min<quint64>(quint64(maxSize), *left_ + 1));
     if (!inflater_) {
-        const qint64 count = qint64(std::min<quint64>(quint64(maxSize), packed_ - given_));
+        const qint64 count = qint64(std::min<quint64>(quint64(asked), packed_ - given_));
+        if (quint64(count) > *left_) {
+            packageTooLarge_ = true;
+            failure_ = "workbook too large";
+            return -1;
+        }
         std::memcpy(data, bytes_ + given_, std::size_t(count));
         given_ += quint64(count);
+        *left_ -= quint64(count);
         ended_ = given_ == packed_;
         return count;
     }
     z_stream& stream = inflater_->stream;
     stream.next_out = reinterpret_cast<Bytef*>(data);
-    stream.avail_out = uInt(std::min<qint64>(maxSize, qint64(1) << 30));
+    stream.avail_out = uInt(std::min<qint64>(asked, qint64(1) << 30));
     const uInt room = stream.avail_out;
     const int status = inflate(&stream, Z_NO_FLUSH);
     const quint64 count = room - stream.avail_out;
@@ -105,6 +115,12 @@ qint64 PartStream::readData(char* data, qint64 maxSize) {
         failure_ = "zip entry larger than its directory says";
         return -1;
     }
+    if (count > *left_) {
+        packageTooLarge_ = true;
+        failure_ = "workbook too large";
+        return -1;
+    }
+    *left_ -= count;
     if (status == Z_STREAM_END) {
         ended_ = true;
     } else if (status != Z_OK && !(status == Z_BUF_ERROR && count > 0)) {
@@ -130,7 +146,7 @@ std::optional<QByteArray> ZipPackage::Part(const QString& path) const {
     const Entry* entry = find(path);
     if (!entry) return std::nullopt;
     PartStream stream(zip_.constData() + entry->data, entry->packed, entry->unpacked,
-                      entry->method == 8);
+                      entry->method == 8, &left_);
     // Room for what the directory says, and a byte to see whether it holds more.
     QByteArray bytes(qsizetype(entry->unpacked) + 1, Qt::Uninitialized);
     qsizetype got = 0;
@@ -139,6 +155,7 @@ std::optional<QByteArray> ZipPackage::Part(const QString& path) const {
         if (count <= 0) break;
         got += qsizetype(count);
     }
+    if (stream.PackageTooLarge()) throw Refusal(kPackageTooLarge);
     if (!stream.Failure().empty()) throw ReadFailure(stream.Failure());
     bytes.truncate(got);
     return bytes;
@@ -148,7 +165,7 @@ std::unique_ptr<XmlPart> ZipPackage::Xml(const QString& path) const {
     const Entry* entry = find(path);
     if (!entry) return nullptr;
     return std::make_unique<XmlPart>(std::make_unique<PartStream>(
-        zip_.constData() + entry->data, entry->packed, entry->unpacked, entry->method == 8));
+        zip_.constData() + entry->data, entry->packed, entry->unpacked, entry->method == 8, &left_));
 }
 
 bool ZipDirectoryReadable(const QByteArray& bytes) {

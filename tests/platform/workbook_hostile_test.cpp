@@ -101,9 +101,23 @@ ts::DeflatedPart pastTheCap(const QString& name, const QByteArray& start, const 
                                qint64(wb::detail::kMaxPart / blanks.size()) + 1, end);
 }
 
-QByteArray xlsxWithDeflatedSheet(const ts::DeflatedPart& sheet) {
+// The one-sheet .xlsx of `sheet`; with `sheets` above one, the workbook lists that part as each
+// of that many sheets.
+QByteArray xlsxWithDeflatedSheet(const ts::DeflatedPart& sheet, int sheets = 1) {
     ts::ZipEntries parts = ts::XlsxParts({}, "<si><t>Kode</t></si>");
     std::erase_if(parts, [](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+    for (auto& [name, data] : parts)
+        for (int n = 2; n <= sheets; ++n) {
+            const QByteArray id = "rIdLagi" + QByteArray::number(n);
+            if (name == QLatin1String("xl/workbook.xml"))
+                data.replace("</sheets>", "<sheet name=\"Data" + QByteArray::number(n) + "\" sheetId=\"" +
+                                              QByteArray::number(n + 1) + "\" r:id=\"" + id + "\"/></sheets>");
+            if (name == QLatin1String("xl/_rels/workbook.xml.rels"))
+                data.replace("</Relationships>",
+                             "<Relationship Id=\"" + id +
+                                 "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+        }
     return ts::ZipWithDeflatedParts(parts, {sheet});
 }
 
@@ -208,6 +222,15 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                  qint64(wb::detail::kMaxPart / blanks.size()) - 1, kSheetEnd));
          },
          QStringLiteral("read")},
+        {"three sheets of 200 MB each",
+         [] {
+             const QByteArray blanks(1 << 16, ' ');
+             return xlsxWithDeflatedSheet(
+                 ts::DeflateRepeated(QStringLiteral("xl/worksheets/sheet1.xml"), kXmlDeclaration + kSheetStart,
+                                     blanks, 3200, kSheetEnd),
+                 3);
+         },
+         QStringLiteral("for the user: ") + QString::fromUtf8(wb::detail::kPackageTooLarge)},
         {"a NUL escape in a code",
          [] {
              return xlsx(kXmlDeclaration + kSheetStart +

@@ -1,10 +1,10 @@
 #include "forms/line_box.h"
 
 #include <QAction>
-#include <QInputMethodEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -113,12 +113,12 @@ void LineBox::dropEvent(QDropEvent* event) {
         QLineEdit::dropEvent(event);
         return;
     }
-    // A text dragged within the box moves and makes it no longer; one from elsewhere is added.
-    const QString kept =
-        event->source() == this
-            ? FirstLine(dropped->text())
-            : FirstLine(dropped->text())
-                  .left(std::max(0, std::max(core::kMaxTextLength, int(text().size())) - int(text().size())));
+    // A text dragged within the box moves and makes it no longer; one from elsewhere is added,
+    // up to the bound.
+    const int length = int(text().size());
+    const int room = event->source() == this ? int(dropped->text().size())
+                                             : std::max(core::kMaxTextLength, length) - length;
+    const QString kept = FirstLine(dropped->text()).left(std::max(0, room));
     if (kept == dropped->text()) {
         QLineEdit::dropEvent(event);
         return;

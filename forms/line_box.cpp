@@ -116,9 +116,9 @@ void LineBox::dropEvent(QDropEvent* event) {
     // A text dragged within the box moves and makes it no longer; one from elsewhere is added,
     // up to the bound.
     const int length = int(text().size());
-    const int room = event->source() == this ? int(dropped->text().size())
-                                             : std::max(core::kMaxTextLength, length) - length;
-    const QString kept = FirstLine(dropped->text()).left(std::max(0, room));
+    const int space = event->source() == this ? int(dropped->text().size())
+                                              : std::max(core::kMaxTextLength, length) - length;
+    const QString kept = FirstLine(dropped->text()).left(std::max(0, space));
     if (kept == dropped->text()) {
         QLineEdit::dropEvent(event);
         return;

@@ -85,10 +85,11 @@ QString IniLineFor(const QString& path) {
 }
 
 void LoadDatabaseLocation() {
-    QFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    const std::optional<QByteArray> content = platform::ReadSmallFile(
+        platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)), kMaxSettingsFileBytes);
+    if (!content) return;
     // Each item read replaces the path, so an empty file leaves it as it was.
-    const QStringList items = ReadTextItems(QString::fromUtf8(file.readAll()));
+    const QStringList items = ReadTextItems(QString::fromUtf8(*content));
     if (!items.isEmpty()) DatabasePath = items.last();
 }
 

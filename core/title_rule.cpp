@@ -1,7 +1,5 @@
 #include "core/title_rule.h"
 
-#include <QFile>
-
 #include "core/globals.h"
 #include "core/records.h"
 #include "core/text_functions.h"
@@ -20,9 +18,10 @@ QString FirstFieldOfFirstLine(const QString& content) {
 }
 
 QString TitleFromTitleFile() {
-    QFile file(platform::ProgramFile(QString::fromLatin1(kTitleFileName)));
-    if (!file.open(QIODevice::ReadOnly)) return AppTitle;
-    const QString field = FirstFieldOfFirstLine(QString::fromUtf8(file.readAll()));
+    const std::optional<QByteArray> content = platform::ReadSmallFile(
+        platform::ProgramFile(QString::fromLatin1(kTitleFileName)), kMaxSettingsFileBytes);
+    if (!content) return AppTitle;
+    const QString field = FirstFieldOfFirstLine(QString::fromUtf8(*content));
     return field.isEmpty() ? AppTitle : field;
 }
 

@@ -121,8 +121,10 @@ void FrmMuka::bacaJUDULini() {
 }
 
 void FrmMuka::AturBackground() {
-    QPixmap wallpaper(platform::ProgramFile(QString::fromLatin1(kWallpaperFileName)));
-    if (!wallpaper.isNull()) Image1->setPixmap(wallpaper);
+    const std::optional<QByteArray> bytes = platform::ReadSmallFile(
+        platform::ProgramFile(QString::fromLatin1(kWallpaperFileName)), kMaxWallpaperBytes);
+    QPixmap wallpaper;
+    if (bytes && wallpaper.loadFromData(*bytes)) Image1->setPixmap(wallpaper);
 }
 
 void FrmMuka::AturPenampilanJam() {

@@ -13,6 +13,9 @@ class QTimer;
 namespace shell {
 
 inline constexpr auto kWallpaperFileName = "wallpaper.jpg";
+// A wallpaper bigger than this (none is; a photograph from a camera is a few megabytes) is left
+// out, as one that is no regular file is.
+inline constexpr qint64 kMaxWallpaperBytes = qint64(32) << 20;
 
 // Where the home screen's elements go, in twips, for a window of `width` x `height`.
 struct HomeScreenLayout {

@@ -26,14 +26,27 @@ QString TitleFromTitleFile() {
     return field.isEmpty() ? AppTitle : field;
 }
 
-QString ApplyTitleRule(const QString& current) {
-    QString title = current.size() < 2 ? AppTitle : current;
-    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("TitleBar"));
-    if (row.Failed()) return current;  // TODO(reads): a read that failed keeps the title shown
-    if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return title;
+QString ApplyTitleRule(const QString& current) { return ReadTitle(current).title; }
+
+TitleReading ReadTitle(const QString& current) {
+    const QString title = current.size() < 2 ? AppTitle : current;
+    const ReadOutcome<Record> row = [] {
+        const db::ShortBusyWait moment(Conn, kOwnReadWaitMs);
+        return ReadSettingsRow(QStringLiteral("TitleBar"));
+    }();
+    // A read that failed says nothing of the title: the one shown stays.
+    if (row.Failed() && !ReadsAsMissing(row.Failure())) return {title, row.Failure()};
+    if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return {title, std::nullopt};
     const QString stored = row->Text(QStringLiteral("Nilai01"));
-    if (TrimBlanks(stored).size() >= 5) return stored;
-    return TitleFromTitleFile();
+    if (TrimBlanks(stored).size() >= 5) return {stored, std::nullopt};
+    return {TitleFromTitleFile(), std::nullopt};
+}
+
+QString TitleUnreadText(const ReadFailure& failure) {
+    return (failure.Busy() ? QStringLiteral("Judul belum bisa dibaca, dibaca lagi otomatis "
+                                            "sebentar lagi. Sebab: ")
+                           : QStringLiteral("Judul tidak bisa dibaca. Sebab: ")) +
+           failure.Reason();
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // cannot read with the database's cause, and once the file is free the data comes by itself.
 
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "core/read_outcome.h"
 #include "core/startup.h"
@@ -82,6 +84,8 @@ struct HeldRead {
     // The data the read brings once the file is free.
     std::function<bool(HeldFileTest&)> came;
 };
+
+void PrintTo(const HeldRead& read, std::ostream* out) { *out << read.name; }
 
 class HeldFileTest : public shell_testing::ShellTest,
                      public ::testing::WithParamInterface<HeldRead> {

@@ -264,7 +264,7 @@ void CcPembayaran::Header() {
 
 void CcPembayaran::TampilkanSiswa() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
         return core::FindStudent(core::Conn, TxtSiswaKode->text());
     }();
     // Unread is not "not found": the fields are emptied as for no student, so that no other
@@ -296,7 +296,7 @@ void CcPembayaran::IsiLV0() {
     QString failure;
     bool held = false;
     const auto bills = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
         return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &held);
     }();
     LV0->clear();
@@ -318,7 +318,7 @@ void CcPembayaran::IsiLV0() {
 
 void CcPembayaran::TampilkanTagihan() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
         return core::FindBill(core::Conn, TxtTagihanKode->text());
     }();
     // As for the student: the fields of another bill never stand beside this code.
@@ -444,6 +444,12 @@ void CcPembayaran::HideInfo() {
         LblInfo->hide();
     else
         ShowInfo(unreadable);
+}
+
+int CcPembayaran::LookupWaitMs() const {
+    // One look-up that found the file held has waited its moment: the others of the same
+    // keystroke or retry, which would find it held too, do not wait again.
+    return studentHeld_ || studentBillsHeld_ || billHeld_ ? 0 : core::kOwnReadWaitMs;
 }
 
 void CcPembayaran::RetryHeldLookups() {

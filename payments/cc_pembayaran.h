@@ -184,6 +184,8 @@ private:
     // Reads again each look-up that found the file held, as its code field stands now.
     void ReadHeldLookupsAgain();
     void RetryHeldLookups();
+    // How long a look-up waits for a file another program holds.
+    int LookupWaitMs() const;
 };
 
 }  // namespace payments

@@ -31,8 +31,8 @@ void endHeldFileWait() {
     if (startupWindows) startupWindows->CloseWaitingForFile();
 }
 
-// Steps 2 and 3 of the start: open the file and show the login, or the database-location window
-// when that fails. An opening that fails only because another program holds the file waits for
+// The start once the database's location is known: open the file and show the login, or the
+// database-location window when that fails. An opening that fails only because another program holds the file waits for
 // it instead, trying again by itself, for kHeldFileWaitSeconds at most.
 void openAndShowFirstWindow() {
     if (!startupWindows) return;

@@ -23,7 +23,7 @@ QString TitleFromTitleFile();
 // The title that replaces `current`: a text shorter than two characters becomes AppTitle; then a
 // "TitleBar" row whose Nilai01 holds at least five characters (blanks at the ends not counted)
 // gives Nilai01 as stored, and a shorter Nilai01 hands over to judul.ini. Without a readable row
-// the text stays as it is and judul.ini is not read.
+// the text stays as it is and judul.ini is not read. The title of ReadTitle, below.
 QString ApplyTitleRule(const QString& current);
 
 // The title rule as a read the program makes on its own: it waits at most kOwnReadWaitMs for a

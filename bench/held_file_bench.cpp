@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/connection.h"
@@ -256,15 +257,16 @@ void BM_PickerFill(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-QWidget& editorOwner() {
-    static QWidget owner;
+// The window the lookup editor is opened from; made with the application, gone before it.
+std::unique_ptr<QWidget>& editorOwner() {
+    static std::unique_ptr<QWidget> owner;
     return owner;
 }
 
 void BM_LookupEditorFill(benchmark::State& state) {
     heldRead(
         state, "lookup editor fill", [] { core::OpenConnection(); },
-        [] { students::AaSiswaKategori::Open(editorOwner(), QStringLiteral("Agama")); });
+        [] { students::AaSiswaKategori::Open(*editorOwner(), QStringLiteral("Agama")); });
 }
 BENCHMARK(BM_LookupEditorFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -280,10 +282,12 @@ int main(int argc, char** argv) {
         File().dir.filePath(QStringLiteral("current-user.json"))));
     platform::Registry().WriteString(QString::fromLatin1(platform::kInternationalKey),
                                      QString::fromLatin1(platform::kLocaleValue), QStringLiteral("00000409"));
+    editorOwner() = std::make_unique<QWidget>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     unloadWindows();
+    editorOwner().reset();
     platform::SetProcessHost(nullptr);
     platform::SetRegistryStore(nullptr);
     if (figures().empty()) return 0;

@@ -74,7 +74,7 @@ void openAndShowFirstWindow() {
 }  // namespace
 
 void SetStartupWindows(StartupWindows* windows) {
-    heldFileWait.reset();
+    endHeldFileWait();
     startupWindows = windows;
 }
 

@@ -34,7 +34,7 @@ public:
     virtual void ShowWaitingForFile(const QString& cause) = 0;
     virtual void CloseWaitingForFile() = 0;
 };
-// Also ends a wait for a held file that is under way.
+// Also ends a wait for a held file that is under way, closing its window.
 void SetStartupWindows(StartupWindows* windows);
 // Whether start-up is waiting for a file another program holds.
 bool WaitingForHeldFile();

@@ -272,7 +272,7 @@ void CcPembayaran::TampilkanSiswa() {
     studentHeld_ = found.failed && found.busy;
     SetUnreadable(studentUnreadable_, unreadableText(kStudentUnreadable, kStudentWaiting,
                                                      found.failed, found.busy, found.failure));
-    RetryHeldLookups();
+    RetryHeldLookups(studentHeld_);
     shownStudent_ = found.record;
     if (const auto& student = found.record) {
         // The grid holds one student's bills: another student starts it afresh.
@@ -304,7 +304,7 @@ void CcPembayaran::IsiLV0() {
     SetUnreadable(studentBillsUnreadable_, unreadableText(kStudentBillsUnreadable,
                                                           kStudentBillsWaiting, !bills, held,
                                                           failure));
-    RetryHeldLookups();
+    RetryHeldLookups(studentBillsHeld_);
     // The grid itself says it is unread, so that it never reads as a student who owes nothing.
     LV0->SetNotice(studentBillsUnreadable_);
     if (!bills) return;
@@ -325,7 +325,7 @@ void CcPembayaran::TampilkanTagihan() {
     billHeld_ = found.failed && found.busy;
     SetUnreadable(billUnreadable_, unreadableText(kBillUnreadable, kBillWaiting, found.failed,
                                                   found.busy, found.failure));
-    RetryHeldLookups();
+    RetryHeldLookups(billHeld_);
     shownBill_ = found.record;
     if (const auto& bill = found.record) {
         TxtTagihanNama->setText(bill->nama);
@@ -447,12 +447,15 @@ void CcPembayaran::HideInfo() {
 }
 
 int CcPembayaran::LookupWaitMs() const {
-    // One look-up that found the file held has waited its moment: the others of the same
-    // keystroke or retry, which would find it held too, do not wait again.
-    return studentHeld_ || studentBillsHeld_ || billHeld_ ? 0 : core::kOwnReadWaitMs;
+    // A look-up that found the file held has waited its moment: the others of the same keystroke
+    // or retry, which would find it held too, do not wait again.
+    const bool heldJustNow =
+        heldFoundAt_.isValid() && heldFoundAt_.elapsed() < core::kOwnReadWaitMs;
+    return heldJustNow ? 0 : core::kOwnReadWaitMs;
 }
 
-void CcPembayaran::RetryHeldLookups() {
+void CcPembayaran::RetryHeldLookups(bool foundHeld) {
+    if (foundHeld) heldFoundAt_.start();
     if ((studentHeld_ || studentBillsHeld_ || billHeld_) && !lookupRetry_->isActive())
         lookupRetry_->start();
 }

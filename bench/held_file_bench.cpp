@@ -1,6 +1,7 @@
 // The reads the program makes on its own, each run while another program holds the database file
 // past the busy timeout: the start-up's opening, the main window's title, the main window coming
-// back from another window of the program, the payment desk's look-up, a list's fill, a window
+// back from another window of the program and from the logout window (its home screen loaded
+// anew), the payment desk's look-up, a list's fill, a window
 // of a list's rows, the student picker's fill and the lookup editor's fill. Each is called
 // through the window's own interface; a ticking timer (every 10 ms) measures the longest time
 // the event loop stood still while the read ran and for a retry after it. The figure printed at
@@ -32,6 +33,7 @@
 #include "payments/pickers.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
+#include "shell/frm_logout.h"
 #include "shell/frm_utama.h"
 #include "shell/startup_windows.h"
 #include "students/aa_siswa.h"
@@ -213,6 +215,21 @@ void BM_MainWindowComesBack(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MainWindowComesBack)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LogoutKembali(benchmark::State& state) {
+    heldRead(
+        state, "logout window's Kembali",
+        [] {
+            openMainWindow();
+            runEvents(50);
+            shell::FrmUtama::Instance()->close();  // the logout window opens instead
+        },
+        [] {
+            if (shell::FrmLogout* logout = shell::FrmLogout::IfLoaded()) logout->CmdKembali_Click();
+            QCoreApplication::processEvents();
+        });
+}
+BENCHMARK(BM_LogoutKembali)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DeskLookUp(benchmark::State& state) {
     heldRead(

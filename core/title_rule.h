@@ -27,7 +27,8 @@ QString TitleFromTitleFile();
 QString ApplyTitleRule(const QString& current);
 
 // The title rule as a read the program makes on its own: it waits at most kOwnReadWaitMs for a
-// file another program holds. A row that could not be read leaves the title as it stands, never
+// file another program holds, and not at all within that moment of a title read that found the
+// file held (the caption and the home screen's title, read one after the other). A row that could not be read leaves the title as it stands, never
 // a fallback, and says why, so that the caller can show the cause and read again later.
 struct TitleReading {
     QString title;

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/globals.h"
+#include "core/read_outcome.h"
 #include "core/text_functions.h"
 #include "core/text_items.h"
 #include "platform/process/process.h"
@@ -48,7 +49,9 @@ bool OpenConnectionUnlessOpen() {
     return OpenConnection();
 }
 
-bool OpenConnection() {
+bool OpenConnection() { return OpenConnection(OpeningWait::BusyTimeout); }
+
+bool OpenConnection(OpeningWait wait) {
     struct Attempt {
         DriverPart part;
         QString password;
@@ -58,17 +61,23 @@ bool OpenConnection() {
         {DriverPart::B, kPasswordMdb},
         {DriverPart::B, kPasswordThird},
     };
+    const int mostWaitMs = wait == OpeningWait::Moment ? kOwnReadWaitMs : -1;
     Conn = db::Connection();
     openedPath = QString();
     for (const Attempt& attempt : attempts) {
         ConnectionString = BuildConnectionString(DatabasePath, attempt.part);
         DatabaseUser = kUser;
         db::Connection candidate;
-        if (candidate.Open(ConnectionString, DatabaseUser, attempt.password)) {
+        if (candidate.Open(ConnectionString, DatabaseUser, attempt.password, mostWaitMs)) {
             Conn = candidate;
             openedPath = DatabasePath;
             return true;
         }
+        // Unopened, Conn tells why the last attempt failed.
+        Conn = candidate;
+        // The file was there and answered that another program holds it: another password
+        // cannot help, and each attempt would only wait once more.
+        if (db::IsBusyError(candidate.ErrorCode())) return false;
     }
     return false;
 }

@@ -47,6 +47,9 @@ public:
     QLabel* imgKotak = nullptr;          // the decorative mark
     QTimer* TimerJam = nullptr;
 
+    // The title rule applied to the title, waiting only a moment for a file another program
+    // holds: then the title stays as it was (as the home screen last read it, when loaded anew),
+    // its tooltip says why, and the rule runs again by itself.
     void MenampilkanTitleBar();
     void bacaJUDULini();
     void AturBackground();
@@ -62,7 +65,10 @@ private:
     void Load();
     void Form_Activate();
     void PlaceClock();
+    // The layout of a resize: the clock, the wallpaper, the title and its mark.
+    void LayOut();
 
+    QTimer* titleRetry_ = nullptr;  // the title's next read while the file is held
     QColor backColor_;
     QPixmap picture_;
 };

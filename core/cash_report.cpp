@@ -36,8 +36,9 @@ QString dateText(const QVariant& stored) {
 
 }  // namespace
 
-QString ReadReportHeader() {
+QString ReadReportHeader(bool* unread) {
     const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("Header"));
+    if (unread) *unread = row.Failed() && !ReadsAsMissing(row.Failure());
     QString header;
     if (!row.Found()) return header;
     // A missing column adds nothing; an empty or Null value is an empty line, so the header keeps

@@ -19,7 +19,9 @@ inline constexpr auto kReportSenderName = "LAP dari ";
 // Nilai01, Nilai02 and Nilai03 of the "Header" row joined by CR LF, a Null value as an empty
 // line. A column that cannot be read adds nothing (the first leaves the text empty), so a missing
 // row gives the empty text.
-QString ReadReportHeader();
+// `unread`, when given, tells whether the row could not be read (another program holds the file,
+// a damaged page), which is no missing row.
+QString ReadReportHeader(bool* unread = nullptr);
 // The header, a blank line and the moment the logout window opened.
 QString BuildReportIntro(const QString& header, const QDateTime& loadTime);
 // Nilai01 of the "CounterEmailLaporan" row without the blanks at its ends; empty when it cannot

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/globals.h"
+#include "core/read_outcome.h"
 #include "core/text_functions.h"
 #include "core/text_items.h"
 #include "platform/process/process.h"
@@ -48,7 +49,9 @@ bool OpenConnectionUnlessOpen() {
     return OpenConnection();
 }
 
-bool OpenConnection() {
+bool OpenConnection() { return OpenConnection(OpeningWait::BusyTimeout); }
+
+bool OpenConnection(OpeningWait wait) {
     struct Attempt {
         DriverPart part;
         QString password;
@@ -58,17 +61,23 @@ bool OpenConnection() {
         {DriverPart::B, kPasswordMdb},
         {DriverPart::B, kPasswordThird},
     };
+    const int mostWaitMs = wait == OpeningWait::Moment ? kOwnReadWaitMs : -1;
     Conn = db::Connection();
     openedPath = QString();
     for (const Attempt& attempt : attempts) {
         ConnectionString = BuildConnectionString(DatabasePath, attempt.part);
         DatabaseUser = kUser;
         db::Connection candidate;
-        if (candidate.Open(ConnectionString, DatabaseUser, attempt.password)) {
+        if (candidate.Open(ConnectionString, DatabaseUser, attempt.password, mostWaitMs)) {
             Conn = candidate;
             openedPath = DatabasePath;
             return true;
         }
+        // Unopened, Conn tells why the last attempt failed.
+        Conn = candidate;
+        // The file was there and answered that another program holds it: another password
+        // cannot help, and each attempt would only wait once more.
+        if (db::IsBusyError(candidate.ErrorCode())) return false;
     }
     return false;
 }
@@ -85,10 +94,11 @@ QString IniLineFor(const QString& path) {
 }
 
 void LoadDatabaseLocation() {
-    QFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    const std::optional<QByteArray> content = platform::ReadSmallFile(
+        platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)), kMaxSettingsFileBytes);
+    if (!content) return;
     // Each item read replaces the path, so an empty file leaves it as it was.
-    const QStringList items = ReadTextItems(QString::fromUtf8(file.readAll()));
+    const QStringList items = ReadTextItems(QString::fromUtf8(*content));
     if (!items.isEmpty()) DatabasePath = items.last();
 }
 

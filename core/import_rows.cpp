@@ -7,6 +7,7 @@
 #include "core/money.h"
 #include "core/records.h"
 #include "core/text_functions.h"
+#include "core/text_rule.h"
 #include "core/write_failure.h"
 #include "platform/workbook/workbook.h"
 
@@ -193,6 +194,14 @@ std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
             if (row.refusal.isEmpty() && column >= 0) row.refusal = UnreadableCellMessage(sheet, column);
             row.cells << (column >= 0 ? CellText(sheet.Value(column)) : QString());
             const ImportField& field = table.fields[k];
+            // What the column would store: the text trimmed, no longer than a column holds.
+            if (row.refusal.isEmpty() && column >= 0) {
+                if (HoldsHiddenCharacter(row.cells.back()))
+                    row.refusal = HiddenCharacterCellRefusedMessage(sheet.CellAddress(column), field.name);
+                else if (field.kind == ImportFieldKind::Text &&
+                         TrimBlanks(row.cells.back()).size() > kMaxTextLength)
+                    row.refusal = LongCellRefusedMessage(sheet.CellAddress(column), field.name);
+            }
             if (row.refusal.isEmpty() && isMoney(field.kind)) {
                 // An empty amount leaves the column of a record found as it is; any other must
                 // be whole rupiah.

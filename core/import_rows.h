@@ -73,8 +73,9 @@ struct ImportRow {
     QStringList cells;  // the text of each field's cell in field order; empty when the sheet has
                         // no such column or the cell is empty
     int sheetRow = 0;   // the row number the spreadsheet shows for it
-    QString refusal;    // why the row cannot be imported (a cell that cannot be read), naming
-                        // the cell; empty when it can
+    QString refusal;    // why the row cannot be imported (a cell that cannot be read, a text
+                        // longer than a column holds or holding a character no list shows),
+                        // naming the cell; empty when it can
     QString refusalIfNew;  // why the row cannot add a record (an empty cell that a new record
                            // needs), naming the cell; empty when it can
 };

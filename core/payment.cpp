@@ -71,6 +71,7 @@ Lookup<Record> lookUp(const db::Connection& connection, const char* sql, const Q
     } else if (!query.Error().isEmpty() || !query.IsValid()) {
         result.failed = true;
         result.failure = failureOf(query);
+        result.busy = db::IsBusyError(query.ErrorCode());
     }
     return result;
 }
@@ -173,7 +174,8 @@ bool IsPaidStatus(const QString& status) {
 }
 
 std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
-                                             const QString& studentCode, QString* failure) {
+                                             const QString& studentCode, QString* failure,
+                                             bool* busy) {
     db::Query query = connection.Prepare(
         QStringLiteral("SELECT * FROM TrsTagihan WHERE SiswaKode = ? ORDER BY Kode"),
         {TrimBlanks(studentCode)});
@@ -184,8 +186,10 @@ std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
     }
     if (!query.IsValid() || !query.Error().isEmpty()) {
         if (failure) *failure = failureOf(query);
+        if (busy) *busy = db::IsBusyError(query.ErrorCode());
         return std::nullopt;
     }
+    if (busy) *busy = false;
     return bills;
 }
 

@@ -21,6 +21,7 @@ struct Lookup {
     bool failed = false;
     std::optional<Record> record;
     QString failure;  // when failed: why, in the user's words (DatabaseFailureReason)
+    bool busy = false;  // when failed: only because another program held the file
 };
 
 struct StudentRecord {
@@ -55,14 +56,16 @@ bool IsPaidStatus(const QString& status);
 
 // A student's bills in two blocks, each ordered by code: first those not paid (any status but
 // "Lunas", and a bill without a status), then the paid ones. The student code is trimmed. None
-// when the bills cannot be read; `failure`, when given, then says why in the user's words.
+// when the bills cannot be read; `failure`, when given, then says why in the user's words, and
+// `busy`, when given, whether only because another program held the file.
 struct StudentBills {
     std::vector<BillRecord> unpaid;
     std::vector<BillRecord> paid;
 };
 std::optional<StudentBills> ListStudentBills(const db::Connection& connection,
                                              const QString& studentCode,
-                                             QString* failure = nullptr);
+                                             QString* failure = nullptr,
+                                             bool* busy = nullptr);
 
 // The sums the desk shows for its grid and the amount paid. With no grid row every text is empty.
 struct PaymentTotals {

@@ -368,66 +368,104 @@ void CreateTables() {
     inOneTransaction([] { runIgnoringFailures(CreateTableStatements()); });
 }
 
-void AddTableColumns(const UpgradeProgress& progress) {
-    // The long steps ahead, counted once the columns are there and before the first begins:
-    // the tables to give their key, then the indexes to make.
-    std::vector<UpgradeStep> steps;
-    std::vector<int> missingIndexes;  // places in SchemaIndexes(), in the order of their steps
-    const auto tell = [&](const UpgradeStep& step) {
-        if (progress) progress(step);
-    };
-    inOneTransaction([&] {
-        runIgnoringFailures(AddColumnStatements());
-        if (!Conn.IsOpen()) return;
-        for (const TableColumns& table : SchemaTables())
-            if (lacksKey(Conn.ColumnDetails(table.table)))
-                steps.push_back({UpgradeStep::Kind::GiveKey, table.table, {}});
-        for (int i = 0; i < int(SchemaIndexes().size()); ++i) {
-            const IndexDefinition& index = SchemaIndexes()[size_t(i)];
-            if (indexExists(Conn, index.name)) continue;
-            missingIndexes.push_back(i);
-            steps.push_back({UpgradeStep::Kind::MakeIndex, index.table, index.columns});
-        }
-        for (size_t i = 0; i < steps.size(); ++i) {
-            steps[i].number = int(i) + 1;
-            steps[i].count = int(steps.size());
-        }
+namespace {
 
-        const auto beforeRebuild = [&](const QString& table) {
-            for (const UpgradeStep& step : steps)
-                if (step.kind == UpgradeStep::Kind::GiveKey && step.table == table) tell(step);
-        };
-        for (const KeyRepair& repair : GiveTablesTheirKey(Conn, beforeRebuild)) {
-            if (repair.keyed) continue;
-            qWarning("%s: Kode left without its key (%d rows without a code, %d rows sharing "
-                     "one%s%s)",
-                     qUtf8Printable(repair.table), repair.rowsWithoutCode, repair.rowsSharingCode,
-                     repair.obstacle.isEmpty() ? "" : ", ", qUtf8Printable(repair.obstacle));
-        }
-    });
-    if (!Conn.IsOpen()) return;  // nothing to make the indexes on, nothing to warn of
-    // Each index is a step of its own, committed alone: on a big file a step takes a second or
-    // so, and a start stopped halfway keeps the indexes made and makes the rest next time.
-    const size_t firstIndexStep = steps.size() - missingIndexes.size();
-    for (size_t k = 0; k < missingIndexes.size(); ++k) {
-        const int i = missingIndexes[k];
+// The long steps an upgrade has ahead, counted once the columns are there and before the first
+// begins: the tables to give their key, then the indexes to make, numbered in that order.
+struct UpgradePlan {
+    std::vector<UpgradeStep> keySteps;
+    std::vector<UpgradeStep> indexSteps;
+    std::vector<int> missingIndexes;  // places in SchemaIndexes(), in the order of indexSteps
+};
+
+// Columns: every add-column statement, each failing quietly when its column is there already.
+void addMissingColumns() { runIgnoringFailures(AddColumnStatements()); }
+
+UpgradePlan planLongSteps(const db::Connection& connection) {
+    UpgradePlan plan;
+    for (const TableColumns& table : SchemaTables())
+        if (lacksKey(connection.ColumnDetails(table.table)))
+            plan.keySteps.push_back({UpgradeStep::Kind::GiveKey, table.table, {}});
+    for (int i = 0; i < int(SchemaIndexes().size()); ++i) {
         const IndexDefinition& index = SchemaIndexes()[size_t(i)];
-        tell(steps[firstIndexStep + k]);
-        if (Conn.Execute(CreateIndexStatements()[i])) continue;
+        if (indexExists(connection, index.name)) continue;
+        plan.missingIndexes.push_back(i);
+        plan.indexSteps.push_back({UpgradeStep::Kind::MakeIndex, index.table, index.columns});
+    }
+    const int count = int(plan.keySteps.size() + plan.indexSteps.size());
+    int number = 0;
+    for (auto* steps : {&plan.keySteps, &plan.indexSteps})
+        for (UpgradeStep& step : *steps) {
+            step.number = ++number;
+            step.count = count;
+        }
+    return plan;
+}
+
+// Keys: Kode made the key of each table that lacks it; a table that must be left so is named in
+// a warning.
+void giveMissingKeys(db::Connection& connection, const UpgradePlan& plan,
+                     const UpgradeProgress& tell) {
+    const auto beforeRebuild = [&](const QString& table) {
+        for (const UpgradeStep& step : plan.keySteps)
+            if (step.table == table) tell(step);
+    };
+    for (const KeyRepair& repair : GiveTablesTheirKey(connection, beforeRebuild)) {
+        if (repair.keyed) continue;
+        qWarning("%s: Kode left without its key (%d rows without a code, %d rows sharing "
+                 "one%s%s)",
+                 qUtf8Printable(repair.table), repair.rowsWithoutCode, repair.rowsSharingCode,
+                 repair.obstacle.isEmpty() ? "" : ", ", qUtf8Printable(repair.obstacle));
+    }
+}
+
+// Indexes: each missing index is a step of its own, committed alone: on a big file a step takes
+// a second or so, and a start stopped halfway keeps the indexes made and makes the rest next
+// time. False when the file cannot be written now, which stops the upgrade there.
+bool makeMissingIndexes(db::Connection& connection, const UpgradePlan& plan,
+                        const UpgradeProgress& tell) {
+    for (size_t k = 0; k < plan.missingIndexes.size(); ++k) {
+        const int i = plan.missingIndexes[k];
+        const IndexDefinition& index = SchemaIndexes()[size_t(i)];
+        tell(plan.indexSteps[k]);
+        if (connection.Execute(CreateIndexStatements()[i])) continue;
         qWarning("%s: the index %s could not be made: %s", qUtf8Printable(index.table),
-                 qUtf8Printable(index.name), qUtf8Printable(Conn.LastError()));
+                 qUtf8Printable(index.name), qUtf8Printable(connection.LastError()));
         // The file cannot be written now (another desk holds it past the busy timeout, the disk
         // is full, the file is read-only): every step after this one would fail the same, each
         // after reading its whole table or waiting the whole timeout again, and the start would
         // stand for up to a minute. What is left is made at a later start.
-        const int code = Conn.ErrorCode();
-        if (db::IsBusyError(code) || db::IsDiskFullError(code) || db::IsReadOnlyError(code)) return;
+        const int code = connection.ErrorCode();
+        if (db::IsBusyError(code) || db::IsDiskFullError(code) || db::IsReadOnlyError(code))
+            return false;
     }
-    // Without these rows the planner may read a school year's bills for a student's: the lists
-    // stay right but slow, so the failure is told, not dropped.
-    if (!setPlannerStatistics(Conn))
+    return true;
+}
+
+// Statistics: without these rows the planner may read a school year's bills for a student's:
+// the lists stay right but slow, so the failure is told, not dropped.
+void writePlannerStatistics(db::Connection& connection) {
+    if (!setPlannerStatistics(connection))
         qWarning("TrsTagihan: the planner's statistics (sqlite_stat1) could not be written: %s",
-                 qUtf8Printable(Conn.LastError()));
+                 qUtf8Printable(connection.LastError()));
+}
+
+}  // namespace
+
+void AddTableColumns(const UpgradeProgress& progress) {
+    const UpgradeProgress tell = [&](const UpgradeStep& step) {
+        if (progress) progress(step);
+    };
+    UpgradePlan plan;
+    inOneTransaction([&] {
+        addMissingColumns();
+        if (!Conn.IsOpen()) return;
+        plan = planLongSteps(Conn);
+        giveMissingKeys(Conn, plan, tell);
+    });
+    if (!Conn.IsOpen()) return;  // nothing to make the indexes on, nothing to warn of
+    if (!makeMissingIndexes(Conn, plan, tell)) return;
+    writePlannerStatistics(Conn);
 }
 
 }  // namespace core

@@ -62,14 +62,19 @@ struct UpgradeStep {
 using UpgradeProgress = std::function<void(const UpgradeStep&)>;
 
 // Both open the connection anew and run their statements in one transaction, skipping every
-// failure. AddTableColumns then gives Kode its key where it is missing (GiveTablesTheirKey; a
-// table it must leave is named in a warning), and after that transaction makes each missing
-// index in a step of its own (seconds on a big file, once) and tells SQLite's planner what the
-// bills' indexes select (sqlite_stat1), as SchemaIndexes() gives it: statistics gathered on a new
-// or small file would soon be stale, and a planner without any takes a school year for as narrow
-// as a student. Those rows are written only when the file does not hold them already; when they
-// cannot be written, a warning says so. `progress` hears of each long step before it begins;
-// the steps are counted before the first of them.
+// failure. AddTableColumns upgrades in four steps, in this order:
+// - columns: every missing column added;
+// - keys, in the same transaction: Kode made the key where it is missing (GiveTablesTheirKey; a
+//   table it must leave is named in a warning);
+// - indexes, after that transaction: each missing index made in a step of its own (seconds on a
+//   big file, once); a file that cannot be written now (held, full, read-only) stops here;
+// - statistics: SQLite's planner told what the bills' indexes select (sqlite_stat1), as
+//   SchemaIndexes() gives it: statistics gathered on a new or small file would soon be stale,
+//   and a planner without any takes a school year for as narrow as a student. Those rows are
+//   written only when the file does not hold them already; when they cannot be written, a
+//   warning says so.
+// `progress` hears of each long step (a key, an index) before it begins; the steps are counted
+// before the first of them.
 void CreateTables();
 void AddTableColumns(const UpgradeProgress& progress = {});
 

@@ -1,37 +1,90 @@
 #include "core/startup.h"
 
+#include <QDateTime>
+#include <QTimer>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/read_outcome.h"
+#include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/process/process.h"
 
 namespace core {
 namespace {
 StartupWindows* startupWindows = nullptr;
+
+// The wait for a file another program holds, while it lasts.
+struct HeldFileWait {
+    QDateTime since;  // by the program's clock, which tests set
+    QObject tries;    // the next try is due while this lives
+};
+std::unique_ptr<HeldFileWait> heldFileWait;
+
+void endHeldFileWait() {
+    if (!heldFileWait) return;
+    heldFileWait.reset();
+    if (startupWindows) startupWindows->CloseWaitingForFile();
 }
 
-void SetStartupWindows(StartupWindows* windows) { startupWindows = windows; }
-
-void SetApplicationIdentity() { AppTitle = QString::fromUtf8(kDefaultAppTitle); }
-
-void StartApplication() {
-    LoadDatabaseLocation();
+// The start once the database's location is known: open the file and show the login, or the
+// database-location window when that fails. An opening that fails only because another program holds the file waits for
+// it instead, trying again by itself, for kHeldFileWaitSeconds at most.
+void openAndShowFirstWindow() {
     if (!startupWindows) return;
     bool shown = false;
+    std::optional<ReadFailure> held;
     try {
-        if (OpenConnection()) {
+        if (OpenConnection(OpeningWait::Moment)) {
+            endHeldFileWait();
             startupWindows->ShowLogin();
             shown = true;
+        } else if (const ReadFailure failure = ReadFailure::Of(Conn); failure.Busy()) {
+            held = failure;
         }
     } catch (const platform::ProcessEnded&) {
         throw;
     } catch (const std::exception&) {
         // A failure while the login window loads counts like a failed connection.
     }
-    if (!shown) startupWindows->ShowDatabaseLocation();
+    if (shown) return;
+    if (held) {
+        if (!heldFileWait) {
+            heldFileWait = std::make_unique<HeldFileWait>();
+            heldFileWait->since = platform::Now();
+        }
+        if (heldFileWait->since.secsTo(platform::Now()) < kHeldFileWaitSeconds) {
+            startupWindows->ShowWaitingForFile(held->Reason());
+            QTimer::singleShot(kOwnReadRetryMs, &heldFileWait->tries, [] { openAndShowFirstWindow(); });
+            return;
+        }
+        endHeldFileWait();
+        platform::ShowMessage(QString::fromUtf8(kFileStillHeldText),
+                              QString::fromUtf8(kFileStillHeldTitle),
+                              platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    }
+    endHeldFileWait();
+    if (startupWindows) startupWindows->ShowDatabaseLocation();
+}
+
+}  // namespace
+
+void SetStartupWindows(StartupWindows* windows) {
+    endHeldFileWait();
+    startupWindows = windows;
+}
+
+bool WaitingForHeldFile() { return heldFileWait != nullptr; }
+
+void SetApplicationIdentity() { AppTitle = QString::fromUtf8(kDefaultAppTitle); }
+
+void StartApplication() {
+    LoadDatabaseLocation();
+    openAndShowFirstWindow();
 }
 
 void Main() {

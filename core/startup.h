@@ -11,14 +11,33 @@ inline constexpr auto kConnectionFailedText =
     "Lokasi database yang anda pilih tidak bisa diakses, koneksi gagal !         ";
 inline constexpr auto kConnectionFailedTitle = "Koneksi Gagal";
 
-// The two windows start-up may show. The shell provides them; tests answer in their place.
+// Start-up on a file another program holds: the opening waits only a moment (kOwnReadWaitMs),
+// and start-up tries it again every kOwnReadRetryMs, going on to the login by itself once the
+// file is free. Held this long, the user is told so (below) and the database-location window
+// opens, as after any opening that fails.
+inline constexpr int kHeldFileWaitSeconds = 30;
+inline constexpr auto kFileStillHeldText =
+    "    Database masih dipakai program lain, jadi belum bisa dibuka.   \r\n"
+    "    Tutup dulu program lain itu lalu jalankan program ini lagi, atau pilih lokasi database "
+    "yang lain.   ";
+inline constexpr auto kFileStillHeldTitle = "Database Dipakai";
+
+// The windows start-up may show. The shell provides them; tests answer in their place.
 class StartupWindows {
 public:
     virtual ~StartupWindows() = default;
     virtual void ShowLogin() = 0;             // not modal
     virtual void ShowDatabaseLocation() = 0;  // not modal
+    // While start-up waits for a file another program holds: shown at once, not modal, with the
+    // cause in the database's words (core::ReadFailure::Reason), and told the cause again at
+    // each try; closed when the wait ends, whichever way.
+    virtual void ShowWaitingForFile(const QString& cause) = 0;
+    virtual void CloseWaitingForFile() = 0;
 };
+// Also ends a wait for a held file that is under way, closing its window.
 void SetStartupWindows(StartupWindows* windows);
+// Whether start-up is waiting for a file another program holds.
+bool WaitingForHeldFile();
 
 void Main();
 void SetApplicationIdentity();

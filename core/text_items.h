@@ -6,8 +6,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace core {
+
+// No real settings file comes near this; a bigger one is read as no file at all.
+inline constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
 
 // Every item of the text, in order; an empty text has none, an empty line gives an empty item.
 QStringList ReadTextItems(const QString& content);

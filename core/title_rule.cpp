@@ -1,6 +1,6 @@
 #include "core/title_rule.h"
 
-#include <QFile>
+#include <QElapsedTimer>
 
 #include "core/globals.h"
 #include "core/records.h"
@@ -20,20 +20,49 @@ QString FirstFieldOfFirstLine(const QString& content) {
 }
 
 QString TitleFromTitleFile() {
-    QFile file(platform::ProgramFile(QString::fromLatin1(kTitleFileName)));
-    if (!file.open(QIODevice::ReadOnly)) return AppTitle;
-    const QString field = FirstFieldOfFirstLine(QString::fromUtf8(file.readAll()));
+    const std::optional<QByteArray> content = platform::ReadSmallFile(
+        platform::ProgramFile(QString::fromLatin1(kTitleFileName)), kMaxSettingsFileBytes);
+    if (!content) return AppTitle;
+    const QString field = FirstFieldOfFirstLine(QString::fromUtf8(*content));
     return field.isEmpty() ? AppTitle : field;
 }
 
-QString ApplyTitleRule(const QString& current) {
-    QString title = current.size() < 2 ? AppTitle : current;
-    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("TitleBar"));
-    if (row.Failed()) return current;  // TODO(reads): a read that failed keeps the title shown
-    if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return title;
+QString ApplyTitleRule(const QString& current) { return ReadTitle(current).title; }
+
+namespace {
+// When a title read last found the file held. The main window's caption and the home screen's
+// title are read one right after the other (back from the logout window): the second would find
+// the file held too, and does not wait for it again.
+QElapsedTimer& heldFoundAt() {
+    static QElapsedTimer moment;
+    return moment;
+}
+}  // namespace
+
+TitleReading ReadTitle(const QString& current) {
+    const QString title = current.size() < 2 ? AppTitle : current;
+    const bool heldJustNow =
+        heldFoundAt().isValid() && heldFoundAt().elapsed() < kOwnReadWaitMs;
+    const ReadOutcome<Record> row = [&] {
+        const db::ShortBusyWait moment(Conn, heldJustNow ? 0 : kOwnReadWaitMs);
+        return ReadSettingsRow(QStringLiteral("TitleBar"));
+    }();
+    // A read that failed says nothing of the title: the one shown stays.
+    if (row.Failed() && !ReadsAsMissing(row.Failure())) {
+        if (row.Failure().Busy()) heldFoundAt().start();
+        return {title, row.Failure()};
+    }
+    if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return {title, std::nullopt};
     const QString stored = row->Text(QStringLiteral("Nilai01"));
-    if (TrimBlanks(stored).size() >= 5) return stored;
-    return TitleFromTitleFile();
+    if (TrimBlanks(stored).size() >= 5) return {stored, std::nullopt};
+    return {TitleFromTitleFile(), std::nullopt};
+}
+
+QString TitleUnreadText(const ReadFailure& failure) {
+    return (failure.Busy() ? QStringLiteral("Judul belum bisa dibaca, dibaca lagi otomatis "
+                                            "sebentar lagi. Sebab: ")
+                           : QStringLiteral("Judul tidak bisa dibaca. Sebab: ")) +
+           failure.Reason();
 }
 
 }  // namespace core

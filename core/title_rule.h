@@ -4,6 +4,9 @@
 // default title.
 
 #include <QString>
+#include <optional>
+
+#include "core/read_outcome.h"
 
 namespace core {
 
@@ -20,7 +23,21 @@ QString TitleFromTitleFile();
 // The title that replaces `current`: a text shorter than two characters becomes AppTitle; then a
 // "TitleBar" row whose Nilai01 holds at least five characters (blanks at the ends not counted)
 // gives Nilai01 as stored, and a shorter Nilai01 hands over to judul.ini. Without a readable row
-// the text stays as it is and judul.ini is not read.
+// the text stays as it is and judul.ini is not read. The title of ReadTitle, below.
 QString ApplyTitleRule(const QString& current);
+
+// The title rule as a read the program makes on its own: it waits at most kOwnReadWaitMs for a
+// file another program holds, and not at all within that moment of a title read that found the
+// file held (the caption and the home screen's title, read one after the other). A row that could not be read leaves the title as it stands, never
+// a fallback, and says why, so that the caller can show the cause and read again later.
+struct TitleReading {
+    QString title;
+    std::optional<ReadFailure> unread;
+};
+TitleReading ReadTitle(const QString& current);
+
+// What a title that could not be read says of itself (a tooltip): the cause, and that it is read
+// again by itself when the file is only held.
+QString TitleUnreadText(const ReadFailure& failure);
 
 }  // namespace core

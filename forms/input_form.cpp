@@ -12,6 +12,7 @@
 #include "core/list_query.h"
 #include "core/regional_settings.h"
 #include "core/text_functions.h"
+#include "core/text_rule.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
@@ -291,6 +292,18 @@ bool InputForm::checked(const QString& codeMessage) {
     if (core::CodeHoldsBreak(code->text())) {
         message(core::CodeBreakRefusedMessage(keyLabel()));
         code->setFocus();
+        return false;
+    }
+    // A character no list shows (a NUL, pasted along) would be stored unseen. A stored text is
+    // kept as it is: an edit looks at the code and at what the user typed or picked.
+    const bool editing = !CmdSimpanEdit->isHidden();
+    for (const InputField& field : design_.fields) {
+        if (field.kind == FieldKind::Date) continue;
+        const bool key = field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0;
+        if (editing && !key && !changedByUser_.contains(field.column)) continue;
+        if (!core::HoldsHiddenCharacter(FieldText(field))) continue;
+        message(core::HiddenCharacterRefusedMessage(messageName(field)));
+        focusForRetyping(controls_.at(field.column));
         return false;
     }
     QLineEdit* name = TextBox(design_.nameColumn);

@@ -4,10 +4,14 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
+
+#include "core/text_rule.h"
 
 namespace forms {
 
@@ -27,9 +31,15 @@ LineBox::LineBox(QWidget* parent) : QLineEdit(parent) {}
 
 LineBox::LineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
+int LineBox::room() const {
+    const int length = int(text().size());
+    const int bound = std::max(core::kMaxTextLength, length);
+    return std::max(0, bound - length + selectionLength());
+}
+
 void LineBox::PasteFirstLine(QClipboard::Mode mode) {
     if (isReadOnly()) return;
-    const QString pasted = FirstLine(QGuiApplication::clipboard()->text(mode));
+    const QString pasted = FirstLine(QGuiApplication::clipboard()->text(mode)).left(room());
     // As the box's own paste: an empty clipboard still replaces a selection with nothing.
     if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
 }
@@ -44,7 +54,29 @@ void LineBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A key that would type its text past the bound types nothing; keys held with Ctrl or Alt
+    // are shortcuts, left to the box.
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing && !isReadOnly() && typed.size() > room()) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void LineBox::inputMethodEvent(QInputMethodEvent* event) {
+    const int left = room() + event->replacementLength();
+    if (isReadOnly() || event->commitString().size() <= left) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(event->commitString().left(left), event->replacementStart(),
+                        event->replacementLength());
+    QLineEdit::inputMethodEvent(&cut);
+    event->setAccepted(cut.isAccepted());
 }
 
 void LineBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -77,12 +109,22 @@ void LineBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void LineBox::dropEvent(QDropEvent* event) {
     const QMimeData* dropped = event->mimeData();
-    if (!dropped || !dropped->hasText() || FirstLine(dropped->text()) == dropped->text()) {
+    if (!dropped || !dropped->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // A text dragged within the box moves and makes it no longer; one from elsewhere is added,
+    // up to the bound.
+    const int length = int(text().size());
+    const int space = event->source() == this ? int(dropped->text().size())
+                                              : std::max(core::kMaxTextLength, length) - length;
+    const QString kept = FirstLine(dropped->text()).left(std::max(0, space));
+    if (kept == dropped->text()) {
         QLineEdit::dropEvent(event);
         return;
     }
     QMimeData firstLine;
-    firstLine.setText(FirstLine(dropped->text()));
+    firstLine.setText(kept);
     QDropEvent cut(event->position(), event->possibleActions(), &firstLine, event->buttons(),
                    event->modifiers());
     cut.setDropAction(event->dropAction());

@@ -3,8 +3,12 @@
 // editable combo boxes). A text pasted into it (Ctrl+V, Shift+Insert, its menu's "Paste", a drop,
 // the middle button) is kept up to its first line break, as single-line boxes do on the desktop
 // the office is used to: one spreadsheet cell copied with its line end pastes as the cell's text
-// alone. A tab pasted stays; whether a code may hold one is for the save to say. Text the program
-// sets is not cut.
+// alone. A tab pasted stays; whether a code may hold one is for the save to say.
+//
+// What the user types, pastes or drops makes the text no longer than a column holds
+// (core::kMaxTextLength characters): a key past it is not taken, a paste or a drop is cut there.
+// Text the program sets is not cut: a text stored longer before stays whole until the user edits
+// it, and an edit may then shorten it, never lengthen it.
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -27,9 +31,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // How many characters the user may put in place of the selection.
+    int room() const;
 };
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/frames.h"
@@ -14,6 +15,7 @@
 #include "core/globals.h"
 #include "core/money.h"
 #include "core/payment.h"
+#include "core/read_outcome.h"
 #include "core/receipt.h"
 #include "core/text_functions.h"
 #include "forms/busy.h"
@@ -85,8 +87,11 @@ QComboBox* comboBox(QWidget* panel, const QRect& twips, const QStringList& items
 }
 
 // The status line's words for a look-up the database could not answer; empty when it answered.
-QString unreadableText(const char* text, bool failed, const QString& failure) {
-    return failed ? QString::fromLatin1(text).arg(failure) : QString();
+// A file another program holds has words of its own: the look-up is read again by itself.
+QString unreadableText(const char* text, const char* heldText, bool failed, bool held,
+                       const QString& failure) {
+    if (!failed) return QString();
+    return QString::fromLatin1(held ? heldText : text).arg(failure);
 }
 
 void unloadPickers() {
@@ -199,6 +204,10 @@ CcPembayaran::CcPembayaran() {
     CmdBaru = button("BARU", {15480, 6360, 855, 495});
 
     TimerInfo = new forms::WindowTimer(this, 2000, true);
+    lookupRetry_ = new QTimer(this);
+    lookupRetry_->setSingleShot(true);
+    lookupRetry_->setInterval(core::kOwnReadRetryMs);
+    connect(lookupRetry_, &QTimer::timeout, this, &CcPembayaran::ReadHeldLookupsAgain);
 
     // A message meant to stay until the next action goes when any button of the desk is pressed
     // (connected first, so the button's own message replaces it).
@@ -254,11 +263,16 @@ void CcPembayaran::Header() {
 }
 
 void CcPembayaran::TampilkanSiswa() {
-    const auto found = core::FindStudent(core::Conn, TxtSiswaKode->text());
+    const auto found = [&] {
+        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
+        return core::FindStudent(core::Conn, TxtSiswaKode->text());
+    }();
     // Unread is not "not found": the fields are emptied as for no student, so that no other
     // student's name stands beside this code, and the status line says why.
-    SetUnreadable(studentUnreadable_,
-                  unreadableText(kStudentUnreadable, found.failed, found.failure));
+    studentHeld_ = found.failed && found.busy;
+    SetUnreadable(studentUnreadable_, unreadableText(kStudentUnreadable, kStudentWaiting,
+                                                     found.failed, found.busy, found.failure));
+    RetryHeldLookups(studentHeld_);
     shownStudent_ = found.record;
     if (const auto& student = found.record) {
         // The grid holds one student's bills: another student starts it afresh.
@@ -269,7 +283,7 @@ void CcPembayaran::TampilkanSiswa() {
         TxtSiswaAlamat->setText(student->alamat);
         TxtSiswaKategori->setText(student->kategori);
         TxtTA->setText(student->ta);
-        TxtTagihanKode->setFocus();
+        if (!retrying_) TxtTagihanKode->setFocus();
     } else {
         for (QLineEdit* field :
              {TxtSiswaNama, TxtSiswaKelasKode, TxtSiswaAlamat, TxtSiswaKategori, TxtTA})
@@ -280,10 +294,17 @@ void CcPembayaran::TampilkanSiswa() {
 
 void CcPembayaran::IsiLV0() {
     QString failure;
-    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure);
+    bool held = false;
+    const auto bills = [&] {
+        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
+        return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &held);
+    }();
     LV0->clear();
-    SetUnreadable(studentBillsUnreadable_,
-                  unreadableText(kStudentBillsUnreadable, !bills, failure));
+    studentBillsHeld_ = !bills && held;
+    SetUnreadable(studentBillsUnreadable_, unreadableText(kStudentBillsUnreadable,
+                                                          kStudentBillsWaiting, !bills, held,
+                                                          failure));
+    RetryHeldLookups(studentBillsHeld_);
     // The grid itself says it is unread, so that it never reads as a student who owes nothing.
     LV0->SetNotice(studentBillsUnreadable_);
     if (!bills) return;
@@ -296,9 +317,15 @@ void CcPembayaran::IsiLV0() {
 }
 
 void CcPembayaran::TampilkanTagihan() {
-    const auto found = core::FindBill(core::Conn, TxtTagihanKode->text());
+    const auto found = [&] {
+        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
+        return core::FindBill(core::Conn, TxtTagihanKode->text());
+    }();
     // As for the student: the fields of another bill never stand beside this code.
-    SetUnreadable(billUnreadable_, unreadableText(kBillUnreadable, found.failed, found.failure));
+    billHeld_ = found.failed && found.busy;
+    SetUnreadable(billUnreadable_, unreadableText(kBillUnreadable, kBillWaiting, found.failed,
+                                                  found.busy, found.failure));
+    RetryHeldLookups(billHeld_);
     shownBill_ = found.record;
     if (const auto& bill = found.record) {
         TxtTagihanNama->setText(bill->nama);
@@ -307,7 +334,7 @@ void CcPembayaran::TampilkanTagihan() {
         TxtJumlah->setText(bill->jumlah);
         TxtTagihanKategori->setText(bill->kategori);
         TxtTagihanStatus->setText(bill->status);
-        CmdTagihanInsert->setFocus();
+        if (!retrying_) CmdTagihanInsert->setFocus();
     } else {
         for (QLineEdit* field : {TxtTagihanNama, TxtAkunKode, TxtAkunNama, TxtJumlah,
                                  TxtTagihanKategori, TxtTagihanStatus})
@@ -417,6 +444,34 @@ void CcPembayaran::HideInfo() {
         LblInfo->hide();
     else
         ShowInfo(unreadable);
+}
+
+int CcPembayaran::LookupWaitMs() const {
+    // A look-up that found the file held has waited its moment: the others of the same keystroke
+    // or retry, which would find it held too, do not wait again.
+    const bool heldJustNow =
+        heldFoundAt_.isValid() && heldFoundAt_.elapsed() < core::kOwnReadWaitMs;
+    return heldJustNow ? 0 : core::kOwnReadWaitMs;
+}
+
+void CcPembayaran::RetryHeldLookups(bool foundHeld) {
+    if (foundHeld) heldFoundAt_.start();
+    if ((studentHeld_ || studentBillsHeld_ || billHeld_) && !lookupRetry_->isActive())
+        lookupRetry_->start();
+}
+
+void CcPembayaran::ReadHeldLookupsAgain() {
+    retrying_ = true;
+    forms::IgnoringFailures([this] {
+        if (studentHeld_) {
+            TampilkanSiswa();  // the student's bills with it
+            HitungLV1();
+        } else if (studentBillsHeld_) {
+            IsiLV0();
+        }
+        if (billHeld_) TampilkanTagihan();
+    });
+    retrying_ = false;
 }
 
 QString CcPembayaran::Unreadable() const {

@@ -5,6 +5,7 @@
 // and of the amount paid, whoever makes it.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 #include <optional>
@@ -17,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 namespace controls {
 class GlossButton;
 class vdFrames;
@@ -61,6 +63,15 @@ inline constexpr auto kStudentUnreadable = "Data siswa tidak bisa dibaca. Sebab:
 inline constexpr auto kStudentBillsUnreadable =
     "Daftar tagihan siswa tidak bisa dibaca, belum ada tagihan yang bisa dimasukkan. Sebab: %1";
 inline constexpr auto kBillUnreadable = "Data tagihan tidak bisa dibaca. Sebab: %1";
+// The same while another program holds the file: each such look-up waits only a moment for it,
+// and reads again by itself every core::kOwnReadRetryMs until it can.
+inline constexpr auto kStudentWaiting =
+    "Data siswa belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: %1";
+inline constexpr auto kStudentBillsWaiting =
+    "Daftar tagihan siswa belum bisa dibaca, dibaca lagi otomatis sebentar lagi; belum ada "
+    "tagihan yang bisa dimasukkan. Sebab: %1";
+inline constexpr auto kBillWaiting =
+    "Data tagihan belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: %1";
 
 inline constexpr auto kBillOfAnotherStudent =
     "    Tagihan %1 bukan tagihan siswa %2 (%3).   \r\n"
@@ -165,6 +176,19 @@ private:
     QString studentUnreadable_;
     QString studentBillsUnreadable_;
     QString billUnreadable_;
+    // Which look-ups found the file held by another program, to be read again by themselves.
+    bool studentHeld_ = false;
+    bool studentBillsHeld_ = false;
+    bool billHeld_ = false;
+    QTimer* lookupRetry_ = nullptr;
+    QElapsedTimer heldFoundAt_;  // when a look-up last found the file held
+    bool retrying_ = false;  // a look-up read again by itself moves no focus
+    // Reads again each look-up that found the file held, as its code field stands now.
+    void ReadHeldLookupsAgain();
+    // After a look-up (`foundHeld`: it found the file held): the retry is due while any is.
+    void RetryHeldLookups(bool foundHeld);
+    // How long a look-up waits for a file another program holds.
+    int LookupWaitMs() const;
 };
 
 }  // namespace payments

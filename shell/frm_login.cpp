@@ -120,7 +120,12 @@ FrmLogin::FrmLogin() {
 void FrmLogin::Load() {
     forms::IgnoringFailures([] { core::CheckRegionalSettings(); });
     core::OpenConnection();
-    forms::IgnoringFailures([this] { TampilkanUserName(); });
+    // The users are read again by themselves while another program holds the file, so the first
+    // read, too, waits for it only a moment.
+    forms::IgnoringFailures([this] {
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        TampilkanUserName();
+    });
     // The first start of a new version on a big file makes its indexes: seconds, once, under
     // the wait cursor and with a window saying so, since the login is not up yet.
     forms::WaitCursor wait;

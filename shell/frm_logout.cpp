@@ -8,6 +8,7 @@
 #include "core/cash_report.h"
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/read_outcome.h"
 #include "core/mail_queue.h"
 #include "platform/clock/clock.h"
 #include "platform/process/process.h"
@@ -65,12 +66,18 @@ void FrmLogout::Load() {
     TxtInformasi->setText(core::UserName + QStringLiteral(", apakah anda ingin logout ?"));
     TxtInformasi->adjustSize();
     core::OpenConnectionUnlessOpen();
-    forms::IgnoringFailures([this] { IdentitasUsaha(); });
+    // The window opens as the main window closes: a file another program holds is waited for
+    // only a moment here. A header not read then is read at "Logout", which waits for it.
+    forms::IgnoringFailures([this] {
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        IdentitasUsaha();
+    });
 }
 
 void FrmLogout::IdentitasUsaha() {
-    ReportHeader = core::ReadReportHeader();
-    ReportIntro = core::BuildReportIntro(ReportHeader, platform::Now());
+    loadedAt_ = platform::Now();
+    ReportHeader = core::ReadReportHeader(&headerUnread_);
+    ReportIntro = core::BuildReportIntro(ReportHeader, loadedAt_);
 }
 
 void FrmLogout::ProsesKirimEmailLaporan() {
@@ -100,6 +107,11 @@ void FrmLogout::CmdLogout_Click() {
     setWindowTitle(QStringLiteral("Silakan tunggu, proses logout. Membackup dan merapikan database..."));
     TxtInformasi->hide();
     forms::IgnoringFailures([this] {
+        if (headerUnread_) {
+            // The report keeps the time the window opened.
+            ReportHeader = core::ReadReportHeader(&headerUnread_);
+            ReportIntro = core::BuildReportIntro(ReportHeader, loadedAt_);
+        }
         ReportRecipient = core::ReadReportRecipient();
         ProsesKirimEmailLaporan();
     });

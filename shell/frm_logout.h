@@ -49,6 +49,8 @@ private:
     QColor backColor_;
     QPixmap picture_;
     bool leaving_ = false;
+    QDateTime loadedAt_;         // the time the report gives as its making
+    bool headerUnread_ = false;  // the header row could not be read as the window loaded
 };
 
 }  // namespace shell

@@ -87,6 +87,11 @@ FrmMuka::FrmMuka() {
     LblLihatSekarang->setFixedSize(forms::Px(kClockWidth), forms::Px(kClockHeight));
     LblLihatSekarang->hide();
 
+    titleRetry_ = new QTimer(this);
+    titleRetry_->setSingleShot(true);
+    titleRetry_->setInterval(core::kOwnReadRetryMs);
+    connect(titleRetry_, &QTimer::timeout, this, &FrmMuka::MenampilkanTitleBar);
+
     TimerJam = new QTimer(this);
     TimerJam->setInterval(kClockInterval);
     connect(TimerJam, &QTimer::timeout, this, [this] { forms::IgnoringFailures([this] { AturPenampilanJam(); }); });
@@ -108,10 +113,29 @@ void FrmMuka::Load() {
     }
 }
 
+namespace {
+// The title the home screen last read, for a home screen loaded anew while the file is held: the
+// title it showed before stays, rather than its design text.
+QString& lastTitleRead() {
+    static QString title;
+    return title;
+}
+}  // namespace
+
 void FrmMuka::MenampilkanTitleBar() {
     forms::IgnoringFailures([this] {
-        TxtJudul->setText(core::ApplyTitleRule(TxtJudul->text()));
+        const core::TitleReading read = core::ReadTitle(TxtJudul->text());
+        if (!read.unread) lastTitleRead() = read.title;
+        // The cause where the title is; a file another program holds is read again by itself.
+        TxtJudul->setToolTip(read.unread ? core::TitleUnreadText(*read.unread) : QString());
+        if (read.unread && read.unread->Busy() && !titleRetry_->isActive()) titleRetry_->start();
+        const QString title =
+            read.unread && !lastTitleRead().isNull() ? lastTitleRead() : read.title;
+        if (title == TxtJudul->text()) return;
+        TxtJudul->setText(title);
         TxtJudul->adjustSize();
+        // A title read later than the load is centred again, as a resize centres it.
+        if (isVisible()) LayOut();
     });
 }
 
@@ -121,8 +145,10 @@ void FrmMuka::bacaJUDULini() {
 }
 
 void FrmMuka::AturBackground() {
-    QPixmap wallpaper(platform::ProgramFile(QString::fromLatin1(kWallpaperFileName)));
-    if (!wallpaper.isNull()) Image1->setPixmap(wallpaper);
+    const std::optional<QByteArray> bytes = platform::ReadSmallFile(
+        platform::ProgramFile(QString::fromLatin1(kWallpaperFileName)), kMaxWallpaperBytes);
+    QPixmap wallpaper;
+    if (bytes && wallpaper.loadFromData(*bytes)) Image1->setPixmap(wallpaper);
 }
 
 void FrmMuka::AturPenampilanJam() {
@@ -144,6 +170,10 @@ void FrmMuka::paintEvent(QPaintEvent*) {
 
 void FrmMuka::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void FrmMuka::LayOut() {
     imgKotak->hide();
     TxtJudul->hide();
     Image1->setGeometry(0, 0, width(), height());

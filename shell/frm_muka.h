@@ -13,6 +13,9 @@ class QTimer;
 namespace shell {
 
 inline constexpr auto kWallpaperFileName = "wallpaper.jpg";
+// A wallpaper bigger than this (none is; a photograph from a camera is a few megabytes) is left
+// out, as one that is no regular file is.
+inline constexpr qint64 kMaxWallpaperBytes = qint64(32) << 20;
 
 // Where the home screen's elements go, in twips, for a window of `width` x `height`.
 struct HomeScreenLayout {
@@ -44,6 +47,9 @@ public:
     QLabel* imgKotak = nullptr;          // the decorative mark
     QTimer* TimerJam = nullptr;
 
+    // The title rule applied to the title, waiting only a moment for a file another program
+    // holds: then the title stays as it was (as the home screen last read it, when loaded anew),
+    // its tooltip says why, and the rule runs again by itself.
     void MenampilkanTitleBar();
     void bacaJUDULini();
     void AturBackground();
@@ -59,7 +65,10 @@ private:
     void Load();
     void Form_Activate();
     void PlaceClock();
+    // The layout of a resize: the clock, the wallpaper, the title and its mark.
+    void LayOut();
 
+    QTimer* titleRetry_ = nullptr;  // the title's next read while the file is held
     QColor backColor_;
     QPixmap picture_;
 };

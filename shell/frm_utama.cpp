@@ -89,6 +89,10 @@ FrmUtama::FrmUtama() {
     documentArea_->setBackground(backColor_);
     setCentralWidget(documentArea_);
     connect(OKVRibbon1, &controls::OKVRibbon::ButtonClick, this, &FrmUtama::OKVRibbon1_ButtonClick);
+    titleRetry_ = new QTimer(this);
+    titleRetry_->setSingleShot(true);
+    titleRetry_->setInterval(core::kOwnReadRetryMs);
+    connect(titleRetry_, &QTimer::timeout, this, &FrmUtama::MenampilkanTitleBar);
     // The program becomes active again when the user comes back from another program; the
     // window that gets the focus then is told after this, and the focus moving on ends it.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -163,7 +167,14 @@ void FrmUtama::SetEnabled(bool enabled) {
 }
 
 void FrmUtama::MenampilkanTitleBar() {
-    forms::IgnoringFailures([this] { setWindowTitle(core::ApplyTitleRule(windowTitle())); });
+    forms::IgnoringFailures([this] {
+        const core::TitleReading read = core::ReadTitle(windowTitle());
+        setWindowTitle(read.title);
+        // A title not read stays as it stands; the window says why, and a file another program
+        // holds is read again by itself.
+        setToolTip(read.unread ? core::TitleUnreadText(*read.unread) : QString());
+        if (read.unread && read.unread->Busy() && !titleRetry_->isActive()) titleRetry_->start();
+    });
 }
 
 void FrmUtama::bacaJUDULini() { setWindowTitle(core::TitleFromTitleFile()); }

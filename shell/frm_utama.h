@@ -12,6 +12,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
 
 namespace shell {
 
@@ -49,7 +50,8 @@ public:
     QColor BackColor() const { return backColor_; }
     QPixmap Picture() const { return picture_; }
 
-    // The title rule applied to the caption.
+    // The title rule applied to the caption, waiting only a moment for a file another program
+    // holds: then the caption stays, the tooltip says why, and the rule runs again by itself.
     void MenampilkanTitleBar();
     // The caption from judul.ini, or AppTitle.
     void bacaJUDULini();
@@ -69,6 +71,7 @@ private:
     void Activate();
 
     PictureArea* documentArea_ = nullptr;
+    QTimer* titleRetry_ = nullptr;  // the title's next read while the file is held
     bool enabled_ = true;
     bool activatedBefore_ = false;
     bool backFromOtherProgram_ = false;  // the program was just made active from outside

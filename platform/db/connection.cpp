@@ -30,6 +30,11 @@ Opener& currentOpener() {
     return opener;
 }
 
+// SQLite's extended result code of the last opening on this thread that failed; SQLITE_CANTOPEN
+// for a failure of the opening's own (no file at the path). The layer has one thread (see the
+// header), and Connection::Open reads it right after its opener has answered.
+thread_local int lastOpeningFailure = SQLITE_CANTOPEN;
+
 // Prepares and reads the schema once, which is what tells a database from any other file. It is
 // also the shortest read that makes a connection roll back a hot journal it finds.
 bool readSchema(sqlite3* raw, QString* error) {
@@ -38,12 +43,15 @@ bool readSchema(sqlite3* raw, QString* error) {
     if (rc != SQLITE_OK) {
         if (error) *error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
+        lastOpeningFailure = sqlite3_extended_errcode(raw);
         return false;
     }
     return true;
 }
 
-std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* error) {
+std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* error,
+                                      int mostWaitMs = -1) {
+    lastOpeningFailure = SQLITE_CANTOPEN;
     if (path.trimmed().isEmpty()) {
         if (error) *error = QStringLiteral("no database file named");
         return nullptr;
@@ -55,11 +63,14 @@ std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* e
     auto handle = std::make_shared<Handle>(raw);
     if (rc != SQLITE_OK) {
         if (error) *error = sqliteError(raw);
+        lastOpeningFailure = raw ? sqlite3_extended_errcode(raw) : rc;
         return nullptr;
     }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
+    const bool waitsLess = mostWaitMs >= 0 && mostWaitMs < kBusyTimeoutMs;
+    sqlite3_busy_timeout(raw, waitsLess ? mostWaitMs : kBusyTimeoutMs);
     if (!readSchema(raw, error)) return nullptr;
+    if (waitsLess) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     return handle;
 }
 
@@ -227,11 +238,16 @@ QString FileFromConnectionString(const QString& connectionString) {
 }
 
 std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error) {
+    return OpenExistingFile(path, error, -1);
+}
+
+std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error, int mostWaitMs) {
     if (!path.trimmed().isEmpty() && !QFileInfo(path).isFile()) {
         if (error) *error = QStringLiteral("no such database file: %1").arg(path);
+        lastOpeningFailure = SQLITE_CANTOPEN;
         return nullptr;
     }
-    return openWithFlags(path, SQLITE_OPEN_READWRITE, error);
+    return openWithFlags(path, SQLITE_OPEN_READWRITE, error, mostWaitMs);
 }
 
 std::shared_ptr<Handle> CreateNewFile(const QString& path, QString* error) {
@@ -243,7 +259,8 @@ std::shared_ptr<Handle> CreateNewFile(const QString& path, QString* error) {
 }
 
 std::shared_ptr<Handle> DefaultOpener(const OpenRequest& request, QString* error) {
-    return OpenExistingFile(FileFromConnectionString(request.connectionString), error);
+    return OpenExistingFile(FileFromConnectionString(request.connectionString), error,
+                            request.mostWaitMs);
 }
 
 Opener SetOpener(Opener opener) { return std::exchange(currentOpener(), std::move(opener)); }
@@ -271,12 +288,19 @@ Connection Connection::FromHandle(std::shared_ptr<Handle> handle) {
 
 bool Connection::Open(const QString& connectionString, const QString& user,
                       const QString& password) {
-    OpenRequest request{connectionString, user, password};
+    return Open(connectionString, user, password, -1);
+}
+
+bool Connection::Open(const QString& connectionString, const QString& user,
+                      const QString& password, int mostWaitMs) {
+    OpenRequest request{connectionString, user, password, mostWaitMs};
     QString error;
     auto& opener = currentOpener();
+    // An opener that fails without the default one's help leaves the file unopened, nothing more.
+    lastOpeningFailure = SQLITE_CANTOPEN;
     state_->handle = opener ? opener(request, &error) : DefaultOpener(request, &error);
     state_->error = state_->handle ? QString() : error;
-    state_->errorCode = state_->handle ? SQLITE_OK : SQLITE_CANTOPEN;
+    state_->errorCode = state_->handle ? SQLITE_OK : lastOpeningFailure;
     state_->path = state_->handle ? FileFromConnectionString(connectionString) : QString();
     return state_->handle != nullptr;
 }

@@ -53,6 +53,9 @@ struct OpenRequest {
     QString connectionString;
     QString user;
     QString password;
+    // How long the opening waits at most for a file another program holds, while it reads the
+    // schema; below 0, the busy timeout. The connection opened waits the busy timeout after it.
+    int mostWaitMs = -1;
 };
 
 // Opens the file a request names, or returns null and sets *error.
@@ -63,6 +66,8 @@ QString FileFromConnectionString(const QString& connectionString);
 // Opens an existing SQLite database file read-write. A missing file is not created; a file that
 // is not a database fails.
 std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error);
+// The same, waiting at most `mostWaitMs` for a file another program holds (see OpenRequest).
+std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error, int mostWaitMs);
 // Creates a new, empty database file (tools and tests only); fails when the file exists.
 std::shared_ptr<Handle> CreateNewFile(const QString& path, QString* error);
 
@@ -88,8 +93,13 @@ class Connection {
 public:
     Connection();  // not open
 
-    // Opens with the current opener. False on failure; LastError() tells why.
+    // Opens with the current opener. False on failure; LastError() tells why, and ErrorCode()
+    // gives SQLite's code when the file itself answered (a held file is busy: IsBusyError),
+    // else SQLITE_CANTOPEN.
     bool Open(const QString& connectionString, const QString& user, const QString& password);
+    // The same, waiting at most `mostWaitMs` for a file another program holds (OpenRequest).
+    bool Open(const QString& connectionString, const QString& user, const QString& password,
+              int mostWaitMs);
     // Wraps a handle that is already open (tools, tests).
     static Connection FromHandle(std::shared_ptr<Handle> handle);
 

@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -49,6 +53,35 @@ QString ProgramFolder() {
 
 QString ProgramFile(const QString& fileName) {
     return QDir(ProgramFolder()).filePath(fileName);
+}
+
+std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 maxBytes) {
+    // Opened without waiting (a FIFO would wait for a writer), then looked at through the very
+    // descriptor that is read, so nothing can be put in its place between the look and the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> content;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
+        // One byte more than it holds is asked for: a file that grows while it is read is refused.
+        QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n < 0) got = -1;
+                break;
+            }
+            got += n;
+        }
+        if (got >= 0 && got < bytes.size()) {
+            bytes.truncate(got);
+            content = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return content;
 }
 
 }  // namespace platform

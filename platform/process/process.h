@@ -3,9 +3,11 @@
 // Tests install a ProcessHost that records the calls; its EndNow throws ProcessEnded so that a
 // routine that "does not return" hands control back to the test instead of killing it.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -35,5 +37,11 @@ std::unique_ptr<ProcessHost> SetProcessHost(std::unique_ptr<ProcessHost> host);
 QString ProgramFolder();
 // A file in the program's folder.
 QString ProgramFile(const QString& fileName);
+
+// The whole content of a file that is a regular file of at most `maxBytes`; nothing when it is
+// missing or cannot be read, and nothing either when it is something else under that name (a
+// FIFO, which would wait for a writer for good; a device such as /dev/zero, which never ends) or
+// bigger than any real one: such a file counts as unreadable. A link is followed.
+std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 maxBytes);
 
 }  // namespace platform

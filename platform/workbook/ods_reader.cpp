@@ -123,7 +123,10 @@ QVariant cellValue(QXmlStreamReader& xml) {
 }  // namespace
 
 Workbook ReadOds(const QByteArray& bytes) {
-    QXmlStreamReader xml(ZipPart(bytes, "content.xml"));
+    const ZipPackage package(bytes);
+    const std::unique_ptr<XmlPart> content = package.Xml(QStringLiteral("content.xml"));
+    if (!content) throw ReadFailure("no content.xml");
+    QXmlStreamReader& xml = content->reader();
     std::size_t budget = kMaxCells;
     std::vector<std::unique_ptr<SheetBuilder>> sheets;
     int tableDepth = 0;  // tables inside cells are not sheets
@@ -167,7 +170,7 @@ Workbook ReadOds(const QByteArray& bytes) {
             column += columns;
         }
     }
-    if (xml.hasError()) throw ReadFailure(xml.errorString().toStdString());
+    content->Check();
     Workbook workbook;
     for (auto& sheet : sheets) workbook.sheets.push_back(sheet->Finish());
     if (workbook.sheets.empty())

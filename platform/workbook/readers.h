@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
+#include <QXmlStreamReader>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +28,16 @@ struct Refusal : ReadFailure {
 
 // The longest text a cell of a spreadsheet program holds; longer texts are cut there.
 constexpr qsizetype kMaxText = 32767;
+
+// The largest part taken out of a package; a sheet of 200,000 full rows is far smaller.
+constexpr quint64 kMaxPart = quint64(256) << 20;
+constexpr const char* kPartTooLarge =
+    "Buku kerja ini terlalu besar untuk diimpor: salah satu bagiannya berisi lebih dari 256 MB.";
+// What the parts read of one package may hold together: parts each under kMaxPart would
+// otherwise hold as much as they like between them.
+constexpr quint64 kMaxPackage = 2 * kMaxPart;
+constexpr const char* kPackageTooLarge =
+    "Buku kerja ini terlalu besar untuk diimpor: isinya lebih dari 512 MB setelah dibuka.";
 
 // Every workbook a spreadsheet program saves has a sheet; none means that the part listing them
 // is missing or unreadable.
@@ -55,9 +69,95 @@ private:
     qint64 farColumn_ = -1;
 };
 
+// A part's bytes as they inflate, a piece at a time, for an XML reader. The bytes are counted as
+// they come: a part that gives more than its package's directory says it holds (never more than
+// kMaxPart), or more than its package has left, stops there, so no part takes more memory than
+// the pieces being read.
+class PartStream : public QIODevice {
+public:
+    // `bytes`, `packed` long, stored as they are or deflated; `unpacked` what the directory says
+    // they stand for; `left` the bytes the package may still give, taken from as they come. The
+    // bytes and `left` must outlive the stream.
+    PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated, quint64* left);
+    ~PartStream() override;
+    bool isSequential() const override { return true; }
+    // Why the bytes stopped before their end, in a few words of English; empty while they have
+    // not.
+    const std::string& Failure() const { return failure_; }
+    // Whether they stopped because the package gave all it may (kMaxPackage).
+    bool PackageTooLarge() const { return packageTooLarge_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    struct Inflater;
+    std::unique_ptr<Inflater> inflater_;  // null for stored bytes
+    const char* bytes_;
+    quint64 packed_;
+    quint64 unpacked_;
+    quint64* left_;
+    quint64 given_ = 0;  // bytes read out so far
+    bool ended_ = false;
+    bool packageTooLarge_ = false;
+    std::string failure_;
+};
+
+// One XML part of a package, read as it inflates rather than inflated and decoded whole, and
+// standing on its root element once made. No spreadsheet program writes a DOCTYPE, and the
+// entities one declares are how a few kilobytes ask for gigabytes: a part that has one is refused
+// as damaged (ReadFailure) before anything of it is expanded.
+class XmlPart {
+public:
+    explicit XmlPart(std::unique_ptr<PartStream> stream);
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
+    QXmlStreamReader& reader() { return xml_; }
+    // Throws when the reading stopped on a fault: Refusal (kPackageTooLarge) when the package gave
+    // all it may, ReadFailure for the part's bytes (damaged, or more of them than the package
+    // says), else ReadFailure for the XML's.
+    void Check() const;
+
+private:
+    std::unique_ptr<PartStream> stream_;
+    QXmlStreamReader xml_;
+};
+
+// A zip package whose directory has been checked: every entry stored or deflated, lying inside
+// the file, and claiming no more than its compressed bytes can give (a reader that makes room for
+// what an entry claims would let a few changed bytes in a small file ask for gigabytes). Throws
+// ReadFailure when it is not so. The bytes must outlive the package.
+class ZipPackage {
+public:
+    explicit ZipPackage(const QByteArray& bytes);
+    // A part whole, by its path in the package; nothing when the package has no such part.
+    // Throws Refusal for a part of more than kMaxPart (kPartTooLarge) or one past what the
+    // package may still give (kPackageTooLarge), and ReadFailure for a damaged one.
+    std::optional<QByteArray> Part(const QString& path) const;
+    // An XML part, read as it inflates; nothing when the package has no such part. Throws as
+    // Part does.
+    std::unique_ptr<XmlPart> Xml(const QString& path) const;
+
+    struct Entry {
+        std::string name;
+        quint32 method;    // 0 stored, 8 deflated
+        quint64 packed;    // bytes in the file
+        quint64 unpacked;  // bytes the directory says it holds
+        quint64 data;      // where its bytes begin in the file
+    };
+
+private:
+    const Entry* find(const QString& path) const;
+
+    const QByteArray& zip_;
+    std::vector<Entry> entries_;
+    mutable quint64 left_ = kMaxPackage;  // what the parts read may still hold together
+};
+
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.
 Format DetectZipFormat(const QByteArray& bytes);
-// .xlsx through liborcus.
+// .xlsx from its parts.
 Workbook ReadXlsx(const QByteArray& bytes);
 // .ods from its content.xml.
 Workbook ReadOds(const QByteArray& bytes);
@@ -66,7 +166,8 @@ Workbook ReadXls(const QByteArray& bytes);
 
 // Whether the bytes hold a zip package whose directory can be read.
 bool ZipDirectoryReadable(const QByteArray& bytes);
-// One part of a zip package, whole; throws ReadFailure when the package has no such part.
+// One part of a zip package, whole; throws ReadFailure when the package has no such part or it
+// is damaged, and Refusal (kPartTooLarge) when it holds more than kMaxPart.
 QByteArray ZipPart(const QByteArray& package, const std::string& name);
 
 // What a number format shows of a number.

@@ -52,12 +52,17 @@ const Sheet* findSheet(const Workbook& workbook, const QString& requested) {
 
 namespace {
 
-Format formatOf(const QByteArray& bytes) {
+// `refusal`, when given, takes the message of a package refused for a reason the user can act on
+// (a part too large) while its format was looked for.
+Format formatOf(const QByteArray& bytes, QString* refusal = nullptr) {
     static const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (bytes.startsWith(ole2)) return Format::Xls;
     if (!bytes.startsWith("PK\x03\x04")) return Format::Unknown;
     try {
         return detail::DetectZipFormat(bytes);
+    } catch (const detail::Refusal& e) {
+        if (refusal) *refusal = QString::fromUtf8(e.what());
+        return Format::Unknown;
     } catch (...) {
         return Format::Unknown;
     }
@@ -98,9 +103,14 @@ ReadResult ReadWorkbook(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const Format format = formatOf(bytes);
+    QString refusal;
+    const Format format = formatOf(bytes, &refusal);
     if (format == Format::Unknown) {
-        if (isDamagedZip(bytes)) {
+        if (!refusal.isEmpty()) {
+            result.error = kUnreadable;
+            result.message = refusal;
+            result.forTheUser = true;
+        } else if (isDamagedZip(bytes)) {
             result.error = kUnreadable;
             result.message = QStringLiteral("the workbook is damaged: %1").arg(path);
         } else {

@@ -1,9 +1,10 @@
 #pragma once
 // Workbooks as data sources: a workbook is read whole when it is opened (and the file closed
 // again); each sheet is a table whose first row names the fields and whose later rows are the
-// records. .xlsx and .ods are read from their XML parts (the zip package opened with liborcus),
-// .xls (Excel 97 and later) from its records (the compound file opened with libgsf); the file's
-// content decides which, not its name.
+// records. .xlsx and .ods are read from their XML parts (the zip package opened here, its parts
+// inflated with zlib), .xls (Excel 97 and later) from its records (the compound file opened with
+// libgsf); the file's content decides which, not its name. A part of more than 256 MB refuses
+// the workbook, and so does an XML part declaring a DOCTYPE, as a damaged one.
 //
 // Every cell keeps its own kind, whatever the other cells of its column hold:
 //   empty      -> null QVariant (an empty text is an empty cell)

@@ -1,10 +1,7 @@
-// .xlsx: the package is opened with liborcus's zip reader and its parts are read here. Every
-// cell states its kind (t=) and its value, a formula cell its saved result, in the sheet's XML.
-// liborcus's own reading of the parts gave the boolean and error results of formulas as no
-// result, read an empty shared text as the text before it, and kept the whole grid of a sheet.
-
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
+// .xlsx: the package's parts are read here. Every cell states its kind (t=) and its value, a
+// formula cell its saved result, in the sheet's XML. liborcus's own reading of the parts gave the
+// boolean and error results of formulas as no result, read an empty shared text as the text
+// before it, and kept the whole grid of a sheet.
 
 #include <QDateTime>
 #include <QXmlStreamReader>
@@ -17,88 +14,6 @@
 
 namespace platform::workbook::detail {
 namespace {
-
-// The largest part taken out of a package; a sheet of 200,000 full rows is far smaller.
-constexpr quint64 kMaxPart = quint64(256) << 20;
-// Deflate gives at most about 1032 bytes for one.
-constexpr quint64 kMaxInflation = 1100;
-
-quint32 le(const QByteArray& bytes, qsizetype at, int width) {
-    quint32 value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value << 8 | quint8(bytes[at + i]);
-    return value;
-}
-
-// liborcus's zip reader trusts the sizes in the zip's directory: it makes room for the size an
-// entry claims before inflating it, so a few changed bytes in a small file ask for gigabytes. The
-// directory is checked here before liborcus sees it: every entry stored or deflated, lying inside
-// the file, and claiming no more than its compressed bytes can give.
-void checkZipDirectory(const QByteArray& zip) {
-    const qsizetype size = zip.size();
-    qsizetype end = -1;
-    for (qsizetype at = size - 22; at >= std::max<qsizetype>(0, size - 22 - 65535); --at)
-        if (le(zip, at, 4) == 0x06054b50) {
-            end = at;
-            break;
-        }
-    if (end < 0) throw ReadFailure("no zip directory");
-    const quint32 entries = le(zip, end + 10, 2);
-    const quint64 directorySize = le(zip, end + 12, 4);
-    quint64 at = le(zip, end + 16, 4);
-    if (at + directorySize > quint64(end)) throw ReadFailure("zip directory out of the file");
-    for (quint32 n = 0; n < entries; ++n) {
-        if (at + 46 > quint64(end) || le(zip, qsizetype(at), 4) != 0x02014b50)
-            throw ReadFailure("damaged zip directory");
-        const quint32 method = le(zip, qsizetype(at + 10), 2);
-        const quint64 packed = le(zip, qsizetype(at + 20), 4);
-        const quint64 unpacked = le(zip, qsizetype(at + 24), 4);
-        const quint64 names = quint64(le(zip, qsizetype(at + 28), 2)) + le(zip, qsizetype(at + 30), 2) +
-                              le(zip, qsizetype(at + 32), 2);
-        const quint64 local = le(zip, qsizetype(at + 42), 4);
-        if (method != 0 && method != 8) throw ReadFailure("zip entry packed in an unknown way");
-        if (unpacked > kMaxPart || (method == 0 && unpacked != packed) ||
-            (method == 8 && unpacked > packed * kMaxInflation + 1024))
-            throw ReadFailure("zip entry of an impossible size");
-        if (local + 30 > quint64(end)) throw ReadFailure("zip entry out of the file");
-        const quint64 data = local + 30 + le(zip, qsizetype(local + 26), 2) +
-                             le(zip, qsizetype(local + 28), 2);
-        if (data + packed > quint64(end)) throw ReadFailure("zip entry out of the file");
-        at += 46 + names;
-    }
-}
-
-class Package {
-public:
-    explicit Package(const QByteArray& bytes)
-        : stream_((checkZipDirectory(bytes), reinterpret_cast<const uint8_t*>(bytes.constData())),
-                  std::size_t(bytes.size())),
-          archive_(&stream_) {
-        archive_.load();
-        for (std::size_t i = 0; i < archive_.get_file_entry_count(); ++i)
-            names_.emplace_back(archive_.get_file_entry_name(i));
-    }
-    bool Has(const std::string& name) const {
-        return std::find(names_.begin(), names_.end(), name) != names_.end();
-    }
-    // A part by its path in the package; nothing when the package has no such part.
-    std::optional<QByteArray> Part(const QString& path) {
-        std::vector<unsigned char> buffer;
-        const std::string name = (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toStdString();
-        if (!Has(name) || !archive_.read_file_entry(name, buffer)) return std::nullopt;
-        // The buffer comes with a terminating zero, which is no part of the file.
-        while (!buffer.empty() && buffer.back() == 0) buffer.pop_back();
-        return QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
-    }
-
-private:
-    orcus::zip_archive_stream_blob stream_;
-    orcus::zip_archive archive_;
-    std::vector<std::string> names_;
-};
-
-void check(const QXmlStreamReader& xml) {
-    if (xml.hasError()) throw ReadFailure(xml.errorString().toStdString());
-}
 
 // A relationship target, relative to the folder of the part that names it, as a package path.
 QString resolve(const QString& from, const QString& target) {
@@ -121,14 +36,14 @@ struct Relation {
 };
 
 // The relationships of a part, by id.
-std::map<QString, Relation> relations(Package& package, const QString& part) {
+std::map<QString, Relation> relations(const ZipPackage& package, const QString& part) {
     std::map<QString, Relation> found;
     const int slash = int(part.lastIndexOf(QLatin1Char('/')));
     const QString path = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
                          QStringLiteral(".rels");
-    const std::optional<QByteArray> xml = package.Part(path);
-    if (!xml) return found;
-    QXmlStreamReader reader(*xml);
+    const std::unique_ptr<XmlPart> relationships = package.Xml(path);
+    if (!relationships) return found;
+    QXmlStreamReader& reader = relationships->reader();
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement ||
             reader.name() != QLatin1String("Relationship"))
@@ -139,7 +54,7 @@ std::map<QString, Relation> relations(Package& package, const QString& part) {
             type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
             resolve(part, a.value(QStringLiteral("Target")).toString())};
     }
-    check(reader);
+    relationships->Check();
     return found;
 }
 
@@ -198,26 +113,26 @@ QString richText(QXmlStreamReader& xml) {
     return withEscapesRead(text);
 }
 
-std::vector<QString> sharedTexts(Package& package, const QString& part) {
+std::vector<QString> sharedTexts(const ZipPackage& package, const QString& part) {
     std::vector<QString> texts;
-    const std::optional<QByteArray> data = package.Part(part);
-    if (!data) return texts;
-    QXmlStreamReader xml(*data);
+    const std::unique_ptr<XmlPart> xmlPart = package.Xml(part);
+    if (!xmlPart) return texts;
+    QXmlStreamReader& xml = xmlPart->reader();
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
             texts.push_back(richText(xml));  // an empty entry counts like any other
     }
-    check(xml);
+    xmlPart->Check();
     return texts;
 }
 
 // What each cell format (by its place in cellXfs) shows of a number.
-std::vector<NumberKind> numberKinds(Package& package, const QString& part) {
+std::vector<NumberKind> numberKinds(const ZipPackage& package, const QString& part) {
     std::vector<NumberKind> kinds;
-    const std::optional<QByteArray> data = package.Part(part);
-    if (!data) return kinds;
+    const std::unique_ptr<XmlPart> xmlPart = package.Xml(part);
+    if (!xmlPart) return kinds;
     std::map<qint64, QString> patterns;
-    QXmlStreamReader xml(*data);
+    QXmlStreamReader& xml = xmlPart->reader();
     bool cellFormats = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -237,7 +152,7 @@ std::vector<NumberKind> numberKinds(Package& package, const QString& part) {
                                                std::size_t(std::max<qint64>(id, 0))));
         }
     }
-    check(xml);
+    xmlPart->Check();
     return kinds;
 }
 
@@ -302,9 +217,9 @@ QVariant cellValue(const Cell& cell, const Context& context) {
     return SerialToValue(number, kind, context.origin);
 }
 
-Sheet readSheet(const QByteArray& data, const QString& name, const Context& context) {
+Sheet readSheet(XmlPart& xmlPart, const QString& name, const Context& context) {
     SheetBuilder sheet(name, context.budget);
-    QXmlStreamReader xml(data);
+    QXmlStreamReader& xml = xmlPart.reader();
     qint64 row = -1;
     qint64 column = -1;
     while (!xml.atEnd()) {
@@ -345,14 +260,14 @@ Sheet readSheet(const QByteArray& data, const QString& name, const Context& cont
             sheet.Put(r, c, cellValue(cell, context));
         }
     }
-    check(xml);
+    xmlPart.Check();
     return sheet.Finish();
 }
 
 }  // namespace
 
 Format DetectZipFormat(const QByteArray& bytes) {
-    Package package(bytes);
+    ZipPackage package(bytes);
     if (const std::optional<QByteArray> type = package.Part(QStringLiteral("mimetype")))
         if (type->startsWith("application/vnd.oasis.opendocument.spreadsheet")) return Format::Ods;
     if (const std::optional<QByteArray> types = package.Part(QStringLiteral("[Content_Types].xml")))
@@ -361,28 +276,12 @@ Format DetectZipFormat(const QByteArray& bytes) {
     return Format::Unknown;
 }
 
-bool ZipDirectoryReadable(const QByteArray& bytes) {
-    try {
-        Package package(bytes);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-QByteArray ZipPart(const QByteArray& package, const std::string& name) {
-    Package zip(package);
-    std::optional<QByteArray> part = zip.Part(QString::fromStdString(name));
-    if (!part) throw ReadFailure("no " + name);
-    return *part;
-}
-
 Workbook ReadXlsx(const QByteArray& bytes) {
-    Package package(bytes);
+    ZipPackage package(bytes);
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const auto& [id, relation] : relations(package, QString()))
         if (relation.type == QLatin1String("officeDocument")) workbookPart = relation.target;
-    const std::optional<QByteArray> workbookXml = package.Part(workbookPart);
+    const std::unique_ptr<XmlPart> workbookXml = package.Xml(workbookPart);
     if (!workbookXml) throw Refusal(kNoSheets);
 
     const std::map<QString, Relation> parts = relations(package, workbookPart);
@@ -401,7 +300,7 @@ Workbook ReadXlsx(const QByteArray& bytes) {
     };
     std::vector<SheetEntry> entries;
     QDate origin(1899, 12, 30);
-    QXmlStreamReader xml(*workbookXml);
+    QXmlStreamReader& xml = workbookXml->reader();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes a = xml.attributes();
@@ -421,14 +320,14 @@ Workbook ReadXlsx(const QByteArray& bytes) {
                 entries.push_back({a.value(QStringLiteral("name")).toString(), found->second.target});
         }
     }
-    check(xml);
+    workbookXml->Check();
     if (entries.empty()) throw Refusal(kNoSheets);
 
     std::size_t budget = kMaxCells;
     const Context context{texts, kinds, origin, &budget};
     Workbook workbook;
     for (const SheetEntry& entry : entries) {
-        const std::optional<QByteArray> data = package.Part(entry.part);
+        const std::unique_ptr<XmlPart> data = package.Xml(entry.part);
         if (!data) throw ReadFailure("a sheet part is missing");
         workbook.sheets.push_back(readSheet(*data, entry.name, context));
     }

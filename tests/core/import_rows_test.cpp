@@ -571,3 +571,56 @@ TEST(ReadImportRows, ReadsTheFieldsByNameAsText) {
 }
 
 }  // namespace
+
+// A column holds a text of up to 250 characters: a longer cell (after its blanks are trimmed, as
+// it would be stored) refuses its row, naming the cell, and so does a cell holding a character no
+// list can show; the rest of the rows are written. A text other than the code keeps its tabs and
+// line breaks.
+TEST_F(ImportRows, ACellLongerThanAColumnOrHoldingAHiddenCharacterRefusesItsRowNamingIt) {
+    const QString path = dir.filePath(QStringLiteral("panjang.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
+    const std::string exactly250(250, 'a'), over(251, 'b'), longest(32767, 'c');
+    const std::string trimmedTo250 = "  " + std::string(250, 'd') + "  ";
+    const std::vector<std::vector<std::string>> cells = {
+        {"Kode", "Nama", "Alamat"},
+        {"S1", exactly250},
+        {"S2", over},
+        {"S3", longest},
+        {"S4", trimmedTo250},
+        {"NUL_x0000_TAIL", "Nul"},  // the escape a spreadsheet program reads as a NUL
+        {"S6", "Eka", "Jl. Mawar\tNo. 5\nBandung"},
+        {"S7", "Fajar", "Jl. \x01 Melati"},  // written as its escape, _x0001_
+        {std::string(251, 'K'), "Gita"},
+        {"S9", "Hadi\x7f"},
+    };
+    for (std::size_t r = 0; r < cells.size(); ++r)
+        for (std::size_t c = 0; c < cells[r].size(); ++c)
+            worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cells[r][c].c_str(), nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    ASSERT_EQ(core::OpenExcelConnection(path), 0) << core::ExcelConn.LastError().toStdString();
+    auto records = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [Data]"));
+    const std::vector<core::ImportRow> rows = core::ReadImportRows(records, kStudents);
+    const core::ImportResult result = Import(ImportMode::Normal, rows);
+    ASSERT_TRUE(result.saved) << result.error.toStdString();
+    EXPECT_EQ(std::make_pair(result.added, result.changed), std::make_pair(3, 0));
+    std::vector<std::pair<int, QString>> refused;
+    for (const core::RefusedRow& row : result.refused) refused.emplace_back(row.sheetRow, row.reason);
+    EXPECT_EQ(refused, (std::vector<std::pair<int, QString>>{
+                           {3, "Sel B3 (Nama) terlalu panjang, paling banyak 250 karakter."},
+                           {4, "Sel B4 (Nama) terlalu panjang, paling banyak 250 karakter."},
+                           {6, "Sel A6 (Kode) berisi karakter yang tidak bisa ditampilkan."},
+                           {8, "Sel C8 (Alamat) berisi karakter yang tidak bisa ditampilkan."},
+                           {9, "Sel A9 (Kode) terlalu panjang, paling banyak 250 karakter."},
+                           {10, "Sel B10 (Nama) berisi karakter yang tidak bisa ditampilkan."},
+                       }));
+    db::Query stored = connection.Prepare(QStringLiteral("SELECT Kode, Nama, Alamat FROM MasterSiswa ORDER BY rowid"));
+    std::vector<QStringList> students;
+    while (stored.Next()) students.push_back({stored.Text(0), stored.Text(1), stored.Text(2)});
+    EXPECT_EQ(students, (std::vector<QStringList>{
+                            {"S1", QString(250, QLatin1Char('a')), ""},
+                            {"S4", QString(250, QLatin1Char('d')), ""},
+                            {"S6", "Eka", "Jl. Mawar\tNo. 5\nBandung"},
+                        }));
+}

@@ -1,10 +1,15 @@
 // The start-up road and the failed-connection restart.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/read_outcome.h"
 #include "core/startup.h"
 #include "tests/support/fixtures.h"
 
@@ -14,8 +19,19 @@ namespace {
 
 struct RecordedWindows : core::StartupWindows {
     QStringList shown;
+    QStringList causes;  // what the held-file window said at each try
+    bool waiting = false;
     void ShowLogin() override { shown << QStringLiteral("login"); }
     void ShowDatabaseLocation() override { shown << QStringLiteral("location"); }
+    void ShowWaitingForFile(const QString& cause) override {
+        if (!waiting) shown << QStringLiteral("waiting");
+        waiting = true;
+        causes << cause;
+    }
+    void CloseWaitingForFile() override {
+        waiting = false;
+        shown << QStringLiteral("waited");
+    }
 };
 
 class StartupTest : public ::testing::Test {
@@ -73,4 +89,111 @@ TEST_F(StartupTest, ReportConnectionFailedWarnsRestartsTheSameProgramAndEnds) {
     EXPECT_EQ(process.started()[0].program, process.file(QStringLiteral("tarvelo")));
     EXPECT_TRUE(process.started()[0].arguments.isEmpty());
     EXPECT_EQ(process.endedWith().size(), 1u);
+}
+
+namespace {
+
+// Another program holding the whole database file until Release() (or its end).
+class OtherProgramHolds {
+public:
+    explicit OtherProgramHolds(const QString& path) : holder_(OpenFile(path)) {
+        EXPECT_TRUE(holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    void Release() { holder_ = db::Connection(); }
+
+private:
+    db::Connection holder_;
+};
+
+// Runs the event loop until `done` holds or `mostMs` have passed; whether it holds.
+bool RunUntil(const std::function<bool()>& done, int mostMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < mostMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+const QString kHeldCause = QStringLiteral(
+    "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+
+}  // namespace
+
+// A file another program holds is waited for, not given up at once: the first opening waits only
+// a moment and, held, is the only one tried; the waiting window says so with the cause, and the
+// login follows by itself once the file is free.
+TEST_F(StartupTest, AHeldFileIsWaitedForAndTheLoginFollowsOnceItIsFree) {
+    const QString path = MakeDatabase(process.file(QStringLiteral("sekolah.db")));
+    writeIni(path.toUtf8() + "\r\n");
+    RecordedOpener opener;
+    OtherProgramHolds otherProgram(path);
+
+    QElapsedTimer started;
+    started.start();
+    core::Main();
+    EXPECT_LT(started.elapsed(), 1000) << "the first opening waits a moment only";
+    EXPECT_EQ(opener.attempts().size(), 1u) << "another password cannot help a held file";
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
+    ASSERT_EQ(windows.causes.size(), 1);
+    EXPECT_EQ(windows.causes[0], kHeldCause);
+    EXPECT_TRUE(core::WaitingForHeldFile());
+
+    // Still held a few tries later: still waiting, nothing else shown.
+    EXPECT_TRUE(RunUntil([&] { return windows.causes.size() >= 3; }, 4 * core::kOwnReadRetryMs));
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
+
+    otherProgram.Release();
+    EXPECT_TRUE(RunUntil([&] { return windows.shown.contains(QStringLiteral("login")); },
+                         3 * core::kOwnReadRetryMs));
+    EXPECT_EQ(windows.shown, (QStringList{"waiting", "waited", "login"}));
+    EXPECT_TRUE(core::Conn.IsOpen());
+    EXPECT_FALSE(core::WaitingForHeldFile());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Held past the wait, the user is told so in plain words, and then the database-location window
+// opens, as after any opening that fails.
+TEST_F(StartupTest, AFileHeldPastTheWaitIsToldThenTheLocationWindowOpens) {
+    FixedClock clock(QDateTime(QDate(2026, 7, 1), QTime(7, 0, 0)));
+    const QString path = MakeDatabase(process.file(QStringLiteral("sekolah.db")));
+    writeIni(path.toUtf8() + "\r\n");
+    OtherProgramHolds otherProgram(path);
+
+    core::Main();
+    ASSERT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
+    clock.set(QDateTime(QDate(2026, 7, 1), QTime(7, 0, core::kHeldFileWaitSeconds - 1)));
+    EXPECT_TRUE(RunUntil([&] { return windows.causes.size() >= 2; }, 3 * core::kOwnReadRetryMs));
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")}) << "not yet given up";
+
+    clock.set(QDateTime(QDate(2026, 7, 1), QTime(7, 0, core::kHeldFileWaitSeconds)));
+    EXPECT_TRUE(RunUntil([&] { return windows.shown.contains(QStringLiteral("location")); },
+                         3 * core::kOwnReadRetryMs));
+    EXPECT_EQ(windows.shown, (QStringList{"waiting", "waited", "location"}));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("    Database masih dipakai program lain, jadi belum bisa dibuka.   \r\n"
+                             "    Tutup dulu program lain itu lalu jalankan program ini lagi, atau "
+                             "pilih lokasi database yang lain.   "));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Database Dipakai"));
+    EXPECT_EQ(dialogs.messages()[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_FALSE(core::WaitingForHeldFile());
+    EXPECT_FALSE(core::Conn.IsOpen());
+}
+
+// Only a held file is waited for: a file that is no database fails all three openings at once,
+// with no message, as before.
+TEST_F(StartupTest, AFileThatIsNoDatabaseIsNotWaitedFor) {
+    QFile file(process.file(QStringLiteral("bukan.db")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    writeIni(file.fileName().toUtf8() + "\r\n");
+    RecordedOpener opener;
+    core::Main();
+    EXPECT_EQ(opener.attempts().size(), 3u);
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("location")});
+    EXPECT_FALSE(core::WaitingForHeldFile());
+    EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -2,6 +2,8 @@
 
 #include "core/title_rule.h"
 
+#include <QElapsedTimer>
+
 #include "tests/core/program_database.h"
 
 namespace {
@@ -77,6 +79,38 @@ TEST_F(TitleRuleTest, WithoutTheSettingsRowTheTextStaysAndTheFileIsNotRead) {
 TEST_F(TitleRuleTest, WithoutAConnectionTheTextStays) {
     core::Conn = db::Connection();
     EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+}
+
+// A file another program holds past the busy timeout: the read waits only a moment, the title
+// stays as it stands (a caption too short to be one still becomes the default title, as it does
+// whatever the file holds), no title file is read, and the cause is given; freed, it reads.
+TEST_F(TitleRuleTest, AHeldFileLeavesTheTitleAsItStandsAndSaysWhy) {
+    SetTitleBar(QStringLiteral("SMA Harapan Bangsa"));
+    process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
+    db::Connection otherProgram = testing_support::OpenFile(databasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    struct Case {
+        const char* current;
+        const char* stays;
+    } cases[] = {{"SMK Lama", "SMK Lama"}, {"SOFTWARE", "SOFTWARE"}, {"-", "TARVELO (BOLVE)"}};
+    core::AppTitle = QStringLiteral("TARVELO (BOLVE)");
+    for (const Case& c : cases) {
+        QElapsedTimer took;
+        took.start();
+        const core::TitleReading read = core::ReadTitle(QString::fromLatin1(c.current));
+        EXPECT_LT(took.elapsed(), 1000) << c.current;
+        EXPECT_EQ(read.title, QString::fromLatin1(c.stays));
+        ASSERT_TRUE(read.unread.has_value()) << c.current;
+        EXPECT_TRUE(read.unread->Busy());
+        EXPECT_EQ(core::TitleUnreadText(*read.unread),
+                  QStringLiteral("Judul belum bisa dibaca, dibaca lagi otomatis sebentar lagi. "
+                                 "Sebab: database sedang dipakai komputer atau program lain, "
+                                 "ulangi sebentar lagi (database is locked)"));
+    }
+    otherProgram = db::Connection();
+    const core::TitleReading read = core::ReadTitle(QStringLiteral("SMK Lama"));
+    EXPECT_EQ(read.title, QStringLiteral("SMA Harapan Bangsa"));
+    EXPECT_FALSE(read.unread.has_value());
 }
 
 }  // namespace

@@ -8,18 +8,22 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <functional>
 
 #include "forms/combo_box.h"
 #include "forms/line_box.h"
 
 namespace {
 
-// A drop arrives only with a drag under way; the box's handler is what one runs.
+// A drop arrives only with a drag under way, and an input method's text only with one at work;
+// the box's handlers are what they run.
 struct DropBox : forms::LineBox {
     using forms::LineBox::LineBox;
     using forms::LineBox::dropEvent;
+    using forms::LineBox::inputMethodEvent;
 };
 
 TEST(FirstLine, EndsAtTheFirstLineBreakOfAnyKindAndKeepsTabs) {
@@ -124,6 +128,61 @@ TEST(LineBox, TheMenusPasteAndADropAreCutAlike) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     box->dropEvent(&drop);
     EXPECT_EQ(box->text(), QStringLiteral("X01"));
+}
+
+// Every road a person's text takes into the box stops at 250 characters; a longer text the
+// program set (one stored before the bound) stays whole, and an edit may shorten it, never
+// lengthen it.
+TEST(LineBox, WhatIsTypedPastedOrDroppedStopsAt250CharactersAndAStoredLongerTextStays) {
+    const auto typeKeys = [](DropBox& box, const QString& text) { QTest::keyClicks(&box, text); };
+    const auto pasteText = [](DropBox& box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto dropText = [](DropBox& box, const QString& text) {
+        QMimeData dropped;
+        dropped.setText(text);
+        QDropEvent drop(QPointF(150, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        box.dropEvent(&drop);
+    };
+    const auto inputMethod = [](DropBox& box, const QString& text) {
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        box.inputMethodEvent(&composed);
+    };
+    struct Case {
+        const char* name;
+        int before;    // characters the program set
+        int selected;  // of them, selected at the end
+        std::function<void(DropBox&, const QString&)> enter;
+        int entered;
+        int after;     // characters the box then holds
+    };
+    const Case cases[] = {
+        {"250 typed", 0, 0, typeKeys, 250, 250},
+        {"251 typed", 0, 0, typeKeys, 251, 250},
+        {"32,767 pasted", 0, 0, pasteText, 32767, 250},
+        {"251 dropped", 0, 0, dropText, 251, 250},
+        {"251 from an input method", 0, 0, inputMethod, 251, 250},
+        {"20 pasted after 240", 240, 0, pasteText, 20, 250},
+        {"20 pasted over 10 of 250", 250, 10, pasteText, 20, 250},
+        {"a key after 300 stored", 300, 0, typeKeys, 1, 300},
+        {"10 pasted over 5 of 300 stored", 300, 5, pasteText, 10, 300},
+        {"a key over 1 of 300 stored", 300, 1, typeKeys, 1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(400, 40);
+        DropBox box(&host);
+        box.setGeometry(0, 0, 400, 30);
+        box.setText(QString(c.before, QLatin1Char('s')));
+        ASSERT_EQ(box.text().size(), c.before) << "text the program sets is not cut";
+        box.setSelection(c.before, -c.selected);
+        c.enter(box, QString(c.entered, QLatin1Char('k')));
+        EXPECT_EQ(box.text().size(), c.after);
+        EXPECT_EQ(box.text().count(QLatin1Char('k')), c.after - c.before + c.selected);
+    }
 }
 
 TEST(LineBox, TextTheProgramSetsKeepsItsLineBreaks) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "controls/gloss_button.h"
 #include "core/globals.h"
 #include "core/money.h"
+#include "core/read_outcome.h"
 #include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
@@ -1167,4 +1169,49 @@ TEST_F(DeskTest, ASaveTheDatabaseCannotTakeIsToldWithItsCauseAndARetrySaves) {
             "UPDATE TrsTagihan SET Status = 'belum lunas' WHERE Kode IN ('T-0701', 'T-0801')")));
         disk.reset();
     }
+}
+
+// Each look-up made while another program holds the file past the busy timeout waits only a
+// moment, says on the status line that it is read again by itself with the database's cause,
+// keeps the focus where the cashier left it, and reads by itself once the file is free.
+TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
+    const QString cause = QStringLiteral(
+        "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is "
+        "locked)");
+    CcPembayaran* d = desk();
+    d->TxtSiswaKode->setText(QStringLiteral("12"));
+    ASSERT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Ani Lestari"));
+    {
+        db::Connection otherProgram = OpenFile(core::DatabasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        QElapsedTimer took;
+        took.start();
+        d->TxtSiswaKode->setText(QStringLiteral("123"));
+        d->TxtTagihanKode->setText(QStringLiteral("T-0701-B"));
+        EXPECT_LT(took.elapsed(), 1500);
+        EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty());
+        EXPECT_TRUE(d->TxtTagihanNama->text().isEmpty());
+        EXPECT_EQ(d->LblInfo->text(),
+                  QStringLiteral("Data siswa belum bisa dibaca, dibaca lagi otomatis sebentar "
+                                 "lagi. Sebab: ") + cause +
+                      QStringLiteral("\nDaftar tagihan siswa belum bisa dibaca, dibaca lagi "
+                                     "otomatis sebentar lagi; belum ada tagihan yang bisa "
+                                     "dimasukkan. Sebab: ") + cause +
+                      QStringLiteral("\nData tagihan belum bisa dibaca, dibaca lagi otomatis "
+                                     "sebentar lagi. Sebab: ") + cause);
+        QTest::qWait(core::kOwnReadRetryMs + 300);
+        EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty()) << "still held";
+    }
+    d->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d->window()));
+    d->TxtTagihanBayar->setFocus();
+    QElapsedTimer waited;
+    waited.start();
+    while (d->TxtSiswaNama->text().isEmpty() && waited.elapsed() < 3 * core::kOwnReadRetryMs)
+        QTest::qWait(20);
+    EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Budi Santoso"));
+    EXPECT_EQ(column(d->LV0, 1), QStringList{QStringLiteral("T-0701-B")});
+    EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli"));
+    EXPECT_TRUE(d->LblInfo->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), d->TxtTagihanBayar) << "a retry moves no focus";
 }

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -370,6 +371,45 @@ TEST(OpenExistingFile, NeverCreatesAndRefusesOtherFiles) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(db::OpenExistingFile(dir.path(), &error)) << "a folder is not a database";
     EXPECT_FALSE(db::OpenExistingFile(QString(), &error));
+}
+
+// An opening tells why it failed by SQLite's code: a file another program holds is busy (and,
+// asked to, the opening waits for it only a moment), anything else is no busy file. Opened, the
+// connection waits the whole busy timeout again.
+TEST_F(DbTest, AnOpeningTellsAHeldFileByItsCodeAndWaitsAsLongAsAsked) {
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    const QString text = dir.filePath(QStringLiteral("note.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    const auto connectionString = [](const QString& file) {
+        return QStringLiteral("DBQ=") + file + QStringLiteral(";Driver={x}");
+    };
+    ASSERT_TRUE(connection.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    struct Case {
+        const char* what;
+        QString file;
+        bool busy;
+    } cases[] = {
+        {"held", path, true},
+        {"no database", text, false},
+        {"missing", dir.filePath(QStringLiteral("none.db")), false},
+    };
+    for (const Case& c : cases) {
+        db::Connection opened;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(opened.Open(connectionString(c.file), {}, {}, 100)) << c.what;
+        EXPECT_LT(took.elapsed(), 1000) << c.what;
+        EXPECT_EQ(db::IsBusyError(opened.ErrorCode()), c.busy) << c.what;
+        EXPECT_NE(opened.ErrorCode(), 0) << c.what;
+        EXPECT_FALSE(opened.LastError().isEmpty()) << c.what;
+    }
+    ASSERT_TRUE(connection.Execute(QStringLiteral("COMMIT")));
+    db::Connection opened;
+    ASSERT_TRUE(opened.Open(connectionString(path), {}, {}, 100));
+    EXPECT_EQ(opened.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
 }
 
 TEST_F(DbTest, ColumnsAreFoundByNameInAnyCaseAndTheFirstOfTwoNamesakesWins) {

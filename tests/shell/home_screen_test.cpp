@@ -7,6 +7,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <sys/stat.h>
 
 #include "tests/shell/shell_fixture.h"
 
@@ -97,6 +99,31 @@ TEST_F(HomeScreenTest, AWallpaperCoversTheWindow) {
     const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     EXPECT_NEAR(middle.green(), 120, 12);
     EXPECT_NEAR(middle.red(), 10, 12);
+}
+
+// A wallpaper that is no regular file (a FIFO no one writes into, a link to an endless device)
+// or is bigger than any real one is left out at once, as a broken one is.
+TEST_F(HomeScreenTest, AWallpaperThatIsNoRegularFileOrTooBigIsLeftOut) {
+    const QString path = process.file(QStringLiteral("wallpaper.jpg"));
+    const std::function<void()> places[] = {
+        [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+        [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+        [&] {
+            QImage wallpaper(64, 48, QImage::Format_RGB32);
+            wallpaper.fill(QColor(10, 120, 60));
+            ASSERT_TRUE(wallpaper.save(path, "JPG"));
+            QFile file(path);
+            ASSERT_TRUE(file.resize(shell::kMaxWallpaperBytes + 1));  // a picture with a long tail
+        },
+    };
+    for (const auto& place : places) {
+        QFile::remove(path);
+        place();
+        FrmMuka* home = OpenHome();
+        ASSERT_TRUE(home);
+        EXPECT_TRUE(home->Image1->pixmap().isNull());
+        shell_testing::UnloadAllWindows();
+    }
 }
 
 TEST_F(HomeScreenTest, PicturesOfTheLoginAndMainWindows) {

@@ -1,6 +1,7 @@
 // The logout window: "Logout" queues the day's cash report, starts the backup programs and ends
 // the program; "Kembali" and closing by the frame return to a usable main window.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 
@@ -102,6 +103,35 @@ TEST_F(LogoutTest, LogoutQueuesTheDaysCashReportOnceThenEnds) {
     EXPECT_FALSE(FrmUtama::IfLoaded()->isVisible());
     EXPECT_EQ(StartedPrograms(), (QStringList{"AutoBackupD.exe", "AutoBackupG.exe", "AutoBackupJ.exe"}));
     EXPECT_EQ(process.endedWith(), std::vector<int>{0});
+}
+
+// The window opens while another program holds the file: it waits for the header only a moment,
+// and "Logout", pressed once the file is free, reads it then, keeping the time the window opened.
+TEST_F(LogoutTest, AHeaderHeldAtTheOpeningIsReadAtLogout) {
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("1000"), QStringLiteral("0"),
+           QStringLiteral("admin"), QStringLiteral("F-001"));
+    FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
+    FrmLogout* logout = nullptr;
+    {
+        db::Connection otherProgram = ts::OpenFile(databasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        QElapsedTimer took;
+        took.start();
+        main->close();
+        Settle();
+        EXPECT_LT(took.elapsed(), 1000);
+        logout = FrmLogout::IfLoaded();
+        ASSERT_TRUE(logout);
+        EXPECT_TRUE(logout->ReportHeader.isEmpty());
+    }
+    clock.set(QDateTime(QDate(2024, 3, 15), QTime(16, 30, 0)));
+    EXPECT_THROW(logout->CmdLogout_Click(), platform::ProcessEnded);
+    ASSERT_EQ(OutboxRows(), 1);
+    const QStringList body =
+        Scalar(QStringLiteral("SELECT Pesan FROM EmailOutbox")).toString().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(body.mid(0, 7),
+              (QStringList{"<pre>", "SMA HARAPAN", "Jl. Merdeka 1", "Bandung", "",
+                           "Waktu Pembuatan Laporan: 15-Mar-2024 / 14:05:09", "LAPORAN DATA KAS "}));
 }
 
 TEST_F(LogoutTest, WithoutTodaysRowsOfTheUserNothingIsQueued) {

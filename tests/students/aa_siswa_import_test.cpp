@@ -303,6 +303,17 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
     testing_support::ZipEntries noSheetList = testing_support::XlsxParts(
         "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row></sheetData>");
     std::erase_if(noSheetList, [](const auto& part) { return part.first == QLatin1String("xl/workbook.xml"); });
+    // A sheet declaring an entity, and a sheet of more than 256 MB (about 260 KB deflated).
+    testing_support::ZipEntries withDoctype = testing_support::XlsxParts({});
+    testing_support::ZipEntries withoutSheet = withDoctype;
+    for (auto& [name, data] : withDoctype)
+        if (name == QLatin1String("xl/worksheets/sheet1.xml"))
+            data.replace("?><worksheet", "?><!DOCTYPE worksheet [<!ENTITY k \"Kode\">]><worksheet");
+    std::erase_if(withoutSheet, [](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+    const QByteArray tooLarge = testing_support::ZipWithDeflatedParts(
+        withoutSheet, {testing_support::DeflateRepeated(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                        "<worksheet><sheetData>", QByteArray(1 << 16, ' '),
+                                                        4097, "</sheetData></worksheet>")});
     struct Case {
         const char* name;
         QByteArray content;
@@ -316,6 +327,9 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
         // The reader's own words when it can say more.
         {"tanpa-daftar.xlsx", testing_support::StoredZip(noSheetList),
          QStringLiteral("Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.\r\n")},
+        {"entitas.xlsx", testing_support::StoredZip(withDoctype), broken},
+        {"besar.xlsx", tooLarge,
+         QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: salah satu bagiannya berisi lebih dari 256 MB.\r\n")},
         {"kosong.xlsx", QByteArray(), notAWorkbook},
         {"catatan.xls", QByteArray("Kode;Nama\r\nS001;Ani\r\n"), notAWorkbook},
         {"hilang.xlsx", QByteArray(), QStringLiteral("File tidak ditemukan:\r\n")},

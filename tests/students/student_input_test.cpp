@@ -538,3 +538,58 @@ TEST_F(StudentInputTest, ALongListReadPartWayHoldsItsFillThroughItsOwnEditsAndAn
 }
 
 }  // namespace
+
+// The dialog's boxes take 250 characters, a column's length, typed into a text box or a combo
+// box alike; a name stored longer before, and a remark holding a control character, are saved as
+// they were when the user edits another field; a character no list can show, pasted along, is
+// refused naming the box.
+TEST_F(StudentInputTest, BoxesTake250CharactersAndAStoredLongerNameStaysWholeUntilEdited) {
+    AaSiswa* list = OpenFilled();
+    struct Case {
+        const char* code;
+        int typed;
+    } cases[] = {{"P250", 250}, {"P251", 251}, {"P32767", 32767}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        list->Tambah();
+        AaSiswaInput* d = AaSiswaInput::IfLoaded();
+        ASSERT_NE(d, nullptr);
+        Type(d, "Kode", c.code);
+        paste(d->TextBox("Nama"), QString(c.typed, QLatin1Char('n')));
+        QTest::keyClicks(d->Combo("Agama")->lineEdit(), QString(std::min(c.typed, 260), QLatin1Char('a')));
+        d->CmdSimpan->Click();
+        ASSERT_EQ(AaSiswaInput::IfLoaded(), nullptr) << dialogs.messages().back().text.toStdString();
+        const QVariantList row = stored(c.code);
+        EXPECT_EQ(row.value(1).toString(), QString(std::min(c.typed, 250), QLatin1Char('n')));
+        EXPECT_EQ(row.value(5).toString().size(), 250);
+    }
+
+    // Stored so before: a name past 250 characters, a remark holding a control character.
+    const QString longName(300, QLatin1Char('L'));
+    const QString oldRemark = QStringLiteral("lama") + QChar(0x01);
+    Add({"P300", longName, "", "", "", "", "", oldRemark, "X", "", ""});
+    list->IsiLV1();
+    AaSiswaInput* d = Edit(list, "P300");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TextBox("Nama")->text(), longName);
+    TypeKeys(d, "Alamat", "Jl. Baru");
+    d->CmdSimpanEdit->Click();
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+    EXPECT_EQ(stored("P300").value(1).toString(), longName);
+    EXPECT_EQ(stored("P300").value(6).toString(), QStringLiteral("Jl. Baru"));
+    EXPECT_EQ(stored("P300").value(7).toString(), oldRemark);
+
+    const size_t before = dialogs.messages().size();
+    list->Tambah();
+    d = AaSiswaInput::IfLoaded();
+    Type(d, "Kode", "P0");
+    paste(d->TextBox("Nama"), QStringLiteral("Ani") + QChar(0) + QStringLiteral("Putri"));
+    d->CmdSimpan->Click();
+    ASSERT_EQ(dialogs.messages().size(), before + 1);
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("    Nama Siswa berisi karakter yang tidak bisa ditampilkan.   \r\n"
+                             "    Periksa kembali Nama Siswa yang diisikan.   "));
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+    EXPECT_TRUE(stored("P0").isEmpty());
+    d->CmdKeluar->Click();
+}

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <zlib.h>
 
 namespace testing_support {
 namespace {
@@ -23,33 +24,39 @@ void put32(QByteArray& out, quint32 value) {
     put16(out, quint16(value >> 16));
 }
 
-}  // namespace
+// An entry as the package holds it: its bytes as they lie (stored or deflated), and what they
+// stand for.
+struct RawEntry {
+    QByteArray name;
+    quint16 method;  // 0 stored, 8 deflated
+    QByteArray data;
+    quint32 crc;
+    quint64 size;
+};
 
-QByteArray StoredZip(const ZipEntries& entries) {
+QByteArray zipOf(const std::vector<RawEntry>& entries) {
     QByteArray out;
     QByteArray directory;
-    for (const auto& [name, data] : entries) {
-        const QByteArray fileName = name.toUtf8();
+    for (const RawEntry& entry : entries) {
         const quint32 offset = quint32(out.size());
-        const quint32 crc = crc32(data);
-        // What the local header and the directory entry share: flags, method (stored), time,
-        // date, crc, sizes and the name's length.
+        // What the local header and the directory entry share: flags, method, time, date, crc,
+        // sizes and the name's length.
         const auto shared = [&](QByteArray& to) {
             put16(to, 0);
-            put16(to, 0);
+            put16(to, entry.method);
             put16(to, 0);
             put16(to, 0x21);
-            put32(to, crc);
-            put32(to, quint32(data.size()));
-            put32(to, quint32(data.size()));
-            put16(to, quint16(fileName.size()));
+            put32(to, entry.crc);
+            put32(to, quint32(entry.data.size()));
+            put32(to, quint32(entry.size));
+            put16(to, quint16(entry.name.size()));
         };
         put32(out, 0x04034b50);
         put16(out, 20);  // version needed
         shared(out);
         put16(out, 0);  // extra field
-        out += fileName;
-        out += data;
+        out += entry.name;
+        out += entry.data;
         put32(directory, 0x02014b50);
         put16(directory, 20);  // version made by
         put16(directory, 20);  // version needed
@@ -60,7 +67,7 @@ QByteArray StoredZip(const ZipEntries& entries) {
         put16(directory, 0);
         put32(directory, 0);
         put32(directory, offset);
-        directory += fileName;
+        directory += entry.name;
     }
     const quint32 directoryOffset = quint32(out.size());
     out += directory;
@@ -73,6 +80,51 @@ QByteArray StoredZip(const ZipEntries& entries) {
     put32(out, directoryOffset);
     put16(out, 0);
     return out;
+}
+
+std::vector<RawEntry> storedEntries(const ZipEntries& entries) {
+    std::vector<RawEntry> raw;
+    for (const auto& [name, data] : entries)
+        raw.push_back({name.toUtf8(), 0, data, crc32(data), quint64(data.size())});
+    return raw;
+}
+
+}  // namespace
+
+QByteArray StoredZip(const ZipEntries& entries) { return zipOf(storedEntries(entries)); }
+
+DeflatedPart DeflateRepeated(const QString& name, const QByteArray& head, const QByteArray& piece,
+                             qint64 repeats, const QByteArray& tail) {
+    DeflatedPart part{name, {}, 0, 0};
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    uLong crc = ::crc32(0, nullptr, 0);
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    const auto feed = [&](const QByteArray& bytes, int flush) {
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+        part.size += quint64(bytes.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            part.deflated.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (qint64 i = 0; i < repeats; ++i) feed(piece, Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    part.crc = quint32(crc);
+    return part;
+}
+
+QByteArray ZipWithDeflatedParts(const ZipEntries& stored, const std::vector<DeflatedPart>& deflated) {
+    std::vector<RawEntry> raw = storedEntries(stored);
+    for (const DeflatedPart& part : deflated)
+        raw.push_back({part.name.toUtf8(), 8, part.deflated, part.crc, part.size});
+    return zipOf(raw);
 }
 
 ZipEntries XlsxParts(const QByteArray& sheetData, const QByteArray& sharedStrings) {

@@ -62,6 +62,12 @@ void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows, c
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
 }
 
+void PickerForm::ShowFillWaiting(const QString& reason) {
+    LV1->clear();
+    LV1->SetWarning(QString());
+    LV1->SetNotice(ListWaitingText(listName_, reason));
+}
+
 void PickerForm::ReadWith(std::vector<core::ListColumn> columns, const QString& keyColumn) {
     delete reader_;
     reader_ = new core::ListReader(std::move(columns), keyColumn, this);

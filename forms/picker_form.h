@@ -38,6 +38,9 @@ public:
     // those of ReadWith): a row that cannot be read stands blank, and the line below the rows says
     // why; a fill or rows that wait for a file another program holds come by themselves.
     void FillFrom(core::ListFill fill);
+    // Empties the list, which says that another program holds the file (`reason`) and that it is
+    // read again by itself.
+    void ShowFillWaiting(const QString& reason);
     // The code of the selected row; empty when the list is empty or the row could not be read.
     QString SelectedCode() const;
 

@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/payment.h"
+#include "core/read_outcome.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
@@ -160,7 +162,24 @@ void CcPembayaranTagihan::Load() {
 
 void CcPembayaranTagihan::IsiLV1() {
     QString failure;
-    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure);
+    bool busy = false;
+    const auto bills = [&] {
+        // The picker reads on its own: a file another program holds is waited for a moment.
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &busy);
+    }();
+    if (!bills && busy) {
+        ShowFillWaiting(failure);
+        if (!retry_) {
+            retry_ = new QTimer(this);
+            retry_->setSingleShot(true);
+            retry_->setInterval(core::kOwnReadRetryMs);
+            connect(retry_, &QTimer::timeout, this, [this] { forms::IgnoringFailures([this] { IsiLV1(); }); });
+        }
+        retry_->start();
+        return;
+    }
+    if (retry_) retry_->stop();
     if (!bills) return FillRows(std::nullopt, failure);
     std::vector<QStringList> rows;
     for (const auto& b : bills->unpaid)

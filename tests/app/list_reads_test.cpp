@@ -41,6 +41,8 @@ const QString kBusy = QStringLiteral(
 const QString kDamaged = QStringLiteral(
     "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
 
+QString code(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
+
 template <class Window>
 forms::ListForm* openFilled() {
     Window::SetFocus();
@@ -100,7 +102,6 @@ protected:
                 << core::Conn.LastError().toStdString();
         ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
     }
-    static QString code(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
 
     // The codes `table` holds that can be read one by one; the rest lie on the damaged page.
     static std::set<QString> readableCodes(const QString& table, int count) {
@@ -174,6 +175,14 @@ const std::vector<HeldRead>& heldReads() {
          [](ListReadsTest&) { payments::CcPembayaranSiswa::Instance()->IsiLV1(); },
          [] { return payments::CcPembayaranSiswa::Instance()->LV1->Notice(); },
          [] { return payments::CcPembayaranSiswa::Instance()->LV1->topLevelItemCount() == kRows; }},
+        {"the bill picker", nullptr,
+         [](ListReadsTest&) {
+             payments::CcPembayaranTagihan* picker = payments::CcPembayaranTagihan::Instance();
+             picker->TxtSiswaKode->setText(code(1));
+             picker->IsiLV1();
+         },
+         [] { return payments::CcPembayaranTagihan::Instance()->LV1->Notice(); },
+         [] { return payments::CcPembayaranTagihan::Instance()->LV1->topLevelItemCount() == 2; }},
         {"the lookup editor", nullptr,
          [](ListReadsTest& test) { students::AaSiswaKategori::Open(*test.Owner(), QStringLiteral("Agama")); },
          [] { return students::AaSiswaKategori::Instance()->LV1->Notice(); },
@@ -188,6 +197,11 @@ TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSa
         ASSERT_TRUE(core::Conn.Execute(
             QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES (?, 'Siswa', 'X')"), {code(i)}));
     ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES ('Islam'), ('Hindu')")));
+    for (const char* bill : {"T-1", "T-2"})
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO TrsTagihan (Kode, SiswaKode, Nama, Jumlah, Status) "
+                           "VALUES (?, ?, 'SPP', '100', 'Belum Lunas')"),
+            {QString::fromLatin1(bill), code(1)}));
     ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
     const int busyTimeout = core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
     ASSERT_GE(busyTimeout, 1000) << "the wait a save keeps";

@@ -88,7 +88,9 @@ void PickerForm::showReaderRowsWhenIdle() {
         this,
         [this] {
             showPending_ = false;
-            showReaderRows();
+            // What the list found as it was shown is shown already; only news is shown anew (a
+            // fill or rows read once the file came free), each row read again for it.
+            if (readingState() != shownState_) showReaderRows();
         },
         Qt::QueuedConnection);
 }
@@ -122,6 +124,14 @@ void PickerForm::showReaderRows() {
     LV1->SetWarning(lines.join(QLatin1Char('\n')));
     if (LV1->topLevelItemCount() > 0)
         LV1->setCurrentItem(LV1->topLevelItem(std::clamp(selected, 0, LV1->topLevelItemCount() - 1)));
+    shownState_ = readingState();
+}
+
+QString PickerForm::readingState() const {
+    const core::ListReader& reading = *reader_;
+    return QString::number(reading.RowCount()) + QLatin1Char('|') + reading.FillTrouble() +
+           QLatin1Char('|') + QString::number(reading.FillWaiting()) + QLatin1Char('|') +
+           reading.LastingTrouble() + QLatin1Char('|') + reading.WaitingTrouble();
 }
 
 QString PickerForm::SelectedCode() const {

@@ -75,12 +75,15 @@ private:
     // Shows every row of the reader, each read as it is reached.
     void showReaderRows();
     void showReaderRowsWhenIdle();
+    // What the reader says of its fill and its rows, to tell news from what is shown.
+    QString readingState() const;
 
     QString listName_;
     std::vector<ReportColumn> columns_;
     bool unloading_ = false;
     core::ListReader* reader_ = nullptr;
     bool showPending_ = false;
+    QString shownState_;
 };
 
 }  // namespace forms

@@ -42,7 +42,8 @@ void useA4(QPrinter& pdf) {
 // the way Qt's own printing on CUPS does, so that what the print system answers can be read.
 PrintOutcome printOn(const DefaultPrinter& printer, const QString& jobName,
                      const DocumentPainter& paint) {
-    PrintOutcome outcome{PrintOutcome::Kind::PrinterFailed, printer.name};
+    PrintOutcome outcome;
+    outcome.target = printer.name;
     if (!printer.accepting) {
         outcome.reason = printer.reason;
         return outcome;

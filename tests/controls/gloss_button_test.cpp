@@ -307,16 +307,26 @@ TEST_F(GlossButtonTest, ColorSchemePresetsSetTheFourColoursThenStoreTheNumber) {
 }
 
 TEST_F(GlossButtonTest, AColourSetAfterASchemeResetsItToOwnColours) {
-    using Setter = void (GlossButton::*)(Color);
-    for (Setter set : {&GlossButton::SetColorButtonUp, &GlossButton::SetColorButtonDown,
-                       &GlossButton::SetColorButtonHover, &GlossButton::SetColorBright}) {
+    // Plain functions rather than member pointers: a call through a member pointer on the
+    // fixture's button is taken for a bad object by GCC 12's UndefinedBehaviorSanitizer.
+    const struct {
+        const char* colour;
+        void (*set)(GlossButton&, Color);
+    } setters[] = {
+        {"ColorButtonUp", [](GlossButton& b, Color c) { b.SetColorButtonUp(c); }},
+        {"ColorButtonDown", [](GlossButton& b, Color c) { b.SetColorButtonDown(c); }},
+        {"ColorButtonHover", [](GlossButton& b, Color c) { b.SetColorButtonHover(c); }},
+        {"ColorBright", [](GlossButton& b, Color c) { b.SetColorBright(c); }},
+    };
+    for (const auto& [colour, set] : setters) {
+        SCOPED_TRACE(colour);
         button.SetColorScheme(4);
         log.notices.clear();
-        (button.*set)(Color(0x123456));
+        set(button, Color(0x123456));
         EXPECT_EQ(button.ColorScheme(), 0);
         EXPECT_EQ(log.notices.first(), "m_ColorScheme");
         log.notices.clear();
-        (button.*set)(Color(0x654321));  // already 0: no scheme notice
+        set(button, Color(0x654321));  // already 0: no scheme notice
         EXPECT_FALSE(log.notices.contains("m_ColorScheme"));
     }
 }

@@ -32,10 +32,18 @@ const core::ImportTable kStudents = [] {
     return table;
 }();
 
-// A preview row from the cells of its first fields; the rest are empty.
+// A preview row holding just the cells given, and no refusal.
+core::ImportRow SheetRow(int sheetRow, QStringList cells) {
+    core::ImportRow row;
+    row.cells = std::move(cells);
+    row.sheetRow = sheetRow;
+    return row;
+}
+
+// A student's preview row from the cells of its first fields; the rest are empty.
 core::ImportRow Row(int sheetRow, QStringList cells) {
     while (cells.size() < int(kStudents.fields.size())) cells << QString();
-    return {cells, sheetRow};
+    return SheetRow(sheetRow, std::move(cells));
 }
 
 class ImportRows : public ::testing::Test {
@@ -370,12 +378,12 @@ TEST(ImportRefusal, NamesTheColumnARuleOfTheTableRefused) {
     for (const char* name : {"Kode", "nama", "NISN", "JK", "Kelas", "TA"})
         table.fields.push_back({QString::fromLatin1(name)});
     const std::vector<core::ImportRow> rows = {
-        {{"S2", "", "002"}, 2},                       // no name for a new student
-        {{"S3", "Budi", "001"}, 3},                   // Ani's NISN
-        {{"S1", "Ani", "", "X"}, 4},                  // a gender the table does not take
-        {{"S4", "Citra", "", "", "7A", "2026"}, 5},   // Ani's class and year, taken together
-        {{"s1", "Ani Lestari", "003", "P"}, 6},       // written
-        {{"S5", "Dedi", "004"}, 7},                   // written
+        SheetRow(2, {"S2", "", "002"}),                       // no name for a new student
+        SheetRow(3, {"S3", "Budi", "001"}),                   // Ani's NISN
+        SheetRow(4, {"S1", "Ani", "", "X"}),                  // a gender the table does not take
+        SheetRow(5, {"S4", "Citra", "", "", "7A", "2026"}),   // Ani's class and year, taken together
+        SheetRow(6, {"s1", "Ani Lestari", "003", "P"}),       // written
+        SheetRow(7, {"S5", "Dedi", "004"}),                   // written
     };
     const auto result = core::ImportRows(connection, table, ImportMode::Normal, rows);
     ASSERT_TRUE(result.saved) << result.error.toStdString();
@@ -464,7 +472,9 @@ TEST(ImportHeader, TheFirstRowNamesFieldsEachOnceAndTheRestAreNamedBeforeTheQues
         SCOPED_TRACE(c.name);
         const core::ImportHeader header = core::CheckImportHeader(c.columns, kStudents);
         EXPECT_EQ(header.refusal, c.refusal);
-        if (c.refusal.isEmpty()) EXPECT_EQ(core::ImportConfirmation(header), c.confirmation);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(core::ImportConfirmation(header), c.confirmation);
+        }
     }
 }
 
@@ -475,12 +485,12 @@ TEST_F(ImportRows, DateFieldsAreKeptAsDatesAndACellThatIsNoDateLeavesTheColumnAl
                                    {QStringLiteral("Tanggal"), core::ImportFieldKind::Date}}};
     Run(QStringLiteral("INSERT INTO TrsTagihan (Kode, Tanggal) VALUES ('T4', '2020-01-01')"));
     const auto result = core::ImportRows(connection, bills, ImportMode::Normal,
-                                         {{{"T1", "", "7/4/2020"}, 2},
-                                          {{"T2", "", "7/4/2020 2:05:09 PM"}, 3},
-                                          {{"T3", "", "2020-07-04"}, 4},
-                                          {{"T4", "Juli", "besok"}, 5},
-                                          {{"T5", "", "besok"}, 6},
-                                          {{"", "Tanpa kode", "kemarin"}, 7}});
+                                         {SheetRow(2, {"T1", "", "7/4/2020"}),
+                                          SheetRow(3, {"T2", "", "7/4/2020 2:05:09 PM"}),
+                                          SheetRow(4, {"T3", "", "2020-07-04"}),
+                                          SheetRow(5, {"T4", "Juli", "besok"}),
+                                          SheetRow(6, {"T5", "", "besok"}),
+                                          SheetRow(7, {"", "Tanpa kode", "kemarin"})});
     EXPECT_EQ(result.added, 4);
     EXPECT_EQ(result.changed, 1);
     // The report names the cells left alone in the rows written; a refused row is named as such.

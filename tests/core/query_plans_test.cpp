@@ -108,9 +108,11 @@ protected:
             AddBill(connection, {QString::fromLatin1(kode), QStringLiteral("26001"),
                                  QStringLiteral("SPP ") + QString::fromLatin1(kode)});
         if (GetParam() == FileKind::UpgradedWithStaleStatistics) {
-            for (const core::IndexDefinition& index : core::SchemaIndexes())
-                if (index.name != QLatin1String("TrsTagihan_SiswaKode_Status_Tanggal"))
+            for (const core::IndexDefinition& index : core::SchemaIndexes()) {
+                if (index.name != QLatin1String("TrsTagihan_SiswaKode_Status_Tanggal")) {
                     ASSERT_TRUE(connection.Execute(QStringLiteral("DROP INDEX %1").arg(index.name)));
+                }
+            }
             ASSERT_TRUE(connection.Execute(QStringLiteral("ANALYZE")));
             connection = db::Connection();
             core::DatabasePath = path;
@@ -175,9 +177,10 @@ TEST_P(QueryPlans, EveryBillListFilterAloneOrWithOthersIsReadThroughAnIndex) {
         const bool sorted = plan.join(QLatin1Char('\n')).contains(QLatin1String("TEMP B-TREE"));
         EXPECT_EQ(sorted, index.startsWith(QLatin1String("TrsTagihan_SiswaKode"))) << shown(fill.sql, plan);
         // A single filter reads its ids (and codes) from the index alone.
-        if (c.columns.size() == 1 && !sorted)
+        if (c.columns.size() == 1 && !sorted) {
             EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("COVERING INDEX")))
                 << shown(fill.sql, plan);
+        }
     }
 }
 

@@ -310,7 +310,9 @@ TEST_F(RecordsTest, AFailedWriteSaysWhy) {
         EXPECT_FALSE(c.write(&failure));
         EXPECT_EQ(failure.cause, c.cause);
         EXPECT_EQ(core::SaveFailedMessage(failure), c.saveMessage);
-        if (!c.deleteMessage.isNull()) EXPECT_EQ(core::DeleteFailedMessage(failure), c.deleteMessage);
+        if (!c.deleteMessage.isNull()) {
+            EXPECT_EQ(core::DeleteFailedMessage(failure), c.deleteMessage);
+        }
     }
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT Nama FROM MasterKelas WHERE Kode = '7A'")).toString(),
               QStringLiteral("Tujuh A"));

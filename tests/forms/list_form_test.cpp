@@ -129,7 +129,9 @@ TEST_F(ListFormTest, TheExportsStatusLineIsReadWholeAndStaysUntilTheNextAction) 
     EXPECT_LE(status->geometry().right(), list->width());
     for (QWidget* button : {static_cast<QWidget*>(list->CmdEksport), static_cast<QWidget*>(list->CmdImport)}) {
         const QRect both = status->geometry().intersected(button->geometry());
-        if (!both.isEmpty()) EXPECT_EQ(list->childAt(both.center()), status);
+        if (!both.isEmpty()) {
+            EXPECT_EQ(list->childAt(both.center()), status);
+        }
     }
     // No timer takes it away; the user's next click or key in the window does.
     EXPECT_FALSE(list->TimerInformasi->Enabled());

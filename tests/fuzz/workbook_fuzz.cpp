@@ -49,13 +49,19 @@
 #include "tests/support/zip_writer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
+#define WORKBOOK_FUZZ_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
+#define WORKBOOK_FUZZ_SANITIZED 1
 #endif
+#endif
+
+#ifdef WORKBOOK_FUZZ_SANITIZED
+constexpr bool kSanitized = true;
+// Full stacks on every allocation: a leak inside the readers' libraries is told apart by their
+// frames (tests/support/lsan.supp), and glib and libgsf keep no frame pointers for the fast
+// unwinder to follow. ASAN_OPTIONS, read after this, may still say otherwise.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 #else
 constexpr bool kSanitized = false;
 #endif

@@ -527,8 +527,9 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
             EXPECT_TRUE(d->CmdCetak->Enabled());
             EXPECT_TRUE(d->Locked());
         }
-        if (c.jobs > 0)
+        if (c.jobs > 0) {
             EXPECT_TRUE(PdfText(system.printedFile()).contains(QLatin1String("PEMBAYARAN SISWA")));
+        }
         EXPECT_EQ(cashRows(), 2);
         EXPECT_EQ(db.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE Status = "
                                            "'Lunas' AND Kode IN ('T-0701', 'T-0801')"))

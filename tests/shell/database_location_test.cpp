@@ -127,15 +127,27 @@ TEST_F(DatabaseLocationTest, BrowsePutsTheChosenFileInTheBoxAndACancelTheLastCho
         QStringLiteral("File Database Access 2000-2007  (*.mdb, * accdb)")));
 }
 
-TEST_F(DatabaseLocationTest, CancelAndClosingEndTheProgram) {
+TEST_F(DatabaseLocationTest, CancelEndsTheProgram) {
     FrmLokasiDatabase* window = StartWithBadIni();
     EXPECT_THROW(window->CmdKeluar_Click(), platform::ProcessEnded);
     EXPECT_EQ(process.endedWith(), std::vector<int>{0});
-    shell_testing::UnloadAllWindows();
-    window = StartWithBadIni();
-    EXPECT_THROW(window->close(), platform::ProcessEnded);
-    EXPECT_EQ(process.endedWith(), (std::vector<int>{0, 0}));
     EXPECT_TRUE(process.started().empty());
+}
+
+// Closed by the window system, the window ends the program from inside Qt's close handling. The
+// recorded end cannot stand in here: its exception would unwind through Qt, which is built
+// without exceptions and would leave its own state behind. So the window closes in a child
+// process under the program's own end, which must end it at once with code 0.
+TEST_F(DatabaseLocationTest, ClosingTheWindowEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the application's threads are running
+    FrmLokasiDatabase* window = StartWithBadIni();
+    EXPECT_EXIT(
+        {
+            auto recorded = platform::SetProcessHost(nullptr);  // the program's own end
+            window->close();
+            platform::SetProcessHost(std::move(recorded));
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -20,13 +20,15 @@ TEST(MessageBox, AnEmptyTitleIsShownAsOneBlankAndEveryOtherTitleAsGiven) {
         QMessageBox::StandardButtons buttons;
         const char* picture;
     } cases[] = {
-        {{QStringLiteral("        Isikan Username Anda         "), QString()},
+        {{QStringLiteral("        Isikan Username Anda         "), QString(), platform::MessageIcon::None,
+          platform::MessageButtons::Ok, std::nullopt},
          QStringLiteral(" "), QMessageBox::NoIcon, QMessageBox::Ok, "empty_title.png"},
         {{QStringLiteral("Lokasi database yang anda pilih tidak bisa diakses, koneksi gagal !         "),
-          QStringLiteral("Koneksi Gagal"), platform::MessageIcon::Exclamation},
+          QStringLiteral("Koneksi Gagal"), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok,
+          std::nullopt},
          QStringLiteral("Koneksi Gagal"), QMessageBox::Warning, QMessageBox::Ok, "with_title.png"},
         {{QStringLiteral("Lanjutkan?"), QStringLiteral("  "), platform::MessageIcon::Question,
-          platform::MessageButtons::YesNo},
+          platform::MessageButtons::YesNo, std::nullopt},
          QStringLiteral("  "), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
          "blank_title.png"},
     };

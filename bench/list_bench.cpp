@@ -109,8 +109,9 @@ struct ShownList {
     }
     // The fill as the window runs it, up to its first rows shown.
     void fill(const core::ListEntity& entity, const QStringList& filters) {
-        model.Load(core::Conn, entity.table,
-                   core::FillStatement(entity, filters, {}, core::Selecting::RowIds));
+        model.Load(core::Conn, {entity.table,
+                                core::FillStatement(entity, filters, {}, core::Selecting::RowIds),
+                                core::FillCondition(entity, filters)});
         if (model.rowCount() > 0) view.setCurrentIndex(model.index(0, 0));
         show();
     }
@@ -166,7 +167,7 @@ BENCHMARK(BM_BillListLastScreen400k)->Unit(benchmark::kMillisecond);
 // any row is within reach) and its first window of rows read, enough for the first screen. With
 // `everyRow`, every row's cells read as well, as scrolling through the whole list reads them.
 int fillList(forms::ListModel& model, const core::Statement& rowIds, bool everyRow) {
-    model.Load(core::Conn, QStringLiteral("MasterSiswa"), rowIds);
+    model.Load(core::Conn, {QStringLiteral("MasterSiswa"), rowIds, {}});
     model.Row(0);
     if (everyRow) model.FetchAll();
     return model.rowCount();

@@ -26,10 +26,10 @@ QString selectedPart(const ListEntity& entity, Selecting selecting) {
     return QStringLiteral("SELECT rowid, %1 FROM ").arg(CheckedName(entity.keyColumn));
 }
 
-// SELECT * FROM table WHERE column <> '' AND filters... ORDER BY order
-Statement filteredStatement(const ListEntity& entity, const QString& notEmptyColumn,
+// column <> '' AND filters... AND extra..., with its values; empty when nothing is asked.
+Statement filteredCondition(const ListEntity& entity, const QString& notEmptyColumn,
                             const QStringList& filterTexts, bool withFilters,
-                            const std::vector<Condition>& extra, Selecting selecting) {
+                            const std::vector<Condition>& extra) {
     Statement statement;
     QStringList conditions;
     if (!notEmptyColumn.isEmpty())
@@ -55,8 +55,19 @@ Statement filteredStatement(const ListEntity& entity, const QString& notEmptyCol
         }
         statement.params << condition.value;
     }
+    statement.sql = conditions.join(QStringLiteral(" AND "));
+    return statement;
+}
+
+// SELECT * FROM table WHERE column <> '' AND filters... ORDER BY order
+Statement filteredStatement(const ListEntity& entity, const QString& notEmptyColumn,
+                            const QStringList& filterTexts, bool withFilters,
+                            const std::vector<Condition>& extra, Selecting selecting) {
+    Statement statement =
+        filteredCondition(entity, notEmptyColumn, filterTexts, withFilters, extra);
+    const QString conditions = statement.sql;
     statement.sql = selectedPart(entity, selecting) + CheckedName(entity.table);
-    if (!conditions.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!conditions.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + conditions;
     if (!entity.orderBy.isEmpty())
         statement.sql += QStringLiteral(" ORDER BY ") + CheckedName(entity.orderBy);
     return statement;
@@ -80,24 +91,40 @@ Statement FillStatement(const ListEntity& entity, const QStringList& filterTexts
     return filteredStatement(entity, entity.listedWhenFilled, filterTexts, true, extra, selecting);
 }
 
+Statement FillCondition(const ListEntity& entity, const QStringList& filterTexts,
+                        const std::vector<Condition>& extra) {
+    return filteredCondition(entity, entity.listedWhenFilled, filterTexts, true, extra);
+}
+
 Statement ExportStatement(const ListEntity& entity, const QStringList& filterTexts,
                           const std::vector<Condition>& extra) {
     return filteredStatement(entity, entity.exportedWhenFilled, filterTexts, entity.exportFilters,
                              extra, Selecting::Rows);
 }
 
-Statement SearchStatement(const ListEntity& entity, const QString& searchText,
-                          Selecting selecting) {
+Statement SearchCondition(const ListEntity& entity, const QString& searchText) {
     QStringList joined;
     for (const QString& column : entity.searchColumns)
         joined << QStringLiteral("IFNULL(%1, '')").arg(CheckedName(column));
     if (joined.isEmpty()) joined << QStringLiteral("''");
     // LIKE ignores letter case and takes % and _ as wildcards; the text is a value, so an
     // apostrophe in it is just a character.
-    return {selectedPart(entity, selecting) +
-                QStringLiteral("%1 WHERE %2 LIKE ?")
-                    .arg(CheckedName(entity.table), joined.join(QStringLiteral(" || "))),
+    return {QStringLiteral("%1 LIKE ?").arg(joined.join(QStringLiteral(" || "))),
             {QStringLiteral("%") + searchText + QStringLiteral("%")}};
+}
+
+Statement SearchStatement(const ListEntity& entity, const QString& searchText,
+                          Selecting selecting) {
+    Statement condition = SearchCondition(entity, searchText);
+    return {selectedPart(entity, selecting) +
+                QStringLiteral("%1 WHERE %2").arg(CheckedName(entity.table), condition.sql),
+            condition.params};
+}
+
+Statement KeyIndexFillStatement(const QString& table, const QString& keyColumn) {
+    return {QStringLiteral("SELECT rowid, %2 FROM %1 ORDER BY %2")
+                .arg(CheckedName(table), CheckedName(keyColumn)),
+            {}};
 }
 
 Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex) {

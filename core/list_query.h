@@ -86,6 +86,14 @@ Statement FillStatement(const ListEntity& entity, const QStringList& filterTexts
 // "%" and "_" acting as wildcards; an empty column joins as "". No filter, no order.
 Statement SearchStatement(const ListEntity& entity, const QString& searchText,
                           Selecting selecting = Selecting::Rows);
+// What a row of the fill meets (the conditions of FillStatement), and what a row found by the
+// search meets, each as an expression with its values; a fill with no condition has an empty one.
+Statement FillCondition(const ListEntity& entity, const QStringList& filterTexts,
+                        const std::vector<Condition>& extra = {});
+Statement SearchCondition(const ListEntity& entity, const QString& searchText);
+// The ids and keys of every row of a table in key order (columns "rowid" and the key column),
+// read from the key's index alone, never from the table's pages.
+Statement KeyIndexFillStatement(const QString& table, const QString& keyColumn);
 // The entries of one filter combo: the distinct values of its column.
 Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex);
 // The export: the fill's statement on the export's own condition.

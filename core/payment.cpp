@@ -123,6 +123,39 @@ std::optional<std::vector<StudentRecord>> ListStudents(const db::Connection& con
     return studentsOf(connection.Prepare(QStringLiteral("SELECT * FROM MasterSiswa")));
 }
 
+namespace {
+
+// What a student of the picker's search meets.
+Statement studentSearchCondition(const QString& text) {
+    // The cleaning has removed the backslash, so it can escape what LIKE would take as a
+    // wildcard: "%" and "_" are searched as they are typed.
+    QString pattern = CleanStudentSearch(text);
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return {QStringLiteral("coalesce(Kode, '') || coalesce(Nama, '') || coalesce(Kelas, '') "
+                           "LIKE ? ESCAPE '\\'"),
+            {QLatin1Char('%') + pattern + QLatin1Char('%')}};
+}
+
+// The picker's students in the order the database keeps them: by their ids, which a walk of the
+// table follows.
+const QString kStudentIdsInTableOrder = QStringLiteral("SELECT rowid, Kode FROM MasterSiswa");
+
+}  // namespace
+
+ListFill StudentPickerFill() {
+    return {QStringLiteral("MasterSiswa"), {kStudentIdsInTableOrder + QStringLiteral(" ORDER BY rowid"), {}}, {}};
+}
+
+ListFill StudentPickerSearch(const QString& text) {
+    const Statement condition = studentSearchCondition(text);
+    return {QStringLiteral("MasterSiswa"),
+            {kStudentIdsInTableOrder + QStringLiteral(" WHERE ") + condition.sql +
+                 QStringLiteral(" ORDER BY rowid"),
+             condition.params},
+            condition};
+}
+
 QString CleanStudentSearch(const QString& text) {
     QString cleaned = text;
     for (QChar c : {u'\'', u'[', u']', u'\\', u';', u',', u'.', u'/'}) cleaned.remove(c);
@@ -131,15 +164,9 @@ QString CleanStudentSearch(const QString& text) {
 
 std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& connection,
                                                          const QString& text) {
-    // The cleaning has removed the backslash, so it can escape what LIKE would take as a
-    // wildcard: "%" and "_" are searched as they are typed.
-    QString pattern = CleanStudentSearch(text);
-    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    const Statement condition = studentSearchCondition(text);
     return studentsOf(connection.Prepare(
-        QStringLiteral("SELECT * FROM MasterSiswa WHERE coalesce(Kode, '') || coalesce(Nama, '') "
-                       "|| coalesce(Kelas, '') LIKE ? ESCAPE '\\'"),
-        {QLatin1Char('%') + pattern + QLatin1Char('%')}));
+        QStringLiteral("SELECT * FROM MasterSiswa WHERE ") + condition.sql, condition.params));
 }
 
 bool IsPaidStatus(const QString& status) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/list_reader.h"
 #include "core/numbers.h"
 #include "platform/db/connection.h"
 
@@ -43,6 +44,10 @@ Lookup<BillRecord> FindBill(const db::Connection& connection, const QString& cod
 std::optional<std::vector<StudentRecord>> ListStudents(const db::Connection& connection);
 std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& connection,
                                                          const QString& text);
+// The same two lists as a picker reads them (core::ListReader): the ids and codes in the order
+// the database keeps the students, and for the search the condition a student meets.
+ListFill StudentPickerFill();
+ListFill StudentPickerSearch(const QString& text);
 // The search text without the characters a search leaves out: ' [ ] \ ; , . /
 QString CleanStudentSearch(const QString& text);
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "forms/packed_texts.h"
+#include "core/packed_texts.h"
 #include "platform/db/connection.h"
 
 namespace forms {
@@ -40,13 +40,13 @@ ExportRows::~ExportRows() = default;
 
 void ExportRows::Add(const std::vector<QByteArrayView>& cells) {
     qsizetype size = 0;
-    for (QByteArrayView cell : cells) size += packed::LengthBytes(cell.size()) + cell.size();
+    for (QByteArrayView cell : cells) size += core::packed::LengthBytes(cell.size()) + cell.size();
     if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size)
         blocks_.emplace_back(std::max(size, kBlockBytes));
     Block& block = blocks_.back();
     char* out = block.bytes.get() + block.used;
     for (QByteArrayView cell : cells) {
-        out = packed::PutLength(out, cell.size());
+        out = core::packed::PutLength(out, cell.size());
         // An empty cell may come as a null view; memcpy must not be handed its null pointer.
         if (!cell.isEmpty()) std::memcpy(out, cell.data(), std::size_t(cell.size()));
         out += cell.size();
@@ -63,7 +63,7 @@ void ExportRows::ForEach(const std::function<void(const std::vector<QByteArrayVi
         for (qint64 r = 0; r < block.rows; ++r) {
             for (QByteArrayView& cell : cells) {
                 qsizetype length = 0;
-                in = packed::GetLength(in, &length);
+                in = core::packed::GetLength(in, &length);
                 cell = QByteArrayView(in, length);
                 in += length;
             }

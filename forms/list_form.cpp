@@ -74,6 +74,11 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     model_ = new ListModel(design_.entity.columns, design_.entity.keyColumn, this);
     // A list that finds rows it cannot read, or reads rows that waited, says so below them.
     connect(model_, &ListModel::ReadingChanged, this, [this] { showReading(); });
+    // A fill that waited for a file another program held comes by itself, as a fill does.
+    connect(model_, &ListModel::FilledByItself, this, [this] {
+        showReading();
+        selectFirstRow();
+    });
     LV1 = new ReportView(this);
     LV1->setModel(model_);
     LV1->setFont(DesignFont(QStringLiteral("Arial"), 9.75));
@@ -230,16 +235,22 @@ QStringList ListForm::FilterTexts() const {
 void ListForm::IsiLV1() {
     const std::vector<core::Condition> extra =
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
-    fill(core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds));
+    fill(core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds),
+         core::FillCondition(design_.entity, FilterTexts(), extra));
 }
 
 void ListForm::LakukanPencarian() {
-    fill(core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds));
+    fill(core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds),
+         core::SearchCondition(design_.entity, TxtCari->text()));
 }
 
-void ListForm::fill(const core::Statement& rowIds) {
-    model_->Load(core::Conn, design_.entity.table, rowIds);
+void ListForm::fill(const core::Statement& rowIds, const core::Statement& condition) {
+    model_->Load(core::Conn, {design_.entity.table, rowIds, condition});
     showReading();
+    selectFirstRow();
+}
+
+void ListForm::selectFirstRow() {
     if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
 }
 
@@ -268,8 +279,13 @@ void ListForm::Tampilkan(int filterIndex) {
 
 void ListForm::AturKetersediaanTombol() {
     const QString& p = design_.rightsPrefix;
-    core::ReadOutcome<std::vector<bool>> rights = core::ReadUserRights(
-        Main().UserName(), {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
+    // The window reads the rights on its own: a file another program holds is waited for only a
+    // moment, the first time too.
+    core::ReadOutcome<std::vector<bool>> rights = [&] {
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        return core::ReadUserRights(Main().UserName(),
+                                    {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
+    }();
     if (rights.Failed()) {
         // Rights that could not be read are not granted: no button until they are, and they
         // are read again by the window itself, each time waiting only a moment for the file.
@@ -278,10 +294,8 @@ void ListForm::AturKetersediaanTombol() {
             rightsRetry_ = new QTimer(this);
             rightsRetry_->setSingleShot(true);
             rightsRetry_->setInterval(core::kOwnReadRetryMs);
-            connect(rightsRetry_, &QTimer::timeout, this, [this] {
-                const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-                IgnoringFailures([this] { AturKetersediaanTombol(); });
-            });
+            connect(rightsRetry_, &QTimer::timeout, this,
+                    [this] { IgnoringFailures([this] { AturKetersediaanTombol(); }); });
         }
         rightsRetry_->start();
         return;

@@ -146,9 +146,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Fills the list with the rows whose ids and keys the statement selects; a statement that
-    // cannot be read leaves the list empty with a notice naming it.
-    void fill(const core::Statement& rowIds);
+    // Fills the list with the rows whose ids and keys the statement selects, which meet the
+    // condition; a statement that cannot be read leaves the list empty with a notice naming it
+    // and why (and the list fills by itself once a file another program holds is free).
+    void fill(const core::Statement& rowIds, const core::Statement& condition);
+    void selectFirstRow();
     // Shows what the model's reading says in the list: a fill not read, rows that cannot be.
     void showReading();
     // The selected row's record, or null: no row selected, its record gone, or the row not read

@@ -4,11 +4,12 @@
 
 #include <QString>
 
+#include "core/list_reader.h"
 #include "core/read_outcome.h"
 
 namespace forms {
 
-struct ListRow;
+using ListRow = core::ListRow;
 
 // Whether a list row names a record that Ubah or Hapus can act on. A row that could not be read
 // names none, and a message box says why: `refused` is what is not done ("Data tidak bisa

@@ -94,7 +94,8 @@ void LookupEditorForm::IsiLV1() {
     core::ListEntity entity;
     entity.table = Table();
     entity.orderBy.clear();  // the codes in the order the table gives them
-    model_->Load(core::Conn, entity.table, core::FillStatement(entity, {}, {}, core::Selecting::RowIds));
+    model_->Load(core::Conn, {entity.table, core::FillStatement(entity, {}, {}, core::Selecting::RowIds),
+                              core::FillCondition(entity, {})});
     ShowReading(*LV1, *model_, core::TrimBlanks(windowTitle()));
 }
 

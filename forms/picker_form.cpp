@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "controls/gloss_button.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
+#include "core/globals.h"
 #include "forms/list_model.h"
 #include "forms/main_window.h"
 
@@ -48,10 +50,11 @@ void PickerForm::Header() {
     AddReportColumns(LV1, columns_);
 }
 
-void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows) {
+void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows, const QString& failure) {
     LV1->clear();
+    LV1->SetWarning(QString());
     // An unread list is said to be one, never shown as a list with nothing in it.
-    LV1->SetNotice(rows ? QString() : ListUnreadableText(listName_));
+    LV1->SetNotice(rows ? QString() : ListUnreadableText(listName_, failure));
     if (!rows) return;
     int number = 0;
     for (const QStringList& cells : *rows)
@@ -59,13 +62,87 @@ void PickerForm::FillRows(const std::optional<std::vector<QStringList>>& rows) {
     if (LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0));
 }
 
+void PickerForm::ShowFillWaiting(const QString& reason) {
+    LV1->clear();
+    LV1->SetWarning(QString());
+    LV1->SetNotice(ListWaitingText(listName_, reason));
+}
+
+void PickerForm::ReadWith(std::vector<core::ListColumn> columns, const QString& keyColumn) {
+    delete reader_;
+    reader_ = new core::ListReader(std::move(columns), keyColumn, this);
+    // A fill or rows that waited for the file, read by themselves, are shown as they come.
+    connect(reader_, &core::ListReader::ReadingChanged, this, [this] { showReaderRowsWhenIdle(); });
+}
+
+void PickerForm::FillFrom(core::ListFill fill) {
+    if (!reader_) return;
+    reader_->Fill(core::Conn, std::move(fill));
+    showReaderRows();
+}
+
+void PickerForm::showReaderRowsWhenIdle() {
+    if (showPending_) return;
+    showPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            showPending_ = false;
+            // What the list found as it was shown is shown already; only news is shown anew (a
+            // fill or rows read once the file came free), each row read again for it.
+            if (readingState() != shownState_) showReaderRows();
+        },
+        Qt::QueuedConnection);
+}
+
+void PickerForm::showReaderRows() {
+    const int selected = std::max(0, LV1->currentIndex().row());
+    LV1->clear();
+    const core::ListReader& reading = *reader_;
+    if (reading.FillRead())
+        LV1->SetNotice(QString());
+    else if (reading.FillWaiting())
+        LV1->SetNotice(ListWaitingText(listName_, reading.FillTrouble()));
+    else
+        LV1->SetNotice(ListUnreadableText(listName_, reading.FillTrouble()));
+    const int columns = int(reading.Columns().size());
+    for (int r = 0; r < reader_->RowCount(); ++r) {
+        const core::ListRow& row = reader_->Row(r);
+        // A record gone since the fill is not offered.
+        if (!row.present && row.unreadReason.isEmpty()) continue;
+        QStringList cells{QString::number(row.number)};
+        if (row.present)
+            cells += row.cells;
+        else
+            for (int c = 0; c < columns; ++c) cells << QString();
+        AddReportRow(LV1, cells);
+        if (!row.present) LV1->topLevelItem(LV1->topLevelItemCount() - 1)->setData(0, Qt::UserRole, true);
+    }
+    QStringList lines;
+    if (!reading.LastingTrouble().isEmpty()) lines << UnreadRowsText(listName_, reading.LastingTrouble());
+    if (!reading.WaitingTrouble().isEmpty()) lines << WaitingRowsText(listName_, reading.WaitingTrouble());
+    LV1->SetWarning(lines.join(QLatin1Char('\n')));
+    if (LV1->topLevelItemCount() > 0)
+        LV1->setCurrentItem(LV1->topLevelItem(std::clamp(selected, 0, LV1->topLevelItemCount() - 1)));
+    shownState_ = readingState();
+}
+
+QString PickerForm::readingState() const {
+    const core::ListReader& reading = *reader_;
+    return QString::number(reading.RowCount()) + QLatin1Char('|') + reading.FillTrouble() +
+           QLatin1Char('|') + QString::number(reading.FillWaiting()) + QLatin1Char('|') +
+           reading.LastingTrouble() + QLatin1Char('|') + reading.WaitingTrouble();
+}
+
 QString PickerForm::SelectedCode() const {
     const QTreeWidgetItem* item = LV1->currentItem();
-    return item ? item->text(1) : QString();
+    // A row that could not be read names no student.
+    return item && !item->data(0, Qt::UserRole).toBool() ? item->text(1) : QString();
 }
 
 void PickerForm::Pick() {
-    if (LV1->currentItem()) WriteCode(SelectedCode());
+    const QTreeWidgetItem* item = LV1->currentItem();
+    if (item && !item->data(0, Qt::UserRole).toBool()) WriteCode(SelectedCode());
     UnloadPicker();
 }
 

@@ -1,5 +1,7 @@
 #include "forms/report_list.h"
 
+#include "forms/list_model.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -13,6 +15,24 @@
 #include "forms/design.h"
 
 namespace forms {
+
+namespace {
+
+// The line below a list's rows that says which rows could not be read, the same in every list.
+QLabel* MakeWarningLine(QWidget* list) {
+    auto* warning = new QLabel(list);
+    warning->setAutoFillBackground(true);
+    warning->setWordWrap(true);
+    warning->setContentsMargins(4, 1, 4, 1);
+    QPalette palette = warning->palette();
+    palette.setColor(QPalette::WindowText, WinColor(0x0000C0));
+    palette.setColor(QPalette::Window, WinColor(0xC0FFFF));
+    warning->setPalette(palette);
+    return warning;
+}
+
+}  // namespace
+
 namespace {
 
 // Draws (and measures) a cell's text on one line.
@@ -92,24 +112,22 @@ void ReportView::SetNotice(const QString& text) {
 
 void ReportView::SetWarning(const QString& text) {
     if (text == Warning()) return;
-    if (!warning_) {
-        warning_ = new QLabel(this);
-        warning_->setAutoFillBackground(true);
-        warning_->setWordWrap(true);
-        warning_->setContentsMargins(4, 1, 4, 1);
-        QPalette palette = warning_->palette();
-        palette.setColor(QPalette::WindowText, WinColor(0x0000C0));
-        palette.setColor(QPalette::Window, WinColor(0xC0FFFF));
-        warning_->setPalette(palette);
-    }
+    if (!warning_) warning_ = MakeWarningLine(this);
     // The current row the user sees stays in sight when the line takes the bottom of the rows
-    // (it comes by itself, often just after End).
+    // (it comes by itself, often just after End), and a list scrolled to its end stays there,
+    // its last row whole above the line: the table's own range at the end may leave the last
+    // row only partly shown.
     const QModelIndex current = currentIndex();
-    const bool currentInSight =
-        current.isValid() && viewport()->rect().contains(visualRect(current).adjusted(0, 0, 0, -1));
+    const bool currentInSight = current.isValid() && viewport()->rect().intersects(visualRect(current));
+    const QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
     warning_->setText(text);
     warning_->setVisible(!text.isEmpty());
     updateGeometries();
+    if (atEnd) {
+        verticalScrollBar()->setValue(bar->maximum());
+        alignLastRow();
+    }
     if (currentInSight) scrollTo(current, EnsureVisible);
 }
 
@@ -223,12 +241,45 @@ void ReportTree::SetNotice(const QString& text) {
     viewport()->update();
 }
 
+void ReportTree::SetWarning(const QString& text) {
+    if (text == Warning()) return;
+    if (!warning_) warning_ = MakeWarningLine(this);
+    warning_->setText(text);
+    warning_->setVisible(!text.isEmpty());
+    updateGeometries();
+}
+
+QString ReportTree::Warning() const { return warning_ ? warning_->text() : QString(); }
+
+void ReportTree::updateGeometries() {
+    if (placingWarning_) return;
+    placingWarning_ = true;
+    QTreeWidget::updateGeometries();
+    const QMargins margins = viewportMargins();
+    const int height = warning_ && !warning_->isHidden()
+                           ? std::min(warning_->heightForWidth(viewport()->width()), viewport()->height() / 2)
+                           : 0;
+    if (margins.bottom() != height) setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    if (height > 0) {
+        const QRect rows = viewport()->geometry();
+        warning_->setGeometry(rows.left(), rows.bottom() + 1, rows.width(), height);
+    }
+    placingWarning_ = false;
+}
+
 void ReportTree::paintEvent(QPaintEvent* event) {
     QTreeWidget::paintEvent(event);
     paintNotice(this, notice_);
 }
 
 void ReportView::paintEvent(QPaintEvent* event) {
+    // The rows about to be shown are read first: the model reads nothing while it is asked for
+    // cells.
+    if (auto* list = qobject_cast<ListModel*>(model()); list && list->rowCount() > 0) {
+        const int first = rowAt(0);
+        const int last = rowAt(viewport()->height() - 1);
+        if (first >= 0) list->ReadRows(first, last >= 0 ? last : list->rowCount() - 1);
+    }
     QTableView::paintEvent(event);
     paintNotice(this, notice_);
 }

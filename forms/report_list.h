@@ -78,12 +78,18 @@ public:
     // empty text takes it away.
     void SetNotice(const QString& text);
     QString Notice() const { return notice_; }
+    // A line below the rows (rows that could not be read, and why); an empty text takes it away.
+    void SetWarning(const QString& text);
+    QString Warning() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
 
 private:
     QString notice_;
+    QLabel* warning_ = nullptr;
+    bool placingWarning_ = false;
 };
 
 struct ReportColumn {

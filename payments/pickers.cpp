@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/payment.h"
+#include "core/read_outcome.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
@@ -38,12 +40,13 @@ QLineEdit* displayBox(QWidget* parent, const QRect& geometry) {
     return box;
 }
 
-std::optional<std::vector<QStringList>> studentRows(
-    const std::optional<std::vector<core::StudentRecord>>& students) {
-    if (!students) return std::nullopt;
-    std::vector<QStringList> rows;
-    for (const auto& s : *students) rows.push_back({s.kode, s.nama, s.kelas, s.alamat, s.ta});
-    return rows;
+// The student picker's columns after "NO", as the list reads them.
+std::vector<core::ListColumn> studentColumns() {
+    auto column = [](const char* field, core::CellDisplay display = core::CellDisplay::AsStored) {
+        return core::ListColumn{QString::fromLatin1(field), 0, {QString::fromLatin1(field)}, display};
+    };
+    return {column("Kode", core::CellDisplay::Trimmed), column("Nama"), column("Kelas"),
+            column("Alamat"), column("TA")};
 }
 
 // The due date in the program's date form (M/d/yyyy); empty when there is none.
@@ -92,6 +95,7 @@ CcPembayaranSiswa::CcPembayaranSiswa()
             &CcPembayaranSiswa::LakukanPencarian);
     connect(GlossButton1, &controls::GlossButton::Click, this, &CcPembayaranSiswa::IsiLV1);
     PreviewKeys();
+    ReadWith(studentColumns(), QStringLiteral("Kode"));
 }
 
 void CcPembayaranSiswa::Load() {
@@ -100,11 +104,11 @@ void CcPembayaranSiswa::Load() {
 }
 
 void CcPembayaranSiswa::IsiLV1() {
-    FillRows(studentRows(core::ListStudents(core::Conn)));
+    FillFrom(core::StudentPickerFill());
 }
 
 void CcPembayaranSiswa::LakukanPencarian() {
-    FillRows(studentRows(core::SearchStudents(core::Conn, TxtCari->text())));
+    FillFrom(core::StudentPickerSearch(TxtCari->text()));
     if (LV1->topLevelItemCount() > 0)
         LV1->setFocus();
     else
@@ -157,8 +161,26 @@ void CcPembayaranTagihan::Load() {
 }
 
 void CcPembayaranTagihan::IsiLV1() {
-    const auto bills = core::ListStudentBills(core::Conn, TxtSiswaKode->text());
-    if (!bills) return FillRows(std::nullopt);
+    QString failure;
+    bool busy = false;
+    const auto bills = [&] {
+        // The picker reads on its own: a file another program holds is waited for a moment.
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &busy);
+    }();
+    if (!bills && busy) {
+        ShowFillWaiting(failure);
+        if (!retry_) {
+            retry_ = new QTimer(this);
+            retry_->setSingleShot(true);
+            retry_->setInterval(core::kOwnReadRetryMs);
+            connect(retry_, &QTimer::timeout, this, [this] { forms::IgnoringFailures([this] { IsiLV1(); }); });
+        }
+        retry_->start();
+        return;
+    }
+    if (retry_) retry_->stop();
+    if (!bills) return FillRows(std::nullopt, failure);
     std::vector<QStringList> rows;
     for (const auto& b : bills->unpaid)
         rows.push_back({b.kode, b.nama, b.jumlah, b.status, dueDate(b.tanggalJT)});

@@ -7,6 +7,7 @@
 #include "forms/single_window.h"
 
 class QLabel;
+class QTimer;
 class QLineEdit;
 
 namespace payments {
@@ -47,7 +48,8 @@ public:
     QLineEdit* TxtSiswaNama = nullptr;
     QLineEdit* TxtSiswaKelas = nullptr;
 
-    // The unpaid bills of the student in TxtSiswaKode (blanks around it ignored).
+    // The unpaid bills of the student in TxtSiswaKode (blanks around it ignored). While another
+    // program holds the file the list says so and is read again by itself.
     void IsiLV1();
 
 protected:
@@ -58,6 +60,7 @@ private:
     friend class forms::SingleWindow<CcPembayaranTagihan>;
     CcPembayaranTagihan();
     void Load();
+    QTimer* retry_ = nullptr;  // reads the bills again while the file is held
 };
 
 }  // namespace payments

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -97,9 +98,12 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
     for (auto fill : {&forms::ListForm::IsiLV1, &forms::ListForm::LakukanPencarian}) {
         (list->*fill)();
         EXPECT_EQ(list->Model()->rowCount(), 0);
-        EXPECT_EQ(list->LV1->Notice(),
-                  QStringLiteral("Data KELAS tidak berhasil ditampilkan, database tidak bisa dibaca   "
-                                 "\r\nSilakan coba lagi   "));
+        EXPECT_TRUE(list->LV1->Notice().startsWith(
+            QStringLiteral("Data KELAS tidak berhasil ditampilkan, database tidak bisa dibaca   "
+                           "\r\nSebab: ")))
+            << list->LV1->Notice().toStdString();
+        EXPECT_TRUE(list->LV1->Notice().endsWith(QStringLiteral("Sebab: no such table: MasterKelas   ")))
+            << "the cause in the database's words";
     }
     EXPECT_TRUE(dialogs.messages().empty()) << "said in the list, not in a box to click away";
 
@@ -107,6 +111,7 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
     list->IsiLV1();
     EXPECT_EQ(list->Model()->rowCount(), 3);
     EXPECT_EQ(list->LV1->Notice(), QString());
+    list->Model()->ReadRows(0, 0);
     EXPECT_EQ(list->Model()->index(0, 1).data().toString(), QStringLiteral("X-A"));
 }
 
@@ -321,10 +326,53 @@ TEST_F(ListFormTest, RowsReadWhileTheFileIsInUseAreSaidOnTheLineAndShowByThemsel
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->LV1->Warning().isEmpty(); },
-                                forms::ListModel::kRetryAfterMs * 3));
+                                core::kOwnReadRetryMs * 3));
     EXPECT_FALSE(line->isVisibleTo(list));
     EXPECT_EQ(model->index(1000, 1).data().toString(), QStringLiteral("K01000"));
     EXPECT_EQ(list->LV1->Notice(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+End while another program holds the file: the last rows cannot be read yet, and the line
+// that says so comes below the rows after the view went to the end; the last row stays whole in
+// sight above it, and shows once the file is free.
+TEST_F(ListFormTest, AfterCtrlEndTheLineOfRowsWaitingLeavesTheLastRowInSight) {
+    addClasses(2000);
+    TestClassList* list = OpenFilled();
+    list->show();
+    // A narrow window: the line takes several lines of its own, and the rows scroll sideways.
+    list->resize(420, 400);
+    list->LV1->header()->resizeSection(2, 900);
+    forms::ListModel* model = list->Model();
+    ASSERT_EQ(model->rowCount(), 2003);
+    list->LV1->grab();
+    const QModelIndex last = model->index(model->rowCount() - 1, 1);
+    {
+        db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        QTest::keyClick(list->LV1, Qt::Key_End, Qt::ControlModifier);
+        list->LV1->grab();
+        QCoreApplication::processEvents();
+        list->LV1->grab();
+        ASSERT_FALSE(list->LV1->Warning().isEmpty()) << "the last rows wait";
+        EXPECT_EQ(list->LV1->currentIndex().row(), last.row());
+        const QRect rows = list->LV1->viewport()->rect();
+        const QRect lastRow = list->LV1->visualRect(last);
+        EXPECT_TRUE(rows.contains(lastRow)) << "the last row whole above the line: " << lastRow.top() << ".."
+                                            << lastRow.bottom() << " of " << rows.height()
+                                            << " bar " << list->LV1->verticalScrollBar()->value() << "/"
+                                            << list->LV1->verticalScrollBar()->maximum() << " offset "
+                                            << list->LV1->verticalHeader()->offset() << " length "
+                                            << list->LV1->verticalHeader()->length() << " line "
+                                            << list->LV1->WarningLine()->height();
+        EXPECT_LE(list->LV1->viewport()->geometry().bottom(), list->LV1->WarningLine()->geometry().top());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->LV1->Warning().isEmpty(); }, core::kOwnReadRetryMs * 4));
+    list->LV1->grab();
+    EXPECT_EQ(last.data().toString(), QStringLiteral("XI-A"));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ protected:
         QCoreApplication::processEvents();
         return keys();
     }
-    QStringList keys() const {
+    QStringList keys() {
         QStringList shown;
         for (int r = 0; r < model.rowCount(); ++r) shown << model.Row(r).storedKey;
         return shown;
@@ -436,6 +436,7 @@ TEST(ListIdentity, ARowWhoseIdWentToARecordAddedSinceIsGoneAsADeletedOne) {
             << "the fixture hands S5's id to ZZ";
 
         QStringList shown;
+        model.ReadRows(0, model.rowCount() - 1);  // as a view reads the rows it shows
         for (int r = 0; r < model.rowCount(); ++r) shown << model.index(r, 1).data().toString();
         EXPECT_EQ(shown, (QStringList{"S1", "S3", ""}));
         EXPECT_FALSE(model.Row(2).present);
@@ -573,7 +574,7 @@ TEST_F(ListModelTest, AWindowReadWhileTheFileIsInUseIsReadByItselfOnceItIsFree) 
     EXPECT_EQ(told.count(), 1);
 
     // Still held: a try or two fail, and the rows still wait.
-    QTest::qWait(forms::ListModel::kRetryAfterMs * 2 + 200);
+    QTest::qWait(core::kOwnReadRetryMs * 2 + 200);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(model.WaitingTrouble(), busy);
     EXPECT_FALSE(model.Row(700).present);
@@ -581,7 +582,7 @@ TEST_F(ListModelTest, AWindowReadWhileTheFileIsInUseIsReadByItselfOnceItIsFree) 
 
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
     const int heldBefore = model.RowsHeld();
-    ASSERT_TRUE(changed.wait(forms::ListModel::kRetryAfterMs * 3));
+    ASSERT_TRUE(changed.wait(core::kOwnReadRetryMs * 3));
     EXPECT_GT(model.RowsHeld(), heldBefore) << "read by the list's own timer";
     const QModelIndex from = changed.first().at(0).toModelIndex(), to = changed.first().at(1).toModelIndex();
     EXPECT_LE(from.row(), 700);
@@ -613,7 +614,7 @@ TEST_F(ListModelTest, AFillThatCannotBeReadLeavesTheListEmptyAndFalse) {
     EXPECT_EQ(model.index(0, 1).data().toString(), QString());
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("1"));
     other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterSiswa"));
-    ASSERT_TRUE(changed.wait(forms::ListModel::kRetryAfterMs * 3));
+    ASSERT_TRUE(changed.wait(core::kOwnReadRetryMs * 3));
     EXPECT_EQ(model.index(0, 1).data().toString(), key(0));
     EXPECT_EQ(model.rowCount(), 2000);
 }
@@ -701,12 +702,14 @@ TEST_F(ListModelTest, EveryRowThatWaitedForTheFileIsToldOnceFreeThoughMoreWindow
                      });
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(changed.wait(forms::ListModel::kRetryAfterMs * 3));
+    ASSERT_TRUE(changed.wait(core::kOwnReadRetryMs * 3));
     QCoreApplication::processEvents();
     EXPECT_EQ(int(told.size()), kStudents) << "every row that waited";
     EXPECT_TRUE(told.count(0)) << "the top, on screen";
     EXPECT_EQ(model.WaitingTrouble(), QString());
-    // What a view shows once told.
+    // What a view shows once told: it reads the rows it shows.
+    model.ReadRows(0, 0);
+    model.ReadRows(kStudents - 1, kStudents - 1);
     EXPECT_EQ(model.index(0, 1).data().toString(), key(0));
     EXPECT_EQ(model.index(kStudents - 1, 1).data().toString(), key(kStudents - 1));
 }
@@ -782,7 +785,7 @@ TEST_F(ListModelTest, WhileRowsWaitForTheFileAnotherWindowWaitsOnlyAMomentAndJoi
     // Both windows are read by the list's timer.
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.WaitingTrouble().isEmpty(); },
-                                forms::ListModel::kRetryAfterMs * 3));
+                                core::kOwnReadRetryMs * 3));
     EXPECT_TRUE(model.Row(300).present);
     EXPECT_TRUE(model.Row(1000).present);
     EXPECT_EQ(model.index(1000, 1).data().toString(), classX()[1000]);

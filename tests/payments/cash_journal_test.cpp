@@ -89,6 +89,7 @@ TEST_F(JournalTest, OpensWithNineColumnsAndTheDateSwitchOffAndFillsOnTheFirstTic
     ASSERT_EQ(list->Model()->rowCount(), int(std::size(rows)));
     for (int r = 0; r < int(std::size(rows)); ++r) {
         QStringList cells;
+        list->Model()->ReadRows(r, r);  // as the view reads the rows it shows
         for (int c = 0; c < list->Model()->columnCount(); ++c)
             cells << list->Model()->index(r, c).data().toString();
         EXPECT_EQ(cells, rows[r]);

@@ -1038,15 +1038,31 @@ TEST_F(DeskTest, AStudentWhoCannotBeReadIsSaidSoAndNoOtherStudentStaysShown) {
     EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Zaenal"));
     EXPECT_TRUE(d->LblInfo->isHidden());
 
-    // The student picker's whole list cannot be read either: it says so.
+    // The student picker lists every student it can read; those of the damaged page stand
+    // blank, the line below the rows says why, and picking one writes no code.
     click(d->CmdSiswaCari);
     CcPembayaranSiswa* picker = CcPembayaranSiswa::IfLoaded();
     ASSERT_NE(picker, nullptr);
     click(picker->GlossButton1);
-    EXPECT_EQ(picker->LV1->topLevelItemCount(), 0);
-    EXPECT_EQ(picker->LV1->Notice(),
-              QStringLiteral("Data SISWA tidak berhasil ditampilkan, database tidak bisa dibaca   "
-                             "\r\nSilakan coba lagi   "));
+    EXPECT_EQ(picker->LV1->Notice(), QString());
+    QStringList codes;
+    int blank = -1;
+    for (int r = 0; r < picker->LV1->topLevelItemCount(); ++r) {
+        codes << picker->LV1->topLevelItem(r)->text(1);
+        if (codes.back().isEmpty() && blank < 0) blank = r;
+    }
+    EXPECT_TRUE(codes.contains(QStringLiteral("ZZ")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("Z299")));
+    EXPECT_FALSE(codes.contains(QStringLiteral("12"))) << "on the damaged page";
+    ASSERT_GE(blank, 0);
+    EXPECT_EQ(picker->LV1->Warning(),
+              QStringLiteral("Data SISWA pada baris yang kosong tidak bisa dibaca. Sebab: ") + kDamaged +
+                  QStringLiteral("   "));
+    d->TxtSiswaKode->setText(QStringLiteral("ZZ"));
+    picker->LV1->setCurrentItem(picker->LV1->topLevelItem(blank));
+    EXPECT_EQ(picker->SelectedCode(), QString());
+    picker->Pick();
+    EXPECT_EQ(d->TxtSiswaKode->text(), QStringLiteral("ZZ")) << "a blank row names no student";
 }
 
 // A student's bills the database cannot read leave the list empty with words that say so, not
@@ -1074,7 +1090,7 @@ TEST_F(DeskTest, BillsThatCannotBeReadAreSaidSoAndTakeNoBillUntilTheyCanBeRead) 
     EXPECT_EQ(picker->LV1->topLevelItemCount(), 0);
     EXPECT_EQ(picker->LV1->Notice(),
               QStringLiteral("Data TAGIHAN tidak berhasil ditampilkan, database tidak bisa dibaca   "
-                             "\r\nSilakan coba lagi   "));
+                             "\r\nSebab: ") + kDamaged + QStringLiteral("   "));
     click(picker->CmdKeluar);
 
     // A bill of the student that can be read is not taken while the list cannot be read.

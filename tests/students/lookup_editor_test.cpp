@@ -260,7 +260,7 @@ TEST_F(LookupEditorTest, CodesReadWhileTheFileIsInUseAreSaidAndShowByThemselvesO
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LV1->Warning().isEmpty(); },
-                                forms::ListModel::kRetryAfterMs * 3));
+                                core::kOwnReadRetryMs * 3));
     EXPECT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama")).toInt(), 2);
 }
@@ -295,7 +295,7 @@ TEST_F(LookupEditorTest, AListThatCannotBeReadSaysSoNamingItAndTheNextFillShowsT
     EXPECT_EQ(editor->Model()->rowCount(), 0);
     EXPECT_EQ(editor->LV1->Notice(),
               QStringLiteral("Data Agama tidak berhasil ditampilkan, database tidak bisa dibaca   \r\n"
-                             "Silakan coba lagi   "));
+                             "Sebab: no such table: MasterAgama   "));
     testing_support::RunOn(core::DatabasePath, QStringLiteral("ALTER TABLE Simpan RENAME TO MasterAgama"));
     editor->IsiLV1();
     EXPECT_EQ(editor->LV1->Notice(), QString());

@@ -414,6 +414,7 @@ TEST_F(StudentListTest, ALongListHoldsEveryRowAtOnceButReadsOnlyWhatTheViewAsksF
     EXPECT_EQ(list->Model()->rowCount(), 1003);  // the scroll bar covers the whole list at once
     EXPECT_LT(list->Model()->RowsHeld(), 1003);
     EXPECT_EQ(list->Model()->index(1002, 0).data().toString(), QStringLiteral("1003"));
+    list->Model()->ReadRows(1002, 1002);  // the view scrolled to the end
     EXPECT_EQ(list->Model()->index(1002, 1).data().toString(), QStringLiteral("S03"));
     EXPECT_LT(list->Model()->RowsHeld(), 1003);
 }

@@ -22,11 +22,13 @@
 
 namespace testing_support {
 
-// The texts of one column of a list window, top to bottom, as far as the list has read.
+// The texts of one column of a list window, top to bottom, each row read as a view shows it.
 inline QStringList ColumnTexts(const forms::ListForm& list, int column) {
     QStringList texts;
-    for (int r = 0; r < list.Model()->rowCount(); ++r)
+    for (int r = 0; r < list.Model()->rowCount(); ++r) {
+        list.Model()->ReadRows(r, r);
         texts << list.Model()->index(r, column).data().toString();
+    }
     return texts;
 }
 

@@ -6,7 +6,7 @@
 
 #include <QtGlobal>
 
-namespace forms::packed {
+namespace core::packed {
 
 // The most bytes a length takes.
 inline constexpr int kMostLengthBytes = 10;
@@ -41,4 +41,4 @@ inline const char* GetLength(const char* in, qsizetype* length) {
     return in;
 }
 
-}  // namespace forms::packed
+}  // namespace core::packed

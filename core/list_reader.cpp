@@ -1,0 +1,506 @@
+#include "core/list_reader.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "core/packed_texts.h"
+#include "core/write_failure.h"
+
+namespace core {
+
+ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObject* parent)
+    : QObject(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {
+    retry_.setSingleShot(true);
+    retry_.setInterval(kOwnReadRetryMs);
+    connect(&retry_, &QTimer::timeout, this, &ListReader::readWaitingRows);
+    fillRetry_.setSingleShot(true);
+    fillRetry_.setInterval(kOwnReadRetryMs);
+    // Whatever the fill read again finds (its rows, the file still held, another failure) is
+    // told: nobody outside asked for it.
+    connect(&fillRetry_, &QTimer::timeout, this, [this] {
+        fill();
+        tellReadingChangedWhenIdle();
+    });
+}
+
+ListReader::~ListReader() = default;
+
+bool ListReader::Fill(const db::Connection& connection, ListFill fill) {
+    connection_ = connection;
+    fill_ = std::move(fill);
+    return this->fill();
+}
+
+bool ListReader::fill() {
+    fillRetry_.stop();
+    emit AboutToRefill();
+    forgetReads();
+    forgetRows();
+    reader_ = std::make_unique<RowReader>(columns_, keyColumn_);
+    checkRows_ = false;
+    // One statement read to its end and let go of at once: the ids and the keys are all the list
+    // keeps. The file is waited for only a moment: the fill is read again by itself.
+    auto readIds = [this](const Statement& statement, ReadFailure& failure) {
+        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        if (query.IsValid()) {
+            while (query.Next()) {
+                ids_.push_back(query.Integer(0));
+                keyAt_.push_back(appendKey(query.Utf8(1)));
+            }
+            if (query.Error().isEmpty()) return true;
+        }
+        failure = ReadFailure::Of(query);
+        forgetRows();
+        return false;
+    };
+    ReadFailure failure;
+    bool read = false;
+    {
+        const db::ShortBusyWait moment(connection_, kOwnReadWaitMs);
+        read = readIds(fill_.rowIds, failure);
+        // A statement that must read every page of the table fails on one damaged page: the rows
+        // are then found in the key's index, and each is checked as it is read.
+        if (!read && db::IsBrokenFileError(failure.code)) {
+            ReadFailure indexFailure;
+            read = readIds(KeyIndexFillStatement(fill_.table, keyColumn_), indexFailure);
+            checkRows_ = read;
+        }
+    }
+    ids_.shrink_to_fit();
+    keyAt_.shrink_to_fit();
+    keys_.shrink_to_fit();
+    fillTrouble_ = read ? QString() : failure.Reason();
+    if (!read && failure.Busy()) fillRetry_.start();
+    emit Refilled();
+    return read;
+}
+
+void ListReader::forgetReads() {
+    read_.clear();
+    windows_.clear();
+    waiting_.clear();
+    askedFor_.clear();
+    retry_.stop();
+    goneFound_ = false;
+    lastingTrouble_.clear();
+    waitingTrouble_.clear();
+}
+
+void ListReader::forgetRows() {
+    ids_.clear();
+    ids_.shrink_to_fit();
+    keyAt_.clear();
+    keyAt_.shrink_to_fit();
+    keys_.clear();
+    keys_.shrink_to_fit();
+    numbers_.clear();
+    numbers_.shrink_to_fit();
+    unreadable_.clear();
+    unreadable_.shrink_to_fit();
+}
+
+void ListReader::Clear() {
+    fillRetry_.stop();
+    emit AboutToRefill();
+    forgetReads();
+    forgetRows();
+    fill_ = {};
+    checkRows_ = false;
+    fillTrouble_.clear();
+    emit Refilled();
+}
+
+quint32 ListReader::appendKey(QByteArrayView utf8) {
+    const auto at = quint32(keys_.size());
+    char length[packed::kMostLengthBytes];
+    keys_.append(length, size_t(packed::PutLength(length, utf8.size()) - length));
+    keys_.append(utf8.data(), size_t(utf8.size()));
+    return at;
+}
+
+std::string_view ListReader::keyOf(int row) const {
+    qsizetype length = 0;
+    const char* key = packed::GetLength(keys_.data() + keyAt_[size_t(row)], &length);
+    return {key, size_t(length)};
+}
+
+int ListReader::rowOfNumber(int number) const {
+    if (numbers_.empty()) return number >= 1 && number <= int(ids_.size()) ? number - 1 : -1;
+    const auto found = std::lower_bound(numbers_.begin(), numbers_.end(), number);
+    return found != numbers_.end() && *found == number ? int(found - numbers_.begin()) : -1;
+}
+
+bool ListReader::toRead(int row) const {
+    return !unreadable(row) && !waiting(row) && !read_.count(NumberAt(row));
+}
+
+const ListRow* ListReader::Held(int row) const {
+    if (row < 0 || row >= int(ids_.size())) return nullptr;
+    const auto found = read_.find(NumberAt(row));
+    return found == read_.end() ? nullptr : &found->second;
+}
+
+const ListRow& ListReader::Row(int row) {
+    if (row < 0 || row >= int(ids_.size())) {
+        unread_ = {};
+        unread_.present = false;
+        return unread_;
+    }
+    if (toRead(row)) readWindowOf(row);
+    if (const ListRow* held = Held(row)) return *held;
+    // Not read: nothing to show for now, and no record known to act on (its empty key would
+    // name another record, one stored without a code).
+    unread_ = {};
+    unread_.number = NumberAt(row);
+    unread_.present = false;
+    if (unreadable(row))
+        unread_.unreadReason = lastingTrouble_;
+    else if (waiting(row))
+        unread_.unreadReason = waitingTrouble_;
+    return unread_;
+}
+
+void ListReader::ReadRows(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, int(ids_.size()) - 1);
+    for (int row = first; row <= last; ++row)
+        if (toRead(row)) readWindowOf(row);
+}
+
+void ListReader::ReadLater(int row) {
+    if (row < 0 || row >= int(ids_.size()) || !toRead(row)) return;
+    askedFor_.insert(NumberAt(row));
+    if (readAskedPending_) return;
+    readAskedPending_ = true;
+    QMetaObject::invokeMethod(this, &ListReader::readRowsAskedFor, Qt::QueuedConnection);
+}
+
+void ListReader::readRowsAskedFor() {
+    readAskedPending_ = false;
+    std::vector<int> rows;
+    for (int number : askedFor_)
+        if (const int row = rowOfNumber(number); row >= 0) rows.push_back(row);
+    askedFor_.clear();
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        if (toRead(row)) readWindowOf(row);
+}
+
+void ListReader::readWindowOf(int row) {
+    const int first = row / kWindow * kWindow;
+    const int end = std::min(int(ids_.size()), first + kWindow);
+    std::vector<int> rows;
+    for (int r = first; r < end; ++r)
+        if (toRead(r)) rows.push_back(r);
+    if (rows.empty()) return;
+    std::vector<int> numbersRead;
+    {
+        // While rows wait for the file another program holds, the window waits only a moment too,
+        // and then waits with them.
+        const db::ShortBusyWait moment(connection_, kOwnReadWaitMs);
+        readSplitting(rows, numbersRead, false);
+    }
+    // The rows read, found gone or found unreadable; those that wait are told once read.
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return waiting(r); }), rows.end());
+    tellRowsRead(std::move(rows));
+    if (numbersRead.empty()) return;
+    windows_.push_back(std::move(numbersRead));
+    // The oldest windows are forgotten; the one just read never is. A row found gone stays
+    // known as gone until it leaves the list.
+    while (windows_.size() > size_t(kWindowsKept)) {
+        for (int number : windows_.front()) {
+            auto it = read_.find(number);
+            if (it != read_.end() && it->second.present) read_.erase(it);
+        }
+        windows_.pop_front();
+    }
+}
+
+void ListReader::tellRowsRead(std::vector<int> rows) {
+    // A run of rows at a time.
+    std::sort(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size();) {
+        size_t last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
+        emit RowsRead(rows[i], rows[last]);
+        i = last + 1;
+    }
+}
+
+void ListReader::readSplitting(std::vector<int> rows, std::vector<int>& numbersRead, bool damaged) {
+    std::vector<Found> found;
+    std::vector<int> gone;
+    ReadFailure failure;
+    if (readPart(rows, found, gone, failure, damaged)) {
+        for (Found& f : found) {
+            ids_[size_t(f.row)] = f.id;
+            const int number = NumberAt(f.row);
+            ListRow& read = read_[number];
+            read.number = number;
+            read.storedKey = std::move(f.storedKey);
+            read.cells = std::move(f.cells);
+            read.present = true;
+            read.unreadReason.clear();
+            numbersRead.push_back(number);
+        }
+        for (int r : gone) {
+            const int number = NumberAt(r);
+            ListRow& read = read_[number];
+            read = {};
+            read.number = number;
+            read.present = false;
+            numbersRead.push_back(number);
+        }
+        if (!gone.empty()) leaveOutGoneRowsWhenIdle();
+        return;
+    }
+    const QString reason = failure.Reason();
+    if (!db::IsBrokenFileError(failure.code)) {
+        markWaiting(rows, reason);
+        return;
+    }
+    if (rows.size() == 1) {
+        markUnreadable(rows, reason);
+        return;
+    }
+    // A damaged page: each half on its own, in id order so that each half is a stretch of the
+    // table of its own, until the rows that cannot be read are found one by one. Only a damaged
+    // file pays for it.
+    std::sort(rows.begin(), rows.end(), [this](int a, int b) { return ids_[size_t(a)] < ids_[size_t(b)]; });
+    const auto half = rows.begin() + std::ptrdiff_t(rows.size() / 2);
+    std::vector<int> lower(rows.begin(), half), upper(half, rows.end());
+    readSplitting(std::move(lower), numbersRead, true);
+    readSplitting(std::move(upper), numbersRead, true);
+}
+
+Statement ListReader::checked(Statement statement) const {
+    if (!checkRows_ || fill_.condition.sql.isEmpty()) return statement;
+    statement.sql += QStringLiteral(" AND (") + fill_.condition.sql + QLatin1Char(')');
+    statement.params += fill_.condition.params;
+    return statement;
+}
+
+bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& found,
+                          std::vector<int>& gone, ReadFailure& failure, bool damaged) {
+    auto failed = [&failure](const db::Query& query) {
+        failure = ReadFailure::Of(query);
+        return false;
+    };
+
+    // By the ids. Rows whose ids lie close together (rows added in the list's order, a list in
+    // the table's own order) are read by walking their stretch of the table; rows spread wide,
+    // each by its id. So are the rows of a damaged file: a walk reads a row past its stretch,
+    // and that one may lie on the damaged page.
+    std::vector<std::pair<qint64, int>> byId;  // id, row
+    byId.reserve(rows.size());
+    for (int r : rows) byId.emplace_back(ids_[size_t(r)], r);
+    std::sort(byId.begin(), byId.end());
+    const qint64 lowest = byId.front().first, highest = byId.back().first;
+    Statement statement;
+    if (!damaged && !checkRows_ && quint64(highest - lowest) < quint64(2 * byId.size())) {
+        statement = RowsInIdRangeStatement(fill_.table, lowest, highest);
+    } else {
+        QVariantList params;
+        params.reserve(kWindow);
+        for (const auto& [id, row] : byId) params << id;
+        // Always kWindow values, the missing ones null: one statement text, prepared once.
+        while (params.size() < kWindow) params << QVariant();
+        statement = RowsByIdStatement(fill_.table, params);
+    }
+    statement = checked(std::move(statement));
+    std::vector<char> matched(byId.size(), 0);
+    {
+        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        int keyIndex = -1;
+        while (query.Next()) {
+            if (keyIndex < 0) keyIndex = query.ColumnIndex(keyColumn_);
+            const qint64 id = query.Integer(0);
+            auto listed = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, INT_MIN));
+            const QByteArrayView stored = query.Utf8(keyIndex);
+            for (; listed != byId.end() && listed->first == id; ++listed) {
+                const size_t i = size_t(listed - byId.begin());
+                // An id that went to another record (a record added since, a file numbered
+                // anew) is looked up below by the key.
+                if (matched[i] || keyOf(listed->second) != std::string_view(stored.data(), size_t(stored.size())))
+                    continue;
+                matched[i] = 1;
+                found.push_back({listed->second, id, reader_->StoredKey(query), reader_->Cells(query)});
+                break;
+            }
+        }
+        if (!query.IsValid() || !query.Error().isEmpty()) return failed(query);
+    }
+
+    // By the keys, the rows whose ids hold another record or none, in one statement.
+    std::unordered_multimap<std::string_view, int> byKey;  // key as stored, row
+    QVariantList keys;
+    keys.reserve(kWindow);
+    for (size_t i = 0; i < byId.size(); ++i) {
+        if (matched[i]) continue;
+        const std::string_view key = keyOf(byId[i].second);
+        byKey.emplace(key, byId[i].second);
+        // The bytes as stored, not a text made of them: a key that is not whole UTF-8 (written by
+        // another program) would come back altered and find nothing.
+        keys << QByteArray(key.data(), qsizetype(key.size()));
+    }
+    if (byKey.empty()) return true;
+    while (keys.size() < kWindow) keys << QVariant();
+    // A record already found is no other row's (a table whose codes are not yet its key may hold
+    // one code twice).
+    std::unordered_set<qint64> idsFound;
+    for (const Found& f : found) idsFound.insert(f.id);
+    {
+        const Statement lookUp = checked(RowsByKeyStatement(fill_.table, keyColumn_, keys));
+        db::Query query = connection_.Prepare(lookUp.sql, lookUp.params);
+        int keyIndex = -1;
+        while (query.Next()) {
+            if (keyIndex < 0) keyIndex = query.ColumnIndex(keyColumn_);
+            const QByteArrayView stored = query.Utf8(keyIndex);
+            // The key compares as the table declares it (letter case ignored): only the same
+            // key exactly as stored is the row's record; another is another code.
+            const auto listed = byKey.find(std::string_view(stored.data(), size_t(stored.size())));
+            const qint64 id = query.Integer(0);
+            if (listed == byKey.end() || idsFound.count(id)) continue;
+            idsFound.insert(id);
+            found.push_back({listed->second, id, reader_->StoredKey(query), reader_->Cells(query)});
+            byKey.erase(listed);
+        }
+        if (!query.IsValid() || !query.Error().isEmpty()) return failed(query);
+    }
+    // Found nowhere (or, for a fill read from the key's index, not meeting its condition): gone.
+    for (const auto& [key, row] : byKey) gone.push_back(row);
+    return true;
+}
+
+void ListReader::tellReadingChangedWhenIdle() {
+    if (tellPending_) return;
+    tellPending_ = true;
+    // Told once the program is idle: a view may be asking for cells in the middle of painting.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tellPending_ = false;
+            emit ReadingChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListReader::leaveOutGoneRowsWhenIdle() {
+    goneFound_ = true;
+    if (leavePending_) return;
+    leavePending_ = true;
+    // Not now: a view may be asking for cells in the middle of painting.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            leavePending_ = false;
+            LeaveOutGoneRows();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListReader::markUnreadable(const std::vector<int>& rows, const QString& reason) {
+    if (unreadable_.empty()) unreadable_.assign(ids_.size(), false);
+    for (int r : rows) unreadable_[size_t(r)] = true;
+    if (!lastingTrouble_.isEmpty()) return;
+    lastingTrouble_ = reason;
+    tellReadingChangedWhenIdle();
+}
+
+void ListReader::markWaiting(const std::vector<int>& rows, const QString& reason) {
+    for (int r : rows) waiting_.insert(NumberAt(r));
+    // A timer, not now: a view may be asking for cells in the middle of painting, and a file in
+    // use is given a moment.
+    if (!retry_.isActive()) retry_.start();
+    if (waitingTrouble_ == reason) return;
+    waitingTrouble_ = reason;
+    tellReadingChangedWhenIdle();
+}
+
+void ListReader::readWaitingRows() {
+    if (waiting_.empty()) return;
+    std::vector<int> rows;  // the places of the rows waiting that are still in the list
+    for (int number : waiting_)
+        if (const int row = rowOfNumber(number); row >= 0) rows.push_back(row);
+    waiting_.clear();
+    std::sort(rows.begin(), rows.end());
+    // Each window tells the views of its rows as it is read, so that rows read and let go again
+    // at once (more windows waited than the list keeps) are told too: a view showing them asks
+    // for them anew.
+    for (int r : rows)
+        if (toRead(r)) readWindowOf(r);
+    if (waiting_.empty()) waitingTrouble_.clear();
+    emit ReadingChanged();
+}
+
+void ListReader::ReadAll() {
+    for (int row = 0; row < int(ids_.size()); row += kWindow) readWindowOf(row);
+    LeaveOutGoneRows();
+}
+
+void ListReader::LeaveOutGoneRows() {
+    if (!goneFound_) return;
+    goneFound_ = false;
+    auto gone = [&](int r) {
+        auto it = read_.find(NumberAt(r));
+        return it != read_.end() && !it->second.present;
+    };
+    // From the last run of gone rows to the first, so that the places still to remove hold.
+    int row = int(ids_.size()) - 1;
+    while (row >= 0) {
+        if (!gone(row)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && gone(first - 1)) --first;
+        eraseRows(first, row);
+        row = first - 1;
+    }
+}
+
+void ListReader::keepNumbers() {
+    if (!numbers_.empty() || ids_.empty()) return;
+    numbers_.resize(ids_.size());
+    for (size_t i = 0; i < numbers_.size(); ++i) numbers_[i] = int(i) + 1;
+}
+
+void ListReader::eraseRows(int first, int last) {
+    keepNumbers();
+    emit RowsAboutToLeave(first, last);
+    for (int r = first; r <= last; ++r) {
+        read_.erase(NumberAt(r));
+        waiting_.erase(NumberAt(r));
+        askedFor_.erase(NumberAt(r));
+    }
+    // The keys of the rows removed stay in keys_ unused until the next fill.
+    ids_.erase(ids_.begin() + first, ids_.begin() + last + 1);
+    keyAt_.erase(keyAt_.begin() + first, keyAt_.begin() + last + 1);
+    numbers_.erase(numbers_.begin() + first, numbers_.begin() + last + 1);
+    if (!unreadable_.empty())
+        unreadable_.erase(unreadable_.begin() + first, unreadable_.begin() + last + 1);
+    emit RowsLeft();
+}
+
+void ListReader::RemoveRow(int row) {
+    if (row < 0 || row >= int(ids_.size())) return;
+    eraseRows(row, row);
+}
+
+void ListReader::RewriteRow(int row, const QStringList& cells, const QString& storedKey) {
+    if (row < 0 || row >= int(ids_.size())) return;
+    keyAt_[size_t(row)] = appendKey(QByteArrayView(storedKey.toUtf8()));
+    const int number = NumberAt(row);
+    waiting_.erase(number);
+    ListRow& rewritten = read_[number];
+    rewritten.number = number;
+    rewritten.cells = cells;
+    rewritten.storedKey = storedKey;
+    rewritten.present = true;
+    rewritten.unreadReason.clear();
+    emit RowsRead(row, row);
+}
+
+}  // namespace core

@@ -1,0 +1,355 @@
+// The reads a list, a picker and the lookup editor make on their own, against a file another
+// program holds past the busy timeout and against a file with a damaged page: the program never
+// stands still for the busy timeout, says why it shows nothing, and shows the rows by itself once
+// the file is free; a damaged page costs the rows on it, never the whole list.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "accounts/aa_akun.h"
+#include "accounts/aa_akun_tagihan.h"
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "forms/list_form.h"
+#include "forms/single_window.h"
+#include "payments/pickers.h"
+#include "students/aa_kelas.h"
+#include "students/aa_siswa.h"
+#include "students/aa_siswa_kategori.h"
+#include "tests/support/damaged_file.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/qstring_print.h"
+#include "tests/support/window_fixtures.h"
+
+namespace ts = testing_support;
+
+namespace {
+
+const QString kBusy = QStringLiteral(
+    "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+const QString kDamaged = QStringLiteral(
+    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+
+QString code(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+template <class Window>
+forms::ListForm* openFilled() {
+    Window::SetFocus();
+    Window* list = Window::Instance();
+    list->TimerIsiLV1Load->Fire();
+    return list;
+}
+
+// The longest the event loop stood still while it lived: a 10 ms timer's longest gap.
+class StillnessMeter {
+public:
+    StillnessMeter() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+        last_.start();
+    }
+    // Also what a call made outside the loop took.
+    void During(const std::function<void()>& call) {
+        tick();
+        call();
+        tick();
+    }
+    qint64 LongestMs() const { return longest_; }
+
+private:
+    void tick() {
+        longest_ = std::max(longest_, last_.restart());
+    }
+    QTimer timer_;
+    QElapsedTimer last_;
+    qint64 longest_ = 0;
+};
+
+class ListReadsTest : public ::testing::Test {
+protected:
+    ListReadsTest() {
+        forms::SetMainWindow(&main);
+        core::DatabasePath = ts::MakeDatabase(process.file(QStringLiteral("sekolah.db")));
+        EXPECT_TRUE(core::OpenConnection());
+    }
+    ~ListReadsTest() override {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        owner.reset();
+        forms::SetMainWindow(nullptr);
+    }
+
+    // `count` records of `table`, each with a code and a name long enough that they take many
+    // pages.
+    static void addRecords(const QString& table, int count) {
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("BEGIN")));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(core::Conn.Execute(
+                QStringLiteral("INSERT INTO %1 (Kode, Nama) VALUES (?, ?)").arg(table),
+                {code(i), QStringLiteral("Nama yang cukup panjang untuk mengisi halaman %1").arg(i)}))
+                << core::Conn.LastError().toStdString();
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
+    }
+
+    // The codes `table` holds that can be read one by one; the rest lie on the damaged page.
+    static std::set<QString> readableCodes(const QString& table, int count) {
+        db::Connection look = ts::OpenFile(core::DatabasePath);
+        std::set<QString> codes;
+        for (int i = 0; i < count; ++i) {
+            db::Query one = look.Prepare(QStringLiteral("SELECT Nama FROM %1 WHERE Kode = ?").arg(table), {code(i)});
+            if (one.Next() && one.Error().isEmpty()) codes.insert(code(i));
+        }
+        return codes;
+    }
+
+    void damage(const QString& table) {
+        core::Conn = db::Connection();
+        ASSERT_GT(ts::DamageTablePage(core::DatabasePath, table, ts::DamagedPage::Leaf, 1), 0);
+        ASSERT_TRUE(core::OpenConnection());
+    }
+
+public:
+    QWidget* Owner() {
+        if (!owner) owner = std::make_unique<QWidget>();
+        return owner.get();
+    }
+
+protected:
+
+    ts::CleanGlobals globals;
+    ts::RecordedProcess process;
+    ts::RecordedDialogs dialogs;
+    ts::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(15, 30))};
+    ts::RecordedMainWindow main;
+    std::unique_ptr<QWidget> owner;
+};
+
+// One read made on its own: started while the file is held, with what it shows of the cause and
+// whether its rows are there.
+struct HeldRead {
+    const char* name;
+    // Things done while the file is free (a list filled before its window is scrolled to).
+    std::function<void(ListReadsTest&)> before;
+    std::function<void(ListReadsTest&)> start;
+    std::function<QString()> said;
+    std::function<bool()> rowsShown;
+};
+
+constexpr int kRows = 1200;
+
+const std::vector<HeldRead>& heldReads() {
+    static const std::vector<HeldRead> reads = {
+        {"the student list's fill", nullptr,
+         [](ListReadsTest&) { openFilled<students::AaSiswa>(); },
+         [] { return students::AaSiswa::Instance()->LV1->Notice(); },
+         [] { return students::AaSiswa::Instance()->Model()->rowCount() == kRows; }},
+        {"a window of the student list scrolled to",
+         [](ListReadsTest&) {
+             forms::ListForm* list = openFilled<students::AaSiswa>();
+             list->show();
+             list->LV1->grab();
+         },
+         [](ListReadsTest&) {
+             forms::ListForm* list = students::AaSiswa::Instance();
+             QTest::keyClick(list->LV1, Qt::Key_End);
+             list->LV1->grab();
+         },
+         [] { return students::AaSiswa::Instance()->LV1->Warning(); },
+         [] {
+             forms::ListModel* model = students::AaSiswa::Instance()->Model();
+             return model->Reading().Held(kRows - 1) != nullptr;
+         }},
+        {"the student picker", nullptr,
+         [](ListReadsTest&) { payments::CcPembayaranSiswa::Instance()->IsiLV1(); },
+         [] { return payments::CcPembayaranSiswa::Instance()->LV1->Notice(); },
+         [] { return payments::CcPembayaranSiswa::Instance()->LV1->topLevelItemCount() == kRows; }},
+        {"the bill picker", nullptr,
+         [](ListReadsTest&) {
+             payments::CcPembayaranTagihan* picker = payments::CcPembayaranTagihan::Instance();
+             picker->TxtSiswaKode->setText(code(1));
+             picker->IsiLV1();
+         },
+         [] { return payments::CcPembayaranTagihan::Instance()->LV1->Notice(); },
+         [] { return payments::CcPembayaranTagihan::Instance()->LV1->topLevelItemCount() == 2; }},
+        {"the lookup editor", nullptr,
+         [](ListReadsTest& test) { students::AaSiswaKategori::Open(*test.Owner(), QStringLiteral("Agama")); },
+         [] { return students::AaSiswaKategori::Instance()->LV1->Notice(); },
+         [] { return students::AaSiswaKategori::Instance()->Model()->rowCount() == 2; }},
+    };
+    return reads;
+}
+
+TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSaysWhyAndComesByItself) {
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("BEGIN")));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES (?, 'Siswa', 'X')"), {code(i)}));
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES ('Islam'), ('Hindu')")));
+    for (const char* bill : {"T-1", "T-2"})
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO TrsTagihan (Kode, SiswaKode, Nama, Jumlah, Status) "
+                           "VALUES (?, ?, 'SPP', '100', 'Belum Lunas')"),
+            {QString::fromLatin1(bill), code(1)}));
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
+    const int busyTimeout = core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    ASSERT_GE(busyTimeout, 1000) << "the wait a save keeps";
+
+    for (const HeldRead& read : heldReads()) {
+        SCOPED_TRACE(read.name);
+        if (read.before) read.before(*this);
+        StillnessMeter still;
+        {
+            db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+            ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            still.During([&] { read.start(*this); });
+            // Held for a few of the program's own tries.
+            QTest::qWait(core::kOwnReadRetryMs * 2 + 300);
+            EXPECT_TRUE(read.said().contains(kBusy)) << read.said().toStdString();
+            EXPECT_FALSE(read.rowsShown());
+            EXPECT_EQ(core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), busyTimeout)
+                << "a save the user presses waits as long as before";
+        }
+        // Free: the rows come with no call from outside.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.rowsShown(); }, core::kOwnReadRetryMs * 4));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(read.said().contains(kBusy)) << read.said().toStdString();
+        EXPECT_LT(still.LongestMs(), busyTimeout / 4) << "the program stood still";
+        EXPECT_TRUE(dialogs.messages().empty()) << "said where the user looks, not in a box";
+
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        owner.reset();
+    }
+}
+
+// A list of each master table whose table has a damaged page.
+struct DamagedList {
+    const char* name;
+    QString table;
+    std::function<forms::ListForm*()> open;
+    QString listName;
+};
+
+TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
+    const std::vector<DamagedList> lists = {
+        {"students", QStringLiteral("MasterSiswa"), openFilled<students::AaSiswa>, QStringLiteral("SISWA")},
+        {"classes", QStringLiteral("MasterKelas"), openFilled<students::AaKelas>, QStringLiteral("KELAS")},
+        {"cash accounts", QStringLiteral("MasterAkun"), openFilled<accounts::AaAkun>, QString()},
+        {"fee accounts", QStringLiteral("MasterAkunTagihan"), openFilled<accounts::AaAkunTagihan>, QString()},
+    };
+    constexpr int kCount = 600;
+    for (const DamagedList& c : lists) {
+        SCOPED_TRACE(c.name);
+        addRecords(c.table, kCount);
+        damage(c.table);
+        const std::set<QString> readable = readableCodes(c.table, kCount);
+        ASSERT_GT(int(readable.size()), kCount / 2);
+        ASSERT_LT(int(readable.size()), kCount) << "a page of the table is damaged";
+
+        forms::ListForm* list = c.open();
+        EXPECT_EQ(list->LV1->Notice(), QString()) << "the list is not given up";
+        forms::ListModel* model = list->Model();
+        model->FetchAll();
+        QCoreApplication::processEvents();
+        std::set<QString> listed;
+        int blank = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const forms::ListRow& row = model->Row(r);
+            if (row.present)
+                listed.insert(row.storedKey);
+            else if (!row.unreadReason.isEmpty())
+                ++blank;
+        }
+        EXPECT_EQ(listed, readable) << "every record it can read, and no other";
+        EXPECT_EQ(blank, kCount - int(readable.size())) << "the others stand blank";
+        EXPECT_TRUE(list->LV1->Warning().endsWith(QStringLiteral("tidak bisa dibaca. Sebab: ") + kDamaged +
+                                                  QStringLiteral("   ")))
+            << list->LV1->Warning().toStdString();
+
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::Conn = db::Connection();
+        QFile::remove(core::DatabasePath);
+        core::DatabasePath = ts::MakeDatabase(core::DatabasePath);
+        ASSERT_TRUE(core::OpenConnection());
+    }
+}
+
+TEST_F(ListReadsTest, ADamagedPageBlanksOnlyItsRowsInTheStudentPickerAndTheLookupEditor) {
+    constexpr int kCount = 600;
+    addRecords(QStringLiteral("MasterSiswa"), kCount);
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("BEGIN")));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterAgama (Kode) VALUES (?)"),
+                                       {code(i) + QStringLiteral(" agama yang cukup panjang untuk halaman")}));
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
+    damage(QStringLiteral("MasterSiswa"));
+    core::Conn = db::Connection();
+    ASSERT_GT(ts::DamageTablePage(core::DatabasePath, QStringLiteral("MasterAgama"), ts::DamagedPage::Leaf, 1), 0);
+    ASSERT_TRUE(core::OpenConnection());
+
+    // The picker: the students it can read, in the order the table keeps them.
+    const std::set<QString> readable = readableCodes(QStringLiteral("MasterSiswa"), kCount);
+    ASSERT_LT(int(readable.size()), kCount);
+    payments::CcPembayaranSiswa* picker = payments::CcPembayaranSiswa::Instance();
+    picker->IsiLV1();
+    EXPECT_EQ(picker->LV1->Notice(), QString());
+    QStringList picked;
+    int blank = 0;
+    for (int r = 0; r < picker->LV1->topLevelItemCount(); ++r) {
+        const QString shown = picker->LV1->topLevelItem(r)->text(1);
+        if (shown.isEmpty())
+            ++blank;
+        else
+            picked << shown;
+    }
+    EXPECT_EQ(std::set<QString>(picked.begin(), picked.end()), readable);
+    EXPECT_EQ(blank, kCount - int(readable.size()));
+    EXPECT_EQ(picker->LV1->Warning(),
+              QStringLiteral("Data SISWA pada baris yang kosong tidak bisa dibaca. Sebab: ") + kDamaged +
+                  QStringLiteral("   "));
+    // Searched, too: only the students that meet the search.
+    picker->TxtCari->setText(QStringLiteral("K0059"));
+    picker->LakukanPencarian();
+    QStringList found;
+    for (int r = 0; r < picker->LV1->topLevelItemCount(); ++r)
+        if (!picker->LV1->topLevelItem(r)->text(1).isEmpty()) found << picker->LV1->topLevelItem(r)->text(1);
+    for (const QString& code : found) EXPECT_TRUE(code.startsWith(QStringLiteral("K0059"))) << code.toStdString();
+    EXPECT_FALSE(found.isEmpty());
+
+    // The lookup editor: the codes it can read.
+    students::AaSiswaKategori::Open(*Owner(), QStringLiteral("Agama"));
+    students::AaSiswaKategori* editor = students::AaSiswaKategori::Instance();
+    EXPECT_EQ(editor->LV1->Notice(), QString());
+    forms::ListModel* model = editor->Model();
+    model->FetchAll();
+    QCoreApplication::processEvents();
+    int codes = 0, unread = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const forms::ListRow& row = model->Row(r);
+        if (row.present)
+            ++codes;
+        else if (!row.unreadReason.isEmpty())
+            ++unread;
+    }
+    QCoreApplication::processEvents();  // what the list found is told once the program is idle
+    EXPECT_GT(codes, kCount / 2);
+    EXPECT_GT(unread, 0);
+    EXPECT_EQ(codes + unread, kCount);
+    EXPECT_TRUE(editor->LV1->Warning().endsWith(QStringLiteral("Sebab: ") + kDamaged + QStringLiteral("   ")))
+        << editor->LV1->Warning().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The reading of a list without any view: a fill waits only a moment for a file another program
+// holds, says why, and reads itself again until it can; a fill whose statement meets a damaged
+// page is read from the key's index, each row checked against the fill's condition as it is read.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/list_reader.h"
+#include "tests/support/damaged_file.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/qstring_print.h"
+
+namespace {
+
+using testing_support::MakeDatabase;
+using testing_support::OpenFile;
+
+constexpr int kStudents = 1500;
+
+QString key(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+class ListReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+    // The students of class X with a name, in code order.
+    core::ListEntity entity = [] {
+        core::ListEntity e;
+        e.table = QStringLiteral("MasterSiswa");
+        e.listedWhenFilled = QStringLiteral("Nama");
+        e.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, core::CellDisplay::Trimmed},
+                     {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}}};
+        e.filters = {{QStringLiteral("TxtKelas"), QStringLiteral("Kelas"), 0, QStringLiteral("Kelas")}};
+        return e;
+    }();
+
+    // Every third student is of class XI; every seventh has no name: neither is listed. They are
+    // written in reverse code order, so that the table's order is not the list's.
+    void SetUp() override {
+        db::Connection desk = OpenFile(path);
+        db::Transaction transaction(desk);
+        db::Query insert = desk.Prepare(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, Alamat) VALUES (?, ?, ?, "
+                           "'Jl. Mawar yang panjang sekali sampai ke ujung kota')"));
+        for (int i = kStudents - 1; i >= 0; --i) {
+            insert.Rebind({key(i), i % 7 == 0 ? QString() : QStringLiteral("Siswa %1").arg(i),
+                           i % 3 == 2 ? "XI" : "X"});
+            ASSERT_TRUE(insert.Exec());
+        }
+        ASSERT_TRUE(transaction.Commit());
+    }
+    static bool listed(int i) { return i % 7 != 0 && i % 3 != 2; }
+    core::ListFill fill() const {
+        return {entity.table, core::FillStatement(entity, {"X"}, {}, core::Selecting::RowIds),
+                core::FillCondition(entity, {"X"})};
+    }
+    // Every row, each read as it is reached, and the gone ones left out.
+    static QStringList keysOf(core::ListReader& reader) {
+        reader.ReadAll();
+        QStringList keys;
+        for (int r = 0; r < reader.RowCount(); ++r) {
+            const core::ListRow& row = reader.Row(r);
+            keys << (row.present ? row.storedKey : QString());
+        }
+        return keys;
+    }
+};
+
+TEST_F(ListReaderTest, AFillOfAHeldFileWaitsAMomentSaysWhyAndFillsItselfOnceFree) {
+    db::Connection list = OpenFile(path);
+    ASSERT_GE(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 1000);
+    core::ListReader reader(entity.columns, entity.keyColumn);
+    QSignalSpy refilled(&reader, &core::ListReader::Refilled);
+    QSignalSpy told(&reader, &core::ListReader::ReadingChanged);
+    db::Connection otherProgram = OpenFile(path);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(reader.Fill(list, fill()));
+    EXPECT_LT(took.elapsed(), 500) << "a moment, not the busy timeout";
+    EXPECT_EQ(reader.RowCount(), 0);
+    EXPECT_FALSE(reader.FillRead());
+    EXPECT_TRUE(reader.FillWaiting());
+    EXPECT_EQ(reader.FillTrouble(), QStringLiteral("database sedang dipakai komputer atau program lain, "
+                                                   "ulangi sebentar lagi (database is locked)"));
+    // Still held: it tries again by itself, and keeps waiting.
+    refilled.clear();
+    ASSERT_TRUE(refilled.wait(core::kOwnReadRetryMs * 2));
+    EXPECT_TRUE(reader.FillWaiting());
+    EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000) << "the wait is as before";
+
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
+    bool toldRead = false;
+    QObject::connect(&reader, &core::ListReader::ReadingChanged, [&] { toldRead = toldRead || reader.FillRead(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toldRead; }, core::kOwnReadRetryMs * 3)) << "read, and told";
+    EXPECT_FALSE(reader.FillWaiting());
+    EXPECT_EQ(reader.FillTrouble(), QString());
+    QStringList expected;
+    for (int i = 0; i < kStudents; ++i)
+        if (listed(i)) expected << key(i);
+    EXPECT_EQ(keysOf(reader), expected);
+}
+
+// The fill of a sound file and of one whose table has a damaged leaf page: the sound one as its
+// statement selects; the damaged one, read from the key's index, lists every row it can read that
+// meets the fill's condition, in key order, blank only the rows of the damaged page.
+TEST_F(ListReaderTest, AFillThatMeetsADamagedPageListsTheRowsItCanReadThatMeetItsCondition) {
+    QStringList expected;
+    for (int i = 0; i < kStudents; ++i)
+        if (listed(i)) expected << key(i);
+    {
+        db::Connection list = OpenFile(path);
+        core::ListReader reader(entity.columns, entity.keyColumn);
+        ASSERT_TRUE(reader.Fill(list, fill()));
+        EXPECT_EQ(keysOf(reader), expected);
+        EXPECT_EQ(reader.LastingTrouble(), QString());
+    }
+    for (int leaf : {0, 5}) {
+        SCOPED_TRACE(leaf);
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("rusak.db"));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_GT(testing_support::DamageTablePage(copy, entity.table, testing_support::DamagedPage::Leaf, leaf), 0);
+        db::Connection list = OpenFile(copy);
+        // The students that can be read one by one: the others lie on the damaged page.
+        std::vector<bool> readable(kStudents);
+        int unreadable = 0;
+        for (int i = 0; i < kStudents; ++i) {
+            db::Query one = list.Prepare(QStringLiteral("SELECT Nama FROM MasterSiswa WHERE Kode = ?"), {key(i)});
+            while (one.Next()) {}
+            readable[size_t(i)] = one.Error().isEmpty();
+            if (!readable[size_t(i)]) ++unreadable;
+        }
+        ASSERT_GT(unreadable, 0);
+        ASSERT_LT(unreadable, kStudents / 4);
+        {
+            db::Query whole = list.Prepare(fill().rowIds.sql, fill().rowIds.params);
+            while (whole.Next()) {}
+            ASSERT_FALSE(whole.Error().isEmpty()) << "the fill's own statement meets the page";
+        }
+
+        core::ListReader reader(entity.columns, entity.keyColumn);
+        ASSERT_TRUE(reader.Fill(list, fill()));
+        EXPECT_TRUE(reader.FillRead());
+        const QStringList shown = keysOf(reader);
+        QStringList readKeys, expectedKeys;
+        for (const QString& k : shown)
+            if (!k.isEmpty()) readKeys << k;
+        for (int i = 0; i < kStudents; ++i)
+            if (listed(i) && readable[size_t(i)]) expectedKeys << key(i);
+        EXPECT_EQ(readKeys, expectedKeys) << "the rows it can read that meet the condition, in key order";
+        EXPECT_EQ(shown.count(QString()), unreadable) << "blank: the rows of the damaged page";
+        EXPECT_EQ(reader.LastingTrouble(),
+                  QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak "
+                                 "(database disk image is malformed)"));
+        for (int r = 0; r < reader.RowCount(); ++r)
+            if (!reader.Row(r).present) EXPECT_EQ(reader.Row(r).unreadReason, reader.LastingTrouble());
+    }
+}
+
+}  // namespace

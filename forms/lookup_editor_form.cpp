@@ -12,6 +12,7 @@
 #include "core/list_query.h"
 #include "core/records.h"
 #include "core/text_functions.h"
+#include "core/text_rule.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
@@ -113,6 +114,14 @@ void LookupEditorForm::Tambah() {
     if (core::CodeHoldsBreak(code)) {
         platform::ShowMessage(
             core::CodeBreakRefusedMessage(QStringLiteral("Kode ") + core::TrimBlanks(windowTitle())),
+            QString());
+        TxtKode->setFocus();
+        return;
+    }
+    // A NUL or another character no list shows would store an entry that looks like another.
+    if (core::HoldsHiddenCharacter(code)) {
+        platform::ShowMessage(
+            core::HiddenCharacterRefusedMessage(QStringLiteral("Kode ") + core::TrimBlanks(windowTitle())),
             QString());
         TxtKode->setFocus();
         return;

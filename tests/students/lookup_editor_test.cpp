@@ -163,8 +163,8 @@ TEST_F(LookupEditorTest, GoesWithItsDialogAndLeavesItUsable) {
 }
 
 // A cell copied from a spreadsheet and pasted into the editor's box adds its text alone; a code
-// holding a tab is refused and nothing is added.
-TEST_F(LookupEditorTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) {
+// holding a tab or a character no list shows is refused and nothing is added.
+TEST_F(LookupEditorTest, APastedCodeKeepsItsFirstLineAndACodeWithATabOrANulIsRefused) {
     AaSiswaKategori* editor = OpenFrom("Agama");
     struct Case {
         QString pasted, boxHolds, message;  // message: empty when added
@@ -174,6 +174,10 @@ TEST_F(LookupEditorTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) 
         {"buddha\r\n", "buddha", "Tidak berhasil menyimpan data, mungkin ada kode yang sama   "},
         {"Kristen\tProtestan", "Kristen\tProtestan",
          "    Kode Agama tidak boleh berisi tab atau ganti baris.   \r\n"
+         "    Periksa kembali Kode Agama yang diisikan.   "},
+        // a NUL would store an entry that lists like "Islam" yet is not found as it
+        {QStringLiteral("Islam") + QChar(0) + QStringLiteral("X"), QStringLiteral("Islam") + QChar(0) + QStringLiteral("X"),
+         "    Kode Agama berisi karakter yang tidak bisa ditampilkan.   \r\n"
          "    Periksa kembali Kode Agama yang diisikan.   "},
     };
     for (const Case& c : cases) {

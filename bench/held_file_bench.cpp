@@ -38,6 +38,7 @@
 #include "shell/startup_windows.h"
 #include "students/aa_siswa.h"
 #include "students/aa_siswa_kategori.h"
+#include "tests/support/still_watch.h"
 #include "tools/newdb/prepare_database.h"
 
 namespace {
@@ -104,31 +105,6 @@ SchoolFile& File() {
     return file;
 }
 
-// The longest time the event loop stood still since it was made: the widest gap between two
-// ticks of a timer ticking every 10 ms, or from the last tick to now.
-class StillWatch {
-public:
-    StillWatch() {
-        sinceTick_.start();
-        ticks_.setInterval(10);
-        QObject::connect(&ticks_, &QTimer::timeout, [this] { tick(); });
-        ticks_.start();
-    }
-    double LongestMs() {
-        tick();
-        return longest_;
-    }
-
-private:
-    void tick() {
-        longest_ = std::max(longest_, sinceTick_.nsecsElapsed() / 1e6);
-        sinceTick_.restart();
-    }
-    QTimer ticks_;
-    QElapsedTimer sinceTick_;
-    double longest_ = 0;
-};
-
 void runEvents(int ms) {
     QElapsedTimer waited;
     waited.start();
@@ -164,7 +140,7 @@ void heldRead(benchmark::State& state, const char* name, const std::function<voi
         otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
         state.ResumeTiming();
 
-        StillWatch still;
+        testing_support::StillWatch still;
         read();
         runEvents(core::kOwnReadRetryMs + 300);
         const double longest = still.LongestMs();

@@ -30,6 +30,7 @@
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/still_watch.h"
 #include "tests/support/window_fixtures.h"
 
 namespace ts = testing_support;
@@ -50,32 +51,6 @@ forms::ListForm* openFilled() {
     list->TimerIsiLV1Load->Fire();
     return list;
 }
-
-// The longest the event loop stood still while it lived: a 10 ms timer's longest gap.
-class StillnessMeter {
-public:
-    StillnessMeter() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-        last_.start();
-    }
-    // Also what a call made outside the loop took.
-    void During(const std::function<void()>& call) {
-        tick();
-        call();
-        tick();
-    }
-    qint64 LongestMs() const { return longest_; }
-
-private:
-    void tick() {
-        longest_ = std::max(longest_, last_.restart());
-    }
-    QTimer timer_;
-    QElapsedTimer last_;
-    qint64 longest_ = 0;
-};
 
 class ListReadsTest : public ::testing::Test {
 protected:
@@ -209,7 +184,7 @@ TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSa
     for (const HeldRead& read : heldReads()) {
         SCOPED_TRACE(read.name);
         if (read.before) read.before(*this);
-        StillnessMeter still;
+        ts::StillWatch still;
         {
             db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
             ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));

@@ -19,6 +19,7 @@
 #include "shell/held_file_window.h"
 #include "shell/startup_windows.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/still_watch.h"
 
 namespace {
 
@@ -44,30 +45,6 @@ public:
 
 private:
     db::Connection holder_;
-};
-
-// The longest time the event loop stood still since it was made: a timer ticking every 10 ms,
-// and the widest gap between two ticks (or from the last tick to now).
-class StillWatch {
-public:
-    StillWatch() {
-        sinceTick_.start();
-        ticks_.setInterval(10);
-        QObject::connect(&ticks_, &QTimer::timeout, [this] { tick(); });
-        ticks_.start();
-    }
-    qint64 LongestMs() {
-        tick();
-        return longest_;
-    }
-
-private:
-    void tick() {
-        longest_ = std::max(longest_, sinceTick_.restart());
-    }
-    QTimer ticks_;
-    QElapsedTimer sinceTick_;
-    qint64 longest_ = 0;
 };
 
 class HeldFileTest;
@@ -199,7 +176,7 @@ TEST_P(HeldFileTest, NeverStandsStillSaysWhyAndReadsByItselfOnceFree) {
     Settle();
 
     OtherProgram otherProgram(databasePath);
-    StillWatch still;
+    ts::StillWatch still;
     c.read(*this);
     ASSERT_FALSE(HasFatalFailure());
     // A few retries while the file stays held: each waits only a moment too.

@@ -161,7 +161,9 @@ TEST_F(ListReaderTest, AFillThatMeetsADamagedPageListsTheRowsItCanReadThatMeetIt
                   QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak "
                                  "(database disk image is malformed)"));
         for (int r = 0; r < reader.RowCount(); ++r)
-            if (!reader.Row(r).present) EXPECT_EQ(reader.Row(r).unreadReason, reader.LastingTrouble());
+            if (!reader.Row(r).present) {
+                EXPECT_EQ(reader.Row(r).unreadReason, reader.LastingTrouble());
+            }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "students/aa_kelas.h"
 #include "students/aa_siswa.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/master_data_fixture.h"
 #include "tests/support/window_fixtures.h"
 
 namespace ts = testing_support;
@@ -77,19 +78,8 @@ const std::vector<ListCase>& listCases() {
     return cases;
 }
 
-class ListEditTest : public ::testing::Test {
+class ListEditTest : public ts::MasterDataWindowTest {
 protected:
-    ListEditTest() {
-        forms::SetMainWindow(&main);
-        core::DatabasePath = ts::MakeDatabase(process.file(QStringLiteral("sekolah.db")));
-        EXPECT_TRUE(core::OpenConnection());
-    }
-    ~ListEditTest() override {
-        forms::UnloadAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        forms::SetMainWindow(nullptr);
-    }
-
     // Every column of the record, as stored.
     static QVariantList stored(const ListCase& c) {
         db::Connection look = ts::OpenFile(core::DatabasePath);
@@ -115,11 +105,7 @@ protected:
         return false;
     }
 
-    ts::CleanGlobals globals;
-    ts::RecordedProcess process;
-    ts::RecordedDialogs dialogs;
     ts::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(15, 30))};
-    ts::RecordedMainWindow main;
 };
 
 TEST_F(ListEditTest, UbahOnARecordTheHeldFileKeepsFromItOpensNoDialogAndSimpanLaterKeepsTheRow) {

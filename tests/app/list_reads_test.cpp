@@ -29,6 +29,7 @@
 #include "students/aa_siswa_kategori.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/master_data_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/still_watch.h"
 #include "tests/support/window_fixtures.h"
@@ -52,18 +53,13 @@ forms::ListForm* openFilled() {
     return list;
 }
 
-class ListReadsTest : public ::testing::Test {
+class ListReadsTest : public ts::MasterDataWindowTest {
 protected:
-    ListReadsTest() {
-        forms::SetMainWindow(&main);
-        core::DatabasePath = ts::MakeDatabase(process.file(QStringLiteral("sekolah.db")));
-        EXPECT_TRUE(core::OpenConnection());
-    }
     ~ListReadsTest() override {
+        // The windows go before the widget that owns the lookup editor.
         forms::UnloadAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         owner.reset();
-        forms::SetMainWindow(nullptr);
     }
 
     // `count` records of `table`, each with a code and a name long enough that they take many
@@ -102,12 +98,7 @@ public:
     }
 
 protected:
-
-    ts::CleanGlobals globals;
-    ts::RecordedProcess process;
-    ts::RecordedDialogs dialogs;
     ts::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(15, 30))};
-    ts::RecordedMainWindow main;
     std::unique_ptr<QWidget> owner;
 };
 

@@ -61,6 +61,22 @@ protected:
         list->TimerIsiLV1Load->Fire();
         return list;
     }
+    // A backup of the school's file that holds two other students, C01 and C02.
+    void MakeBackupOfTwoOtherStudents(QString* backup) {
+        *backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+        {
+            db::Connection file = testing_support::OpenFile(*backup);
+            ASSERT_TRUE(file.Execute(
+                QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
+        }
+        ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
+    }
+    // The backup put back by hand over the file at the path, as the program runs.
+    static void PutBack(const QString& backup) {
+        ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                              QFile::encodeName(core::DatabasePath).constData()),
+                  0);
+    }
     RecordedDialog dialog;
 };
 
@@ -280,19 +296,13 @@ TEST_F(StudentListTest, DeleteAsksTwiceAndRemovesTheRowOnlyWhenTheRecordWent) {
 // A backup put back by hand while the program runs: the list opened again afterwards shows and
 // deletes the students of the file now at the path.
 TEST_F(StudentListTest, AListOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
-    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
-    {
-        db::Connection file = testing_support::OpenFile(backup);
-        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
-    }
-    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
+    QString backup;
+    ASSERT_NO_FATAL_FAILURE(MakeBackupOfTwoOtherStudents(&backup));
     TestStudentList* list = OpenFilled();
     ASSERT_FALSE(column(*list, 1).contains(QStringLiteral("C01")));
     list->CmdKeluar->Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                          QFile::encodeName(core::DatabasePath).constData()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(PutBack(backup));
 
     list = OpenFilled();
     EXPECT_EQ(column(*list, 1), (QStringList{"C01", "C02"}));
@@ -309,17 +319,11 @@ TEST_F(StudentListTest, AListOpenedAfterTheFileWasReplacedWorksOnTheNewFile) {
 // now at the path, as its next fill would.
 TEST_F(StudentListTest, AnExportAfterTheFileWasReplacedHoldsTheNewFilesRows) {
     testing_support::RecordedDesktop desktop;
-    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
-    {
-        db::Connection file = testing_support::OpenFile(backup);
-        ASSERT_TRUE(file.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('C01', 'Dewi'), ('C02', 'Eka')")));
-    }
-    ASSERT_TRUE(core::OpenConnection());  // making a file leaves Conn closed
+    QString backup;
+    ASSERT_NO_FATAL_FAILURE(MakeBackupOfTwoOtherStudents(&backup));
     TestStudentList* list = OpenFilled();
     ASSERT_FALSE(column(*list, 1).contains(QStringLiteral("C01")));
-    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
-                          QFile::encodeName(core::DatabasePath).constData()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(PutBack(backup));
 
     list->CmdEksport->Click();
 

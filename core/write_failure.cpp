@@ -41,15 +41,19 @@ QString DatabaseFailureReason(int errorCode, const QString& databaseWords) {
         said = QStringLiteral("file database sudah diganti atau dipindahkan sejak dibuka, tutup "
                               "jendela ini lalu buka lagi");
     else if (db::IsDiskFullError(errorCode))
-        said = QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi");
+        said = QString::fromUtf8(kDiskFullCause);
     else if (db::IsBusyError(errorCode))
         said = QStringLiteral("database sedang dipakai komputer atau program lain, ulangi sebentar lagi");
     else if (db::IsReadOnlyError(errorCode))
         said = QStringLiteral("file database hanya bisa dibaca, tidak bisa ditulis");
     else if (db::IsBrokenFileError(errorCode))
         said = QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak");
-    if (said.isEmpty()) return databaseWords;
-    return databaseWords.isEmpty() ? said : said + QStringLiteral(" (") + databaseWords + QLatin1Char(')');
+    return CauseWithOwnWords(said, databaseWords);
+}
+
+QString CauseWithOwnWords(const QString& said, const QString& ownWords) {
+    if (said.isEmpty()) return ownWords;
+    return ownWords.isEmpty() ? said : said + QStringLiteral(" (") + ownWords + QLatin1Char(')');
 }
 
 QString ReadFailure::Reason() const { return DatabaseFailureReason(code, words); }

@@ -37,4 +37,11 @@ QString DeleteFailedMessage(const WriteFailure& failure);
 // or disk is full)". A failure without words of the user's gets the database's alone.
 QString DatabaseFailureReason(int errorCode, const QString& databaseWords);
 
+// A cause said in the user's words with the system's own after them in brackets; either alone
+// when the other is empty.
+QString CauseWithOwnWords(const QString& said, const QString& ownWords);
+
+// A full disk in the user's words, whether the database or a file the program writes met it.
+inline constexpr auto kDiskFullCause = "disk penuh, kosongkan sebagian isi disk lalu ulangi";
+
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/write_failure.h"
 #include "platform/clock/clock.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
@@ -18,7 +19,7 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
     QString said;
     switch (failure.cause) {
         case Cause::DiskFull:
-            said = QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi");
+            said = QString::fromUtf8(core::kDiskFullCause);
             break;
         case Cause::FolderNotWritable:
             said = QStringLiteral("folder ini tidak bisa ditulis");
@@ -35,8 +36,7 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
         case Cause::Other:
             break;
     }
-    if (said.isEmpty()) return failure.words;
-    return failure.words.isEmpty() ? said : said + QStringLiteral(" (") + failure.words + QLatin1Char(')');
+    return core::CauseWithOwnWords(said, failure.words);
 }
 
 }  // namespace

@@ -49,13 +49,6 @@ StudentRecord studentOf(const db::Query& row) {
             row.Text(QStringLiteral("TA"))};
 }
 
-std::optional<std::vector<StudentRecord>> studentsOf(db::Query query) {
-    std::vector<StudentRecord> students;
-    while (query.Next()) students.push_back(studentOf(query));
-    if (!query.IsValid() || !query.Error().isEmpty()) return std::nullopt;
-    return students;
-}
-
 // Why a statement failed, in the user's words with the database's after them.
 QString failureOf(const db::Query& query) {
     return DatabaseFailureReason(query.ErrorCode(), query.Error());
@@ -119,10 +112,6 @@ Lookup<BillRecord> FindBill(const db::Connection& connection, const QString& cod
     return lookUp<BillRecord>(connection, "SELECT * FROM TrsTagihan WHERE Kode = ?", code, billOf);
 }
 
-std::optional<std::vector<StudentRecord>> ListStudents(const db::Connection& connection) {
-    return studentsOf(connection.Prepare(QStringLiteral("SELECT * FROM MasterSiswa")));
-}
-
 namespace {
 
 // What a student of the picker's search meets.
@@ -160,13 +149,6 @@ QString CleanStudentSearch(const QString& text) {
     QString cleaned = text;
     for (QChar c : {u'\'', u'[', u']', u'\\', u';', u',', u'.', u'/'}) cleaned.remove(c);
     return cleaned;
-}
-
-std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& connection,
-                                                         const QString& text) {
-    const Statement condition = studentSearchCondition(text);
-    return studentsOf(connection.Prepare(
-        QStringLiteral("SELECT * FROM MasterSiswa WHERE ") + condition.sql, condition.params));
 }
 
 bool IsPaidStatus(const QString& status) {

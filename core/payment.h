@@ -39,13 +39,10 @@ Lookup<StudentRecord> FindStudent(const db::Connection& connection, const QStrin
 // The bill whose code is the given code with outer blanks removed, paid or not, of any student.
 Lookup<BillRecord> FindBill(const db::Connection& connection, const QString& code);
 
-// The student picker's lists: every student, or those whose code, name and class written one
-// after the other hold the search text (letter case ignored), in the order the database keeps them.
-std::optional<std::vector<StudentRecord>> ListStudents(const db::Connection& connection);
-std::optional<std::vector<StudentRecord>> SearchStudents(const db::Connection& connection,
-                                                         const QString& text);
-// The same two lists as a picker reads them (core::ListReader): the ids and codes in the order
-// the database keeps the students, and for the search the condition a student meets.
+// The student picker's lists as it reads them (core::ListReader): every student, or those whose
+// code, name and class written one after the other hold the search text (letter case ignored);
+// the ids and codes in the order the database keeps the students, and for the search the
+// condition a student meets.
 ListFill StudentPickerFill();
 ListFill StudentPickerSearch(const QString& text);
 // The search text without the characters a search leaves out: ' [ ] \ ; , . /

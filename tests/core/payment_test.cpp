@@ -9,6 +9,7 @@
 
 #include "core/money.h"
 #include "core/payment.h"
+#include "core/text_functions.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/full_disk_vfs.h"
 #include "tests/support/qstring_print.h"
@@ -115,14 +116,17 @@ TEST_F(PaymentData, TheStudentSearchFindsTheTextAcrossCodeNameAndClass) {
         {"Budi", {"7"}},
         {"zzz", {}},
     };
-    for (const Case& c : cases) {
-        const auto found = core::SearchStudents(db, QString::fromLatin1(c.search));
-        ASSERT_TRUE(found.has_value()) << c.search;
+    // The codes a picker's fill lists, in its order, trimmed as the picker shows them.
+    const auto pickerCodes = [&](const core::ListFill& fill) {
+        db::Query query = db.Prepare(fill.rowIds.sql, fill.rowIds.params);
         QStringList codes;
-        for (const auto& student : *found) codes << student.kode;
-        EXPECT_EQ(codes, c.codes) << c.search;
-    }
-    EXPECT_EQ(core::ListStudents(db)->size(), 3u);
+        while (query.Next()) codes << core::TrimBlanks(query.Text(1));
+        EXPECT_TRUE(query.IsValid() && query.Error().isEmpty()) << query.Error().toStdString();
+        return codes;
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pickerCodes(core::StudentPickerSearch(QString::fromLatin1(c.search))), c.codes) << c.search;
+    EXPECT_EQ(pickerCodes(core::StudentPickerFill()).size(), 3);
     EXPECT_EQ(core::CleanStudentSearch(QStringLiteral("a'[b]\\c;d,e.f/g h")),
               QStringLiteral("abcdefg h"));
 }

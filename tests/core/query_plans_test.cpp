@@ -275,8 +275,11 @@ TEST_P(QueryPlans, ThePaymentDeskAndItsPickersReadBillsAndCashThroughIndexes) {
     ASSERT_TRUE(core::ListStudentBills(connection, QStringLiteral("26001")));
     ASSERT_TRUE(core::FindBill(connection, QStringLiteral("T-07")).record);
     // The student picker lists or searches the students, a small table read whole.
-    ASSERT_TRUE(core::ListStudents(connection));
-    ASSERT_TRUE(core::SearchStudents(connection, QStringLiteral("ani")));
+    for (const core::ListFill& fill : {core::StudentPickerFill(), core::StudentPickerSearch(QStringLiteral("ani"))}) {
+        db::Query students = connection.Prepare(fill.rowIds.sql, fill.rowIds.params);
+        while (students.Next()) {}
+        ASSERT_TRUE(students.IsValid() && students.Error().isEmpty()) << students.Error().toStdString();
+    }
     const auto pay = [&](const char* bill) {
         const QString code = QString::fromLatin1(bill);
         return core::SavePayment(

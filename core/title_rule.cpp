@@ -27,8 +27,6 @@ QString TitleFromTitleFile() {
     return field.isEmpty() ? AppTitle : field;
 }
 
-QString ApplyTitleRule(const QString& current) { return ReadTitle(current).title; }
-
 namespace {
 // When a title read last found the file held. The main window's caption and the home screen's
 // title are read one right after the other (back from the logout window): the second would find

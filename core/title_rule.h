@@ -23,13 +23,13 @@ QString TitleFromTitleFile();
 // The title that replaces `current`: a text shorter than two characters becomes AppTitle; then a
 // "TitleBar" row whose Nilai01 holds at least five characters (blanks at the ends not counted)
 // gives Nilai01 as stored, and a shorter Nilai01 hands over to judul.ini. Without a readable row
-// the text stays as it is and judul.ini is not read. The title of ReadTitle, below.
-QString ApplyTitleRule(const QString& current);
-
-// The title rule as a read the program makes on its own: it waits at most kOwnReadWaitMs for a
-// file another program holds, and not at all within that moment of a title read that found the
-// file held (the caption and the home screen's title, read one after the other). A row that could not be read leaves the title as it stands, never
-// a fallback, and says why, so that the caller can show the cause and read again later.
+// the text stays as it is and judul.ini is not read.
+//
+// It is a read the program makes on its own: it waits at most kOwnReadWaitMs for a file another
+// program holds, and not at all within that moment of a title read that found the file held (the
+// caption and the home screen's title, read one after the other). A row that could not be read
+// leaves the title as it stands, never a fallback, and says why, so that the caller can show the
+// cause and read again later.
 struct TitleReading {
     QString title;
     std::optional<ReadFailure> unread;

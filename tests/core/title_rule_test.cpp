@@ -49,36 +49,36 @@ TEST_F(TitleRuleTest, ASettingOfFiveCharactersBesideTheBlanksIsTakenAsStored) {
     };
     for (const Case& c : cases) {
         SetTitleBar(QString::fromLatin1(c.stored));
-        EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), QString::fromLatin1(c.title)) << c.stored;
+        EXPECT_EQ(core::ReadTitle(QStringLiteral("-")).title, QString::fromLatin1(c.title)) << c.stored;
     }
 }
 
 TEST_F(TitleRuleTest, AShortSettingHandsOverToTheTitleFile) {
     SetTitleBar(QStringLiteral("  abc  "));
     process.writeFile(QStringLiteral("judul.ini"), QByteArray("SMA Harapan Bangsa, Bandung\r\n"));
-    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SMA Harapan Bangsa"));
+    EXPECT_EQ(core::ReadTitle(QStringLiteral("SOFTWARE")).title, QStringLiteral("SMA Harapan Bangsa"));
 }
 
 TEST_F(TitleRuleTest, AnEmptySettingWithoutATitleFileGivesTheDefaultTitle) {
     for (const QVariant& value : {QVariant(QString()), QVariant()}) {
         SetTitleBar(value);
-        EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
+        EXPECT_EQ(core::ReadTitle(QStringLiteral("SOFTWARE")).title, core::AppTitle);
     }
     process.writeFile(QStringLiteral("judul.ini"), QByteArray("   \r\nNext"));
-    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), core::AppTitle);
+    EXPECT_EQ(core::ReadTitle(QStringLiteral("SOFTWARE")).title, core::AppTitle);
 }
 
 TEST_F(TitleRuleTest, WithoutTheSettingsRowTheTextStaysAndTheFileIsNotRead) {
     Run(QStringLiteral("DELETE FROM Pengaturan WHERE Jenis = 'TitleBar'"));
     process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
-    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+    EXPECT_EQ(core::ReadTitle(QStringLiteral("SOFTWARE")).title, QStringLiteral("SOFTWARE"));
     // A caption too short to be a title becomes the default one first.
-    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("-")), core::AppTitle);
+    EXPECT_EQ(core::ReadTitle(QStringLiteral("-")).title, core::AppTitle);
 }
 
 TEST_F(TitleRuleTest, WithoutAConnectionTheTextStays) {
     core::Conn = db::Connection();
-    EXPECT_EQ(core::ApplyTitleRule(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE"));
+    EXPECT_EQ(core::ReadTitle(QStringLiteral("SOFTWARE")).title, QStringLiteral("SOFTWARE"));
 }
 
 // A file another program holds past the busy timeout: the read waits only a moment, the title

@@ -4,6 +4,7 @@
 // a missing row: a missing row may be filled in afresh or may grant a right, a failed read may do
 // neither, and it carries the database's cause so that the user can be told.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -18,6 +19,21 @@ namespace core {
 // says why it could not read, and tries again by itself every kOwnReadRetryMs until it can.
 inline constexpr int kOwnReadWaitMs = 100;
 inline constexpr int kOwnReadRetryMs = 1000;
+
+// Own reads that come one right after another (the look-ups of one keystroke, the caption and the
+// home screen's title): once one has found the file held and waited its moment, those within that
+// moment would find it held too, and do not wait again.
+class OwnReadMoment {
+public:
+    // How long the next own read may wait for a file another program holds.
+    int WaitMs() const {
+        return heldFoundAt_.isValid() && heldFoundAt_.elapsed() < kOwnReadWaitMs ? 0 : kOwnReadWaitMs;
+    }
+    void FoundHeld() { heldFoundAt_.start(); }
+
+private:
+    QElapsedTimer heldFoundAt_;
+};
 
 // Why a read failed: SQLite's extended result code and the database's own words.
 struct ReadFailure {

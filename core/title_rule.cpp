@@ -1,7 +1,5 @@
 #include "core/title_rule.h"
 
-#include <QElapsedTimer>
-
 #include "core/globals.h"
 #include "core/records.h"
 #include "core/text_functions.h"
@@ -28,26 +26,23 @@ QString TitleFromTitleFile() {
 }
 
 namespace {
-// When a title read last found the file held. The main window's caption and the home screen's
-// title are read one right after the other (back from the logout window): the second would find
-// the file held too, and does not wait for it again.
-QElapsedTimer& heldFoundAt() {
-    static QElapsedTimer moment;
+// The caption and the home screen's title are read one right after the other (back from the
+// logout window): the second would find a held file held too.
+OwnReadMoment& titleReads() {
+    static OwnReadMoment moment;
     return moment;
 }
 }  // namespace
 
 TitleReading ReadTitle(const QString& current) {
     const QString title = current.size() < 2 ? AppTitle : current;
-    const bool heldJustNow =
-        heldFoundAt().isValid() && heldFoundAt().elapsed() < kOwnReadWaitMs;
     const ReadOutcome<Record> row = [&] {
-        const db::ShortBusyWait moment(Conn, heldJustNow ? 0 : kOwnReadWaitMs);
+        const db::ShortBusyWait moment(Conn, titleReads().WaitMs());
         return ReadSettingsRow(QStringLiteral("TitleBar"));
     }();
     // A read that failed says nothing of the title: the one shown stays.
     if (row.Failed() && !ReadsAsMissing(row.Failure())) {
-        if (row.Failure().Busy()) heldFoundAt().start();
+        if (row.Failure().Busy()) titleReads().FoundHeld();
         return {title, row.Failure()};
     }
     if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return {title, std::nullopt};

@@ -264,7 +264,7 @@ void CcPembayaran::Header() {
 
 void CcPembayaran::TampilkanSiswa() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
+        const db::ShortBusyWait moment(core::Conn, lookupReads_.WaitMs());
         return core::FindStudent(core::Conn, TxtSiswaKode->text());
     }();
     // Unread is not "not found": the fields are emptied as for no student, so that no other
@@ -296,7 +296,7 @@ void CcPembayaran::IsiLV0() {
     QString failure;
     bool held = false;
     const auto bills = [&] {
-        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
+        const db::ShortBusyWait moment(core::Conn, lookupReads_.WaitMs());
         return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &held);
     }();
     LV0->clear();
@@ -318,7 +318,7 @@ void CcPembayaran::IsiLV0() {
 
 void CcPembayaran::TampilkanTagihan() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, LookupWaitMs());
+        const db::ShortBusyWait moment(core::Conn, lookupReads_.WaitMs());
         return core::FindBill(core::Conn, TxtTagihanKode->text());
     }();
     // As for the student: the fields of another bill never stand beside this code.
@@ -446,16 +446,8 @@ void CcPembayaran::HideInfo() {
         ShowInfo(unreadable);
 }
 
-int CcPembayaran::LookupWaitMs() const {
-    // A look-up that found the file held has waited its moment: the others of the same keystroke
-    // or retry, which would find it held too, do not wait again.
-    const bool heldJustNow =
-        heldFoundAt_.isValid() && heldFoundAt_.elapsed() < core::kOwnReadWaitMs;
-    return heldJustNow ? 0 : core::kOwnReadWaitMs;
-}
-
 void CcPembayaran::RetryHeldLookups(bool foundHeld) {
-    if (foundHeld) heldFoundAt_.start();
+    if (foundHeld) lookupReads_.FoundHeld();
     if ((studentHeld_ || studentBillsHeld_ || billHeld_) && !lookupRetry_->isActive())
         lookupRetry_->start();
 }

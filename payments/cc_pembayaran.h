@@ -5,12 +5,12 @@
 // and of the amount paid, whoever makes it.
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 #include <optional>
 
 #include "core/payment.h"
+#include "core/read_outcome.h"
 #include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "platform/printing/printing.h"
@@ -181,14 +181,12 @@ private:
     bool studentBillsHeld_ = false;
     bool billHeld_ = false;
     QTimer* lookupRetry_ = nullptr;
-    QElapsedTimer heldFoundAt_;  // when a look-up last found the file held
+    core::OwnReadMoment lookupReads_;  // the look-ups of one keystroke or retry wait once
     bool retrying_ = false;  // a look-up read again by itself moves no focus
     // Reads again each look-up that found the file held, as its code field stands now.
     void ReadHeldLookupsAgain();
     // After a look-up (`foundHeld`: it found the file held): the retry is due while any is.
     void RetryHeldLookups(bool foundHeld);
-    // How long a look-up waits for a file another program holds.
-    int LookupWaitMs() const;
 };
 
 }  // namespace payments

@@ -49,8 +49,6 @@ bool OpenConnectionUnlessOpen() {
     return OpenConnection();
 }
 
-bool OpenConnection() { return OpenConnection(OpeningWait::BusyTimeout); }
-
 bool OpenConnection(OpeningWait wait) {
     struct Attempt {
         DriverPart part;

@@ -19,11 +19,10 @@ QString FirstAttemptPassword(const QString& databasePath);
 // Returns false when all three fail; ConnectionString then holds the last attempt's string, and
 // Conn, not open, the last attempt's failure (core::ReadFailure::Of(Conn) tells it). An attempt
 // that finds the file held by another program ends the tries: another password cannot help.
-bool OpenConnection();
-// How long an opening waits for a file another program holds: the busy timeout, or only a moment
-// (kOwnReadWaitMs) for an opening the program makes on its own and tries again by itself.
+// `wait`: how long an opening waits for a file another program holds, the busy timeout or only a
+// moment (kOwnReadWaitMs) for an opening the program makes on its own and tries again by itself.
 enum class OpeningWait { BusyTimeout, Moment };
-bool OpenConnection(OpeningWait wait);
+bool OpenConnection(OpeningWait wait = OpeningWait::BusyTimeout);
 
 // What the windows run on load: Conn as it is while it is open on DatabasePath and the file at
 // that path is still the one open, else OpenConnection. Every window shares the one connection;

@@ -237,10 +237,6 @@ QString FileFromConnectionString(const QString& connectionString) {
     return connectionString.mid(start, end - start);
 }
 
-std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error) {
-    return OpenExistingFile(path, error, -1);
-}
-
 std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error, int mostWaitMs) {
     if (!path.trimmed().isEmpty() && !QFileInfo(path).isFile()) {
         if (error) *error = QStringLiteral("no such database file: %1").arg(path);
@@ -284,11 +280,6 @@ Connection Connection::FromHandle(std::shared_ptr<Handle> handle) {
         connection.state_->path = QString::fromUtf8(file ? file : "");
     }
     return connection;
-}
-
-bool Connection::Open(const QString& connectionString, const QString& user,
-                      const QString& password) {
-    return Open(connectionString, user, password, -1);
 }
 
 bool Connection::Open(const QString& connectionString, const QString& user,

@@ -64,10 +64,9 @@ using Opener = std::function<std::shared_ptr<Handle>(const OpenRequest&, QString
 // The file path of a connection string: what follows "DBQ=" up to the driver part.
 QString FileFromConnectionString(const QString& connectionString);
 // Opens an existing SQLite database file read-write. A missing file is not created; a file that
-// is not a database fails.
-std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error);
-// The same, waiting at most `mostWaitMs` for a file another program holds (see OpenRequest).
-std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error, int mostWaitMs);
+// is not a database fails. It waits at most `mostWaitMs` for a file another program holds (see
+// OpenRequest).
+std::shared_ptr<Handle> OpenExistingFile(const QString& path, QString* error, int mostWaitMs = -1);
 // Creates a new, empty database file (tools and tests only); fails when the file exists.
 std::shared_ptr<Handle> CreateNewFile(const QString& path, QString* error);
 
@@ -95,11 +94,10 @@ public:
 
     // Opens with the current opener. False on failure; LastError() tells why, and ErrorCode()
     // gives SQLite's code when the file itself answered (a held file is busy: IsBusyError),
-    // else SQLITE_CANTOPEN.
-    bool Open(const QString& connectionString, const QString& user, const QString& password);
-    // The same, waiting at most `mostWaitMs` for a file another program holds (OpenRequest).
+    // else SQLITE_CANTOPEN. It waits at most `mostWaitMs` for a file another program holds
+    // (OpenRequest).
     bool Open(const QString& connectionString, const QString& user, const QString& password,
-              int mostWaitMs);
+              int mostWaitMs = -1);
     // Wraps a handle that is already open (tools, tests).
     static Connection FromHandle(std::shared_ptr<Handle> handle);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,8 +24,8 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/recorded_main_window.h"
-#include "tests/support/zip_reader.h"
 #include "core/workbook_connection.h"
+#include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
 
 namespace {
@@ -74,10 +75,15 @@ protected:
     QString writtenSheet() {
         EXPECT_FALSE(desktop.opened().isEmpty());
         if (desktop.opened().isEmpty()) return {};
-        const auto sheet =
-            ts::ZipPart(desktop.opened().last(), QStringLiteral("xl/worksheets/sheet1.xml"));
-        EXPECT_TRUE(sheet.has_value()) << desktop.opened().last().toStdString();
-        return sheet ? QString::fromUtf8(*sheet) : QString();
+        QFile written(desktop.opened().last());
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly)) << desktop.opened().last().toStdString();
+        try {
+            return QString::fromUtf8(
+                platform::workbook::detail::ZipPart(written.readAll(), "xl/worksheets/sheet1.xml"));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << desktop.opened().last().toStdString() << ": " << e.what();
+            return {};
+        }
     }
 
     ts::CleanGlobals globals;

@@ -401,6 +401,60 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
     forms::SetMainWindow(&main);
 }
 
+// Tutup clicked with the mouse in the main window's document area: as the home screen comes in
+// front, the focus moves on from the button to the next control, a filter box. Closing reads
+// nothing: the box lists no entries, and no wait could come of it while another program holds
+// the file.
+TEST_F(StudentListTest, ClosingTheListReadsNoFilterEntries) {
+    QMdiArea area;
+    area.resize(1200, 700);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    class AreaMain final : public forms::MainWindow {
+    public:
+        explicit AreaMain(QMdiArea& area) : area_(area) {}
+        void SetLocked(bool) override {}
+        // The home screen in front, as the program's own does it.
+        void ShowHome() override {
+            if (!home_) home_ = area_.addSubWindow(new QWidget, Qt::FramelessWindowHint);
+            home_->showMaximized();
+            area_.setActiveSubWindow(home_);
+            home_->widget()->setFocus();
+        }
+        QString UserName() const override { return QStringLiteral("admin"); }
+        void OpenChild(QWidget* window) override {
+            area_.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
+        }
+        QWidget* Owner() override { return &area_; }
+        QPixmap RibbonBackground() const override { return {}; }
+        QColor RibbonBackColor() const override { return Qt::gray; }
+
+    private:
+        QMdiArea& area_;
+        QMdiSubWindow* home_ = nullptr;
+    } areaMain(area);
+    forms::SetMainWindow(&areaMain);
+    areaMain.ShowHome();
+
+    TestStudentList::SetFocus();
+    TestStudentList* list = TestStudentList::IfLoaded();
+    list->TimerIsiLV1Load->Fire();
+    QCoreApplication::processEvents();
+    std::vector<int> entered(size_t(list->FilterCount()), 0);
+    for (int i = 0; i < list->FilterCount(); ++i)
+        QObject::connect(list->Filter(i), &forms::ComboBox::GotFocus, [&entered, i] { ++entered[size_t(i)]; });
+    QTest::mouseClick(list->CmdKeluar, Qt::LeftButton);
+    ASSERT_EQ(TestStudentList::IfLoaded(), nullptr);
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), 1), 1) << "the focus passed through a filter box";
+    for (int i = 0; i < list->FilterCount(); ++i) {
+        EXPECT_EQ(list->Filter(i)->Entries(), QStringList{"SEMUA"}) << "read on closing: " << i;
+        EXPECT_EQ(list->Filter(i)->toolTip(), QString());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::SetMainWindow(&main);
+}
+
 TEST_F(StudentListTest, ARowWhoseKeyMovedAheadIsNotReadTwice) {
     AddNumbered(600);
     TestStudentList* list = OpenFilled();

@@ -19,8 +19,9 @@ namespace {
 // How long a job is watched after it was handed over, for the print system to say whether the
 // printer printed it, holds it or threw it away. A small receipt is printed well within it by a
 // printer at hand; a job still on its way then is being printed, unless its printer is not
-// reached.
-constexpr int kWatchMilliseconds = 4000;
+// reached. CUPS's network backend first says it cannot reach a printer some four seconds after the
+// job started.
+constexpr int kWatchMilliseconds = 6000;
 constexpr int kPollMilliseconds = 100;
 
 struct HttpClose {

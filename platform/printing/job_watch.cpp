@@ -17,18 +17,32 @@ QString wordsOr(const JobFacts& job, const QueueFacts& queue, const char* ours) 
     return QString::fromUtf8(ours);
 }
 
-}  // namespace
+// The messages of CUPS's network backends while the printer does not answer; a printer reached
+// says what it is doing instead ("Sending data to printer.", "Printing.").
+const char* const kNotReachedMessages[] = {
+    "Connecting to printer.",
+    "Waiting for printer to become available.",
+    "The printer may not exist or is unavailable at this time.",
+    "The printer is unreachable at this time.",
+    "The printer is not responding.",
+    "The printer is in use.",
+    "Unable to locate printer.",
+};
 
-bool QueueFacts::Unreachable() const {
-    for (const QString& reason : reasons) {
-        if (reason.endsWith(QLatin1String("-report"))) continue;
+bool notReached(const JobFacts& job, const QueueFacts& queue) {
+    for (const QString& reason : queue.reasons) {
         const QString bareReason = withoutSeverity(reason);
         if (bareReason == QLatin1String("connecting-to-device") ||
             bareReason == QLatin1String("offline") || bareReason == QLatin1String("timed-out"))
             return true;
     }
+    for (const QString& message : {job.printerMessage.trimmed(), queue.message.trimmed()})
+        for (const char* notReachedMessage : kNotReachedMessages)
+            if (message == QLatin1String(notReachedMessage)) return true;
     return false;
 }
+
+}  // namespace
 
 std::optional<JobAnswer> JudgeJob(const JobFacts& job, const QueueFacts& queue, bool watchOver) {
     using State = JobFacts::State;
@@ -49,7 +63,7 @@ std::optional<JobAnswer> JudgeJob(const JobFacts& job, const QueueFacts& queue, 
     if (queue.stopped) return JobAnswer{JobAnswer::Kind::Held, wordsOr(job, queue, kQueueStoppedWords)};
     if (!watchOver) return std::nullopt;
     // A printer that is still being reached when the watch ends is not printing; a slow one is.
-    if (queue.Unreachable())
+    if (notReached(job, queue))
         return JobAnswer{JobAnswer::Kind::Held, wordsOr(job, queue, kPrinterUnreachableWords)};
     return JobAnswer{JobAnswer::Kind::Printing, QString()};
 }

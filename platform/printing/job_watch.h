@@ -26,9 +26,6 @@ struct QueueFacts {
     bool accepting = true;
     QString message;      // printer-state-message
     QStringList reasons;  // printer-state-reasons, "none" left out
-    // The printer cannot be reached: the queue is still trying to connect, or the printer is
-    // offline or timed out (an "offline-report" is only a note, not a printer gone).
-    bool Unreachable() const;
 };
 
 // What the print system says of a job.
@@ -47,8 +44,10 @@ struct JobFacts {
 };
 
 // The answer once the print system has said enough; nothing while the job is on its way and the
-// watch goes on. At the end of the watch a job on its way is printing, unless its printer cannot be
-// reached.
+// watch goes on. At the end of the watch a job on its way is printing, unless its printer is not
+// reached: the queue still connecting to it, the printer offline or timed out, or the printer's
+// message one of those CUPS's backends give while they try to reach it (the only sign there is
+// of a printer that refuses the connection).
 std::optional<JobAnswer> JudgeJob(const JobFacts& job, const QueueFacts& queue, bool watchOver);
 
 // The words of a queue that takes no jobs.

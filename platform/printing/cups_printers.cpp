@@ -64,19 +64,31 @@ const char* const kQueueAttributes[] = {"printer-state", "printer-state-message"
 const char* const kPaperAttributes[] = {"media-default", "media-col-default", "media-supported",
                                         "media-col-database"};
 
+// A request of the local print service about one printer or job ("/printers/NAME", "/jobs/ID"),
+// for the attributes wanted.
+ipp_t* newRequest(ipp_op_t operation, const char* uriName, const QString& path,
+                  const std::vector<const char*>& wanted) {
+    ipp_t* request = ippNewRequest(operation);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                    path.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(wanted.size()), nullptr, wanted.data());
+    return request;
+}
+
 // What a queue says of itself, asked of the print service (the list of destinations leaves out
 // the queue's message, such as the reason it was given for rejecting jobs, and its paper).
 Ipp printerAttributes(http_t* http, const QString& name, bool withPaper) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", name.toUtf8().constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     std::vector<const char*> wanted(std::begin(kQueueAttributes), std::end(kQueueAttributes));
-    if (withPaper) wanted.insert(wanted.end(), std::begin(kPaperAttributes), std::end(kPaperAttributes));
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(wanted.size()), nullptr, wanted.data());
-    Ipp response(cupsDoRequest(http, request, "/"));  // takes the request
+    if (withPaper)
+        wanted.insert(wanted.end(), std::begin(kPaperAttributes), std::end(kPaperAttributes));
+    Ipp response(cupsDoRequest(
+        http, newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", "/printers/" + name, wanted),
+        "/"));  // takes the request
     if (response && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         response.reset();
     return response;
@@ -151,17 +163,11 @@ QueuePaperFacts paperFacts(ipp_t* attributes, const cups_dest_t* dest) {
 }
 
 JobFacts readJob(http_t* http, int job) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/jobs/%d", job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    static const char* const wanted[] = {"job-state", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    const Ipp response(cupsDoRequest(http, request, "/"));  // takes the request
+    const Ipp response(cupsDoRequest(
+        http,
+        newRequest(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", QStringLiteral("/jobs/%1").arg(job),
+                   {"job-state", "job-printer-state-message"}),
+        "/"));  // takes the request
     JobFacts read;
     const ipp_status_t status = response ? ippGetStatusCode(response.get()) : cupsLastError();
     if (status == IPP_STATUS_ERROR_NOT_FOUND) {

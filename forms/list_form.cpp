@@ -134,17 +134,13 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
             if (outOfSight_) return;
             IgnoringFailures([&] { Tampilkan(index); });
         });
-        auto* retry = new QTimer(this);
-        retry->setSingleShot(true);
-        retry->setInterval(core::kOwnReadRetryMs);
-        connect(retry, &QTimer::timeout, this, [this, index, retry] {
+        entriesRetry_.push_back(std::make_unique<core::ReadRetry>([this, index] {
             // A window out of sight reads nothing: its entries are read once it is shown again.
             if (outOfSight_)
-                retry->start();
+                entriesRetry_[size_t(index)]->Start();
             else
                 IgnoringFailures([&] { readEntries(index, false); });
-        });
-        entriesRetry_.push_back(retry);
+        }));
         entriesTrouble_.emplace_back();
         connect(combo, &ComboBox::Click, this, [this] { IgnoringFailures([&] { IsiLV1(); }); });
         filters_.push_back(combo);
@@ -309,23 +305,24 @@ void ListForm::Tampilkan(int filterIndex) { readEntries(filterIndex, true); }
 
 void ListForm::readEntries(int filterIndex, bool entered) {
     ComboBox* combo = filters_.at(size_t(filterIndex));
-    QTimer* retry = entriesRetry_.at(size_t(filterIndex));
+    core::ReadRetry& retry = *entriesRetry_.at(size_t(filterIndex));
     const QString& label = design_.entity.filters.at(size_t(filterIndex)).label;
     const core::ReadOutcome<core::FilterEntries> entries = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::ReadFilterEntries(core::Conn, design_.entity, filterIndex);
     }();
     if (entries.Failed()) {
         const core::ReadFailure& failure = entries.Failure();
         if (failure.Busy()) {
+            core::OwnReads().FoundHeld();
             sayEntriesTrouble(filterIndex, filterWaitingText(label, failure.Reason()));
-            retry->start();
+            retry.Start();
         } else {
             sayEntriesTrouble(filterIndex, filterUnreadableText(label, failure.Reason()));
         }
         return;
     }
-    retry->stop();
+    retry.Stop();
     // Read by itself, the box keeps what it shows: the user may have typed or picked meanwhile.
     const QString shown = entered ? QStringLiteral("SEMUA") : combo->Text();
     combo->Clear();

@@ -16,10 +16,12 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/list_query.h"
+#include "core/read_retry.h"
 #include "core/records.h"
 #include "forms/child_window.h"
 #include "forms/combo_box.h"
@@ -185,7 +187,7 @@ private:
     QTimer* rightsRetry_ = nullptr;
     // Each filter's entries read again while another program holds the file, and why they are
     // not all there (empty: they are).
-    std::vector<QTimer*> entriesRetry_;
+    std::vector<std::unique_ptr<core::ReadRetry>> entriesRetry_;
     std::vector<QString> entriesTrouble_;
     // The window was put out of sight (closed, or another window in front): a filter box the
     // focus passes through meanwhile is not being used, and reads nothing.

@@ -31,6 +31,7 @@
 #include "students/aa_siswa_kategori.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
 #include "tests/support/master_data_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/still_watch.h"
@@ -372,38 +373,43 @@ QSet<QString> entriesOf(const forms::ComboBox& box) {
     return QSet<QString>(entries.begin(), entries.end());
 }
 
-// Each filter box entered while another program holds the file: the program stands still only
-// a moment, the box keeps the entries it offered, and the line below the rows and the box's tip
-// say why; once the file is free the entries come by themselves, the text the box shows stays,
-// and the line goes.
+// Each filter box entered while another program holds the file: the box waits one moment for
+// it, keeps the entries it offered, and the line below the rows and the box's tip say why; it
+// is read again by itself, each time waiting a moment, and once the file is free the entries
+// come with no call from outside, the text the box shows stays, and the line goes.
 TEST_F(ListReadsTest, AFilterBoxEnteredWhileTheFileIsHeldSaysWhyAndFillsItselfOnceFree) {
-    const int busyTimeout = core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
     for (const FilterBox& c : filterBoxes()) {
         SCOPED_TRACE(c.name);
         addRecordsWithValues(c.table, c.column, 3);
         forms::ListForm* list = c.open();
         forms::ComboBox* box = list->Filter(c.filter);
         ASSERT_EQ(box->Entries(), QStringList{"SEMUA"});
-        ts::StillWatch still;
+        ts::HeldClock clock;
         {
             db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
             ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-            still.During([&] { box->Enter(); });
+            int waited = clock.MomentsWaited();
+            box->Enter();
+            EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "a moment, not the busy timeout";
             EXPECT_EQ(box->Entries(), QStringList{"SEMUA"}) << "kept, not emptied";
             const QString waiting = QStringLiteral("Pilihan ") + c.label +
                                     QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis sebentar lagi. "
                                                    "Sebab: ") + kBusy + QStringLiteral("   ");
-            EXPECT_TRUE(list->LV1->Warning().split(QLatin1Char('\n')).contains(waiting)) << list->LV1->Warning().toStdString();
+            EXPECT_TRUE(list->LV1->Warning().split(QLatin1Char('\n')).contains(waiting))
+                << list->LV1->Warning().toStdString();
             EXPECT_EQ(box->toolTip(), waiting);
             box->SetText(QStringLiteral("V00001"));  // typed meanwhile
+            waited = clock.MomentsWaited();
+            clock.Retry();
+            EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "read again by itself, a moment again";
+            EXPECT_EQ(box->Entries(), QStringList{"SEMUA"});
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box->Entries().size() == 4; }, core::kOwnReadRetryMs * 4));
+        clock.Retry();
         EXPECT_EQ(entriesOf(*box), (QSet<QString>{"SEMUA", "V00000", "V00001", "V00002"}));
         EXPECT_EQ(box->Text(), QStringLiteral("V00001")) << "a read made by itself changes no filter";
         EXPECT_EQ(box->toolTip(), QString());
         EXPECT_FALSE(list->LV1->Warning().contains(QStringLiteral("Pilihan"))) << list->LV1->Warning().toStdString();
-        EXPECT_LT(still.LongestMs(), busyTimeout / 4) << "the program stood still";
-        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_TRUE(dialogs.messages().empty()) << "said where the user looks, not in a box";
         freshDatabase();
     }
 }

@@ -49,6 +49,39 @@ public:
     }()) {}
 };
 
+// The main window's document area, shown, as the program has it: the task windows open in it
+// maximised. With a home screen, the home screen comes in front as a window closes and takes the
+// focus, as the program's own does.
+class DocumentArea final : public forms::MainWindow {
+public:
+    explicit DocumentArea(bool withHome) {
+        area.resize(1200, 700);
+        area.show();
+        area.activateWindow();
+        if (withHome) home_ = area.addSubWindow(new QWidget, Qt::FramelessWindowHint);
+        ShowHome();
+    }
+    void SetLocked(bool) override {}
+    void ShowHome() override {
+        if (!home_) return;
+        home_->showMaximized();
+        area.setActiveSubWindow(home_);
+        home_->widget()->setFocus();
+    }
+    QString UserName() const override { return QStringLiteral("admin"); }
+    void OpenChild(QWidget* window) override {
+        area.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
+    }
+    QWidget* Owner() override { return &area; }
+    QPixmap RibbonBackground() const override { return {}; }
+    QColor RibbonBackColor() const override { return Qt::gray; }
+
+    QMdiArea area;
+
+private:
+    QMdiSubWindow* home_ = nullptr;
+};
+
 const auto column = testing_support::ColumnTexts;
 const auto enter = testing_support::Enter;
 
@@ -354,28 +387,9 @@ TEST_F(StudentListTest, CloseBringsTheHomeScreenAndUnloads) {
 }
 
 TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered) {
-    // The main window's document area, shown, as the program has it.
-    QMdiArea area;
-    area.resize(1200, 700);
-    area.show();
-    area.activateWindow();
-    class AreaMain final : public forms::MainWindow {
-    public:
-        explicit AreaMain(QMdiArea& area) : area_(area) {}
-        void SetLocked(bool) override {}
-        void ShowHome() override {}
-        QString UserName() const override { return QStringLiteral("admin"); }
-        void OpenChild(QWidget* window) override {
-            area_.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
-        }
-        QWidget* Owner() override { return &area_; }
-        QPixmap RibbonBackground() const override { return {}; }
-        QColor RibbonBackColor() const override { return Qt::gray; }
-
-    private:
-        QMdiArea& area_;
-    } areaMain(area);
-    forms::SetMainWindow(&areaMain);
+    DocumentArea documentArea(false);
+    QMdiArea& area = documentArea.area;
+    forms::SetMainWindow(&documentArea);
 
     TestStudentList::SetFocus();
     TestStudentList* list = TestStudentList::IfLoaded();
@@ -406,36 +420,9 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
 // nothing: the box lists no entries, and no wait could come of it while another program holds
 // the file.
 TEST_F(StudentListTest, ClosingTheListReadsNoFilterEntries) {
-    QMdiArea area;
-    area.resize(1200, 700);
-    area.show();
-    area.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    class AreaMain final : public forms::MainWindow {
-    public:
-        explicit AreaMain(QMdiArea& area) : area_(area) {}
-        void SetLocked(bool) override {}
-        // The home screen in front, as the program's own does it.
-        void ShowHome() override {
-            if (!home_) home_ = area_.addSubWindow(new QWidget, Qt::FramelessWindowHint);
-            home_->showMaximized();
-            area_.setActiveSubWindow(home_);
-            home_->widget()->setFocus();
-        }
-        QString UserName() const override { return QStringLiteral("admin"); }
-        void OpenChild(QWidget* window) override {
-            area_.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
-        }
-        QWidget* Owner() override { return &area_; }
-        QPixmap RibbonBackground() const override { return {}; }
-        QColor RibbonBackColor() const override { return Qt::gray; }
-
-    private:
-        QMdiArea& area_;
-        QMdiSubWindow* home_ = nullptr;
-    } areaMain(area);
-    forms::SetMainWindow(&areaMain);
-    areaMain.ShowHome();
+    DocumentArea documentArea(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&documentArea.area));
+    forms::SetMainWindow(&documentArea);
 
     TestStudentList::SetFocus();
     TestStudentList* list = TestStudentList::IfLoaded();

@@ -48,6 +48,15 @@ Http connectToService() {
                              5000, nullptr));
 }
 
+// Why the print service refused the last request, in its words: where it gave none, CUPS's
+// "last error" is only the status keyword.
+QString refusal() {
+    const QString words = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    if (words.isEmpty() || words == QString::fromUtf8(ippErrorString(cupsLastError())))
+        return QString::fromUtf8(kJobRefusedWords);
+    return words;
+}
+
 QString option(const cups_dest_t* dest, const char* name) {
     return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
 }
@@ -280,7 +289,7 @@ DefaultPrinter CupsPrinters::Default() {
 JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
                                const QString& jobName) {
     const Http http = connectToService();
-    if (!http) return {JobAnswer::Kind::Rejected, QString::fromUtf8(cupsLastErrorString())};
+    if (!http) return {JobAnswer::Kind::Rejected, refusal()};
     // The job carries the destination's options, the user's own among them, as `lp` sends them;
     // where they name no paper, the one the document was laid out on.
     int optionCount = 0;
@@ -303,7 +312,7 @@ JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
                                      pdfFile.toUtf8().constData(), jobName.toUtf8().constData(),
                                      optionCount, options);
     cupsFreeOptions(optionCount, options);
-    if (jobId == 0) return {JobAnswer::Kind::Rejected, QString::fromUtf8(cupsLastErrorString())};
+    if (jobId == 0) return {JobAnswer::Kind::Rejected, refusal()};
 
     const QDeadlineTimer deadline(kWatchMilliseconds);
     for (;;) {

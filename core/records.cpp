@@ -131,6 +131,15 @@ Statement DistinctValuesStatement(const QString& table, const QString& column) {
             {}};
 }
 
+ReadOutcome<Record> ReadRowOfCode(const db::Connection& connection, const QString& table,
+                                  const QStringList& columns, const QString& code) {
+    QStringList selected;
+    for (const QString& column : columns) selected << CheckedName(column);
+    return ReadRecord(connection, {QStringLiteral("SELECT %1 FROM %2 WHERE Kode = ?")
+                                       .arg(selected.join(QStringLiteral(", ")), CheckedName(table)),
+                                   {TrimBlanks(code)}});
+}
+
 bool InsertRecord(db::Connection& connection, const QString& table,
                   const std::vector<FieldValue>& values, WriteFailure* failure) {
     const std::optional<QVariantList> params = keptValues(table, values, failure);

@@ -485,8 +485,7 @@ void InputForm::Tampilkan(const QString& column) {
     const QString kept = box->Text();
     const core::ReadOutcome<QVariantList> codes = [&] {
         const db::ShortBusyWait moment(core::Conn, ownReads_.WaitMs());
-        return core::ReadValues(core::Conn,
-                                core::DistinctValuesStatement(field->pickTable, design_.keyColumn));
+        return core::ReadPickList(core::Conn, field->pickTable, design_.keyColumn);
     }();
     // Codes that could not be read are not "no codes": the box keeps the list it offered, the
     // notice line says why, and a held file is read again by itself (a damaged one the next time

@@ -34,20 +34,10 @@ namespace ts = testing_support;
 
 namespace {
 
-const QString kBusy = QStringLiteral(
-    "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
-const QString kDamaged = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+const QString& kBusy = ts::kHeldFileCause;
+const QString& kDamaged = ts::kDamagedFileCause;
 
 const QString kFee = QStringLiteral("4101X-APerbulan20262027");
-
-template <class Window>
-forms::ListForm* openFilled() {
-    Window::SetFocus();
-    Window* list = Window::Instance();
-    list->TimerIsiLV1Load->Fire();
-    return list;
-}
 
 // The school the dialogs read from: two cash accounts, two students, one class and school year,
 // one fee account and one bill on the first account and student.
@@ -126,6 +116,17 @@ protected:
     static QString notice(forms::InputForm* dialog) {
         return dialog->LblInfo->isHidden() ? QString() : dialog->LblInfo->text();
     }
+    // Simpan refused while the names of the code in its box are unread, the dialog left open.
+    void expectNamesUnreadRefused(forms::InputForm* dialog, const QString& unread, const QString& cause) {
+        const size_t told = dialogs.messages().size();
+        dialog->CmdSimpanEdit->Click();
+        ASSERT_EQ(dialogs.messages().size(), told + 1);
+        EXPECT_EQ(dialogs.messages().back().text,
+                  QStringLiteral("    ") + unread +
+                      QStringLiteral(" belum bisa dibaca, data belum disimpan   \r\n    Sebab: ") + cause +
+                      QStringLiteral("   "));
+        EXPECT_EQ(shownDialog(), dialog) << "the dialog stays open";
+    }
     static void pick(forms::InputForm* dialog, const QString& column, const QString& entry) {
         forms::ComboBox* box = dialog->Combo(column);
         const int index = box->Entries().indexOf(entry);
@@ -169,16 +170,16 @@ struct LookupCase {
 
 const std::vector<LookupCase>& lookupCases() {
     static const std::vector<LookupCase> cases = {
-        {"the fee account's cash account", openFilled<accounts::AaAkunTagihan>,
+        {"the fee account's cash account", ts::OpenFilledList<accounts::AaAkunTagihan>,
          QStringLiteral("MasterAkunTagihan"), kFee, QStringLiteral("AkunKode"),
          QStringLiteral("AkunNama"), QStringLiteral("Nama Akun"), QStringLiteral("4101"),
          QStringLiteral("SPP"), QStringLiteral("4102"), QStringLiteral("Uang Gedung"),
          QStringLiteral("Nama"), QStringLiteral("Uang Gedung Kelas X-A Perbulan 2026/2027")},
-        {"the bill's cash account", openFilled<bills::BbTagihan>, QStringLiteral("TrsTagihan"),
+        {"the bill's cash account", ts::OpenFilledList<bills::BbTagihan>, QStringLiteral("TrsTagihan"),
          QStringLiteral("T-0701"), QStringLiteral("AkunKode"), QStringLiteral("AkunNama"),
          QStringLiteral("Akun Nama"), QStringLiteral("4101"), QStringLiteral("SPP"),
          QStringLiteral("4102"), QStringLiteral("Uang Gedung")},
-        {"the bill's student", openFilled<bills::BbTagihan>, QStringLiteral("TrsTagihan"),
+        {"the bill's student", ts::OpenFilledList<bills::BbTagihan>, QStringLiteral("TrsTagihan"),
          QStringLiteral("T-0701"), QStringLiteral("SiswaKode"), QStringLiteral("SiswaNama"),
          QStringLiteral("Siswa Nama"), QStringLiteral("26001"), QStringLiteral("Adi Pratama"),
          QStringLiteral("26002"), QStringLiteral("Bunga Lestari")},
@@ -209,14 +210,7 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
                 retryDue(d);  // still held: nothing changes
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
 
-                const size_t told = dialogs.messages().size();
-                d->CmdSimpanEdit->Click();
-                ASSERT_EQ(dialogs.messages().size(), told + 1);
-                EXPECT_EQ(dialogs.messages().back().text,
-                          QStringLiteral("    ") + unread +
-                              QStringLiteral(" belum bisa dibaca, data belum disimpan   \r\n    Sebab: ") +
-                              kBusy + QStringLiteral("   "));
-                EXPECT_EQ(shownDialog(), d) << "the dialog stays open";
+                expectNamesUnreadRefused(d, unread, kBusy);
             }
             EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.oldCode, c.oldName}));
 
@@ -258,13 +252,8 @@ TEST_F(DialogReadsTest, ADamagedPageKeepsTheRecordsOwnNamesAndRefusesAnotherCode
         EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
         const QString unread = c.names + QStringLiteral(" untuk kode ") + c.newCode;
         EXPECT_EQ(notice(d), unread + QStringLiteral(" tidak bisa dibaca. Sebab: ") + kDamaged);
+        expectNamesUnreadRefused(d, unread, kDamaged);
         const size_t told = dialogs.messages().size();
-        d->CmdSimpanEdit->Click();
-        ASSERT_EQ(dialogs.messages().size(), told + 1);
-        EXPECT_EQ(dialogs.messages().back().text,
-                  QStringLiteral("    ") + unread +
-                      QStringLiteral(" belum bisa dibaca, data belum disimpan   \r\n    Sebab: ") +
-                      kDamaged + QStringLiteral("   "));
         EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.oldCode, c.oldName}));
 
         // Back to the record's own code: its stored names, and the save goes through.
@@ -272,7 +261,7 @@ TEST_F(DialogReadsTest, ADamagedPageKeepsTheRecordsOwnNamesAndRefusesAnotherCode
         EXPECT_EQ(d->TextBox(c.nameColumn)->text(), c.oldName);
         ts::TypeKeys(d, QStringLiteral("Jumlah"), QStringLiteral("175000"));
         d->CmdSimpanEdit->Click();
-        EXPECT_EQ(dialogs.messages().size(), told + 1);
+        EXPECT_EQ(dialogs.messages().size(), told);
         EXPECT_EQ(shownDialog(), nullptr) << "saved";
         EXPECT_EQ(storedRow(c.table, {c.codeColumn, c.nameColumn, QStringLiteral("Jumlah")}),
                   (QStringList{c.oldCode, c.oldName, QStringLiteral("175000")}));
@@ -290,10 +279,10 @@ struct PickListCase {
 };
 
 const std::vector<PickListCase>& pickListCases() {
-    const auto studentList = openFilled<students::AaSiswa>;
-    const auto feeList = openFilled<accounts::AaAkunTagihan>;
-    const auto billList = openFilled<bills::BbTagihan>;
-    const auto journal = openFilled<payments::DdJurnalKas>;
+    const auto studentList = ts::OpenFilledList<students::AaSiswa>;
+    const auto feeList = ts::OpenFilledList<accounts::AaAkunTagihan>;
+    const auto billList = ts::OpenFilledList<bills::BbTagihan>;
+    const auto journal = ts::OpenFilledList<payments::DdJurnalKas>;
     static const std::vector<PickListCase> cases = {
         {"student", studentList, "JK", "Jenis Kelamin", "MasterJK", {"L", "P"}},
         {"student", studentList, "Agama", "Agama", "MasterAgama", {"Islam"}},

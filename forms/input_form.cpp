@@ -158,8 +158,6 @@ InputForm::InputForm(InputDesign design)
     LblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LblInfo->setGeometry(PxRect(240, top - 465, design_.clientSize.width() - 480, 450));
     LblInfo->hide();
-    heldRetry_ = new WindowTimer(this, core::kOwnReadRetryMs, false);
-    connect(heldRetry_, &WindowTimer::Timer, this, [this] { readHeldAgain(); });
 
     for (const CodeLookup& lookup : design_.lookups) {
         ComboBox* box = Combo(lookup.codeColumn);
@@ -484,7 +482,7 @@ void InputForm::Tampilkan(const QString& column) {
     if (!field || !box) return;
     const QString kept = box->Text();
     const core::ReadOutcome<QVariantList> codes = [&] {
-        const db::ShortBusyWait moment(core::Conn, ownReads_.WaitMs());
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::ReadPickList(core::Conn, field->pickTable, design_.keyColumn);
     }();
     // Codes that could not be read are not "no codes": the box keeps the list it offered, the
@@ -515,7 +513,7 @@ void InputForm::lookUp(const CodeLookup& lookup, Wait wait) {
     for (const auto& fill : lookup.fills) columns << fill.second;
     const core::ReadOutcome<core::Record> row = [&] {
         std::optional<db::ShortBusyWait> moment;
-        if (wait == Wait::Moment) moment.emplace(core::Conn, ownReads_.WaitMs());
+        if (wait == Wait::Moment) moment.emplace(core::Conn, core::OwnReads().WaitMs());
         return core::ReadRowOfCode(core::Conn, lookup.table, columns, code);
     }();
     const auto setNames = [&](const QStringList& names) {
@@ -606,14 +604,15 @@ void InputForm::setNotice(const QString& key, const QString& text) {
 
 void InputForm::noteHeld(std::set<QString>& held, const QString& column, bool isHeld) {
     if (isHeld) {
-        ownReads_.FoundHeld();
+        core::OwnReads().FoundHeld();
         held.insert(column);
     } else {
         held.erase(column);
     }
-    const bool due = !heldPicks_.empty() || !heldLookups_.empty();
-    if (due && !heldRetry_->Enabled()) heldRetry_->SetEnabled(true);
-    if (!due) heldRetry_->SetEnabled(false);
+    if (!heldPicks_.empty() || !heldLookups_.empty())
+        heldRetry_.Start();
+    else
+        heldRetry_.Stop();
 }
 
 void InputForm::readHeldAgain() {

@@ -25,14 +25,13 @@
 #include <vector>
 
 #include "core/money.h"
-#include "core/read_outcome.h"
+#include "core/read_retry.h"
 #include "core/records.h"
 #include "forms/combo_box.h"
 #include "forms/date_box.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
 #include "forms/single_window.h"
-#include "forms/window_timer.h"
 
 namespace controls {
 class GlossButton;
@@ -235,8 +234,7 @@ private:
     bool filling_ = false;  // the record fills the boxes: no look-up runs
     std::map<QString, QString> notices_;
     std::set<QString> heldPicks_, heldLookups_;  // read again by themselves
-    core::OwnReadMoment ownReads_;
-    WindowTimer* heldRetry_ = nullptr;
+    core::ReadRetry heldRetry_{[this] { readHeldAgain(); }};
 };
 
 // The dialog class of one instance: one window, loaded on first use.

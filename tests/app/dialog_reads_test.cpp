@@ -21,11 +21,12 @@
 #include "forms/input_form.h"
 #include "forms/list_form.h"
 #include "forms/single_window.h"
-#include "forms/window_timer.h"
 #include "payments/dd_jurnal_kas.h"
 #include "students/aa_siswa.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
+#include "platform/clock/clock.h"
 #include "tests/support/master_data_fixture.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/window_fixtures.h"
@@ -108,11 +109,10 @@ protected:
         list.Tambah();
         return shownDialog();
     }
-    // The time for reading again by itself has come.
-    static void retryDue(forms::InputForm* dialog) {
-        for (forms::WindowTimer* timer : dialog->findChildren<forms::WindowTimer*>())
-            if (timer->Enabled()) timer->Fire();
-    }
+    // The time for reading again by itself has come: the reads due are made as the clock moves
+    // on. (The event loop is left alone: a list window shown offscreen behind the dialog may lay
+    // its scroll bars out at length.)
+    static void retryDue() { platform::MoveClock(core::kOwnReadRetryMs); }
     static QString notice(forms::InputForm* dialog) {
         return dialog->LblInfo->isHidden() ? QString() : dialog->LblInfo->text();
     }
@@ -154,6 +154,7 @@ protected:
     }
 
     QString pristine_;  // the school as first filled
+    ts::HeldClock clock;
 };
 
 // A code whose names follow it in the dialog, and the record whose code is changed.
@@ -207,7 +208,7 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString()) << "never the old code's name";
                 EXPECT_EQ(notice(d), unread + QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis "
                                                              "sebentar lagi. Sebab: ") + kBusy);
-                retryDue(d);  // still held: nothing changes
+                retryDue();  // still held: nothing changes
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
 
                 expectNamesUnreadRefused(d, unread, kBusy);
@@ -215,7 +216,7 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
             EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.oldCode, c.oldName}));
 
             if (readAgainFirst) {
-                retryDue(d);
+                retryDue();
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), c.newName);
                 EXPECT_EQ(notice(d), QString());
             }
@@ -224,8 +225,9 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
             EXPECT_EQ(dialogs.messages().size(), told);
             EXPECT_EQ(shownDialog(), nullptr) << "saved";
             EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.newCode, c.newName}));
-            if (!c.derivedColumn.isEmpty())
+            if (!c.derivedColumn.isEmpty()) {
                 EXPECT_EQ(storedRow(c.table, {c.derivedColumn}), QStringList{c.derived});
+            }
         }
     }
 }
@@ -316,8 +318,11 @@ TEST_F(DialogReadsTest, APickListOnAHeldFileSaysWhyAndFillsByItselfOnceFree) {
         const QStringList before = box->Entries();  // the box the dialog opens in is read already
         {
             HeldFile held;
+            const int moments = ts::HeldClock::MomentsWaited();
             ts::TypeKeys(d, c.column, QStringLiteral("ketik"));
             ts::Enter(box);
+            EXPECT_EQ(ts::HeldClock::MomentsWaited(), moments + 1)
+                << "the reads of the keys and of the entry wait one moment in all, not the busy timeout";
             EXPECT_EQ(box->Entries(), before) << "what could not be read is not \"no entries\"";
             EXPECT_EQ(box->Text(), QStringLiteral("ketik"));
             // (A code box says so of the names of the code typed, too.)
@@ -325,10 +330,10 @@ TEST_F(DialogReadsTest, APickListOnAHeldFileSaysWhyAndFillsByItselfOnceFree) {
                 QStringLiteral("Daftar ") + c.box +
                 QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: ") + kBusy))
                 << notice(d).toStdString();
-            retryDue(d);
+            retryDue();
             EXPECT_EQ(box->Entries(), before) << "still held";
         }
-        retryDue(d);
+        retryDue();
         EXPECT_EQ(sorted(box->Entries()), c.entries);
         EXPECT_EQ(box->Text(), QStringLiteral("ketik"));
         EXPECT_EQ(notice(d), QString());
@@ -349,12 +354,14 @@ TEST_F(DialogReadsTest, APickListOnADamagedPageReadsAroundItOrSaysWhy) {
         for (const PickListCase& c : pickListCases()) {
             SCOPED_TRACE(std::string(damage.what) + ", " + c.dialog + " " + c.column.toStdString());
             freshFile([&](const QString& path) {
-                if (damage.damage & Table)
+                if (damage.damage & Table) {
                     ASSERT_GT(ts::DamageTablePage(path, c.table, ts::DamagedPage::Root), 0);
-                if (damage.damage & Index)
+                }
+                if (damage.damage & Index) {
                     ASSERT_GT(ts::DamageTablePage(path, QStringLiteral("sqlite_autoindex_%1_1").arg(c.table),
                                                   ts::DamagedPage::Leaf),
                               0);
+                }
             });
             forms::InputForm* d = add(*c.open());
             ASSERT_NE(d, nullptr);

@@ -2,8 +2,9 @@
 // past the busy timeout: the start-up's opening, the main window's title, the main window coming
 // back from another window of the program and from the logout window (its home screen loaded
 // anew), the payment desk's look-up, a list's fill, a window
-// of a list's rows, the student picker's fill, the lookup editor's fill, a filter box's entries
-// and the closing of a list (whose focus passes through a filter box). Each is called
+// of a list's rows, the student picker's fill, the lookup editor's fill, a dialog's pick list
+// (the student dialog's Kelas box entered), a filter box's entries and the closing of a list
+// (whose focus passes through a filter box). Each is called
 // through the window's own interface; a ticking timer (every 10 ms) measures the longest time
 // the event loop stood still while the read ran and for a retry after it. The figure printed at
 // the end is the longest of them all.
@@ -42,6 +43,7 @@
 #include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
 #include "students/aa_siswa.h"
+#include "students/aa_siswa_input.h"
 #include "students/aa_siswa_kategori.h"
 #include "tests/support/still_watch.h"
 #include "tools/newdb/prepare_database.h"
@@ -306,6 +308,22 @@ void BM_LookupEditorFill(benchmark::State& state) {
         [] { students::AaSiswaKategori::Open(*editorOwner(), QStringLiteral("Agama")); });
 }
 BENCHMARK(BM_LookupEditorFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DialogPickList(benchmark::State& state) {
+    heldRead(
+        state, "a dialog's pick list",
+        [] {
+            core::OpenConnection();
+            students::AaSiswa* list = students::AaSiswa::Instance();
+            list->TimerIsiLV1Load->Fire();
+            list->Tambah();
+        },
+        [] {
+            if (students::AaSiswaInput* dialog = students::AaSiswaInput::IfLoaded())
+                dialog->Combo(QStringLiteral("Kelas"))->Enter();
+        });
+}
+BENCHMARK(BM_DialogPickList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

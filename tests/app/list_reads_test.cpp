@@ -333,15 +333,15 @@ struct FilterBox {
 
 const std::vector<FilterBox>& filterBoxes() {
     static const std::vector<FilterBox> boxes = {
-        {"DATA SISWA, JK", openFilled<students::AaSiswa>, 0, QStringLiteral("JK"), QStringLiteral("MasterSiswa"),
+        {"DATA SISWA, JK", ts::OpenFilledList<students::AaSiswa>, 0, QStringLiteral("JK"), QStringLiteral("MasterSiswa"),
          QStringLiteral("JK")},
-        {"DATA SISWA, Kelas", openFilled<students::AaSiswa>, 2, QStringLiteral("Kelas"),
+        {"DATA SISWA, Kelas", ts::OpenFilledList<students::AaSiswa>, 2, QStringLiteral("Kelas"),
          QStringLiteral("MasterSiswa"), QStringLiteral("Kelas")},
-        {"AKUN, Kategori", openFilled<accounts::AaAkun>, 0, QStringLiteral("Kategori"), QStringLiteral("MasterAkun"),
+        {"AKUN, Kategori", ts::OpenFilledList<accounts::AaAkun>, 0, QStringLiteral("Kategori"), QStringLiteral("MasterAkun"),
          QStringLiteral("Kategori")},
-        {"AKUN TAGIHAN, Kelas", openFilled<accounts::AaAkunTagihan>, 0, QStringLiteral("Kelas"),
+        {"AKUN TAGIHAN, Kelas", ts::OpenFilledList<accounts::AaAkunTagihan>, 0, QStringLiteral("Kelas"),
          QStringLiteral("MasterAkunTagihan"), QStringLiteral("Kelas")},
-        {"DAFTAR TAGIHAN, Tahun Ajaran", openFilled<bills::BbTagihan>, 5, QStringLiteral("Tahun Ajaran"),
+        {"DAFTAR TAGIHAN, Tahun Ajaran", ts::OpenFilledList<bills::BbTagihan>, 5, QStringLiteral("Tahun Ajaran"),
          QStringLiteral("TrsTagihan"), QStringLiteral("TA")},
     };
     return boxes;

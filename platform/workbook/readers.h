@@ -104,23 +104,28 @@ private:
     std::string failure_;
 };
 
-// One XML part of a package, read as it inflates rather than inflated and decoded whole, and
-// standing on its root element once made. No spreadsheet program writes a DOCTYPE, and the
-// entities one declares are how a few kilobytes ask for gigabytes: a part that has one is refused
-// as damaged (ReadFailure) before anything of it is expanded.
+// One XML part of a package, read as it inflates rather than inflated and decoded whole. No
+// spreadsheet program writes a DOCTYPE, and the entities one declares are how a few kilobytes ask
+// for gigabytes: the part's characters are looked at before the reader gets them, and the part
+// ends at the first bytes of a DOCTYPE, wherever it stands, so no declaration of one is ever read
+// (Check then throws ReadFailure). So does a part whose XML declaration names an encoding other
+// than those spreadsheet programs write (UTF-8 and the like, UTF-16, UTF-32).
 class XmlPart {
 public:
     explicit XmlPart(std::unique_ptr<PartStream> stream);
+    ~XmlPart();
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
     QXmlStreamReader& reader() { return xml_; }
     // Throws when the reading stopped on a fault: Refusal (kPackageTooLarge) when the package gave
-    // all it may, ReadFailure for the part's bytes (damaged, or more of them than the package
-    // says), else ReadFailure for the XML's.
+    // all it may, ReadFailure for the part's bytes (damaged, more of them than the package says,
+    // a DOCTYPE), else ReadFailure for the XML's.
     void Check() const;
 
 private:
+    class Guard;
     std::unique_ptr<PartStream> stream_;
+    std::unique_ptr<Guard> guard_;
     QXmlStreamReader xml_;
 };
 

@@ -4,6 +4,7 @@
 // message within that limit; a part just under the cap is read within it.
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -35,6 +36,9 @@ namespace wb = platform::workbook;
 // What a reader may take beyond what the process holds when it begins: a small multiple of the
 // largest part, far below what any of these workbooks took before they were refused.
 constexpr rlim_t kMemoryBudget = rlim_t(768) << 20;
+// What a workbook refused at the first bytes of a DOCTYPE may take: the file and the parts read
+// before it, never its DTD, however long (one of 255 MB took 2.5 GB before it was refused).
+constexpr rlim_t kDoctypeBudget = rlim_t(48) << 20;
 
 const QByteArray kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const QByteArray kSheetStart =
@@ -150,9 +154,9 @@ rlim_t addressSpace() {
 // In the child: the limit set, the workbook read; exits 0 when it ended as expected, else says
 // how it ended and exits 1. (A sanitizer reserves far more address space than it uses and holds
 // to limits of its own, so no limit is set under one.)
-[[noreturn]] void readUnderLimit(const QString& path, const QString& expected) {
+[[noreturn]] void readUnderLimit(const QString& path, const QString& expected, rlim_t budget) {
     if (!kSanitized) {
-        const rlimit limit{addressSpace() + kMemoryBudget, addressSpace() + kMemoryBudget};
+        const rlimit limit{addressSpace() + budget, addressSpace() + budget};
         setrlimit(RLIMIT_AS, &limit);
     }
     QString ended;
@@ -174,11 +178,24 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
         const char* name;
         std::function<QByteArray()> workbook;
         QString expected;
+        rlim_t budget = kMemoryBudget;
     };
     const Case cases[] = {
-        {"nested internal entities", [] { return xlsx(nestedEntities()); }, doctype},
-        {"one entity a million times (quadratic blow-up)", [] { return xlsx(quadraticBlowUp()); }, doctype},
-        {"an external entity", [] { return xlsx(externalEntity()); }, doctype},
+        {"nested internal entities", [] { return xlsx(nestedEntities()); }, doctype, kDoctypeBudget},
+        {"one entity a million times (quadratic blow-up)", [] { return xlsx(quadraticBlowUp()); }, doctype,
+         kDoctypeBudget},
+        {"an external entity", [] { return xlsx(externalEntity()); }, doctype, kDoctypeBudget},
+        {"one entity declared 17 million times, never used",
+         [] {
+             const QByteArray declarations = QByteArray("<!ENTITY a \"b\">").repeated(1000);
+             return xlsxWithDeflatedSheet(ts::DeflateRepeated(
+                 QStringLiteral("xl/worksheets/sheet1.xml"), kXmlDeclaration + "<!DOCTYPE worksheet [",
+                 declarations, 17000, "]>" + kSheetStart + kSheetEnd));
+         },
+         doctype, kDoctypeBudget},
+        {"a DOCTYPE after the root element",
+         [] { return xlsx(kXmlDeclaration + kSheetStart + kSheetEnd + "<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"); },
+         doctype, kDoctypeBudget},
         {"a DOCTYPE in the shared texts",
          [] {
              return xlsx(kXmlDeclaration + kSheetStart + kSheetEnd,
@@ -186,7 +203,7 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                                            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                            "<si><t>&k;</t></si></sst>");
          },
-         doctype},
+         doctype, kDoctypeBudget},
         {"a DOCTYPE in an .ods",
          [] {
              return odsWithContent(kXmlDeclaration + "<!DOCTYPE office:document-content [<!ENTITY a \"" +
@@ -195,7 +212,7 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                                    QByteArray("&a;").repeated(1000000) +
                                    "</text:p></table:table-cell></table:table-row>" + kOdsContentEnd);
          },
-         doctype},
+         doctype, kDoctypeBudget},
         {"an .xlsx sheet inflating past the cap",
          [] { return xlsxWithDeflatedSheet(pastTheCap(QStringLiteral("xl/worksheets/sheet1.xml"), kSheetStart, kSheetEnd)); },
          tooLarge},
@@ -249,8 +266,133 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(file.write(bytes), bytes.size());
         }
-        EXPECT_EXIT(readUnderLimit(path, c.expected), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(readUnderLimit(path, c.expected, c.budget), ::testing::ExitedWithCode(0), "");
     }
+}
+
+// How an XML part's characters lie in its bytes.
+enum class Form { Utf8, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be, Utf32LeMark, Utf32Be };
+const struct {
+    Form form;
+    const char* name;
+} kForms[] = {
+    {Form::Utf8, "UTF-8"},         {Form::Utf8Mark, "UTF-8 with a mark"},
+    {Form::Utf16LeMark, "UTF-16LE with a mark"}, {Form::Utf16BeMark, "UTF-16BE with a mark"},
+    {Form::Utf16Le, "UTF-16LE"},   {Form::Utf16Be, "UTF-16BE"},
+    {Form::Utf32LeMark, "UTF-32LE with a mark"}, {Form::Utf32Be, "UTF-32BE"},
+};
+
+QByteArray encoded(const QString& text, Form form) {
+    const QString marked = QChar(QChar::ByteOrderMark) + text;
+    switch (form) {
+        case Form::Utf8: return text.toUtf8();
+        case Form::Utf8Mark: return marked.toUtf8();
+        case Form::Utf16LeMark: return QStringEncoder(QStringConverter::Utf16LE).encode(marked);
+        case Form::Utf16BeMark: return QStringEncoder(QStringConverter::Utf16BE).encode(marked);
+        case Form::Utf16Le: return QStringEncoder(QStringConverter::Utf16LE).encode(text);
+        case Form::Utf16Be: return QStringEncoder(QStringConverter::Utf16BE).encode(text);
+        case Form::Utf32LeMark: return QStringEncoder(QStringConverter::Utf32LE).encode(marked);
+        case Form::Utf32Be: return QStringEncoder(QStringConverter::Utf32BE).encode(text);
+    }
+    return {};
+}
+
+struct PartRead {
+    std::string failure;  // empty when the part read to its end
+    quint64 given = 0;    // bytes the part gave the reader
+};
+
+// The part read to its end as the readers read one, from bytes stored as they are.
+PartRead readPart(const QByteArray& bytes) {
+    quint64 left = wb::detail::kMaxPackage;
+    wb::detail::XmlPart part(std::make_unique<wb::detail::PartStream>(
+        bytes.constData(), quint64(bytes.size()), quint64(bytes.size()), false, &left));
+    while (!part.reader().atEnd()) part.reader().readNext();
+    PartRead read;
+    try {
+        part.Check();
+    } catch (const std::exception& e) {
+        read.failure = e.what();
+    }
+    read.given = wb::detail::kMaxPackage - left;
+    return read;
+}
+
+// A DOCTYPE ends the part at its first bytes wherever it stands and however its characters are
+// written, so that a DTD of any length is never read: what the part gives counts the bytes the
+// reader took, and none of them is more than a read's worth past the DOCTYPE. The same text in a
+// comment, a CDATA section or an instruction is no DOCTYPE.
+TEST(XmlPartGuard, ADoctypeEndsThePartAtItsFirstBytesWhereverItStands) {
+    const QString dtd = QStringLiteral("<!DOCTYPE a [") +
+                        QStringLiteral("<!ENTITY e \"tertawa\">").repeated(200000) + QStringLiteral("]>");
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\"?>");
+    const struct Case {
+        const char* name;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"at the start", dtd + QStringLiteral("<a/>"), true},
+        {"after the declaration, comments and instructions",
+         declaration + QStringLiteral("\n<!-- <!DOCTYPE --><?pi <!DOCTYPE ?>\n") + dtd + QStringLiteral("<a/>"),
+         true},
+        {"after the root element", declaration + QStringLiteral("<a><b>x</b></a>") + dtd, true},
+        {"inside the content", declaration + QStringLiteral("<a><b>x</b>") + dtd + QStringLiteral("</a>"), true},
+        {"a declaration with no DOCTYPE", declaration + QStringLiteral("<a><!ENTITY e \"x\"></a>"), true},
+        {"in a comment, a CDATA section and an instruction",
+         declaration + QStringLiteral("<a><!--") + dtd + QStringLiteral("--><![CDATA[") + dtd +
+             QStringLiteral("]]><?pi ") + dtd + QStringLiteral("?></a>"),
+         false},
+    };
+    for (const auto& [form, formName] : kForms)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(formName) + ", " + c.name);
+            const QByteArray bytes = encoded(c.text, form);
+            const PartRead read = readPart(bytes);
+            if (!c.refused) {
+                EXPECT_EQ(read.failure, "");
+                EXPECT_EQ(read.given, quint64(bytes.size()));
+                continue;
+            }
+            EXPECT_EQ(read.failure, "an XML part declares a DOCTYPE");
+            const qsizetype before = encoded(c.text.left(c.text.indexOf(QLatin1String("<!D")) < 0
+                                                             ? c.text.indexOf(QLatin1String("<!E"))
+                                                             : c.text.indexOf(QLatin1String("<!D"))),
+                                             form)
+                                         .size();
+            EXPECT_LE(read.given, quint64(before) + 65536) << "of " << bytes.size();
+        }
+}
+
+// The characters are read as the XML declaration says only when it names what the guard reads
+// them as; an encoding in which a DOCTYPE may be written otherwise (UTF-7: "+ADw-!DOCTYPE") is
+// refused, and so is one that would read the rest of the bytes in another width.
+TEST(XmlPartGuard, TheDeclaredEncodingMustBeReadAsTheBytesAre) {
+    const struct Case {
+        const char* encoding;
+        Form form;
+        const char* failure;
+    } cases[] = {
+        {"UTF-8", Form::Utf8, ""},
+        {"utf_8", Form::Utf8Mark, ""},
+        {"ISO-8859-1", Form::Utf8, ""},
+        {"windows-1252", Form::Utf8, ""},
+        {"UTF-16", Form::Utf16LeMark, ""},
+        {"UTF-16BE", Form::Utf16Be, ""},
+        {"UTF-16", Form::Utf16Le, "an XML part in an encoding no workbook is written in"},
+        {"UTF-16BE", Form::Utf16LeMark, "an XML part in an encoding no workbook is written in"},
+        {"UTF-16", Form::Utf8, "an XML part in an encoding no workbook is written in"},
+        {"UTF-8", Form::Utf32Be, "an XML part in an encoding no workbook is written in"},
+        {"UTF-7", Form::Utf8, "an XML part in an encoding no workbook is written in"},
+        {"Shift_JIS", Form::Utf8, "an XML part in an encoding no workbook is written in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><a>+ADw-!DOCTYPE a</a>")
+                                 .arg(QLatin1String(c.encoding));
+        EXPECT_EQ(readPart(encoded(text, c.form)).failure, c.failure);
+    }
+    EXPECT_EQ(readPart(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><a/>")).failure,
+              "an XML declaration names two encodings");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "platform/printing/cups_printers.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -43,6 +46,15 @@ using Ipp = std::unique_ptr<ipp_t, IppFree>;
 Http connectToService() {
     return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              5000, nullptr));
+}
+
+// Why the print service refused the last request, in its words: where it gave none, CUPS's
+// "last error" is only the status keyword.
+QString refusal() {
+    const QString words = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    if (words.isEmpty() || words == QString::fromUtf8(ippErrorString(cupsLastError())))
+        return QString::fromUtf8(kJobRefusedWords);
+    return words;
 }
 
 QString option(const cups_dest_t* dest, const char* name) {
@@ -104,7 +116,8 @@ QueueFacts queueFacts(ipp_t* attributes) {
             ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         read.accepting = ippGetBoolean(a, 0) != 0;
     read.message = text(ippFindAttribute(attributes, "printer-state-message", IPP_TAG_TEXT));
-    ipp_attribute_t* reasons = ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
+    ipp_attribute_t* reasons =
+        ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
     for (int i = 0; i < ippGetCount(reasons); ++i)
         if (const QString reason = text(reasons, i); reason != QLatin1String("none"))
             read.reasons << reason;
@@ -131,21 +144,56 @@ std::optional<OfferedPaper> offeredPaper(ipp_t* media) {
     return paper;
 }
 
+// Points, as a PPD gives them, in hundredths of a millimetre.
+int fromPoints(float points) {
+    return int(std::lround(points * 2540.0 / 72.0));
+}
+
+// The driver's own sizes from the queue's PPD. CUPS keeps the PPD interface only for drivers, and
+// a driver's own size names are only there.
+std::vector<OfferedPaper> driverSizes(http_t* http, const char* printer) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    std::vector<OfferedPaper> sizes;
+    char file[1024] = "";
+    time_t modified = 0;
+    if (cupsGetPPD3(http, printer, &modified, file, sizeof file) != HTTP_STATUS_OK) {
+        if (file[0]) std::remove(file);
+        return sizes;
+    }
+    if (ppd_file_t* ppd = ppdOpenFile(file)) {
+        for (int i = 0; i < ppd->num_sizes; ++i) {
+            const ppd_size_t& size = ppd->sizes[i];
+            if (size.width <= 0 || size.length <= 0) continue;  // the custom size's own entry
+            // The printable area's corners are given from the bottom left.
+            sizes.push_back({{QString::fromUtf8(size.name)}, fromPoints(size.width),
+                             fromPoints(size.length), fromPoints(size.left),
+                             fromPoints(size.length - size.top),
+                             fromPoints(size.width - size.right), fromPoints(size.bottom)});
+        }
+        ppdClose(ppd);
+    }
+    std::remove(file);
+#pragma GCC diagnostic pop
+    return sizes;
+}
+
 // The queue's paper as the print service tells it, and the user's own choice for the queue from
 // the destination (which carries the user's lpoptions, as `lp` reads them).
-QueuePaperFacts paperFacts(ipp_t* attributes, const cups_dest_t* dest) {
+QueuePaperFacts paperFacts(http_t* http, ipp_t* attributes, const cups_dest_t* dest) {
     QueuePaperFacts facts;
     if (attributes) {
         facts.queueMedia = text(ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO));
-        if (facts.queueMedia.isEmpty())
-            if (ipp_attribute_t* a =
-                    ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION))
-                if (const std::optional<OfferedPaper> paper = offeredPaper(ippGetCollection(a, 0))) {
-                    const pwg_media_t* named = pwgMediaForSize(paper->width, paper->length);
-                    facts.queueMedia = !paper->names.isEmpty() ? paper->names.front()
-                                       : named              ? QString::fromUtf8(named->pwg)
-                                                            : QString();
-                }
+        ipp_attribute_t* mediaCol =
+            ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+        const std::optional<OfferedPaper> byDefault =
+            mediaCol ? offeredPaper(ippGetCollection(mediaCol, 0)) : std::nullopt;
+        if (facts.queueMedia.isEmpty() && byDefault) {
+            const pwg_media_t* named = pwgMediaForSize(byDefault->width, byDefault->length);
+            facts.queueMedia = !byDefault->names.isEmpty() ? byDefault->names.front()
+                               : named                  ? QString::fromUtf8(named->pwg)
+                                                        : QString();
+        }
         ipp_attribute_t* database =
             ippFindAttribute(attributes, "media-col-database", IPP_TAG_BEGIN_COLLECTION);
         for (int i = 0; i < ippGetCount(database); ++i)
@@ -159,6 +207,7 @@ QueuePaperFacts paperFacts(ipp_t* attributes, const cups_dest_t* dest) {
     // user's, and a user's PageSize goes before it.
     if (facts.userMedia == facts.queueMedia) facts.userMedia.clear();
     facts.userPageSize = option(dest, "PageSize");
+    if (!facts.userPageSize.isEmpty()) facts.driverSizes = driverSizes(http, dest->name);
     return facts;
 }
 
@@ -229,18 +278,18 @@ DefaultPrinter CupsPrinters::Default() {
     found.name = QString::fromUtf8(dest->name);
     const Ipp attributes = printerAttributes(http.get(), found.name, true);
     const QueueFacts queue = queueFacts(attributes.get());
-    found.accepting = queue.known
-                          ? queue.accepting
-                          : option(dest.get(), "printer-is-accepting-jobs") != QLatin1String("false");
+    found.accepting = queue.known ? queue.accepting
+                                  : option(dest.get(), "printer-is-accepting-jobs") !=
+                                        QLatin1String("false");
     if (!found.accepting) found.reason = RefusalWords(queue);
-    found.page = ChooseQueuePaper(paperFacts(attributes.get(), dest.get())).page;
+    found.page = ChooseQueuePaper(paperFacts(http.get(), attributes.get(), dest.get())).page;
     return found;
 }
 
 JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
                                const QString& jobName) {
     const Http http = connectToService();
-    if (!http) return {JobAnswer::Kind::Rejected, QString::fromUtf8(cupsLastErrorString())};
+    if (!http) return {JobAnswer::Kind::Rejected, refusal()};
     // The job carries the destination's options, the user's own among them, as `lp` sends them;
     // where they name no paper, the one the document was laid out on.
     int optionCount = 0;
@@ -252,7 +301,8 @@ JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
         if (!cupsGetOption("media", optionCount, options) &&
             !cupsGetOption("PageSize", optionCount, options)) {
             const Ipp attributes = printerAttributes(http.get(), printer, true);
-            const QueuePaper paper = ChooseQueuePaper(paperFacts(attributes.get(), dest.get()));
+            const QueuePaper paper =
+                ChooseQueuePaper(paperFacts(http.get(), attributes.get(), dest.get()));
             if (!paper.name.isEmpty())
                 optionCount =
                     cupsAddOption("media", paper.name.toUtf8().constData(), optionCount, &options);
@@ -262,7 +312,7 @@ JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
                                      pdfFile.toUtf8().constData(), jobName.toUtf8().constData(),
                                      optionCount, options);
     cupsFreeOptions(optionCount, options);
-    if (jobId == 0) return {JobAnswer::Kind::Rejected, QString::fromUtf8(cupsLastErrorString())};
+    if (jobId == 0) return {JobAnswer::Kind::Rejected, refusal()};
 
     const QDeadlineTimer deadline(kWatchMilliseconds);
     for (;;) {

@@ -60,7 +60,8 @@ std::optional<JobAnswer> JudgeJob(const JobFacts& job, const QueueFacts& queue, 
         case State::Unknown:
             break;
     }
-    if (queue.stopped) return JobAnswer{JobAnswer::Kind::Held, wordsOr(job, queue, kQueueStoppedWords)};
+    if (queue.stopped)
+        return JobAnswer{JobAnswer::Kind::Held, wordsOr(job, queue, kQueueStoppedWords)};
     if (!watchOver) return std::nullopt;
     // A printer that is still being reached when the watch ends is not printing; a slow one is.
     if (notReached(job, queue))

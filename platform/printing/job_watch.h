@@ -18,6 +18,7 @@ inline constexpr auto kQueueStoppedWords = "printer sedang dihentikan";
 inline constexpr auto kPrinterUnreachableWords = "printer tidak bisa dihubungi";
 inline constexpr auto kJobCancelledWords = "pekerjaan cetak dibatalkan";
 inline constexpr auto kNotAcceptingWords = "printer tidak menerima pekerjaan cetak";
+inline constexpr auto kJobRefusedWords = "layanan cetak menolak pekerjaan cetak";
 
 // What the print system says of a queue.
 struct QueueFacts {

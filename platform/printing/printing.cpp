@@ -114,7 +114,8 @@ PrintOutcome printDocument(PrinterHost& printers, const QString& documentsFolder
     // No documents folder: a relative name would land wherever the program was started.
     if (documentsFolder.isEmpty()) return outcome;
     outcome.target = freeFileName(documentsFolder, pdfBaseName);
-    if (writePdf(outcome.target, jobName, QPageLayout(), paint)) outcome.kind = PrintOutcome::Kind::SavedAsPdf;
+    if (writePdf(outcome.target, jobName, QPageLayout(), paint))
+        outcome.kind = PrintOutcome::Kind::SavedAsPdf;
     return outcome;
 }
 

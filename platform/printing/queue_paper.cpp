@@ -19,22 +19,6 @@ bool sameSize(QSize a, int width, int length) {
     return std::abs(a.width() - width) <= kSameSize && std::abs(a.height() - length) <= kSameSize;
 }
 
-// Letters and digits only, in lower case: "X80MMY297MM" and CUPS's own keyword for that driver
-// size ("om_x80mmy297mm_80x297mm") meet as "x80mmy297mm".
-QString bare(const QString& name) {
-    QString out;
-    for (const QChar c : name)
-        if (c.isLetterOrNumber()) out += c.toLower();
-    return out;
-}
-
-// The name part of a self-describing IPP keyword ("a5" of "iso_a5_148x210mm"), which is how the
-// print system names a driver's size in its list.
-QString namePart(const QString& keyword) {
-    const QStringList parts = keyword.split(QLatin1Char('_'));
-    return parts.size() >= 3 ? parts[1] : QString();
-}
-
 int marginSum(const OfferedPaper& paper) {
     return paper.left + paper.top + paper.right + paper.bottom;
 }
@@ -85,14 +69,16 @@ std::optional<QueuePaper> lookUp(const QueuePaperFacts& facts, const QString& wa
             });
         }))
         return paperOf(*paper, name);
-    // The driver's name of one of them.
-    const QString driverName = bare(name);
-    if (const OfferedPaper* paper = bestOffered(facts.offered, [&](const OfferedPaper& p) {
-            return std::any_of(p.names.begin(), p.names.end(), [&](const QString& n) {
-                return bare(namePart(n)) == driverName;
-            });
-        }))
-        return paperOf(*paper, keywordOf(*paper));
+    // The driver's name of one of them, or of a size of its own.
+    if (const OfferedPaper* driverSize = bestOffered(facts.driverSizes, [&](const OfferedPaper& p) {
+            return p.names.contains(name, Qt::CaseInsensitive);
+        })) {
+        if (const OfferedPaper* paper = bestOffered(facts.offered, [&](const OfferedPaper& p) {
+                return sameSize(QSize(driverSize->width, driverSize->length), p.width, p.length);
+            }))
+            return paperOf(*paper, keywordOf(*paper));
+        return paperOf(*driverSize, QString());
+    }
     // A name that tells its size: the queue's size of that width and length, else that size with
     // the margins the queue gives a paper of its width, else any of its papers.
     const QSize size = SizeOfPaperName(name);

@@ -31,6 +31,10 @@ struct QueuePaperFacts {
     // The queue's list of size names (`media-supported`): each goes with the offered sizes of its
     // width and length.
     QStringList listed;
+    // The driver's own sizes (its PPD's PageSize choices, such as "X80MMY297MM", with their
+    // printable areas as margins), which the print service lists only under names of its own;
+    // asked only for a user's PageSize.
+    std::vector<OfferedPaper> driverSizes;
 };
 
 struct QueuePaper {

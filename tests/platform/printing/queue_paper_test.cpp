@@ -28,20 +28,25 @@ std::vector<OfferedPaper> laser() {
             size({"iso_a6_105x148mm"}, 10500, 14800, 423, 423)};
 }
 
-// A receipt printer's driver with rolls only: its sizes as the print service names them from the
-// driver's own names (X80MMY297MM, X58MMY210MM), and one listed by its size alone.
+// A receipt printer's driver with rolls only, as the print service lists its sizes: by their
+// width and length alone. The driver's own names for them are in its PPD only.
 std::vector<OfferedPaper> rollsOnly() {
-    return {size({"om_x80mmy297mm_80x297mm"}, 8000, 29700, 300, 0),
-            size({"om_x58mmy210mm_58x210mm"}, 5800, 21000, 200, 0),
-            size({"custom_80.08x297.04mm_80.08x297.04mm"}, 8008, 29704, 400, 100)};
+    return {size({"custom_80.08x297.04mm_80.08x297.04mm"}, 8008, 29704, 282, 0),
+            size({"custom_58x210mm_58x210mm"}, 5800, 21000, 200, 0)};
+}
+std::vector<OfferedPaper> rollDriverSizes() {
+    return {size({"X80MMY297MM"}, 8008, 29704, 282, 0), size({"X58MMY210MM"}, 5800, 21000, 200, 0),
+            size({"X58MMY100MM"}, 5800, 10000, 250, 100)};
 }
 
 // What CUPS reports of a queue: the user's media and PageSize, the queue's media-default, its sizes
 // and its list of size names.
 QueuePaperFacts facts(const char* userMedia, const char* userPageSize, const char* queueMedia,
-                      std::vector<OfferedPaper> offered, QStringList listed = {}) {
+                      std::vector<OfferedPaper> offered, QStringList listed = {},
+                      std::vector<OfferedPaper> driverSizes = {}) {
     return {QString::fromLatin1(userMedia), QString::fromLatin1(userPageSize),
-            QString::fromLatin1(queueMedia), std::move(offered), std::move(listed)};
+            QString::fromLatin1(queueMedia), std::move(offered), std::move(listed),
+            std::move(driverSizes)};
 }
 
 }  // namespace
@@ -74,18 +79,26 @@ TEST(QueuePaper, TheUsersChoiceElseTheQueuesDefaultAmongTheSizesTheQueueOffers) 
          facts("iso_a5_148x210mm", "A6", "iso_a4_210x297mm", laser()), 148, 210, 4.23, 4.23,
          4.23, 4.23, "iso_a5_148x210mm"},
         {"the user's roll by the name the queue lists it under",
-         facts("custom_80.08x297.04mm_80.08x297.04mm", "", "om_x58mmy210mm_58x210mm",
+         facts("custom_80.08x297.04mm_80.08x297.04mm", "", "custom_58x210mm_58x210mm",
                rollsOnly()),
-         80.08, 297.04, 4, 1, 4, 1, "custom_80.08x297.04mm_80.08x297.04mm"},
+         80.08, 297.04, 2.82, 0, 2.82, 0, "custom_80.08x297.04mm_80.08x297.04mm"},
         {"the user's roll by the driver's name",
-         facts("", "X58MMY210MM", "om_x80mmy297mm_80x297mm", rollsOnly()), 58, 210, 2, 0, 2, 0,
-         "om_x58mmy210mm_58x210mm"},
+         facts("", "X58MMY210MM", "custom_80.08x297.04mm_80.08x297.04mm", rollsOnly(), {},
+               rollDriverSizes()),
+         58, 210, 2, 0, 2, 0, "custom_58x210mm_58x210mm"},
+        {"the user's size by a driver's name the print service does not list",
+         facts("", "X58MMY100MM", "custom_80.08x297.04mm_80.08x297.04mm", rollsOnly(), {},
+               rollDriverSizes()),
+         58, 100, 2.5, 1, 2.5, 1, ""},
+        {"a driver's name not known without the driver's sizes falls to the queue's default",
+         facts("", "X58MMY210MM", "custom_80.08x297.04mm_80.08x297.04mm", rollsOnly()), 80.08,
+         297.04, 2.82, 0, 2.82, 0, "custom_80.08x297.04mm_80.08x297.04mm"},
         {"the user's custom size by the driver's name, margins of the roll of its width",
-         facts("", "Custom.58x150mm", "om_x80mmy297mm_80x297mm", rollsOnly()), 58, 150, 2, 0, 2,
-         0, ""},
+         facts("", "Custom.58x150mm", "custom_80.08x297.04mm_80.08x297.04mm", rollsOnly()), 58,
+         150, 2, 0, 2, 0, ""},
         {"a roll-only driver's own default",
-         facts("", "", "om_x80mmy297mm_80x297mm", rollsOnly()), 80, 297, 3, 0, 3, 0,
-         "om_x80mmy297mm_80x297mm"},
+         facts("", "", "custom_80.08x297.04mm_80.08x297.04mm", rollsOnly()), 80.08, 297.04, 2.82,
+         0, 2.82, 0, "custom_80.08x297.04mm_80.08x297.04mm"},
         {"a user's name that names no size falls to the queue's default",
          facts("bukan-kertas", "Kertas", "iso_a5_148x210mm", laser()), 148, 210, 4.23, 4.23,
          4.23, 4.23, "iso_a5_148x210mm"},
@@ -93,14 +106,15 @@ TEST(QueuePaper, TheUsersChoiceElseTheQueuesDefaultAmongTheSizesTheQueueOffers) 
          4.23, 4.23, 4.23, "na_letter_8.5x11in"},
         {"no default said: A4 though Letter is listed first", facts("", "", "", laser()), 210,
          297, 4.23, 4.23, 4.23, 4.23, "iso_a4_210x297mm"},
-        {"no default said and no A4: the queue's first size", facts("", "", "", rollsOnly()), 80,
-         297, 3, 0, 3, 0, "om_x80mmy297mm_80x297mm"},
+        {"no default said and no A4: the queue's first size", facts("", "", "", rollsOnly()),
+         80.08, 297.04, 2.82, 0, 2.82, 0, "custom_80.08x297.04mm_80.08x297.04mm"},
         {"a queue that tells nothing of its paper", facts("", "", "", {}), 210, 297, 6.35, 6.35,
          6.35, 6.35, "iso_a4_210x297mm"},
         {"a size listed lying down goes out upright",
          facts("", "A5Rotated", "iso_a4_210x297mm",
-               {size({"oe_a5rotated_210x148mm"}, 21000, 14800, 0, 0), size({"iso_a4_210x297mm"},
-               21000, 29700, 500, 500)}),
+               {size({"oe_a5rotated_210x148mm"}, 21000, 14800, 0, 0),
+                size({"iso_a4_210x297mm"}, 21000, 29700, 500, 500)},
+               {}, {size({"A5Rotated"}, 21000, 14800, 0, 0)}),
          148, 210, 0, 0, 0, 0, "oe_a5rotated_210x148mm"},
     };
     for (const Case& c : cases) {
@@ -139,7 +153,7 @@ TEST(QueuePaper, SizeNamesInEveryFormCupsKnows) {
     } cases[] = {
         {"iso_a5_148x210mm", 14800, 21000},   {"A5", 14800, 21000},
         {"Custom.80x200mm", 8000, 20000},     {"custom_80.08x297.04mm_80.08x297.04mm", 8008, 29704},
-        {"om_x80mmy297mm_80x297mm", 8000, 29700}, {"Letter", 21590, 27940},
+        {"Letter", 21590, 27940},
         {"X80MMY297MM", 0, 0},                {"", 0, 0},
     };
     for (const Case& c : cases) {

@@ -184,6 +184,9 @@ private:
     // The columns the record read for an edit gave the dialog: an edit writes these, and of the
     // others only what the user changed.
     std::set<QString> readColumns_;
+    // How many characters the record put in each box: a text stored longer than a column
+    // holds now may be saved as long again, no longer.
+    std::map<QString, int> filledLengths_;
 };
 
 // The dialog class of one instance: one window, loaded on first use.

@@ -446,7 +446,7 @@ TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken)
         AaSiswaInput* d = AaSiswaInput::IfLoaded();
         Type(d, "Kode", c.code);
         Type(d, "Nama", "Baru");
-        Type(d, "Alamat", QString(20000, QLatin1Char('x')));  // more than a page
+        Type(d, "Alamat", QString::fromUtf8("😀").repeated(250));  // the longest text, 1,000 bytes
         c.breakIt();
         d->CmdSimpan->Click();
         EXPECT_EQ(dialogs.messages().back().text, c.message);

@@ -57,7 +57,8 @@ void LineBox::keyPressEvent(QKeyEvent* event) {
     // A key that would type its text past the bound types nothing; keys held with Ctrl or Alt
     // are shortcuts, left to the box.
     const QString typed = event->text();
-    const bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
+    const QList<uint> characters = typed.toUcs4();  // an emoji is printable, its halves are not
+    const bool typing = !characters.isEmpty() && QChar::isPrint(characters.front()) &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (typing && !isReadOnly() && core::CharacterCount(typed) > room()) {
         event->accept();

@@ -195,19 +195,19 @@ QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns
 RowReader::RowReader(const std::vector<ListColumn>& columns, const QString& keyColumn)
     : columns_(columns), keyColumn_(keyColumn) {}
 
-void RowReader::resolve(const db::Query& row) {
+void RowReader::Resolve(const db::Query& statement) {
     fieldIndexes_.clear();
     for (const ListColumn& column : columns_) {
         std::vector<int> indexes;
-        for (const QString& field : column.fields) indexes.push_back(row.ColumnIndex(field));
+        for (const QString& field : column.fields) indexes.push_back(statement.ColumnIndex(field));
         fieldIndexes_.push_back(std::move(indexes));
     }
-    keyIndex_ = row.ColumnIndex(keyColumn_);
+    keyIndex_ = statement.ColumnIndex(keyColumn_);
     resolved_ = true;
 }
 
 QStringList RowReader::Cells(const db::Query& row) {
-    if (!resolved_) resolve(row);
+    if (!resolved_) Resolve(row);
     QStringList cells;
     cells.reserve(qsizetype(columns_.size()));
     for (size_t c = 0; c < columns_.size(); ++c) {
@@ -240,7 +240,7 @@ QString RowReader::dateCell(const db::Query& row, int index) {
 }
 
 QString RowReader::StoredKey(const db::Query& row) {
-    if (!resolved_) resolve(row);
+    if (!resolved_) Resolve(row);
     return keyIndex_ < 0 ? QString() : row.Text(keyIndex_);
 }
 

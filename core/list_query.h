@@ -121,17 +121,21 @@ class Record;
 // The cells a list row shows for a record, as a fill shows them.
 QStringList CellsOf(const Record& record, const std::vector<ListColumn>& columns);
 
-// Reads the cells of list rows from a statement's rows, the columns' fields looked up once.
+// Reads the cells of list rows from a statement's rows, each field found by its column's name.
+// The names are looked up in the first statement read, and again in each statement given to
+// Resolve: a statement of "SELECT *" prepared after another program dropped or added a column
+// has its columns in other places, and a cell is never read from another column's place.
 class RowReader {
 public:
     explicit RowReader(const std::vector<ListColumn>& columns, const QString& keyColumn);
-    // The cells of the current row, in column order.
+    // Looks the fields up in the rows of `statement`, once it has stepped to its first row.
+    void Resolve(const db::Query& statement);
+    // The cells of the current row, in column order; a field the statement lacks is empty.
     QStringList Cells(const db::Query& row);
     // The key exactly as stored.
     QString StoredKey(const db::Query& row);
 
 private:
-    void resolve(const db::Query& row);
     QString dateCell(const db::Query& row, int index);
     const std::vector<ListColumn>& columns_;
     QString keyColumn_;

@@ -257,11 +257,14 @@ void ListReader::readSplitting(std::vector<int> rows, std::vector<int>& numbersR
         return;
     }
     const QString reason = failure.Reason();
-    if (!db::IsBrokenFileError(failure.code)) {
+    // Only a file another program holds is read again by itself. Any other failure lasts until
+    // the next fill: a table renamed or a column dropped by another program stays so, and
+    // reading it again every second would only say "again" for good.
+    if (failure.Busy()) {
         markWaiting(rows, reason);
         return;
     }
-    if (rows.size() == 1) {
+    if (rows.size() == 1 || !db::IsBrokenFileError(failure.code)) {
         markUnreadable(rows, reason);
         return;
     }
@@ -314,8 +317,13 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     {
         db::Query query = connection_.Prepare(statement.sql, statement.params);
         int keyIndex = -1;
+        bool first = true;
         while (query.Next()) {
-            if (keyIndex < 0) keyIndex = query.ColumnIndex(keyColumn_);
+            // Each statement's own places of the columns: another program may have dropped one.
+            if (std::exchange(first, false)) {
+                keyIndex = query.ColumnIndex(keyColumn_);
+                reader_->Resolve(query);
+            }
             const qint64 id = query.Integer(0);
             auto listed = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, INT_MIN));
             const QByteArrayView stored = query.Utf8(keyIndex);
@@ -355,8 +363,12 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
         const Statement lookUp = checked(RowsByKeyStatement(fill_.table, keyColumn_, keys));
         db::Query query = connection_.Prepare(lookUp.sql, lookUp.params);
         int keyIndex = -1;
+        bool first = true;
         while (query.Next()) {
-            if (keyIndex < 0) keyIndex = query.ColumnIndex(keyColumn_);
+            if (std::exchange(first, false)) {
+                keyIndex = query.ColumnIndex(keyColumn_);
+                reader_->Resolve(query);
+            }
             const QByteArrayView stored = query.Utf8(keyIndex);
             // The key compares as the table declares it (letter case ignored): only the same
             // key exactly as stored is the row's record; another is another code.

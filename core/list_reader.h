@@ -23,6 +23,9 @@
 // the windows that could not be read, never while a view asks for cells. A window of a damaged
 // file (a page SQLite finds malformed, an I/O failure) is read again in smaller parts, down to
 // single rows, so that only the rows that really cannot be read stay unread, until the next fill.
+// Only a file another program holds is waited for: any other failure of a window (its table
+// renamed, a column dropped by another program) leaves its rows unread until the next fill. A
+// row's cells are read by their columns' names in each statement, never by a place fixed before.
 // A fill whose statement must read a damaged page of the table is read instead from the key's
 // index alone, in key order, every row then checked against the fill's condition as it is read:
 // a row that does not meet it leaves the list as a row whose record is gone.
@@ -110,8 +113,8 @@ public:
     // The fill could not be read only because another program holds the file: it is read again
     // by itself.
     bool FillWaiting() const { return fillRetry_.isActive(); }
-    // Why rows of the list cannot be read and will not be until the next fill (a damaged file);
-    // empty when there are none.
+    // Why rows of the list cannot be read and will not be until the next fill (a damaged file,
+    // a table renamed or a column gone); empty when there are none.
     const QString& LastingTrouble() const { return lastingTrouble_; }
     // Why rows of the list cannot be read just now (the file in use); they are read again by
     // themselves. Empty when no row waits.

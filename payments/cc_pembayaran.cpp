@@ -343,6 +343,12 @@ void CcPembayaran::TampilkanTagihan() {
 }
 
 void CcPembayaran::CmdTagihanInsert_Click() {
+    // A bill typed but not read is no bill typed: the cashier is told it is not there yet, and
+    // the grid takes it only at the next press once it shows (a read by itself adds nothing).
+    if (!billUnreadable_.isEmpty()) {
+        Info(billHeld_ ? QString::fromLatin1(kBillNotReadYet) : billUnreadable_);
+        return;
+    }
     if (core::TrimBlanks(TxtTagihanNama->text()).isEmpty() || !shownBill_) return;
     // The grid takes only the looked-up student's bills, so without one it takes none.
     if (!shownStudent_) {

@@ -72,6 +72,11 @@ inline constexpr auto kStudentBillsWaiting =
     "tagihan yang bisa dimasukkan. Sebab: %1";
 inline constexpr auto kBillWaiting =
     "Data tagihan belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: %1";
+// "MASUKKAN" pressed while the bill's look-up waits for the file: the bill shows by itself once
+// read, and goes into the grid only when MASUKKAN is pressed again.
+inline constexpr auto kBillNotReadYet =
+    "Tagihan ini belum bisa dibaca, tampil sendiri sebentar lagi; tekan MASUKKAN lagi setelah "
+    "tagihan tampil";
 
 inline constexpr auto kBillOfAnotherStudent =
     "    Tagihan %1 bukan tagihan siswa %2 (%3).   \r\n"

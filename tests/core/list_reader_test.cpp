@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "core/list_reader.h"
 #include "tests/support/damaged_file.h"
@@ -164,6 +165,62 @@ TEST_F(ListReaderTest, AFillThatMeetsADamagedPageListsTheRowsItCanReadThatMeetIt
             if (!reader.Row(r).present) {
                 EXPECT_EQ(reader.Row(r).unreadReason, reader.LastingTrouble());
             }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Another program changes the list's table while the list stands open, its first window read:
+// the rows read after show each cell by its column's name, never another column's value under
+// its title; a table gone is said as lasting, not as waiting for the file.
+TEST_F(ListReaderTest, ATableChangedByAnotherProgramWhileTheListIsOpenShowsNoCellUnderAnotherTitle) {
+    const std::vector<core::ListColumn> columns = {
+        {QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, core::CellDisplay::Trimmed},
+        {QStringLiteral("Kelas"), 1200, {QStringLiteral("Kelas")}},
+        {QStringLiteral("Alamat"), 1200, {QStringLiteral("Alamat")}},
+        {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}},
+    };
+    const QString address = QStringLiteral("Jl. Mawar yang panjang sekali sampai ke ujung kota");
+    struct Case {
+        const char* change;
+        // The cells of the last row once the change is made, or none when it cannot be read.
+        std::optional<QStringList> lastCells;
+    } cases[] = {
+        // JK stands before Kelas and Alamat in the table: they move one place to the left.
+        {"ALTER TABLE MasterSiswa DROP COLUMN JK", QStringList{key(kStudents - 3), "X", address, "Siswa 1497"}},
+        {"ALTER TABLE MasterSiswa DROP COLUMN Alamat", QStringList{key(kStudents - 3), "X", "", "Siswa 1497"}},
+        {"ALTER TABLE MasterSiswa RENAME TO MasterSiswaLama", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("sekolah.db"));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        db::Connection list = OpenFile(copy);
+        core::ListReader reader(columns, entity.keyColumn);
+        ASSERT_TRUE(reader.Fill(list, fill()));
+        ASSERT_GT(reader.RowCount(), core::ListReader::kWindow);
+        ASSERT_EQ(reader.Row(0).cells, (QStringList{key(1), "X", address, "Siswa 1"}));
+        QSignalSpy told(&reader, &core::ListReader::ReadingChanged);
+
+        ASSERT_TRUE(OpenFile(copy).Execute(QString::fromLatin1(c.change)));
+        const int last = reader.RowCount() - 1;  // a window not read before the change
+        const core::ListRow& row = reader.Row(last);
+        if (c.lastCells) {
+            EXPECT_TRUE(row.present);
+            EXPECT_EQ(row.cells, *c.lastCells);
+            EXPECT_EQ(reader.LastingTrouble(), QString());
+            continue;
+        }
+        EXPECT_FALSE(row.present);
+        EXPECT_TRUE(row.unreadReason.contains(QStringLiteral("no such table: MasterSiswa")))
+            << row.unreadReason.toStdString();
+        EXPECT_EQ(reader.LastingTrouble(), row.unreadReason) << "said as lasting";
+        EXPECT_EQ(reader.WaitingTrouble(), QString()) << "not as waiting for the file, to be read again";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told.count(), 1) << "told once the program is idle";
     }
 }
 

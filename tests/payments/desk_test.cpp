@@ -1216,3 +1216,41 @@ TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
     EXPECT_TRUE(d->LblInfo->isHidden());
     EXPECT_EQ(QApplication::focusWidget(), d->TxtTagihanBayar) << "a retry moves no focus";
 }
+
+namespace {
+
+// MASUKKAN pressed while the bill's look-up waits for a file another program holds: nothing goes
+// into the grid, and the status line says that the bill is not read yet and comes by itself,
+// then stands again on the look-up's cause. Once the bill shows by itself, the grid takes it only
+// when MASUKKAN is pressed again.
+TEST_F(DeskTest, MasukkanWhileTheBillWaitsSaysSoAndTakesTheBillOnlyAtTheNextPressOnceRead) {
+    const QString waiting = QStringLiteral(
+        "Data tagihan belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: database sedang "
+        "dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+    CcPembayaran* d = desk();
+    d->TxtSiswaKode->setText(QStringLiteral("12"));
+    ASSERT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Ani Lestari"));
+    {
+        db::Connection otherProgram = OpenFile(core::DatabasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        d->TxtTagihanKode->setText(QStringLiteral("T-0701"));
+        ASSERT_EQ(d->LblInfo->text(), waiting);
+        click(d->CmdTagihanInsert);
+        EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+        EXPECT_FALSE(d->LblInfo->isHidden());
+        EXPECT_EQ(d->LblInfo->text(),
+                  QStringLiteral("Tagihan ini belum bisa dibaca, tampil sendiri sebentar lagi; tekan "
+                                 "MASUKKAN lagi setelah tagihan tampil"));
+        EXPECT_TRUE(newMessages().empty()) << "said on the status line, not in a box";
+        d->TimerInfo->Fire();
+        EXPECT_EQ(d->LblInfo->text(), waiting) << "the cause stands again";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->TxtTagihanNama->text().isEmpty(); },
+                                core::kOwnReadRetryMs * 4));
+    EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0) << "a bill read by itself is not taken by itself";
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(column(d->LV1, 1), QStringList{QStringLiteral("T-0701")});
+}
+
+}  // namespace

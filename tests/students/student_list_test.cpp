@@ -22,6 +22,7 @@
 #include "platform/workbook/workbook.h"
 #include "students/aa_siswa.h"
 #include "tests/students/list_fixture.h"
+#include "tests/support/qstring_print.h"
 
 using namespace student_tests;
 using platform::MessageAnswer;
@@ -421,6 +422,41 @@ TEST_F(StudentListTest, ALongListHoldsEveryRowAtOnceButReadsOnlyWhatTheViewAsksF
     list->Model()->ReadRows(1002, 1002);  // the view scrolled to the end
     EXPECT_EQ(list->Model()->index(1002, 1).data().toString(), QStringLiteral("S03"));
     EXPECT_LT(list->Model()->RowsHeld(), 1003);
+}
+
+// Another program drops a column of the students' table, then renames the table, while the list
+// stands open with its first rows read. The rows read after the drop show each value under its
+// own title, and the delete question quotes them so; the rows of a table gone cannot be read
+// until the next fill, and the line says so without promising to read them again by itself.
+TEST_F(StudentListTest, AListWhoseTableLosesAColumnOrItsNameWhileOpenShowsNoValueUnderAnotherTitle) {
+    AddNumbered(600);
+    TestStudentList* list = OpenFilled();
+    forms::ListModel* model = list->Model();
+    ASSERT_EQ(model->rowCount(), 603);
+    ASSERT_EQ(model->Row(0).cells.value(1), QStringLiteral("Ani"));
+    const int last = model->rowCount() - 1;  // S03, in a window not read yet
+    ASSERT_EQ(model->Reading().Held(last), nullptr);
+
+    testing_support::RunOn(core::DatabasePath, QStringLiteral("ALTER TABLE MasterSiswa DROP COLUMN JK"));
+    list->LV1->setCurrentIndex(model->index(last, 0));
+    EXPECT_EQ(model->Row(last).cells, (QStringList{"S03", "Citra", "", "Bogor", "", "Kristen", "", "pindahan",
+                                                   "XI", "Reguler", "2020/2021"}))
+        << "JK is gone: no value under its title, and every other value under its own";
+    dialogs.answerNext(MessageAnswer::No);
+    list->Hapus();
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dialogs.messages().back().text,
+              QStringLiteral("Apakah anda yakin akan menghapus data berikut:\r\n\r\nS03\r\nCitra\r\n\r\n"
+                             "Bogor\r\n\r\nKristen\r\n\r\npindahan\r\nXI\r\n\r\n\r\n"
+                             "Jika yakin HAPUS silakan klik YES\r\n\r\n"));
+
+    testing_support::RunOn(core::DatabasePath, QStringLiteral("ALTER TABLE MasterSiswa RENAME TO SiswaLama"));
+    const int middle = 300;  // a window not read yet
+    EXPECT_FALSE(model->Row(middle).present);
+    QCoreApplication::processEvents();  // what the list found is told once the program is idle
+    EXPECT_EQ(list->LV1->Warning(),
+              QStringLiteral("Data SISWA pada baris yang kosong tidak bisa dibaca. Sebab: no such table: "
+                             "MASTERSiswa   "));
 }
 
 }  // namespace

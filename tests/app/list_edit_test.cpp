@@ -28,14 +28,6 @@ namespace ts = testing_support;
 
 namespace {
 
-template <class Window>
-forms::ListForm* openFilled() {
-    Window::SetFocus();
-    Window* list = Window::Instance();
-    list->TimerIsiLV1Load->Fire();
-    return list;
-}
-
 struct ListCase {
     const char* name;
     QString table;
@@ -50,30 +42,30 @@ const std::vector<ListCase>& listCases() {
          QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, "
                         "Kelas, Kategori, TA) VALUES ('26001', 'Adi Pratama', 'Laki-laki', 'Bandung', "
                         "'1/1/2011', 'Islam', 'Jl. Merdeka No. 3', '', 'X-A', 'Reguler', '2026/2027')"),
-         openFilled<students::AaSiswa>},
+         ts::OpenFilledList<students::AaSiswa>},
         {"classes", QStringLiteral("MasterKelas"), QStringLiteral("X-A"),
          QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-A', 'Sepuluh A')"),
-         openFilled<students::AaKelas>},
+         ts::OpenFilledList<students::AaKelas>},
         {"cash accounts", QStringLiteral("MasterAkun"), QStringLiteral("4101"),
          QStringLiteral("INSERT INTO MasterAkun (Kode, Nama, Kategori) VALUES ('4101', 'SPP', 'Pendapatan')"),
-         openFilled<accounts::AaAkun>},
+         ts::OpenFilledList<accounts::AaAkun>},
         {"fee accounts", QStringLiteral("MasterAkunTagihan"), QStringLiteral("4101X-AReguler20262027"),
          QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Jumlah, "
                         "Kategori, TA) VALUES ('4101X-AReguler20262027', 'SPP Kelas X-A Reguler 2026/2027', "
                         "'X-A', '4101', 'SPP', '150000', 'Reguler', '2026/2027')"),
-         openFilled<accounts::AaAkunTagihan>},
+         ts::OpenFilledList<accounts::AaAkunTagihan>},
         {"bills", QStringLiteral("TrsTagihan"), QStringLiteral("T-0701"),
          QStringLiteral("INSERT INTO TrsTagihan (Kode, Tanggal, Nama, Kelas, AkunKode, AkunNama, Kategori, "
                         "SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT) VALUES "
                         "('T-0701', '2026-12-01', 'SPP Juli', 'X-A', '4101', 'SPP', 'Reguler', '26001', "
                         "'Adi Pratama', '150000', '0', '150000', 'belum lunas', '2026/2027', '2026-12-31')"),
-         openFilled<bills::BbTagihan>},
+         ts::OpenFilledList<bills::BbTagihan>},
         {"cash journal", QStringLiteral("TrsKas"), QStringLiteral("K-10"),
          QStringLiteral("INSERT INTO TrsKas (Kode, Nama, Tanggal, PihakKode, PihakNama, KasMasuk, KasKeluar, "
                         "Keterangan, AkunKode, AkunNama, Kategori, TA) VALUES ('K-10', 'Beli kapur', "
                         "'2026-12-12', 'P1', 'Toko Jaya', '0', '50000', 'tunai', '5101', 'ATK', "
                         "'Kas Keluar', '2026/2027')"),
-         openFilled<payments::DdJurnalKas>},
+         ts::OpenFilledList<payments::DdJurnalKas>},
     };
     return cases;
 }

@@ -28,14 +28,6 @@ namespace {
 const QString kMarkup = QStringLiteral(
     "<font size=\"7\" color=\"red\">X-A</font><img src=\"/usr/share/pixmaps/debian-logo.png\">");
 
-template <class Window>
-forms::ListForm* openFilled() {
-    Window::SetFocus();
-    Window* list = Window::Instance();
-    list->TimerIsiLV1Load->Fire();
-    return list;
-}
-
 class PlainTextTest : public ts::MasterDataWindowTest {};
 
 TEST_F(PlainTextTest, EveryLabelAndStatusLineShowsStoredTextAndPathsAsTyped) {
@@ -43,9 +35,9 @@ TEST_F(PlainTextTest, EveryLabelAndStatusLineShowsStoredTextAndPathsAsTyped) {
     Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES ('S1', ?, ?)"), {kMarkup, kMarkup});
 
     const std::vector<std::pair<const char*, forms::ListForm* (*)()>> lists = {
-        {"students", openFilled<students::AaSiswa>},     {"classes", openFilled<students::AaKelas>},
-        {"cash accounts", openFilled<accounts::AaAkun>}, {"fee accounts", openFilled<accounts::AaAkunTagihan>},
-        {"bills", openFilled<bills::BbTagihan>},         {"cash journal", openFilled<payments::DdJurnalKas>},
+        {"students", ts::OpenFilledList<students::AaSiswa>},     {"classes", ts::OpenFilledList<students::AaKelas>},
+        {"cash accounts", ts::OpenFilledList<accounts::AaAkun>}, {"fee accounts", ts::OpenFilledList<accounts::AaAkunTagihan>},
+        {"bills", ts::OpenFilledList<bills::BbTagihan>},         {"cash journal", ts::OpenFilledList<payments::DdJurnalKas>},
     };
     const QString path = QStringLiteral("File tersimpan di /home/tu/<b>B</b>/Siswa 2026-12-12.xlsx");
     for (const auto& [name, open] : lists) {

@@ -11,19 +11,7 @@
 namespace core {
 
 ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObject* parent)
-    : QObject(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {
-    retry_.setSingleShot(true);
-    retry_.setInterval(kOwnReadRetryMs);
-    connect(&retry_, &QTimer::timeout, this, &ListReader::readWaitingRows);
-    fillRetry_.setSingleShot(true);
-    fillRetry_.setInterval(kOwnReadRetryMs);
-    // Whatever the fill read again finds (its rows, the file still held, another failure) is
-    // told: nobody outside asked for it.
-    connect(&fillRetry_, &QTimer::timeout, this, [this] {
-        fill();
-        tellReadingChangedWhenIdle();
-    });
-}
+    : QObject(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {}
 
 ListReader::~ListReader() = default;
 
@@ -34,7 +22,7 @@ bool ListReader::Fill(const db::Connection& connection, ListFill fill) {
 }
 
 bool ListReader::fill() {
-    fillRetry_.stop();
+    fillRetry_.Stop();
     emit AboutToRefill();
     forgetReads();
     forgetRows();
@@ -58,7 +46,7 @@ bool ListReader::fill() {
     ReadFailure failure;
     bool read = false;
     {
-        const db::ShortBusyWait moment(connection_, kOwnReadWaitMs);
+        const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
         read = readIds(fill_.rowIds, failure);
         // A statement that must read every page of the table fails on one damaged page: the rows
         // are then found in the key's index, and each is checked as it is read.
@@ -72,7 +60,10 @@ bool ListReader::fill() {
     keyAt_.shrink_to_fit();
     keys_.shrink_to_fit();
     fillTrouble_ = read ? QString() : failure.Reason();
-    if (!read && failure.Busy()) fillRetry_.start();
+    if (!read && failure.Busy()) {
+        OwnReads().FoundHeld();
+        fillRetry_.Start();
+    }
     emit Refilled();
     return read;
 }
@@ -82,7 +73,9 @@ void ListReader::forgetReads() {
     windows_.clear();
     waiting_.clear();
     askedFor_.clear();
-    retry_.stop();
+    retry_.Stop();
+    shownFirst_ = 0;
+    shownLast_ = -1;
     goneFound_ = false;
     lastingTrouble_.clear();
     waitingTrouble_.clear();
@@ -102,7 +95,7 @@ void ListReader::forgetRows() {
 }
 
 void ListReader::Clear() {
-    fillRetry_.stop();
+    fillRetry_.Stop();
     emit AboutToRefill();
     forgetReads();
     forgetRows();
@@ -165,6 +158,8 @@ const ListRow& ListReader::Row(int row) {
 void ListReader::ReadRows(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, int(ids_.size()) - 1);
+    shownFirst_ = first;
+    shownLast_ = last;
     for (int row = first; row <= last; ++row)
         if (toRead(row)) readWindowOf(row);
 }
@@ -197,9 +192,9 @@ void ListReader::readWindowOf(int row) {
     if (rows.empty()) return;
     std::vector<int> numbersRead;
     {
-        // While rows wait for the file another program holds, the window waits only a moment too,
-        // and then waits with them.
-        const db::ShortBusyWait moment(connection_, kOwnReadWaitMs);
+        // A file another program holds is waited for a moment at most, and not at all soon after
+        // another own read found it held: the window then waits with the rows already waiting.
+        const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
         readSplitting(rows, numbersRead, false);
     }
     // The rows read, found gone or found unreadable; those that wait are told once read.
@@ -261,6 +256,7 @@ void ListReader::readSplitting(std::vector<int> rows, std::vector<int>& numbersR
     // the next fill: a table renamed or a column dropped by another program stays so, and
     // reading it again every second would only say "again" for good.
     if (failure.Busy()) {
+        OwnReads().FoundHeld();
         markWaiting(rows, reason);
         return;
     }
@@ -423,9 +419,9 @@ void ListReader::markUnreadable(const std::vector<int>& rows, const QString& rea
 
 void ListReader::markWaiting(const std::vector<int>& rows, const QString& reason) {
     for (int r : rows) waiting_.insert(NumberAt(r));
-    // A timer, not now: a view may be asking for cells in the middle of painting, and a file in
+    // Later, not now: a view may be asking for cells in the middle of painting, and a file in
     // use is given a moment.
-    if (!retry_.isActive()) retry_.start();
+    retry_.Start();
     if (waitingTrouble_ == reason) return;
     waitingTrouble_ = reason;
     tellReadingChangedWhenIdle();
@@ -438,11 +434,16 @@ void ListReader::readWaitingRows() {
         if (const int row = rowOfNumber(number); row >= 0) rows.push_back(row);
     waiting_.clear();
     std::sort(rows.begin(), rows.end());
+    // Only the rows a view shows are read again, the pass waiting one moment in all (OwnReads).
     // Each window tells the views of its rows as it is read, so that rows read and let go again
     // at once (more windows waited than the list keeps) are told too: a view showing them asks
     // for them anew.
     for (int r : rows)
-        if (toRead(r)) readWindowOf(r);
+        if (r >= shownFirst_ && r <= shownLast_ && toRead(r)) readWindowOf(r);
+    // The others, out of sight, are let go: not read, waiting no more. A view that shows them
+    // after all asks for them, and they are read as any row not read.
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return !toRead(r); }), rows.end());
+    tellRowsRead(std::move(rows));
     if (waiting_.empty()) waitingTrouble_.clear();
     emit ReadingChanged();
 }

@@ -18,11 +18,15 @@
 // at the next one. A row shows its record as it was when its window was read.
 //
 // Every read here is one the program makes on its own: it waits at most core::kOwnReadWaitMs for
-// a file another program holds. A fill that cannot be read so is read again by a timer every
-// core::kOwnReadRetryMs until it can, and the rows come then with no call from outside; so are
-// the windows that could not be read, never while a view asks for cells. A window of a damaged
-// file (a page SQLite finds malformed, an I/O failure) is read again in smaller parts, down to
-// single rows, so that only the rows that really cannot be read stay unread, until the next fill.
+// a file another program holds, and not at all soon after another own read found it held
+// (core::OwnReads), so that a pass over many windows or a burst of scrolling waits one moment in
+// all. A fill that cannot be read so is read again by itself (core::ReadRetry) until it can, and
+// the rows come then with no call from outside; so are the windows that could not be read and
+// that a view still shows, never while a view asks for cells. Rows that wait and are scrolled
+// out of sight are let go: they are read, as any row not read, when a view shows them again.
+// A window of a damaged file (a page SQLite finds malformed, an I/O failure) is read again in
+// smaller parts, down to single rows, so that only the rows that really cannot be read stay
+// unread, until the next fill.
 // Only a file another program holds is waited for: any other failure of a window (its table
 // renamed, a column dropped by another program) leaves its rows unread until the next fill. A
 // row's cells are read by their columns' names in each statement, never by a place fixed before.
@@ -33,7 +37,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <deque>
 #include <memory>
 #include <string>
@@ -44,6 +47,7 @@
 
 #include "core/list_query.h"
 #include "core/read_outcome.h"
+#include "core/read_retry.h"
 #include "platform/db/connection.h"
 
 namespace core {
@@ -93,7 +97,9 @@ public:
     // (nothing is known to act on; `unreadReason` says why). The reference holds until the list
     // reads again.
     const ListRow& Row(int row);
-    // Reads the windows of the rows from `first` to `last` that are not held.
+    // Reads the windows of the rows from `first` to `last` that are not held: a view about to
+    // show them. The rows of the last such call are the ones shown; of the rows waiting for the
+    // file, only those are read again by themselves.
     void ReadRows(int first, int last);
     // Reads the window of `row` once the program is idle (a view asked for a row not held).
     void ReadLater(int row);
@@ -112,7 +118,7 @@ public:
     const QString& FillTrouble() const { return fillTrouble_; }
     // The fill could not be read only because another program holds the file: it is read again
     // by itself.
-    bool FillWaiting() const { return fillRetry_.isActive(); }
+    bool FillWaiting() const { return fillRetry_.Started(); }
     // Why rows of the list cannot be read and will not be until the next fill (a damaged file,
     // a table renamed or a column gone); empty when there are none.
     const QString& LastingTrouble() const { return lastingTrouble_; }
@@ -135,7 +141,7 @@ signals:
     void RowsAboutToLeave(int first, int last);
     void RowsLeft();
     // The cells of the rows from `first` to `last` were read or rewritten, or they are known now
-    // not to be readable.
+    // not to be readable, or they wait for the file no more and are read when asked for.
     void RowsRead(int first, int last);
     // FillRead(), FillTrouble(), LastingTrouble() or WaitingTrouble() changed without a call from
     // outside. Sent once the program is idle.
@@ -200,11 +206,18 @@ private:
     // window read, the oldest first.
     std::unordered_map<int, ListRow> read_;
     std::deque<std::vector<int>> windows_;
-    // The numbers of the rows waiting for the file, read again when retry_ fires.
+    // The numbers of the rows waiting for the file, read again (those shown) by retry_.
     std::unordered_set<int> waiting_;
-    QTimer retry_;
-    // The fill waiting for the file, read again when it fires.
-    QTimer fillRetry_;
+    ReadRetry retry_{[this] { readWaitingRows(); }};
+    // The rows a view last said it shows (ReadRows); none before.
+    int shownFirst_ = 0;
+    int shownLast_ = -1;
+    // The fill waiting for the file. Whatever the fill read again finds (its rows, the file still
+    // held, another failure) is told: nobody outside asked for it.
+    ReadRetry fillRetry_{[this] {
+        fill();
+        tellReadingChangedWhenIdle();
+    }};
     // The numbers of rows a view asked for that were not held, read once the program is idle.
     std::unordered_set<int> askedFor_;
     bool readAskedPending_ = false;

@@ -4,36 +4,56 @@
 // a missing row: a missing row may be filled in afresh or may grant a right, a failed read may do
 // neither, and it carries the database's cause so that the user can be told.
 
-#include <QElapsedTimer>
 #include <QString>
 #include <optional>
 #include <utility>
 
+#include "platform/clock/clock.h"
 #include "platform/db/connection.h"
 
 namespace core {
 
 // The one rule for a read the program makes on its own (start-up, a list's fill and rights, a
 // window of rows, the title, a picker, a look-up), as opposed to a save or a delete the user
-// pressed: it waits at most kOwnReadWaitMs for a file another program holds (db::ShortBusyWait),
-// says why it could not read, and tries again by itself every kOwnReadRetryMs until it can.
+// pressed: it waits at most kOwnReadWaitMs for a file another program holds (db::ShortBusyWait
+// for OwnReads().WaitMs()), says why it could not read, and is made again by itself every
+// kOwnReadRetryMs until it can (core::ReadRetry).
 inline constexpr int kOwnReadWaitMs = 100;
 inline constexpr int kOwnReadRetryMs = 1000;
+// How long after a read that waited its moment and still found the file held the own reads do
+// not wait at all: they would find it held too.
+inline constexpr int kOwnReadQuietMs = kOwnReadRetryMs / 2;
 
-// Own reads that come one right after another (the look-ups of one keystroke, the caption and the
-// home screen's title): once one has found the file held and waited its moment, those within that
-// moment would find it held too, and do not wait again.
+// Own reads that come one after another while another program holds the file (the rights and the
+// fill of a list's opening, the windows of a pass over a list, a burst of scrolling, the look-ups
+// of one keystroke): once one of them has waited its moment and found the file held, those in
+// the next kOwnReadQuietMs do not wait again; each is made again by itself, and the first read
+// after that stretch (a retry, kOwnReadRetryMs on) waits its moment again. So the program stands
+// still one moment in all, however many reads find the file held. The time is the program's
+// steady clock (platform::SteadyMs), which tests hold and move.
 class OwnReadMoment {
 public:
     // How long the next own read may wait for a file another program holds.
     int WaitMs() const {
-        return heldFoundAt_.isValid() && heldFoundAt_.elapsed() < kOwnReadWaitMs ? 0 : kOwnReadWaitMs;
+        return quietFrom_ && platform::SteadyMs() - *quietFrom_ < kOwnReadQuietMs ? 0 : kOwnReadWaitMs;
     }
-    void FoundHeld() { heldFoundAt_.start(); }
+    // The read just made found the file held. When it was given its moment, the quiet stretch
+    // starts now.
+    void FoundHeld() {
+        if (WaitMs() == 0) return;
+        quietFrom_ = platform::SteadyMs();
+        ++momentsWaited_;
+    }
+    // How many reads waited their moment and still found the file held (tests, the benchmark).
+    int MomentsWaited() const { return momentsWaited_; }
 
 private:
-    QElapsedTimer heldFoundAt_;
+    std::optional<qint64> quietFrom_;
+    int momentsWaited_ = 0;
 };
+
+// The moment every own read of the program shares: the program has one database file.
+OwnReadMoment& OwnReads();
 
 // Why a read failed: SQLite's extended result code and the database's own words.
 struct ReadFailure {

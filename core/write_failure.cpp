@@ -66,4 +66,9 @@ bool ReadFailure::NoSuchTableOrColumn() const {
            words.startsWith(QLatin1String("no such column"), Qt::CaseInsensitive);
 }
 
+OwnReadMoment& OwnReads() {
+    static OwnReadMoment moment;
+    return moment;
+}
+
 }  // namespace core

@@ -106,6 +106,9 @@ void PickerForm::showReaderRows() {
     else
         LV1->SetNotice(ListUnreadableText(listName_, reading.FillTrouble()));
     const int columns = int(reading.Columns().size());
+    // Every row is shown: read in one pass, which waits for a file another program holds one
+    // moment in all, and whose rows that wait are read again by themselves.
+    reader_->ReadRows(0, reader_->RowCount() - 1);
     for (int r = 0; r < reader_->RowCount(); ++r) {
         const core::ListRow& row = reader_->Row(r);
         // A record gone since the fill is not offered.

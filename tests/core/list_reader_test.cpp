@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +14,7 @@
 #include "core/list_reader.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
 #include "tests/support/qstring_print.h"
 
 namespace {
@@ -74,6 +74,7 @@ protected:
 };
 
 TEST_F(ListReaderTest, AFillOfAHeldFileWaitsAMomentSaysWhyAndFillsItselfOnceFree) {
+    testing_support::HeldClock clock;
     db::Connection list = OpenFile(path);
     ASSERT_GE(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 1000);
     core::ListReader reader(entity.columns, entity.keyColumn);
@@ -82,31 +83,108 @@ TEST_F(ListReaderTest, AFillOfAHeldFileWaitsAMomentSaysWhyAndFillsItselfOnceFree
     db::Connection otherProgram = OpenFile(path);
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
 
-    QElapsedTimer took;
-    took.start();
+    const int waited = clock.MomentsWaited();
     EXPECT_FALSE(reader.Fill(list, fill()));
-    EXPECT_LT(took.elapsed(), 500) << "a moment, not the busy timeout";
+    EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "a moment, not the busy timeout";
     EXPECT_EQ(reader.RowCount(), 0);
     EXPECT_FALSE(reader.FillRead());
     EXPECT_TRUE(reader.FillWaiting());
     EXPECT_EQ(reader.FillTrouble(), QStringLiteral("database sedang dipakai komputer atau program lain, "
                                                    "ulangi sebentar lagi (database is locked)"));
-    // Still held: it tries again by itself, and keeps waiting.
+    // Nothing before the retry's time; then, still held, it tries again by itself and keeps
+    // waiting, one moment each time.
     refilled.clear();
-    ASSERT_TRUE(refilled.wait(core::kOwnReadRetryMs * 2));
+    clock.Move(core::kOwnReadRetryMs - 1);
+    EXPECT_EQ(refilled.count(), 0);
+    clock.Move(1);
+    EXPECT_EQ(refilled.count(), 1);
     EXPECT_TRUE(reader.FillWaiting());
+    EXPECT_EQ(clock.MomentsWaited(), waited + 2);
     EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000) << "the wait is as before";
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
     bool toldRead = false;
     QObject::connect(&reader, &core::ListReader::ReadingChanged, [&] { toldRead = toldRead || reader.FillRead(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toldRead; }, core::kOwnReadRetryMs * 3)) << "read, and told";
+    clock.Retry();
+    EXPECT_TRUE(toldRead) << "read, and told";
     EXPECT_FALSE(reader.FillWaiting());
     EXPECT_EQ(reader.FillTrouble(), QString());
     QStringList expected;
     for (int i = 0; i < kStudents; ++i)
         if (listed(i)) expected << key(i);
     EXPECT_EQ(keysOf(reader), expected);
+}
+
+// A list of many windows on a file another program holds, shown whole (a picker) or a window at
+// a time (a list scrolled): the reads of one pass wait one moment in all, however many windows
+// wait, and the retry reads again only the windows shown; those scrolled out of sight are let go
+// and read when shown again.
+TEST(ListReaderPasses, OnePassOverWaitingWindowsWaitsOneMomentInAll) {
+    for (const int windows : {1, 10, 40}) {
+        SCOPED_TRACE(windows);
+        QTemporaryDir dir;
+        const QString path = MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+        const int rows = windows * core::ListReader::kWindow;
+        {
+            db::Connection desk = OpenFile(path);
+            db::Transaction transaction(desk);
+            db::Query insert = desk.Prepare(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, 'Siswa')"));
+            for (int i = 0; i < rows; ++i) {
+                insert.Rebind({key(i)});
+                ASSERT_TRUE(insert.Exec());
+            }
+            ASSERT_TRUE(transaction.Commit());
+        }
+        const std::vector<core::ListColumn> columns{
+            {QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, core::CellDisplay::Trimmed},
+            {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}}};
+        core::ListEntity entity;
+        entity.table = QStringLiteral("MasterSiswa");
+        entity.columns = columns;
+        testing_support::HeldClock clock;
+        db::Connection list = OpenFile(path);
+        core::ListReader reader(columns, QStringLiteral("Kode"));
+        ASSERT_TRUE(reader.Fill(list, {entity.table, core::FillStatement(entity, {}, {}, core::Selecting::RowIds), {}}));
+        ASSERT_EQ(reader.RowCount(), rows);
+        db::Connection otherProgram = OpenFile(path);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        // Every row shown at once: one moment, every window waiting.
+        const int before = clock.MomentsWaited();
+        reader.ReadRows(0, rows - 1);
+        EXPECT_EQ(clock.MomentsWaited(), before + 1);
+        EXPECT_EQ(reader.RowsHeld(), 0);
+        EXPECT_FALSE(reader.WaitingTrouble().isEmpty());
+        // Each retry pass over them, the file still held: one moment.
+        for (int pass = 1; pass <= 3; ++pass) {
+            clock.Retry();
+            EXPECT_EQ(clock.MomentsWaited(), before + 1 + pass) << pass;
+        }
+        EXPECT_FALSE(reader.WaitingTrouble().isEmpty());
+
+        // Scrolled to the last window: the retry reads that one, the others are let go, not
+        // read and waiting no more, and told so that a view showing them asks for them.
+        reader.ReadRows(rows - 10, rows - 1);
+        QSignalSpy told(&reader, &core::ListReader::RowsRead);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
+        const int free = clock.MomentsWaited();
+        clock.Retry();
+        EXPECT_EQ(clock.MomentsWaited(), free);
+        EXPECT_EQ(reader.RowsHeld(), core::ListReader::kWindow);
+        ASSERT_NE(reader.Held(rows - 1), nullptr);
+        EXPECT_TRUE(reader.Held(rows - 1)->present);
+        EXPECT_EQ(reader.WaitingTrouble(), QString());
+        int toldRows = 0;
+        for (const QList<QVariant>& run : told) toldRows += run.at(1).toInt() - run.at(0).toInt() + 1;
+        EXPECT_EQ(toldRows, rows);
+        if (windows > 1) {
+            EXPECT_EQ(reader.Held(0), nullptr);
+            EXPECT_TRUE(reader.Row(0).present) << "read once shown again";
+        }
+        clock.Retry();
+        EXPECT_EQ(reader.RowsHeld(), windows > 1 ? 2 * core::ListReader::kWindow : core::ListReader::kWindow)
+            << "nothing waits any more";
+    }
 }
 
 // The fill of a sound file and of one whose table has a damaged leaf page: the sound one as its

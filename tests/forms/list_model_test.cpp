@@ -25,6 +25,7 @@
 #include "forms/report_list.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
 #include "tests/support/qstring_print.h"
 
 namespace {
@@ -550,17 +551,19 @@ TEST_F(ListModelTest, OnlyTheRowsADamagedPageKeepsFromBeingReadStayUnreadAndTheL
     }
 }
 
-// Another program holds the file past the list's busy timeout while a window is read: the rows
-// stay unread, each saying why, and the list says it waits. Its timer tries again, waiting only a
-// moment each time; once the file is free the rows are read and the views told, with no call from
-// outside.
+// Another program holds the file past the list's busy timeout while a window a view shows is
+// read: the rows stay unread, each saying why, and the list says it waits. It tries again by
+// itself, waiting only a moment each time; once the file is free the rows are read and the views
+// told, with no call from outside.
 TEST_F(ListModelTest, AWindowReadWhileTheFileIsInUseIsReadByItselfOnceItIsFree) {
+    testing_support::HeldClock clock;
     ASSERT_TRUE(load());
     model.Row(0);
     ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
     QSignalSpy told(&model, &forms::ListModel::ReadingChanged);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.ReadRows(700, 700);  // a view about to show it
     const forms::ListRow row = model.Row(700);
     const QString busy = QStringLiteral(
         "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
@@ -574,7 +577,8 @@ TEST_F(ListModelTest, AWindowReadWhileTheFileIsInUseIsReadByItselfOnceItIsFree) 
     EXPECT_EQ(told.count(), 1);
 
     // Still held: a try or two fail, and the rows still wait.
-    QTest::qWait(core::kOwnReadRetryMs * 2 + 200);
+    clock.Retry();
+    clock.Retry();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(model.WaitingTrouble(), busy);
     EXPECT_FALSE(model.Row(700).present);
@@ -582,8 +586,9 @@ TEST_F(ListModelTest, AWindowReadWhileTheFileIsInUseIsReadByItselfOnceItIsFree) 
 
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
     const int heldBefore = model.RowsHeld();
-    ASSERT_TRUE(changed.wait(core::kOwnReadRetryMs * 3));
-    EXPECT_GT(model.RowsHeld(), heldBefore) << "read by the list's own timer";
+    clock.Retry();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_GT(model.RowsHeld(), heldBefore) << "read by the list itself";
     const QModelIndex from = changed.first().at(0).toModelIndex(), to = changed.first().at(1).toModelIndex();
     EXPECT_LE(from.row(), 700);
     EXPECT_GE(to.row(), 700);
@@ -683,6 +688,7 @@ TEST_F(ListModelTest, ARowHoldingALineBreakIsOneLineHighLikeEveryOther) {
 // and the first ones read are let go again for the last: the views are still told of every row
 // that waited, so the rows on screen are shown, not left blank until something repaints them.
 TEST_F(ListModelTest, EveryRowThatWaitedForTheFileIsToldOnceFreeThoughMoreWindowsWaitedThanAreKept) {
+    testing_support::HeldClock clock;
     constexpr int kW = forms::ListModel::kWindow;
     core::ListEntity whole = entity;
     whole.listedWhenFilled.clear();
@@ -691,7 +697,8 @@ TEST_F(ListModelTest, EveryRowThatWaitedForTheFileIsToldOnceFreeThoughMoreWindow
     ASSERT_GT((kStudents + kW - 1) / kW, forms::ListModel::kWindowsKept) << "more windows than are kept";
     ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-    for (int r = kStudents - 1; r >= 0; r -= kW) model.Row(r);  // the end first, then up to the top
+    // The end first, then up to the top, every row shown.
+    for (int r = kStudents - 1; r >= 0; r -= kW) model.ReadRows(std::max(r - kW + 1, 0), kStudents - 1);
     ASSERT_FALSE(model.Row(0).present);
     ASSERT_EQ(model.index(0, 1).data().toString(), QString());
 
@@ -701,9 +708,7 @@ TEST_F(ListModelTest, EveryRowThatWaitedForTheFileIsToldOnceFreeThoughMoreWindow
                          for (int r = from.row(); r <= to.row(); ++r) told.insert(r);
                      });
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(changed.wait(core::kOwnReadRetryMs * 3));
-    QCoreApplication::processEvents();
+    clock.Retry();
     EXPECT_EQ(int(told.size()), kStudents) << "every row that waited";
     EXPECT_TRUE(told.count(0)) << "the top, on screen";
     EXPECT_EQ(model.WaitingTrouble(), QString());
@@ -759,33 +764,37 @@ TEST(ListIdentity, KeysOfEverySizeAndMakeAreFoundAgainInAFileNumberedAnew) {
 }
 
 // While the list knows the file to be held by another program, a window the clerk scrolls to
-// waits only a moment for it, as the list's own tries do, and waits with the others: the program
-// is not held up for the whole wait of the connection at every window passed. The other program
-// lets go of the file well within that whole wait, yet after the moment.
-TEST_F(ListModelTest, WhileRowsWaitForTheFileAnotherWindowWaitsOnlyAMomentAndJoinsThem) {
+// soon after does not wait for it at all, and waits with the others: the program is not held up
+// at every window passed. Later on it is given a moment again, never the connection's whole wait.
+TEST_F(ListModelTest, WhileRowsWaitForTheFileAnotherWindowWaitsNoMoreAndJoinsThem) {
+    testing_support::HeldClock clock;
     ASSERT_TRUE(load());
     model.Row(0);
     ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
     ASSERT_TRUE(otherDesk.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    const int waited = clock.MomentsWaited();
+    model.ReadRows(300, 300);
     ASSERT_FALSE(model.Row(300).present);
     ASSERT_NE(model.WaitingTrouble(), QString());
+    EXPECT_EQ(clock.MomentsWaited(), waited + 1);
     // The program's own long wait for the file.
     ASSERT_TRUE(list.Execute(QStringLiteral("PRAGMA busy_timeout = 60000")));
-    std::thread otherProgram([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
-    });
+    model.ReadRows(1000, 1000);
     const forms::ListRow row = model.Row(1000);
-    const int wait = list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
-    otherProgram.join();
-    EXPECT_FALSE(row.present) << "read only once the other program let go";
+    EXPECT_FALSE(row.present);
     EXPECT_EQ(row.unreadReason, model.WaitingTrouble());
-    EXPECT_EQ(wait, 60000) << "the connection's own wait again";
+    EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "no moment of its own";
+    EXPECT_EQ(list.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 60000) << "the connection's own wait again";
+    clock.Move(core::kOwnReadQuietMs);
+    model.ReadRows(1600, 1600);
+    EXPECT_FALSE(model.Row(1600).present);
+    EXPECT_EQ(clock.MomentsWaited(), waited + 2) << "a moment, once the quiet stretch is over";
 
-    // Both windows are read by the list's timer.
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.WaitingTrouble().isEmpty(); },
-                                core::kOwnReadRetryMs * 3));
+    // The windows shown are read by the list itself once the file is free.
+    ASSERT_TRUE(otherDesk.Execute(QStringLiteral("ROLLBACK")));
+    model.ReadRows(300, 1600);
+    clock.Retry();
+    EXPECT_TRUE(model.WaitingTrouble().isEmpty());
     EXPECT_TRUE(model.Row(300).present);
     EXPECT_TRUE(model.Row(1000).present);
     EXPECT_EQ(model.index(1000, 1).data().toString(), classX()[1000]);

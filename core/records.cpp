@@ -167,9 +167,7 @@ bool DeleteRecord(db::Connection& connection, const QString& table, const QStrin
     return changedOneRow(connection, sql, {storedKey}, failure);
 }
 
-bool ReadsAsMissing(const ReadFailure& failure) {
-    return failure.NoSuchTableOrColumn() || !Conn.IsOpen();
-}
+bool ReadsAsMissing(const ReadFailure& failure) { return failure.NoSuchTableOrColumn(); }
 
 ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {
     return ReadRecord(Conn, {sql, params});

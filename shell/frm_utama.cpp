@@ -102,7 +102,10 @@ FrmUtama::FrmUtama() {
 
 void FrmUtama::Load() {
     LogoutOnClose = 1;
-    core::OpenConnection();
+    // What follows reads on its own and reads again by itself (the rights, the title): the
+    // opening waits only a moment for a file another program holds, and keeps the connection
+    // open before it, or leaves none; either way no right is read, so none is granted.
+    core::OpenConnection(core::OpeningWait::Moment);
     forms::IgnoringFailures([] { core::ForceEnglishUS(); });
     forms::IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
     forms::IgnoringFailures([this] {
@@ -124,7 +127,10 @@ void FrmUtama::Load() {
                                QString::fromLatin1(category.caption), false);
         });
     }
-    BuildMenu();
+    {
+        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        BuildMenu();
+    }
     forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
     if (FrmLogin* login = FrmLogin::IfLoaded()) login->hide();
     forms::IgnoringFailures([] { FrmMuka::SetFocus(); });
@@ -136,6 +142,7 @@ void FrmUtama::BuildMenu() {
         // Rights that could not be read grant no button: the menu reads them again by itself,
         // each time waiting only a moment for the file, and gets its buttons once it can.
         QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
+            forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
             const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
             BuildMenu();
             forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
@@ -168,6 +175,8 @@ void FrmUtama::SetEnabled(bool enabled) {
 
 void FrmUtama::MenampilkanTitleBar() {
     forms::IgnoringFailures([this] {
+        // A connection left closed by an opening that met a held file is opened again first.
+        core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
         const core::TitleReading read = core::ReadTitle(windowTitle());
         setWindowTitle(read.title);
         // A title not read stays as it stands; the window says why, and a file another program

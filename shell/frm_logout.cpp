@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
 #include "controls/gloss_button.h"
 #include "core/cash_report.h"
@@ -155,15 +154,7 @@ void FrmLogout::makeReportThenLeave(bool byItself) {
         if (!unmade) break;
         if (!byItself) {
             // Another program's save, or a backup, often holds the file only a little longer.
-            byItself = true;
-            QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
-                // The program ends from here: in the tests that stand in for its end, the end
-                // goes no further than this call, not through the event loop that made it.
-                try {
-                    makeReportThenLeave(true);
-                } catch (const platform::ProcessEnded&) {
-                }
-            });
+            reportRetry_.Start();
             return;
         }
         // Never a report dropped without a word: the user waits for it or leaves without it.

@@ -7,7 +7,9 @@
 #include <QWidget>
 #include <optional>
 
+#include "core/read_retry.h"
 #include "forms/single_window.h"
+#include "platform/process/process.h"
 
 class QLabel;
 namespace controls {
@@ -60,6 +62,14 @@ private:
     // The last of the logout: the main window hidden, the backup programs started, the end.
     void leave();
 
+    core::ReadRetry reportRetry_{[this] {
+        // The program ends from here: where a test stands in for its end, the end goes no
+        // further than this call, not through the event loop that made it.
+        try {
+            makeReportThenLeave(true);
+        } catch (const platform::ProcessEnded&) {
+        }
+    }};
     QColor backColor_;
     QPixmap picture_;
     bool leaving_ = false;

@@ -150,7 +150,7 @@ InputForm::InputForm(InputDesign design)
     connect(CmdSimpanEdit, &controls::GlossButton::Click, this, [this] { CmdSimpanEdit_Click(); });
     connect(CmdKeluar, &controls::GlossButton::Click, this, [this] { Keluar(); });
 
-    LblInfo = new QLabel(this);
+    LblInfo = PlainLabel(this);  // names a code as stored
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
     LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; }"));

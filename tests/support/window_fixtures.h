@@ -17,20 +17,10 @@
 #include "forms/input_form.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
-#include "forms/window_timer.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recorded_main_window.h"
 
 namespace testing_support {
-
-// A list window opened as its menu key opens it, its first fill run at once.
-template <class Window>
-forms::ListForm* OpenFilledList() {
-    Window::SetFocus();
-    Window* list = Window::Instance();
-    list->TimerIsiLV1Load->Fire();
-    return list;
-}
 
 // The texts of one column of a list window, top to bottom, each row read as a view shows it.
 inline QStringList ColumnTexts(const forms::ListForm& list, int column) {

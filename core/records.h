@@ -57,6 +57,19 @@ bool IsDateColumn(const QString& table, const QString& column);
 // SELECT DISTINCT column FROM table (the pick lists and the filter entries).
 Statement DistinctValuesStatement(const QString& table, const QString& column);
 
+// The codes a dialog's pick list offers: the distinct values of `column` in `table`, in the order
+// the database gives them. When a damaged page stops that read, they are read the other way
+// round, through the column's index or through the table itself, which hold the same values; a
+// failure when neither can be read.
+ReadOutcome<QVariantList> ReadPickList(const db::Connection& connection, const QString& table,
+                                       const QString& column);
+
+// The `columns` of the row of `table` whose Kode is `code`, blanks around it ignored and the code
+// bound as a value: what a dialog fills in beside a code picked or typed (an account's name, a
+// student's). Nothing when no row has the code; a failure when the table cannot be read.
+ReadOutcome<Record> ReadRowOfCode(const db::Connection& connection, const QString& table,
+                                  const QStringList& columns, const QString& code);
+
 // Each write below tells, when it fails and `failure` is given, why.
 
 // Adds one row. False when the table refuses it (a key it already holds, no connection) or a

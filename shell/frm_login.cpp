@@ -122,10 +122,7 @@ void FrmLogin::Load() {
     core::OpenConnection();
     // The users are read again by themselves while another program holds the file, so the first
     // read, too, waits for it only a moment.
-    forms::IgnoringFailures([this] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-        TampilkanUserName();
-    });
+    forms::IgnoringFailures([this] { TampilkanUserName(); });
     // The first start of a new version on a big file makes its indexes: seconds, once, under
     // the wait cursor and with a window saying so, since the login is not up yet.
     forms::WaitCursor wait;
@@ -135,15 +132,16 @@ void FrmLogin::Load() {
 }
 
 void FrmLogin::TampilkanUserName() {
-    const core::ReadOutcome<core::UserList> read = core::ReadUserList();
+    const core::ReadOutcome<core::UserList> read = [] {
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        return core::ReadUserList();
+    }();
     if (read.Failed()) {
         // Users that could not be read are not "no users": the login stays, offering no name
         // (the user may type one), and a file another program holds is read again by itself.
         if (read.Failure().Busy()) {
-            QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
-                const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-                forms::IgnoringFailures([this] { TampilkanUserName(); });
-            });
+            core::OwnReads().FoundHeld();
+            usersRetry_.Start();
         }
         return;
     }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/read_retry.h"
+#include "forms/ignore_failures.h"
 #include "forms/single_window.h"
 
 class QComboBox;
@@ -43,6 +45,8 @@ private:
     void Load();
 
     bool loginSkipped_ = false;
+    // The users, read again while another program holds the file.
+    core::ReadRetry usersRetry_{[this] { forms::IgnoringFailures([this] { TampilkanUserName(); }); }};
 };
 
 }  // namespace shell

@@ -69,7 +69,7 @@ void FrmLogout::Load() {
     // The window opens as the main window closes: a file another program holds is waited for
     // only a moment here. A header not read then is read at "Logout", which waits for it.
     forms::IgnoringFailures([this] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         IdentitasUsaha();
     });
 }

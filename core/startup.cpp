@@ -46,6 +46,7 @@ void openAndShowFirstWindow() {
             startupWindows->ShowLogin();
             shown = true;
         } else if (const ReadFailure failure = ReadFailure::Of(Conn); failure.Busy()) {
+            OwnReads().FoundHeld();
             held = failure;
         }
     } catch (const platform::ProcessEnded&) {

@@ -71,6 +71,7 @@ void FrmLogout::Load() {
     forms::IgnoringFailures([this] {
         const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         IdentitasUsaha();
+        if (headerUnread_ && db::IsBusyError(core::Conn.ErrorCode())) core::OwnReads().FoundHeld();
     });
 }
 

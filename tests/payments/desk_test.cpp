@@ -29,6 +29,7 @@
 #include "tests/support/full_disk_vfs.h"
 #include "tests/support/printers.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/held_clock.h"
 
 using namespace testing_support;
 using payments::CcPembayaran;
@@ -1176,6 +1177,7 @@ TEST_F(DeskTest, ASaveTheDatabaseCannotTakeIsToldWithItsCauseAndARetrySaves) {
 // moment, says on the status line that it is read again by itself with the database's cause,
 // keeps the focus where the cashier left it, and reads by itself once the file is free.
 TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
+    testing_support::HeldClock clock;
     const QString cause = QStringLiteral(
         "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is "
         "locked)");
@@ -1185,11 +1187,12 @@ TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
     {
         db::Connection otherProgram = OpenFile(core::DatabasePath);
         ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-        QElapsedTimer took;
-        took.start();
+        // The look-ups of both codes (the student, the student's bills, the bill) wait one
+        // moment in all, not the busy timeout.
+        const int waited = clock.MomentsWaited();
         d->TxtSiswaKode->setText(QStringLiteral("123"));
         d->TxtTagihanKode->setText(QStringLiteral("T-0701-B"));
-        EXPECT_LT(took.elapsed(), 1500);
+        EXPECT_EQ(clock.MomentsWaited(), waited + 1);
         EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty());
         EXPECT_TRUE(d->TxtTagihanNama->text().isEmpty());
         EXPECT_EQ(d->LblInfo->text(),
@@ -1200,16 +1203,14 @@ TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
                                      "dimasukkan. Sebab: ") + cause +
                       QStringLiteral("\nData tagihan belum bisa dibaca, dibaca lagi otomatis "
                                      "sebentar lagi. Sebab: ") + cause);
-        QTest::qWait(core::kOwnReadRetryMs + 300);
+        clock.Retry();
         EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty()) << "still held";
+        EXPECT_EQ(clock.MomentsWaited(), waited + 2) << "the retry of all three, one moment";
     }
     d->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d->window()));
     d->TxtTagihanBayar->setFocus();
-    QElapsedTimer waited;
-    waited.start();
-    while (d->TxtSiswaNama->text().isEmpty() && waited.elapsed() < 3 * core::kOwnReadRetryMs)
-        QTest::qWait(20);
+    clock.Retry();
     EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Budi Santoso"));
     EXPECT_EQ(column(d->LV0, 1), QStringList{QStringLiteral("T-0701-B")});
     EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli"));

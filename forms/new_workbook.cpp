@@ -30,6 +30,9 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
         case Cause::NameTaken:
             said = QStringLiteral("sudah ada file dengan nama yang sama");
             break;
+        case Cause::PathTooLong:
+            said = QStringLiteral("alamat folder ini terlalu panjang, pakai folder dengan alamat yang lebih pendek");
+            break;
         case Cause::Incomplete:
             said = QStringLiteral("file yang tertulis rusak, isinya tidak lengkap");
             break;

@@ -1,6 +1,7 @@
 #include "payments/cc_pembayaran.h"
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -115,6 +116,8 @@ void CcPembayaran::SetFocus() {
 
 CcPembayaran::CcPembayaran() {
     setWindowTitle(QString());
+    receiptPrint_ = new QFutureWatcher<platform::PrintOutcome>(this);
+    connect(receiptPrint_, &QFutureWatcherBase::finished, this, &CcPembayaran::ReceiptDone);
     resize(forms::Px(17670), forms::Px(9795));
 
     vdFrames1 = new controls::vdFrames(this);
@@ -497,7 +500,7 @@ void CcPembayaran::SetEntryLocked(bool locked) {
     CmdTagihanInsert->SetEnabled(!locked);
     TxtTagihanBayar->setEnabled(!locked);
     CmdSimpan->SetEnabled(!locked);
-    CmdCetak->SetEnabled(locked);
+    CmdCetak->SetEnabled(locked && !Printing());
 }
 
 void CcPembayaran::Aktif() {
@@ -578,6 +581,7 @@ void CcPembayaran::CmdCetak_Click() {
 }
 
 void CcPembayaran::CetakKECIL() {
+    if (printing_) return;  // one receipt at a time
     core::ReceiptData data;
     data.studentCode = TxtSiswaKode->text();
     data.studentName = TxtSiswaNama->text();
@@ -592,12 +596,22 @@ void CcPembayaran::CetakKECIL() {
     data.paid = TxtTagihanBayar->text();
     data.change = TxtTagihanKembali->text();
 
-    // The print system may take a moment to say what became of the job. Whatever it says, the
-    // payment stays saved and CETAK stays enabled, so the receipt can be printed again.
-    const platform::PrintOutcome outcome = [&] {
-        const forms::WaitCursor wait;
-        return PrintReceipt(data, core::ReceiptFontSize(TxtFontSize->currentText()));
-    }();
+    // Whatever the print system says, the payment stays saved and CETAK is offered again once it
+    // has said it, so the receipt can be printed again.
+    receiptPrint_->setFuture(
+        PrintReceipt(data, core::ReceiptFontSize(TxtFontSize->currentText())));
+    printing_ = true;
+    CmdCetak->SetEnabled(false);
+}
+
+bool CcPembayaran::Printing() const {
+    return printing_;
+}
+
+void CcPembayaran::ReceiptDone() {
+    printing_ = false;
+    CmdCetak->SetEnabled(locked_);
+    const platform::PrintOutcome outcome = receiptPrint_->result();
     if (outcome.kind == platform::PrintOutcome::Kind::Printed) return;
     InfoUntilNextAction(ReceiptOutcomeText(outcome));
     if (outcome.kind == platform::PrintOutcome::Kind::SavedAsPdf)
@@ -617,8 +631,12 @@ QString ReceiptOutcomeText(const platform::PrintOutcome& outcome) {
     switch (outcome.kind) {
         case Kind::Printed:
             return QString();
+        case Kind::Printing:
+            return QString::fromLatin1(kReceiptPrinting) + outcome.target;
         case Kind::Waiting:
             return QString::fromLatin1(kReceiptWaiting) + outcome.target + reason;
+        case Kind::NotMade:
+            return QString::fromLatin1(kReceiptNotMade) + outcome.target + reason;
         case Kind::PrinterFailed:
             return QString::fromLatin1(kReceiptNotPrinted) + outcome.target + reason;
         case Kind::SavedAsPdf:

@@ -16,6 +16,8 @@
 #include "forms/single_window.h"
 #include "platform/printing/printing.h"
 
+template <typename T>
+class QFutureWatcher;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,9 +44,15 @@ inline constexpr auto kReceiptNoFolder =
     ", struk tidak bisa disimpan: folder dokumen pengguna tidak ditemukan";
 inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
 // A printer that refused the receipt, and one that holds it in its queue (the printer's name,
-// then the print system's own words after ": ").
+// then the printer's own words after ": "); a printer still printing it when the watch ended (the
+// printer's name alone: there is nothing to do but wait for it).
 inline constexpr auto kReceiptNotPrinted = "Struk gagal dicetak, periksa printer ";
 inline constexpr auto kReceiptWaiting = "Struk menunggu di antrean printer ";
+inline constexpr auto kReceiptPrinting = "Struk sedang dicetak di printer ";
+// The receipt could not be made on this machine, so nothing reached the printer (the printer's
+// name, then what failed after ": ").
+inline constexpr auto kReceiptNotMade =
+    "Struk gagal dibuat di komputer ini, tidak ada yang dikirim ke printer ";
 
 // The status line's text for what became of a receipt (empty when it was printed).
 QString ReceiptOutcomeText(const platform::PrintOutcome& outcome);
@@ -134,8 +142,12 @@ public:
     void Aktif();
     void NonAktif();
     // Prints the receipt of the saved transaction; without a printer it becomes a PDF, opened
-    // with the desktop's program.
+    // with the desktop's program. The print goes out apart from the desk, which goes on answering:
+    // CETAK waits until the print system has said what became of it, so that one press sends one
+    // receipt.
     void CetakKECIL();
+    // A receipt is being sent or watched.
+    bool Printing() const;
 
     // After a save, until "BARU": the entry is locked and a pick changes nothing.
     bool Locked() const { return locked_; }
@@ -157,6 +169,8 @@ private:
     CcPembayaran();
     void Load();
     void SetEntryLocked(bool locked);
+    // What became of the receipt: said on the status line, a PDF opened, CETAK offered again.
+    void ReceiptDone();
     void ShowInfo(const QString& text);
     // Hides the status line, or shows what could not be read while that stands.
     void HideInfo();
@@ -169,6 +183,8 @@ private:
     QColor backColor_;
     QPixmap picture_;
     bool locked_ = false;
+    QFutureWatcher<platform::PrintOutcome>* receiptPrint_ = nullptr;
+    bool printing_ = false;  // from CETAK until the receipt's outcome is told
     bool infoUntilNextAction_ = false;
     // What the look-ups found: the student whose fields are shown and the bill whose fields are
     // shown (none when the code matches nothing).

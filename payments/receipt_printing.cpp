@@ -2,7 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 
 #include "controls/paint_helpers.h"
 
@@ -54,7 +54,7 @@ void DrawReceiptLines(QPainter& painter, const std::vector<core::ReceiptLine>& l
     }
 }
 
-platform::PrintOutcome PrintReceipt(const core::ReceiptData& data, double pointSize) {
+QFuture<platform::PrintOutcome> PrintReceipt(const core::ReceiptData& data, double pointSize) {
     // A student code may hold what a file name cannot.
     QString student = data.studentCode.trimmed();
     for (QChar& c : student)
@@ -62,16 +62,17 @@ platform::PrintOutcome PrintReceipt(const core::ReceiptData& data, double pointS
     const QString baseName =
         QStringLiteral("Struk Pembayaran %1 %2")
             .arg(student, data.moment.toString(QStringLiteral("yyyy-MM-dd HHmmss")));
+    // The font is found here; the receipt is painted on the print's own thread with copies.
     return platform::PrintDocument(
-        QStringLiteral("PEMBAYARAN SISWA"), baseName, [&](QPainter& painter, QPrinter& printer) {
+        QStringLiteral("PEMBAYARAN SISWA"), baseName,
+        [data, font = ReceiptFont(pointSize)](QPainter& painter, QPdfWriter& page) {
             // The columns count from the printable area's left edge (the painter's origin), and
             // a line goes no further than its right edge.
-            const QFont font = ReceiptFont(pointSize);
-            const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+            const QRectF printable = page.pageLayout().paintRectPixels(page.resolution());
             const auto lines =
-                core::LayoutReceipt(data, ReceiptMeasureOn(font, &printer), printable.width());
+                core::LayoutReceipt(data, ReceiptMeasureOn(font, &page), printable.width());
             DrawReceiptLines(painter, lines, font, printable.height(),
-                             [&] { return printer.newPage(); });
+                             [&] { return page.newPage(); });
         });
 }
 

@@ -26,7 +26,8 @@ void DrawReceiptLines(QPainter& painter, const std::vector<core::ReceiptLine>& l
                       const QFont& font, double pageHeight, const std::function<bool()>& newPage);
 
 // Lays the receipt out on the printable area of the paper and prints it (on the default printer,
-// on its own paper; else as an A4 PDF).
-platform::PrintOutcome PrintReceipt(const core::ReceiptData& data, double pointSize);
+// on its own paper; else as an A4 PDF), apart from the calling thread: the outcome comes in the
+// future.
+QFuture<platform::PrintOutcome> PrintReceipt(const core::ReceiptData& data, double pointSize);
 
 }  // namespace payments

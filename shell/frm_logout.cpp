@@ -71,7 +71,8 @@ void FrmLogout::Load() {
     forms::IgnoringFailures([this] {
         const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         IdentitasUsaha();
-        if (headerUnread_ && db::IsBusyError(core::Conn.ErrorCode())) core::OwnReads().FoundHeld();
+        // Not read: the reads right after (the titles, back from this window) need not wait.
+        if (headerUnread_) core::OwnReads().FoundHeld();
     });
 }
 

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/desktop/desktop.h"
 #include "platform/printing/cups_printers.h"
@@ -12,8 +14,13 @@
 namespace platform {
 namespace {
 
-std::unique_ptr<PrinterHost>& host() {
-    static std::unique_ptr<PrinterHost> current = std::make_unique<CupsPrinters>();
+// The resolution of QPrinter::HighResolution for a PDF: fine enough for any receipt printer.
+constexpr int kDotsPerInch = 1200;
+// A folder with less room than this left cannot take even a small document.
+constexpr qint64 kFullBelowBytes = 64 * 1024;
+
+std::shared_ptr<PrinterHost>& host() {
+    static std::shared_ptr<PrinterHost> current = std::make_shared<CupsPrinters>();
     return current;
 }
 
@@ -25,22 +32,33 @@ QString freeFileName(const QString& folder, const QString& baseName) {
     return path;
 }
 
-bool paintOn(QPrinter& printer, const DocumentPainter& paint) {
+// Paints the document into a PDF file on the given paper (none: A4 with the PDF writer's own
+// margins, whatever the machine's locale would choose); false when the file is not whole.
+bool writePdf(const QString& file, const QString& title, const QPageLayout& page,
+              const DocumentPainter& paint) {
+    QPdfWriter pdf(file);
+    pdf.setResolution(kDotsPerInch);
+    pdf.setTitle(title);
+    if (!page.isValid() || !pdf.setPageLayout(page)) pdf.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    paint(painter, printer);
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    if (!painter.begin(&pdf)) return false;
+    paint(painter, pdf);
+    return painter.end() && QFileInfo(file).size() > 0;
 }
 
-// The paper of a document saved without a printer, whatever the machine's locale would choose;
-// the PDF writer's own margins.
-void useA4(QPrinter& pdf) {
-    pdf.setPageSize(QPageSize(QPageSize::A4));
+// What went wrong in the temporary folder: it is full, or it says why it cannot be used.
+QString spoolFailure(const QString& folder, const QString& detail) {
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 &&
+        storage.bytesAvailable() < kFullBelowBytes)
+        return QString::fromUtf8(kSpoolFolderFull).arg(folder);
+    if (detail.isEmpty()) return QString::fromUtf8(kJobPdfNotWritten).arg(folder);
+    return QString::fromUtf8(kSpoolFolderUnusable).arg(folder, detail);
 }
 
 // The document is made as a PDF on the queue's paper and handed to the print system as one job,
-// the way Qt's own printing on CUPS does, so that what the print system answers can be read.
-PrintOutcome printOn(const DefaultPrinter& printer, const QString& jobName,
+// so that what the print system answers can be read.
+PrintOutcome printOn(PrinterHost& printers, const DefaultPrinter& printer, const QString& jobName,
                      const DocumentPainter& paint) {
     PrintOutcome outcome;
     outcome.target = printer.name;
@@ -48,21 +66,32 @@ PrintOutcome printOn(const DefaultPrinter& printer, const QString& jobName,
         outcome.reason = printer.reason;
         return outcome;
     }
-    const QTemporaryDir spool;
-    if (!spool.isValid()) return outcome;
+    outcome.kind = PrintOutcome::Kind::NotMade;
+    // Qt gives no temporary folder at all where TMPDIR names one that is not there.
+    const QString spoolFolder = QDir::tempPath();
+    if (spoolFolder.isEmpty() || !QFileInfo(spoolFolder).isDir()) {
+        const QString named = qEnvironmentVariable("TMPDIR", spoolFolder);
+        outcome.reason = QString::fromUtf8(kSpoolFolderMissing).arg(named);
+        return outcome;
+    }
+    const QTemporaryDir spool(QDir(spoolFolder).filePath(QStringLiteral("tarvelo-print-XXXXXX")));
+    if (!spool.isValid()) {
+        outcome.reason = spoolFailure(spoolFolder, spool.errorString());
+        return outcome;
+    }
     const QString file = spool.filePath(QStringLiteral("job.pdf"));
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(file);
-    pdf.setDocName(jobName);
-    if (!printer.page.isValid() || !pdf.setPageLayout(printer.page)) useA4(pdf);
-    if (!paintOn(pdf, paint) || QFileInfo(file).size() == 0) return outcome;
-
-    const JobAnswer answer = Printers().Submit(printer.name, file, jobName);
+    if (!writePdf(file, jobName, printer.page, paint)) {
+        outcome.reason = spoolFailure(spoolFolder, QString());
+        return outcome;
+    }
+    const JobAnswer answer = printers.Submit(printer.name, file, jobName);
     outcome.reason = answer.reason;
     switch (answer.kind) {
-        case JobAnswer::Kind::Accepted:
+        case JobAnswer::Kind::Completed:
             outcome.kind = PrintOutcome::Kind::Printed;
+            break;
+        case JobAnswer::Kind::Printing:
+            outcome.kind = PrintOutcome::Kind::Printing;
             break;
         case JobAnswer::Kind::Held:
             outcome.kind = PrintOutcome::Kind::Waiting;
@@ -74,35 +103,35 @@ PrintOutcome printOn(const DefaultPrinter& printer, const QString& jobName,
     return outcome;
 }
 
-}  // namespace
+PrintOutcome printDocument(PrinterHost& printers, const QString& documentsFolder,
+                           const QString& jobName, const QString& pdfBaseName,
+                           const DocumentPainter& paint) {
+    const DefaultPrinter printer = printers.Default();
+    if (printer.kind == DefaultPrinter::Kind::Ready)
+        return printOn(printers, printer, jobName, paint);
 
-PrinterHost& Printers() {
-    return *host();
+    PrintOutcome outcome{PrintOutcome::Kind::PdfFailed, QString(), QString(), printer.kind};
+    // No documents folder: a relative name would land wherever the program was started.
+    if (documentsFolder.isEmpty()) return outcome;
+    outcome.target = freeFileName(documentsFolder, pdfBaseName);
+    if (writePdf(outcome.target, jobName, QPageLayout(), paint))
+        outcome.kind = PrintOutcome::Kind::SavedAsPdf;
+    return outcome;
 }
 
-std::unique_ptr<PrinterHost> SetPrinterHost(std::unique_ptr<PrinterHost> replacement) {
-    if (!replacement) replacement = std::make_unique<CupsPrinters>();
+}  // namespace
+
+std::shared_ptr<PrinterHost> SetPrinterHost(std::shared_ptr<PrinterHost> replacement) {
+    if (!replacement) replacement = std::make_shared<CupsPrinters>();
     return std::exchange(host(), std::move(replacement));
 }
 
-PrintOutcome PrintDocument(const QString& jobName, const QString& pdfBaseName,
-                           const DocumentPainter& paint) {
-    const DefaultPrinter printer = Printers().Default();
-    if (printer.kind == DefaultPrinter::Kind::Ready) return printOn(printer, jobName, paint);
-
-    PrintOutcome outcome{PrintOutcome::Kind::PdfFailed, QString(), QString(), printer.kind};
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setDocName(jobName);
-    useA4(pdf);
-    const QString folder = Desktop().DocumentsFolder();
-    // No documents folder: a relative name would land wherever the program was started.
-    if (folder.isEmpty()) return outcome;
-    outcome.target = freeFileName(folder, pdfBaseName);
-    pdf.setOutputFileName(outcome.target);
-    if (paintOn(pdf, paint) && QFileInfo(outcome.target).size() > 0)
-        outcome.kind = PrintOutcome::Kind::SavedAsPdf;
-    return outcome;
+QFuture<PrintOutcome> PrintDocument(const QString& jobName, const QString& pdfBaseName,
+                                    DocumentPainter paint) {
+    return QtConcurrent::run([printers = host(), folder = Desktop().DocumentsFolder(), jobName,
+                              pdfBaseName, paint = std::move(paint)] {
+        return printDocument(*printers, folder, jobName, pdfBaseName, paint);
+    });
 }
 
 }  // namespace platform

@@ -1,11 +1,11 @@
 #include "platform/workbook/writer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <xlsxwriter.h>
@@ -29,9 +31,23 @@ constexpr int kFormattedTitleColumns = 26;  // A1:Z1
 constexpr int kWidestColumn = 80;           // a long address does not push the rest off screen
 
 // The hidden folder a workbook is written in until it is whole; the name says what it is to a
-// user who finds one, and lets the next writer know it.
+// user who finds one, and lets the next writer know it. mkdtemp() puts six letters or digits
+// after the prefix and makes the folder for its owner alone.
 constexpr char kWorkFolderPrefix[] = ".workbook-unfinished-";
+constexpr std::size_t kWorkFolderLetters = 6;
+constexpr mode_t kWorkFolderMode = S_IRWXU;
 constexpr char kWorkFileName[] = "workbook.xlsx";
+// Made in the folder once its writer holds the folder's lock: a folder with it and without a
+// lock was left by a writer that died; a folder without it may be one another writer has just
+// made and is about to lock.
+constexpr char kLockTakenName[] = "lock-taken";
+// The library's own temporary files: "tmp." and ten letters or digits. It removes each name as
+// soon as the file is open, so one is left only by a writer killed in between.
+constexpr char kLibraryFilePrefix[] = "tmp.";
+constexpr std::size_t kLibraryFileLetters = 10;
+// The longest name a writer makes inside its folder.
+constexpr std::size_t kLongestWorkName = std::max({sizeof kWorkFileName - 1, sizeof kLockTakenName - 1,
+                                                   sizeof kLibraryFilePrefix - 1 + kLibraryFileLetters});
 constexpr char kSheetPart[] = "xl/worksheets/sheet1.xml";
 // What saving takes beyond the rows' second copy: the packed file and the workbook's other parts.
 constexpr qint64 kSavingRoomSpare = qint64(1) << 20;
@@ -75,6 +91,8 @@ SaveFailure::Cause causeOf(int error) {
             return SaveFailure::Cause::FileHeld;
         case EEXIST:
             return SaveFailure::Cause::NameTaken;
+        case ENAMETOOLONG:
+            return SaveFailure::Cause::PathTooLong;
         default:
             return SaveFailure::Cause::Other;
     }
@@ -255,20 +273,105 @@ SheetCount countSheetRows(int fd) {
     return result;
 }
 
+// `prefix` and then `letters` ASCII letters or digits, as mkdtemp() and the library make names.
+bool isMadeName(std::string_view name, std::string_view prefix, std::size_t letters) {
+    return name.size() == prefix.size() + letters && name.substr(0, prefix.size()) == prefix &&
+           std::all_of(name.begin() + qsizetype(prefix.size()), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// A name mkdtemp() gives a writer's folder.
+bool isWorkFolderName(std::string_view name) {
+    return isMadeName(name, kWorkFolderPrefix, kWorkFolderLetters);
+}
+
+// A name a writer or its library makes inside its folder.
+bool isWorkFileName(std::string_view name) {
+    return name == kWorkFileName || name == kLockTakenName ||
+           isMadeName(name, kLibraryFilePrefix, kLibraryFileLetters);
+}
+
+// The names in the folder open as `folderFd`, without "." and "..", or nothing when it cannot be
+// listed. The descriptor stays open and where it was.
+std::optional<std::vector<std::string>> namesIn(int folderFd) {
+    const int listed = ::dup(folderFd);
+    if (listed < 0) return std::nullopt;
+    DIR* folder = ::fdopendir(listed);
+    if (!folder) {
+        ::close(listed);
+        return std::nullopt;
+    }
+    ::rewinddir(folder);  // the copy shares its place in the folder with the original
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const bool whole = errno == 0;
+    ::closedir(folder);
+    if (!whole) return std::nullopt;
+    return names;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether what `info` describes is a folder as a writer of this user makes it.
+bool looksLikeWorkFolder(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == kWorkFolderMode;
+}
+
+// Removes the writer's folder `name` of the folder open as `parentFd`, open itself as
+// `folderFd` (the one that was looked at, not whatever bears the name now): its files, each by
+// its name inside that folder and never through a link, then the folder. Only when it holds
+// nothing but regular files of this user under names a writer makes, and, when `lockTaken`, the
+// sign that its writer took the lock; otherwise everything is left as it is. True when removed.
+bool removeWorkFolder(int parentFd, const char* name, int folderFd, bool lockTaken) {
+    const std::optional<std::vector<std::string>> names = namesIn(folderFd);
+    if (!names) return false;
+    for (const std::string& file : *names) {
+        struct stat info {};
+        if (!isWorkFileName(file) || ::fstatat(folderFd, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            return false;
+    }
+    if (lockTaken && std::find(names->begin(), names->end(), kLockTakenName) == names->end()) return false;
+    for (const std::string& file : *names)
+        if (::unlinkat(folderFd, file.c_str(), 0) != 0 && errno != ENOENT) return false;
+    // The name may have been given to another folder since this one was opened: only this one
+    // goes, and a folder is removed only when empty.
+    struct stat opened {}, named {};
+    if (::fstat(folderFd, &opened) != 0 || ::fstatat(parentFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(opened, named))
+        return false;
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
 
 void RemoveUnfinishedWorkbooks(const QString& folder) {
-    const QDir dir(folder);
-    const QStringList left = dir.entryList({QString::fromLatin1(kWorkFolderPrefix) + QLatin1Char('*')},
-                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : left) {
-        const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return;
+    const std::optional<std::vector<std::string>> names = namesIn(parent);
+    for (const std::string& name : names.value_or(std::vector<std::string>())) {
+        if (!isWorkFolderName(name)) continue;
+        // Looked at as it is, a link as a link: only a folder of this user with the mode a writer
+        // gives it may be one.
+        struct stat seen {}, opened {};
+        if (::fstatat(parent, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !looksLikeWorkFolder(seen))
+            continue;
+        const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         // A writer holds its folder locked while it lives; the lock goes with its process.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) QDir(path).removeRecursively();
+        if (::fstat(fd, &opened) == 0 && sameFile(seen, opened) && looksLikeWorkFolder(opened) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeWorkFolder(parent, name.c_str(), fd, true);
         ::close(fd);
     }
+    ::close(parent);
 }
 
 TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) : path_(path) {
@@ -286,15 +389,31 @@ TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) 
     RemoveUnfinishedWorkbooks(folder);
     // Beside the workbook, not in the system's temporary folder, which may be kept in memory
     // and is not on the same disk: the finished file is moved to its name, not copied.
-    QByteArray work = QFile::encodeName(folder) + '/' + kWorkFolderPrefix + "XXXXXX";
+    QByteArray work = QFile::encodeName(folder) + '/' + kWorkFolderPrefix + QByteArray(kWorkFolderLetters, 'X');
+    // The library is handed paths, not a folder it could work relative to: a folder whose path
+    // leaves no room for the longest of them cannot take the work.
+    if (std::size_t(work.size()) + 1 + kLongestWorkName >= PATH_MAX) {
+        fail(SaveFailure::Cause::PathTooLong, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+        return;
+    }
     if (!::mkdtemp(work.data())) {
         failFromErrno(errno);
         return;
     }
     workFolder_ = work;
-    workLock_ = ::open(workFolder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (workLock_ >= 0) ::flock(workLock_, LOCK_EX);
     workFile_ = workFolder_ + '/' + kWorkFileName;
+    workLock_ = ::open(workFolder_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Until the lock is held and said so inside, another writer's clean-up takes the folder for
+    // one just made and leaves it alone; the lock is waited for, as such a clean-up holds it only
+    // while it looks inside.
+    int marked = -1;
+    if (workLock_ < 0 || ::flock(workLock_, LOCK_EX) != 0 ||
+        (marked = ::openat(workLock_, kLockTakenName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR)) < 0) {
+        failFromErrno(errno);
+        return;
+    }
+    ::close(marked);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = workFolder_.data();
@@ -329,7 +448,17 @@ void TextSheetWriter::dropWork() {
         // open, the deleted file would keep its room on the disk until the program ends. Nothing
         // refers to it any more but the descriptor.
         for (int fd : filesOpenIn(workFolder_)) ::close(fd);
-        QDir(QFile::decodeName(workFolder_)).removeRecursively();
+        if (workLock_ >= 0) {
+            const QByteArray parentPath = QFile::encodeName(QFileInfo(QFile::decodeName(workFolder_)).absolutePath());
+            const int parent = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const QByteArray name = workFolder_.mid(workFolder_.lastIndexOf('/') + 1);
+            if (parent >= 0) {
+                removeWorkFolder(parent, name.constData(), workLock_, false);
+                ::close(parent);
+            }
+        } else {
+            ::rmdir(workFolder_.constData());  // made, but never opened: empty
+        }
         workFolder_.clear();
     }
     if (workLock_ >= 0) ::close(std::exchange(workLock_, -1));

@@ -10,7 +10,8 @@
 // its own beside it (the workbook and the library's temporary files); the finished file is
 // flushed to the disk, its rows are counted back, and only then is it moved to its name and the
 // folder flushed in turn. A program killed at any moment leaves no file under a workbook's name,
-// only that hidden folder, which the next workbook written into the same folder removes.
+// only that hidden folder, which the next workbook written into the same folder removes (see
+// RemoveUnfinishedWorkbooks for what it takes for its own).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,6 +33,7 @@ struct SaveFailure {
         FolderNotWritable,  // the folder is not there, or may not be written into
         FileHeld,           // another program holds the file
         NameTaken,          // a file of the workbook's name is there already
+        PathTooLong,        // the folder's path leaves no room for the workbook's files
         Incomplete,         // the file written does not hold every row given it
         Other,
     };
@@ -85,7 +87,10 @@ private:
 };
 
 // Removes what earlier workbooks left in `folder` when their program was killed while writing
-// them; a folder another writer is still using is left alone.
+// them: a folder of the hidden folders' name only when it is a real folder (not a link) of this
+// user with the mode a writer gives it, holds nothing but the files a writer makes, and no writer
+// holds it (one that another writer has just made and not yet locked included). Anything else
+// of that name is left as it is, and nothing is ever removed through a link.
 void RemoveUnfinishedWorkbooks(const QString& folder);
 
 }  // namespace platform::workbook

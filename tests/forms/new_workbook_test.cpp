@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "forms/new_workbook.h"
@@ -30,8 +32,9 @@ public:
         writer.WriteTitles({QStringLiteral("Kode"), QStringLiteral("Nama")});
         return forms::FinishAndOpenWorkbook(writer, path, QStringLiteral("Buat Tempate"));
     }
-    QStringList Everything() const {
-        return QDir(desktop.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList Everything() const { return Everything(desktop.folder()); }
+    static QStringList Everything(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     ts::RecordedDialogs dialogs;
@@ -52,8 +55,13 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
         {"opened", [](NewWorkbook&) {}, true, true, QString()},
         {"a killed export's leftovers are removed",
          [](NewWorkbook& t) {
+             // As a writer killed while saving leaves its folder: its own, the sign that it took
+             // the folder's lock, the workbook cut short.
              const QDir left(QDir(t.desktop.folder()).filePath(QStringLiteral(".workbook-unfinished-Ab12Cd")));
              ASSERT_TRUE(left.mkpath(QStringLiteral(".")));
+             ASSERT_TRUE(QFile::setPermissions(left.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+             QFile lockTaken(left.filePath(QStringLiteral("lock-taken")));
+             ASSERT_TRUE(lockTaken.open(QIODevice::WriteOnly));
              QFile partial(left.filePath(QStringLiteral("workbook.xlsx")));
              ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
              partial.write(QByteArray(4096, 'x'));
@@ -66,6 +74,20 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
          false, false,
          QStringLiteral("File Excel tidak bisa dibuat di:\r\n%1\r\nSebab: folder ini tidak bisa ditulis "
                         "(No such file or directory)")},
+        {"documents folder with too long a path",
+         [](NewWorkbook& t) {
+             // Long enough for the workbook's name, too long for the files it is made of.
+             QString deep = t.desktop.folder();
+             while (deep.size() < PATH_MAX - 42) {
+                 const QString part(std::min<qsizetype>(200, PATH_MAX - 42 - deep.size() - 1), QLatin1Char('d'));
+                 ASSERT_TRUE(QDir(deep).mkdir(part));
+                 deep = QDir(deep).filePath(part);
+             }
+             t.desktop.useFolder(deep);
+         },
+         false, false,
+         QStringLiteral("File Excel tidak bisa dibuat di:\r\n%1\r\nSebab: alamat folder ini terlalu panjang, "
+                        "pakai folder dengan alamat yang lebih pendek (File name too long)")},
         {"no documents folder", [](NewWorkbook& t) { t.desktop.useFolder(QString()); }, false, false,
          QStringLiteral("File Excel tidak bisa dibuat, folder dokumen pengguna tidak ditemukan   ")},
     };
@@ -79,6 +101,7 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
         }
         c.setUp(*this);
         const QString folder = desktop.folder();
+        const QStringList homeBefore = Everything(home);
         const QString path = QDir(folder).filePath(name);
         const std::size_t messagesBefore = dialogs.messages().size();
         const std::size_t openedBefore = desktop.opened().size();
@@ -95,7 +118,10 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
         desktop.useFolder(home);
         if (!c.written) {
             EXPECT_TRUE(status.isEmpty());
-            EXPECT_TRUE(Everything().isEmpty()) << Everything().join(' ').toStdString();
+            EXPECT_EQ(Everything(home), homeBefore);
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(Everything(folder).isEmpty()) << Everything(folder).join(' ').toStdString();
+            }
             EXPECT_EQ(desktop.opened().size(), openedBefore);
             continue;
         }

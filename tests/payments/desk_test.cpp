@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/held_clock.h"
+#include "tests/support/still_watch.h"
 
 using namespace testing_support;
 using payments::CcPembayaran;
@@ -71,6 +73,12 @@ void type(QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+// CETAK pressed, and the receipt's outcome waited for: the print goes out apart from the desk.
+void printReceipt(CcPembayaran* d) {
+    click(d->CmdCetak);
+    EXPECT_TRUE(QTest::qWaitFor([d] { return !d->Printing(); }, 60000));
 }
 
 bool waitCursorShown() {
@@ -432,7 +440,7 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
     CcPembayaran* d = deskReadyToSave();
     click(d->CmdSimpan);
     d->TxtFontSize->setEditText(QStringLiteral("besar"));  // falls back to 8
-    click(d->CmdCetak);
+    printReceipt(d);
     ASSERT_EQ(printers.savedFiles().size(), 1);
     const QString path =
         printers.documentsFolder() + QLatin1Char('/') + printers.savedFiles().front();
@@ -449,7 +457,7 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
           "Total", "Rp. 175,-", "Seratus Tujuh Puluh Lima"})
         EXPECT_TRUE(text.simplified().contains(QString::fromLatin1(expected).simplified()))
             << expected;
-    click(d->CmdCetak);
+    printReceipt(d);
     EXPECT_EQ(printers.savedFiles().size(), 2) << "printed again as often as asked";
     EXPECT_TRUE(d->LblInfo->isVisible());
     click(d->CmdBaru);
@@ -460,7 +468,7 @@ TEST_F(DeskTest, CetakWithoutAPrinterOrADocumentsFolderSaysSoAndWritesNothing) {
     CcPembayaran* d = deskReadyToSave();
     click(d->CmdSimpan);
     printers.setDocumentsFolder(QString());
-    click(d->CmdCetak);
+    printReceipt(d);
     EXPECT_EQ(d->LblInfo->text(),
               QStringLiteral("Tidak ada printer terpasang, struk tidak bisa disimpan: folder "
                              "dokumen pengguna tidak ditemukan"));
@@ -479,6 +487,7 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
         printer.kind = kind;
         return printer;
     };
+    const QString noTemporaryFolder = process.file(QStringLiteral("no-such-folder"));
     struct Case {
         const char* name;
         DefaultPrinter printer;
@@ -486,17 +495,26 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
         QString status;  // what the status line says (a PDF's path follows "di ")
         int jobs;        // handed to the printer
         bool pdf;        // saved in the documents folder
+        QString temporaryFolder = {};  // TMPDIR while it prints
     } cases[] = {
-        {"accepting", ready, {JobAnswer::Kind::Accepted, {}}, {}, 1, false},
-        {"rejecting jobs", rejecting, {JobAnswer::Kind::Accepted, {}},
+        {"completed", ready, {JobAnswer::Kind::Completed, {}}, {}, 1, false},
+        {"printing past the watch", ready, {JobAnswer::Kind::Printing, {}},
+         "Struk sedang dicetak di printer Kasir", 1, false},
+        {"rejecting jobs", rejecting, {JobAnswer::Kind::Completed, {}},
          "Struk gagal dicetak, periksa printer Kasir: Rejecting Jobs", 0, false},
-        {"job refused", ready, {JobAnswer::Kind::Rejected, "client-error-not-possible"},
-         "Struk gagal dicetak, periksa printer Kasir: client-error-not-possible", 1, false},
+        {"job refused", ready, {JobAnswer::Kind::Rejected, "Unsupported document-format."},
+         "Struk gagal dicetak, periksa printer Kasir: Unsupported document-format.", 1, false},
+        {"held", ready, {JobAnswer::Kind::Held, "pekerjaan cetak ditahan di antrean"},
+         "Struk menunggu di antrean printer Kasir: pekerjaan cetak ditahan di antrean", 1, false},
         {"stopped", ready, {JobAnswer::Kind::Held, "Paused"},
          "Struk menunggu di antrean printer Kasir: Paused", 1, false},
         {"unreachable", ready, {JobAnswer::Kind::Held, "Waiting for printer to become available."},
          "Struk menunggu di antrean printer Kasir: Waiting for printer to become available.", 1,
          false},
+        {"the job not made here", ready, {JobAnswer::Kind::Completed, {}},
+         "Struk gagal dibuat di komputer ini, tidak ada yang dikirim ke printer Kasir: folder "
+         "sementara " + noTemporaryFolder + " tidak ditemukan",
+         0, false, noTemporaryFolder},
         {"no default", without(DefaultPrinter::Kind::NoDefault), {},
          "Belum ada printer yang dipilih sebagai printer utama, struk disimpan di ", 0, true},
         {"no printer", without(DefaultPrinter::Kind::NoPrinter), {},
@@ -504,6 +522,7 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
         {"no print service", without(DefaultPrinter::Kind::NoService), {},
          "Layanan cetak (CUPS) tidak berjalan, struk disimpan di ", 0, true},
     };
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPrinters system(TestPrinters::Kind::None);
@@ -513,8 +532,9 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
         click(d->CmdSimpan);
         ASSERT_EQ(cashRows(), 2);
         d->TimerInfo->Fire();  // the save's own message has gone
+        if (!c.temporaryFolder.isEmpty()) qputenv("TMPDIR", c.temporaryFolder.toUtf8());
         for (int press = 1; press <= 2; ++press) {
-            click(d->CmdCetak);
+            printReceipt(d);
             EXPECT_EQ(system.jobs(), c.jobs * press);
             EXPECT_EQ(system.savedFiles().size(), c.pdf ? press : 0);
             if (c.status.isEmpty()) {
@@ -523,11 +543,16 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
                 EXPECT_TRUE(d->LblInfo->isVisible());
                 const QString shown = d->LblInfo->text();
                 EXPECT_EQ(c.pdf ? shown.left(c.status.size()) : shown, c.status);
+                EXPECT_FALSE(shown.contains(QLatin1String("job-"))) << "no keyword of the system";
             }
             // Whatever became of the receipt, the payment is kept and CETAK stays offered.
             EXPECT_TRUE(d->CmdCetak->Enabled());
             EXPECT_TRUE(d->Locked());
         }
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
         if (c.jobs > 0) {
             EXPECT_TRUE(PdfText(system.printedFile()).contains(QLatin1String("PEMBAYARAN SISWA")));
         }
@@ -541,6 +566,54 @@ TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {
         ASSERT_TRUE(db.Execute(QStringLiteral(
             "UPDATE TrsTagihan SET Status = 'belum lunas' WHERE Kode IN ('T-0701', 'T-0801')")));
     }
+}
+
+// The print goes out apart from the desk: while the printer holds the job, the desk goes on
+// painting and answering, and CETAK sends no second copy of the receipt.
+TEST_F(DeskTest, TheDeskGoesOnWhileTheReceiptGoesOutAndSendsItOnce) {
+    printers.setDefault(TestPrinters::ReadyPrinter());
+    printers.setAnswer({platform::JobAnswer::Kind::Printing, {}});
+    printers.holdJobs();
+    CcPembayaran* d = deskReadyToSave();
+    click(d->CmdSimpan);
+    StillWatch still;
+    click(d->CmdCetak);
+    EXPECT_TRUE(d->Printing());
+    EXPECT_FALSE(d->CmdCetak->Enabled());
+    // The printer holds the job until the test lets it go: the desk's thread is not the one
+    // waiting for it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return printers.jobHeld(); }, 60000));
+    EXPECT_NE(printers.submittedOn(), QThread::currentThread());
+    EXPECT_NE(printers.submittedOn(), d->thread());
+
+    // Meanwhile the desk paints, takes keys, and a press on CETAK (or a call) sends nothing more.
+    int painted = 0;
+    struct PaintCount : QObject {
+        int* count;
+        explicit PaintCount(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } paintCount(&painted);
+    d->installEventFilter(&paintCount);
+    d->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 60000));
+    d->removeEventFilter(&paintCount);
+    click(d->CmdCetak);
+    d->CetakKECIL();
+    d->TxtFontSize->setFocus();
+    QTest::keyClicks(d->TxtFontSize, QStringLiteral("0"));
+    EXPECT_TRUE(d->TxtFontSize->currentText().contains(QLatin1Char('0'))) << "keys are taken";
+    EXPECT_TRUE(printers.jobHeld());
+    EXPECT_EQ(printers.jobs(), 1);
+
+    printers.letGo();
+    ASSERT_TRUE(QTest::qWaitFor([d] { return !d->Printing(); }, 60000));
+    EXPECT_EQ(printers.jobs(), 1) << "one press, one receipt";
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Struk sedang dicetak di printer Kasir"));
+    EXPECT_TRUE(d->CmdCetak->Enabled()) << "offered again once the printer has answered";
+    ::testing::Test::RecordProperty("longest_still_ms", int(still.LongestMs()));
 }
 
 TEST_F(DeskTest, TheStudentPickerSearchesAndWritesTheCodeIntoTheDesk) {
@@ -1225,6 +1298,7 @@ namespace {
 // then stands again on the look-up's cause. Once the bill shows by itself, the grid takes it only
 // when MASUKKAN is pressed again.
 TEST_F(DeskTest, MasukkanWhileTheBillWaitsSaysSoAndTakesTheBillOnlyAtTheNextPressOnceRead) {
+    HeldClock clock;
     const QString waiting = QStringLiteral(
         "Data tagihan belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: database sedang "
         "dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
@@ -1246,8 +1320,7 @@ TEST_F(DeskTest, MasukkanWhileTheBillWaitsSaysSoAndTakesTheBillOnlyAtTheNextPres
         d->TimerInfo->Fire();
         EXPECT_EQ(d->LblInfo->text(), waiting) << "the cause stands again";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->TxtTagihanNama->text().isEmpty(); },
-                                core::kOwnReadRetryMs * 4));
+    clock.Retry();
     EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli"));
     EXPECT_EQ(d->LV1->topLevelItemCount(), 0) << "a bill read by itself is not taken by itself";
     click(d->CmdTagihanInsert);

@@ -39,6 +39,11 @@ core::ReceiptData receipt() {
     return data;
 }
 
+// The receipt printed, waited for.
+PrintOutcome printReceipt(const core::ReceiptData& data, double pointSize) {
+    return payments::PrintReceipt(data, pointSize).result();
+}
+
 // Lines that hold text, blanks collapsed.
 QStringList wordsOf(const QString& text) {
     QStringList lines;
@@ -51,7 +56,7 @@ QStringList wordsOf(const QString& text) {
 
 TEST(ReceiptPrinting, WithoutAPrinterTheReceiptIsAPdfInTheDocumentsFolder) {
     TestPrinters printers(TestPrinters::Kind::None);
-    const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+    const PrintOutcome outcome = printReceipt(receipt(), 8);
     ASSERT_EQ(outcome.kind, PrintOutcome::Kind::SavedAsPdf);
     EXPECT_EQ(QFileInfo(outcome.target).absolutePath(), printers.documentsFolder());
     EXPECT_EQ(printers.savedFiles(),
@@ -100,10 +105,10 @@ TEST(ReceiptPrinting, WithoutAPrinterTheReceiptIsAPdfInTheDocumentsFolder) {
 
 TEST(ReceiptPrinting, ASecondReceiptOfTheSameMomentGetsItsOwnFile) {
     TestPrinters printers(TestPrinters::Kind::None);
-    const PrintOutcome first = payments::PrintReceipt(receipt(), 8);
+    const PrintOutcome first = printReceipt(receipt(), 8);
     core::ReceiptData other = receipt();
     other.studentName = QStringLiteral("Budi");
-    const PrintOutcome second = payments::PrintReceipt(other, 8);
+    const PrintOutcome second = printReceipt(other, 8);
     ASSERT_EQ(second.kind, PrintOutcome::Kind::SavedAsPdf);
     EXPECT_NE(first.target, second.target);
     EXPECT_TRUE(PdfText(first.target).contains(QLatin1String("Ani Lestari")));
@@ -114,7 +119,7 @@ TEST(ReceiptPrinting, AStudentCodeThatNoFileNameHoldsIsReplacedInTheName) {
     TestPrinters printers(TestPrinters::Kind::None);
     core::ReceiptData data = receipt();
     data.studentCode = QStringLiteral(" ../12/3 ");
-    const PrintOutcome outcome = payments::PrintReceipt(data, 8);
+    const PrintOutcome outcome = printReceipt(data, 8);
     ASSERT_EQ(outcome.kind, PrintOutcome::Kind::SavedAsPdf);
     EXPECT_EQ(QFileInfo(outcome.target).absolutePath(), printers.documentsFolder());
     EXPECT_TRUE(PdfText(outcome.target).contains(QLatin1String("../12/3")));
@@ -122,7 +127,7 @@ TEST(ReceiptPrinting, AStudentCodeThatNoFileNameHoldsIsReplacedInTheName) {
 
 TEST(ReceiptPrinting, OnAPrinterNothingGoesToTheDocumentsFolder) {
     TestPrinters printers(TestPrinters::Kind::PdfFile);
-    const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+    const PrintOutcome outcome = printReceipt(receipt(), 8);
     EXPECT_EQ(outcome.kind, PrintOutcome::Kind::Printed);
     EXPECT_TRUE(printers.savedFiles().isEmpty());
     EXPECT_TRUE(
@@ -132,12 +137,12 @@ TEST(ReceiptPrinting, OnAPrinterNothingGoesToTheDocumentsFolder) {
 TEST(ReceiptPrinting, APrinterOrFileThatCannotBeWrittenIsAFailure) {
     {
         TestPrinters printers(TestPrinters::Kind::Broken);
-        EXPECT_EQ(payments::PrintReceipt(receipt(), 8).kind, PrintOutcome::Kind::PrinterFailed);
+        EXPECT_EQ(printReceipt(receipt(), 8).kind, PrintOutcome::Kind::PrinterFailed);
     }
     {
         TestPrinters printers(TestPrinters::Kind::None);
         printers.setDocumentsFolder(QStringLiteral("/nonexistent-folder"));
-        const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+        const PrintOutcome outcome = printReceipt(receipt(), 8);
         EXPECT_EQ(outcome.kind, PrintOutcome::Kind::PdfFailed);
         EXPECT_TRUE(outcome.target.startsWith(QLatin1String("/nonexistent-folder/")));
     }
@@ -148,7 +153,7 @@ TEST(ReceiptPrinting, APrinterOrFileThatCannotBeWrittenIsAFailure) {
         QTemporaryDir startedIn;
         const QString before = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
-        const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8);
+        const PrintOutcome outcome = printReceipt(receipt(), 8);
         QDir::setCurrent(before);
         EXPECT_EQ(outcome.kind, PrintOutcome::Kind::PdfFailed);
         EXPECT_TRUE(QDir(startedIn.path()).entryList(QDir::Files).isEmpty());
@@ -165,10 +170,10 @@ TEST(ReceiptPrinting, TheFontSizeScalesTheWholeReceipt) {
         const auto match = box.match(boxes);
         return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : 0.0;
     };
-    const QString small = payments::PrintReceipt(receipt(), 8).target;
+    const QString small = printReceipt(receipt(), 8).target;
     core::ReceiptData later = receipt();
     later.moment = later.moment.addSecs(1);
-    const QString large = payments::PrintReceipt(later, 12).target;
+    const QString large = printReceipt(later, 12).target;
     for (const QString& word : {QStringLiteral("Induk"), QStringLiteral("Terbilang")}) {
         const double ratio = wordHeight(large, word) / wordHeight(small, word);
         EXPECT_NEAR(ratio, 1.5, 0.05) << word.toStdString();
@@ -182,7 +187,7 @@ TEST(ReceiptPrinting, AReceiptLongerThanAPageGoesOnToTheNext) {
     for (int i = 1; i <= 60; ++i)
         data.bills.push_back({QStringLiteral("TG-%1").arg(i), QStringLiteral("Tagihan %1").arg(i),
                               QStringLiteral("1000"), QStringLiteral("SPP")});
-    const QString text = PdfText(payments::PrintReceipt(data, 10).target);
+    const QString text = PdfText(printReceipt(data, 10).target);
     EXPECT_GE(text.count(QLatin1Char('\f')), 2) << "two pages at least";
     const QStringList words = wordsOf(text);
     EXPECT_TRUE(words.contains(QStringLiteral("TG-60 Tagihan 60")));
@@ -230,7 +235,7 @@ constexpr double kPointsPerMillimetre = 72 / 25.4;
 
 TEST(ReceiptPrinting, WithoutAPrinterThePdfIsA4) {
     TestPrinters printers(TestPrinters::Kind::None);
-    const QSizeF size = pageSize(payments::PrintReceipt(receipt(), 8).target);
+    const QSizeF size = pageSize(printReceipt(receipt(), 8).target);
     EXPECT_NEAR(size.width(), 210 * kPointsPerMillimetre, 1);
     EXPECT_NEAR(size.height(), 297 * kPointsPerMillimetre, 1);
 }
@@ -254,7 +259,7 @@ TEST(ReceiptPrinting, OnThePrintersOwnPaperEveryLineLiesWithinItsPrintableArea) 
                           QStringLiteral("75000"), QStringLiteral("Kegiatan Siswa")});
     data.change = QStringLiteral("1234567890123456789012345678901234567890");  // no blank at all
     const QString expected =
-        wordsOf(PdfText(payments::PrintReceipt(data, 8).target)).join(QLatin1Char(' '));
+        wordsOf(PdfText(printReceipt(data, 8).target)).join(QLatin1Char(' '));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paper);
         TestPrinters printers(TestPrinters::Kind::PdfFile);
@@ -262,7 +267,7 @@ TEST(ReceiptPrinting, OnThePrintersOwnPaperEveryLineLiesWithinItsPrintableArea) 
         printer.page = QPageLayout(QPageSize(c.millimetres, QPageSize::Millimeter),
                                    QPageLayout::Portrait, c.margins, QPageLayout::Millimeter);
         printers.setDefault(printer);
-        ASSERT_EQ(payments::PrintReceipt(data, c.pointSize).kind, PrintOutcome::Kind::Printed);
+        ASSERT_EQ(printReceipt(data, c.pointSize).kind, PrintOutcome::Kind::Printed);
         EXPECT_TRUE(printers.savedFiles().isEmpty());
 
         const QString printed = printers.printedFile();
@@ -302,7 +307,7 @@ TEST(ReceiptPrinting, ThePdfKeepsItsNumbersWithAPointUnderADecimalCommaLocale) {
         GTEST_SKIP() << "the locale id_ID.UTF-8 is not installed here (scripts/install-deps.sh "
                         "makes it)";
     TestPrinters printers(TestPrinters::Kind::None);
-    const QString path = payments::PrintReceipt(receipt(), 8.5).target;
+    const QString path = printReceipt(receipt(), 8.5).target;
     std::setlocale(LC_ALL, previous.c_str());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 
 #include "platform/desktop/desktop.h"
 
@@ -71,6 +72,11 @@ TEST(DocumentsFolder, WithoutHomeIsTheAccountsOwnHomeNeverTheRootOfTheDisk) {
 // xdg-mime and xdg-open stand in here as scripts: the first names the desktop's program for the
 // kind of file (or none), the second records what it was asked to open.
 TEST(OpenFile, NoProgramIsSaidAtOnceAndNothingIsStarted) {
+    // The real desktop in place of the one the test main installs, with the scripts below.
+    struct RealDesktop {
+        std::unique_ptr<platform::DesktopHost> standIn = platform::SetDesktopHost(nullptr);
+        ~RealDesktop() { platform::SetDesktopHost(std::move(standIn)); }
+    } real;
     QTemporaryDir bin;
     const QString asked = QDir(bin.path()).filePath(QStringLiteral("asked.txt"));
     EnvironmentValue path("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");

@@ -1,17 +1,25 @@
 // A workbook takes its name only when whole: a writer killed at any moment leaves nothing under a
 // workbook's name, and what it left beside is removed by the next writer into the same folder,
-// while a folder a living writer still uses is left alone.
+// while a folder a living writer still uses, and anything else of that name, is left alone.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <climits>
 #include <csignal>
+#include <memory>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
@@ -151,6 +159,191 @@ TEST(TextSheetWriter, ACellTheLibraryRefusesFailsTheWorkbookRatherThanGoMissing)
     EXPECT_EQ(failure.cause, wb::SaveFailure::Cause::Other);
     EXPECT_FALSE(failure.words.isEmpty());
     EXPECT_TRUE(everything(dir.path()).isEmpty()) << everything(dir.path()).join(' ').toStdString();
+}
+
+// Every entry under `root`, links as links (never followed), with what it points to or its size:
+// what a clean-up must leave as it found it.
+QStringList tree(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString name = QDir(root).relativeFilePath(entry.filePath());
+        if (entry.isSymLink())
+            entries << name + QStringLiteral(" -> ") + entry.symLinkTarget();
+        else
+            entries << name + QStringLiteral(" %1 %2").arg(entry.size()).arg(entry.permissions(), 0, 16);
+    }
+    entries.sort();
+    return entries;
+}
+
+// A folder of the given mode, made as mkdtemp() makes a writer's (the mode is set after, so the
+// test's umask does not change it).
+bool makeFolder(const QString& path, mode_t mode) {
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+bool makeFile(const QString& path, const QByteArray& bytes = QByteArrayLiteral("isi")) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What a writer killed while saving leaves: its folder, the sign that it had taken the folder's
+// lock, the workbook cut short and one of the library's temporary files.
+bool makeKilledWritersFolder(const QString& path) {
+    return makeFolder(path, 0700) && makeFile(QDir(path).filePath(QStringLiteral("lock-taken")), {}) &&
+           makeFile(QDir(path).filePath(QStringLiteral("workbook.xlsx")), QByteArray(4096, 'x')) &&
+           makeFile(QDir(path).filePath(QStringLiteral("tmp.Ab12Cd34Ef")));
+}
+
+// Before it writes, a writer removes what killed writers left in its folder, and nothing else:
+// not a folder of that name the user made, not a link of that name (nor anything it points to,
+// the folder of the open database included), not another user's folder, not a folder another
+// writer is using or has just made.
+TEST(TextSheetWriter, TheCleanUpRemovesOnlyWhatAKilledWriterLeft) {
+    constexpr char kLeft[] = ".workbook-unfinished-Ab12Cd";
+    struct Case {
+        const char* name;
+        // Makes the entry `kLeft` of `documents`, with anything it points to under `elsewhere`,
+        // or keeps a writer at work in `documents` in `busy` while the clean-up runs.
+        std::function<void(const QString& documents, const QString& elsewhere,
+                           std::unique_ptr<wb::TextSheetWriter>& busy)>
+            make;
+        bool removed;
+    };
+    const auto leftPath = [&](const QString& documents) { return QDir(documents).filePath(QString::fromLatin1(kLeft)); };
+    const Case cases[] = {
+        {"a killed writer's folder",
+         [&](const QString& d, const QString&, auto&) { ASSERT_TRUE(makeKilledWritersFolder(leftPath(d))); },
+         true},
+        {"a killed writer's folder that never got to save",
+         [&](const QString& d, const QString&, auto&) {
+             ASSERT_TRUE(makeFolder(leftPath(d), 0700));
+             ASSERT_TRUE(makeFile(QDir(leftPath(d)).filePath(QStringLiteral("lock-taken")), {}));
+         },
+         true},
+        {"the user's own folder of that name",
+         [&](const QString& d, const QString&, auto&) {
+             ASSERT_TRUE(makeFolder(leftPath(d), 0755));
+             ASSERT_TRUE(makeFile(QDir(leftPath(d)).filePath(QStringLiteral("foto.jpg"))));
+         },
+         false},
+        {"the user's own folder with the writer's mode and names of its own",
+         [&](const QString& d, const QString&, auto&) {
+             ASSERT_TRUE(makeKilledWritersFolder(leftPath(d)));
+             ASSERT_TRUE(QDir(leftPath(d)).mkdir(QStringLiteral("arsip")));
+             ASSERT_TRUE(makeFile(QDir(leftPath(d)).filePath(QStringLiteral("arsip/laporan.xlsx"))));
+         },
+         false},
+        {"a link to a folder",
+         [&](const QString& d, const QString& e, auto&) {
+             const QString target = QDir(e).filePath(QStringLiteral("foto"));
+             ASSERT_TRUE(QDir(e).mkpath(QStringLiteral("foto/liburan")));
+             ASSERT_TRUE(makeFile(QDir(target).filePath(QStringLiteral("a.jpg"))));
+             ASSERT_TRUE(makeFile(QDir(target).filePath(QStringLiteral("liburan/b.jpg"))));
+             ASSERT_TRUE(QFile::link(target, leftPath(d)));
+         },
+         false},
+        {"a link to the folder of the open database",
+         [&](const QString& d, const QString& e, auto&) {
+             const QString data = QDir(e).filePath(QStringLiteral("data"));
+             ASSERT_TRUE(QDir(e).mkdir(QStringLiteral("data")));
+             ASSERT_TRUE(makeFile(QDir(data).filePath(QStringLiteral("sekolah.db")), QByteArray(8192, 'd')));
+             ASSERT_TRUE(makeFile(QDir(data).filePath(QStringLiteral("sekolah.db.bak")), QByteArray(8192, 'b')));
+             ASSERT_TRUE(QFile::link(data, leftPath(d)));
+         },
+         false},
+        {"a link to a killed writer's folder elsewhere",
+         [&](const QString& d, const QString& e, auto&) {
+             const QString target = QDir(e).filePath(QString::fromLatin1(kLeft));
+             ASSERT_TRUE(makeKilledWritersFolder(target));
+             ASSERT_TRUE(QFile::link(target, leftPath(d)));
+         },
+         false},
+        {"a killed writer's folder whose workbook is a link to the database",
+         [&](const QString& d, const QString& e, auto&) {
+             ASSERT_TRUE(makeKilledWritersFolder(leftPath(d)));
+             const QString database = QDir(e).filePath(QStringLiteral("sekolah.db"));
+             ASSERT_TRUE(makeFile(database, QByteArray(8192, 'd')));
+             ASSERT_TRUE(QFile::remove(QDir(leftPath(d)).filePath(QStringLiteral("workbook.xlsx"))));
+             ASSERT_TRUE(QFile::link(database, QDir(leftPath(d)).filePath(QStringLiteral("workbook.xlsx"))));
+         },
+         false},
+        {"another user's folder",
+         [&](const QString& d, const QString&, auto&) {
+             ASSERT_TRUE(makeKilledWritersFolder(leftPath(d)));
+             // As root the folder is given to another user; a test that may not do that gives it
+             // a mode no writer gives its folder, as another user's umask would.
+             const QByteArray path = QFile::encodeName(leftPath(d));
+             const uid_t other = ::geteuid() == 0 ? 65534 : ::geteuid();
+             if (::geteuid() != 0 || ::chown(path.constData(), other, gid_t(-1)) != 0) {
+                 ASSERT_EQ(::chmod(path.constData(), 0750), 0);
+             }
+         },
+         false},
+        {"a folder another writer has just made and not locked yet",
+         [&](const QString& d, const QString&, auto&) { ASSERT_TRUE(makeFolder(leftPath(d), 0700)); },
+         false},
+        {"a folder another writer is writing in",
+         [&](const QString& d, const QString&, auto& busy) {
+             busy = std::make_unique<wb::TextSheetWriter>(QDir(d).filePath(QStringLiteral("lain.xlsx")),
+                                                          QStringLiteral("Sheet1"));
+             busy->WriteTitles({QStringLiteral("Kode")});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("dokumen")));
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("lain")));
+        const QString documents = root.filePath(QStringLiteral("dokumen"));
+        const QString elsewhere = root.filePath(QStringLiteral("lain"));
+        std::unique_ptr<wb::TextSheetWriter> busy;
+        c.make(documents, elsewhere, busy);
+        const QStringList before = tree(root.path());
+
+        const QString written = QDir(documents).filePath(QStringLiteral("baru.xlsx"));
+        {
+            wb::TextSheetWriter writer(written, QStringLiteral("Sheet1"));
+            writer.WriteTitles({QStringLiteral("Kode")});
+            wb::SaveFailure failure;
+            ASSERT_TRUE(writer.Finish(&failure)) << failure.words.toStdString();
+        }
+
+        QStringList expected = before;
+        expected << QStringLiteral("dokumen/baru.xlsx %1 %2").arg(QFileInfo(written).size()).arg(QFileInfo(written).permissions(), 0, 16);
+        if (c.removed) {
+            expected.removeIf([&](const QString& entry) { return entry.startsWith(QStringLiteral("dokumen/") + QString::fromLatin1(kLeft)); });
+        }
+        expected.sort();
+        EXPECT_EQ(tree(root.path()), expected);
+        if (busy) {
+            wb::SaveFailure failure;
+            EXPECT_TRUE(busy->Finish(&failure)) << failure.words.toStdString();
+        }
+    }
+}
+
+// A folder whose path leaves no room for the writer's own files is said to be that, not a folder
+// that may not be written, and nothing is left in it.
+TEST(TextSheetWriter, AFolderWithTooLongAPathIsSaidToBeThat) {
+    QTemporaryDir root;
+    QString folder = root.path();
+    while (folder.size() < PATH_MAX - 40) {
+        const QString part(std::min<qsizetype>(200, PATH_MAX - 40 - folder.size() - 1), QLatin1Char('d'));
+        ASSERT_TRUE(QDir(folder).mkdir(part));
+        folder = QDir(folder).filePath(part);
+    }
+    wb::TextSheetWriter writer(QDir(folder).filePath(QStringLiteral("a.xlsx")), QStringLiteral("Sheet1"));
+    writer.WriteTitles({QStringLiteral("Kode")});
+    wb::SaveFailure failure;
+    EXPECT_FALSE(writer.Finish(&failure));
+    EXPECT_EQ(failure.cause, wb::SaveFailure::Cause::PathTooLong);
+    EXPECT_TRUE(everything(folder).isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/registry.h"
+#include "tests/support/printers.h"
 
 int main(int argc, char** argv) {
     // Window tests never need a screen.
@@ -9,6 +10,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::UseCNumberForm();  // as the program does, after the application object
     QApplication::setQuitOnLastWindowClosed(false);
+    // No test reaches this machine's print service or the user's own documents folder: a test
+    // that installs no printer of its own finds none, and its PDFs go into a temporary folder.
+    const testing_support::TestPrinters noPrinter;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

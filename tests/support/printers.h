@@ -2,12 +2,17 @@
 // A print system for tests: no printer at all (the document becomes a PDF in a temporary
 // documents folder), a printer that keeps what it is given as a PDF file, or a printer that
 // refuses every job. What the print system says of its default printer and of a job can be set
-// case by case.
+// case by case, and a printer can be made to hold every job until the test lets it go. The test
+// mains install one for the whole run, so that no test reaches the machine's print service or the
+// user's own documents folder.
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "platform/printing/printing.h"
 #include "tests/support/fixtures.h"
@@ -29,7 +34,7 @@ public:
     enum class Kind { None, PdfFile, Broken };
 
     explicit TestPrinters(Kind kind = Kind::None) {
-        auto host = std::make_unique<Host>();
+        auto host = std::make_shared<Host>();
         host->printed = dir_.filePath(QStringLiteral("printer.pdf"));
         host_ = host.get();
         previous_ = platform::SetPrinterHost(std::move(host));
@@ -46,6 +51,9 @@ public:
         }
     }
     ~TestPrinters() { platform::SetPrinterHost(std::move(previous_)); }
+
+    TestPrinters(const TestPrinters&) = delete;
+    TestPrinters& operator=(const TestPrinters&) = delete;
 
     // A default printer "Kasir" that takes jobs, on A4.
     static platform::DefaultPrinter ReadyPrinter() {
@@ -64,6 +72,12 @@ public:
     void setDocumentsFolder(const QString& folder) { desktop_.useFolder(folder); }
     // The files opened with the desktop's program.
     const QStringList& opened() const { return desktop_.opened(); }
+    // From now on every job waits in Submit until letGo(), or at most a minute.
+    void holdJobs() { host_->holding = true; }
+    void letGo() { host_->letGo.release(); }
+    // A job is in Submit now, held; and the thread the last job was handed over on.
+    bool jobHeld() const { return host_->held; }
+    QThread* submittedOn() const { return host_->thread; }
     // The jobs handed to the printer, and where the last one is kept.
     int jobs() const { return host_->jobs; }
     QString printedFile() const { return host_->printed; }
@@ -73,24 +87,35 @@ public:
     }
 
 private:
+    // Asked on the print's own thread; the test sets it up before and reads it after.
     struct Host final : platform::PrinterHost {
         platform::DefaultPrinter printer;  // no printer installed
-        platform::JobAnswer answer{platform::JobAnswer::Kind::Accepted, QString()};
+        platform::JobAnswer answer{platform::JobAnswer::Kind::Completed, QString()};
         QString printed;
-        int jobs = 0;
+        std::atomic<int> jobs = 0;
+        std::atomic<bool> holding = false;
+        std::atomic<bool> held = false;
+        std::atomic<QThread*> thread = nullptr;
+        QSemaphore letGo;
         platform::DefaultPrinter Default() override { return printer; }
         platform::JobAnswer Submit(const QString&, const QString& pdfFile,
                                    const QString&) override {
-            ++jobs;
+            thread = QThread::currentThread();
             QFile::remove(printed);
             QFile::copy(pdfFile, printed);
+            ++jobs;
+            if (holding) {
+                held = true;
+                letGo.tryAcquire(1, 60000);
+                held = false;
+            }
             return answer;
         }
     };
     QTemporaryDir dir_;
     RecordedDesktop desktop_;
     Host* host_;
-    std::unique_ptr<platform::PrinterHost> previous_;
+    std::shared_ptr<platform::PrinterHost> previous_;
 };
 
 }  // namespace testing_support

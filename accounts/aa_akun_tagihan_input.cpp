@@ -5,7 +5,6 @@
 #include "accounts/aa_akun_tagihan_kategori.h"
 #include "controls/gloss_button.h"
 #include "core/fee_account.h"
-#include "core/globals.h"
 #include "forms/design.h"
 #include "forms/ignore_failures.h"
 
@@ -30,15 +29,6 @@ void deriveCodeAndName(forms::InputForm& d) {
     const core::FeeAccountChoices choices = choicesOf(d);
     d.TextBox(kKode)->setText(core::FeeAccountCode(choices));
     d.TextBox(kNama)->setText(core::FeeAccountName(choices));
-}
-
-// The account name follows the account code. A code no account has empties it only when the
-// user typed or picked that code: a fee keeps the account name stored with it (and its own name
-// derived from it) when the account is gone from MasterAkun. A lookup that cannot read the
-// accounts leaves the name as it was.
-void lookUpAccountName(forms::InputForm& d) {
-    const std::optional<QString> name = core::CashAccountName(core::Conn, d.Combo(kAkunKode)->Text());
-    if (name && (!name->isEmpty() || d.ChangedByUser(kAkunKode))) d.TextBox(kAkunNama)->setText(*name);
 }
 
 }  // namespace
@@ -87,6 +77,9 @@ forms::InputDesign FeeAccountInputDesign() {
     };
     d.firstFocus = kAkunKode;
     d.beforeSave = deriveCodeAndName;
+    // The account name follows the account code, and the code and name follow it.
+    d.lookups = {{kAkunKode, QStringLiteral("MasterAkun"), {{kAkunNama, kNama}}}};
+    d.afterLookUp = deriveCodeAndName;
     return d;
 }
 
@@ -121,10 +114,7 @@ AaAkunTagihanInput::AaAkunTagihanInput() : InputWindow(FeeAccountInputDesign()) 
         };
     };
     using Self = AaAkunTagihanInput;
-    const auto lookUpAndDerive = run({&Self::TampilkanAkun, &Self::TampilkanKodeNama});
     const auto derive = run({&Self::TampilkanKodeNama});
-    connect(akunKode, &forms::ComboBox::Change, this, lookUpAndDerive);
-    connect(akunKode, &forms::ComboBox::Click, this, lookUpAndDerive);
     connect(kelas, &forms::ComboBox::Change, this, derive);
     connect(kelas, &forms::ComboBox::Click, this, derive);
     connect(kategori, &forms::ComboBox::Click, this, derive);
@@ -137,7 +127,7 @@ AaAkunTagihanInput::AaAkunTagihanInput() : InputWindow(FeeAccountInputDesign()) 
 void AaAkunTagihanInput::TampilkanAkunKode() { Tampilkan(kAkunKode); }
 void AaAkunTagihanInput::TampilkanKelas() { Tampilkan(kKelas); }
 void AaAkunTagihanInput::TampilkanTA() { Tampilkan(kTA); }
-void AaAkunTagihanInput::TampilkanAkun() { lookUpAccountName(*this); }
+void AaAkunTagihanInput::TampilkanAkun() { LookUp(kAkunKode); }
 void AaAkunTagihanInput::TampilkanKodeNama() { deriveCodeAndName(*this); }
 
 }  // namespace accounts

@@ -29,7 +29,9 @@ public:
     void TampilkanKelas();
     void TampilkanKategori() {}
     void TampilkanTA();
-    // The account name of the account code, from MasterAkun.
+    // The account name of the account code, from MasterAkun, and the code and name derived. While
+    // the name cannot be read the dialog says so, reads it again by itself, and a save reads it
+    // once more or refuses: a code is never stored with another code's name.
     void TampilkanAkun();
     // The code and name from the four choices.
     void TampilkanKodeNama();

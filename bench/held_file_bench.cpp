@@ -2,9 +2,10 @@
 // past the busy timeout: the start-up's opening, the main window's title, the main window coming
 // back from another window of the program and from the logout window (its home screen loaded
 // anew), the payment desk's look-up, a list's fill, a window of a list's rows, the student
-// picker's fill, the lookup editor's fill and a burst of scrolling over a big bill list. Each is
-// called through the window's own interface; a ticking timer (every 10 ms) measures the longest
-// time the event loop stood still while the read ran and for a retry after it. The figure printed at
+// picker's fill, the lookup editor's fill, a dialog's pick list (the student dialog's Kelas box
+// entered) and a burst of scrolling over a big bill list. Each is called through the window's
+// own interface; a ticking timer (every 10 ms) measures the longest time the event loop stood
+// still while the read ran and for a retry after it. The figure printed at
 // the end is the longest of them all.
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@
 #include "shell/frm_utama.h"
 #include "shell/startup_windows.h"
 #include "students/aa_siswa.h"
+#include "students/aa_siswa_input.h"
 #include "students/aa_siswa_kategori.h"
 #include "tests/support/still_watch.h"
 #include "tools/newdb/prepare_database.h"
@@ -268,6 +270,22 @@ void BM_LookupEditorFill(benchmark::State& state) {
         [] { students::AaSiswaKategori::Open(*editorOwner(), QStringLiteral("Agama")); });
 }
 BENCHMARK(BM_LookupEditorFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DialogPickList(benchmark::State& state) {
+    heldRead(
+        state, "a dialog's pick list",
+        [] {
+            core::OpenConnection();
+            students::AaSiswa* list = students::AaSiswa::Instance();
+            list->TimerIsiLV1Load->Fire();
+            list->Tambah();
+        },
+        [] {
+            if (students::AaSiswaInput* dialog = students::AaSiswaInput::IfLoaded())
+                dialog->Combo(QStringLiteral("Kelas"))->Enter();
+        });
+}
+BENCHMARK(BM_DialogPickList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A big school's bill list (400,000 bills), filled on the free file and shown at its top. With
 // the file held, Ctrl+End, then PageUp held down (30 keys a second, 250 keys): every window

@@ -1,47 +1,8 @@
 #include "bills/bb_tagihan_input.h"
 
-#include "core/globals.h"
-#include "core/records.h"
-#include "core/text_functions.h"
-#include "forms/ignore_failures.h"
 #include "platform/clock/clock.h"
 
 namespace bills {
-namespace {
-
-// The name box takes the name of the code in the code box. A code that no row has empties it
-// only when the user typed or picked that code: a bill keeps the name stored with it when its
-// account or student is gone from the master table. The name is left as it is when the table
-// cannot be read.
-void lookUpName(BbTagihanInput& dialog, const QString& codeColumn, const QString& table,
-                const QString& nameColumn) {
-    const QString code = core::TrimBlanks(dialog.Combo(codeColumn)->Text());
-    db::Query query = core::Conn.Prepare(
-        QStringLiteral("SELECT Nama FROM %1 WHERE Kode = ?").arg(core::CheckedName(table)), {code});
-    if (!query.IsValid()) return;
-    const bool found = query.Next();
-    if (!query.Error().isEmpty()) return;
-    if (found)
-        dialog.TextBox(nameColumn)->setText(query.Text(0));
-    else if (dialog.ChangedByUser(codeColumn))
-        dialog.TextBox(nameColumn)->clear();
-}
-
-void addLookups(forms::InputForm& form) {
-    auto& dialog = static_cast<BbTagihanInput&>(form);
-    for (const char* column : {"AkunKode", "SiswaKode"}) {
-        const QString name = QString::fromLatin1(column);
-        forms::ComboBox* box = dialog.Combo(name);
-        const bool account = name == QLatin1String("AkunKode");
-        auto lookUp = [&dialog, account] {
-            forms::IgnoringFailures([&] { account ? dialog.TampilkanAkun() : dialog.TampilkanSiswa(); });
-        };
-        QObject::connect(box, &forms::ComboBox::Change, &dialog, lookUp);
-        QObject::connect(box, &forms::ComboBox::Click, &dialog, lookUp);
-    }
-}
-
-}  // namespace
 
 forms::InputDesign BillInputDesign() {
     using forms::FieldKind;
@@ -86,7 +47,12 @@ forms::InputDesign BillInputDesign() {
     d.fields[9].money = forms::MoneyInput{QStringLiteral("Jumlah"), core::EmptyMoney::Refused};
     d.fields[10].money = forms::MoneyInput{QStringLiteral("Dibayar"), core::EmptyMoney::Empty};
     d.fields[11].money = forms::MoneyInput{QStringLiteral("Kurang"), core::EmptyMoney::Empty};
-    d.addBehaviour = addLookups;
+    // The names follow the codes; a code no row has empties its name only when the user typed
+    // or picked it, so a bill keeps the names stored with it when the account or student is gone.
+    d.lookups = {
+        {QStringLiteral("AkunKode"), QStringLiteral("MASTERAkun"), {{QStringLiteral("AkunNama"), QStringLiteral("Nama")}}},
+        {QStringLiteral("SiswaKode"), QStringLiteral("MASTERSiswa"), {{QStringLiteral("SiswaNama"), QStringLiteral("Nama")}}},
+    };
     return d;
 }
 
@@ -95,12 +61,8 @@ void BbTagihanInput::OpenForAdd(forms::ListForm& list) {
     InputWindow::OpenForAdd(list);
 }
 
-void BbTagihanInput::TampilkanAkun() {
-    lookUpName(*this, QStringLiteral("AkunKode"), QStringLiteral("MASTERAkun"), QStringLiteral("AkunNama"));
-}
+void BbTagihanInput::TampilkanAkun() { LookUp(QStringLiteral("AkunKode")); }
 
-void BbTagihanInput::TampilkanSiswa() {
-    lookUpName(*this, QStringLiteral("SiswaKode"), QStringLiteral("MASTERSiswa"), QStringLiteral("SiswaNama"));
-}
+void BbTagihanInput::TampilkanSiswa() { LookUp(QStringLiteral("SiswaKode")); }
 
 }  // namespace bills

@@ -16,7 +16,8 @@ public:
     // A new bill is dated today; its due and paid dates stay empty until the user sets them.
     void OpenForAdd(forms::ListForm& list) override;
 
-    // The names of the codes in the code boxes, from MasterAkun and MasterSiswa.
+    // The names of the codes in the code boxes, from MasterAkun and MasterSiswa (the input
+    // dialog's code look-ups).
     void TampilkanAkun();
     void TampilkanSiswa();
 };

@@ -36,11 +36,20 @@ QString dateText(const QVariant& stored) {
 
 }  // namespace
 
-QString ReadReportHeader(bool* unread) {
-    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("Header"));
-    if (unread) *unread = row.Failed() && !ReadsAsMissing(row.Failure());
+namespace {
+// A settings row as the report takes it: a file without the settings table holds no row.
+ReadOutcome<Record> reportSettingsRow(const QString& jenis) {
+    ReadOutcome<Record> row = ReadSettingsRow(jenis);
+    if (row.Failed() && ReadsAsMissing(row.Failure())) return ReadOutcome<Record>::Nothing();
+    return row;
+}
+}  // namespace
+
+ReadOutcome<QString> ReadReportHeader() {
+    const ReadOutcome<Record> row = reportSettingsRow(QStringLiteral("Header"));
+    if (row.Failed()) return ReadOutcome<QString>::Failure(row.Failure());
     QString header;
-    if (!row.Found()) return header;
+    if (!row.Found()) return ReadOutcome<QString>::Of(header);
     // A missing column adds nothing; an empty or Null value is an empty line, so the header keeps
     // its three lines.
     bool first = true;
@@ -49,7 +58,7 @@ QString ReadReportHeader(bool* unread) {
         if (row->Has(name)) header = first ? row->Text(name) : header + kLineBreak + row->Text(name);
         first = false;
     }
-    return header;
+    return ReadOutcome<QString>::Of(header);
 }
 
 QString BuildReportIntro(const QString& header, const QDateTime& loadTime) {
@@ -57,34 +66,40 @@ QString BuildReportIntro(const QString& header, const QDateTime& loadTime) {
            formatted(loadTime, "dd-MMM-yyyy / HH:mm:ss");
 }
 
-QString ReadReportRecipient() {
-    const ReadOutcome<Record> row = ReadSettingsRow(QStringLiteral("CounterEmailLaporan"));
-    if (!row.Found()) return {};
-    return TrimBlanks(row->Text(QStringLiteral("Nilai01")));
+ReadOutcome<QString> ReadReportRecipient() {
+    const ReadOutcome<Record> row = reportSettingsRow(QStringLiteral("CounterEmailLaporan"));
+    if (row.Failed()) return ReadOutcome<QString>::Failure(row.Failure());
+    return ReadOutcome<QString>::Of(row.Found() ? TrimBlanks(row->Text(QStringLiteral("Nilai01")))
+                                                : QString());
 }
 
-std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day) {
+ReadOutcome<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day) {
+    using Read = ReadOutcome<std::vector<CashRow>>;
     // A date is kept as ISO text, with or without a midnight time; any other time of day is not
     // the day's date.
     db::Query query = Conn.Prepare(
         QStringLiteral("SELECT * FROM Kas WHERE Operator = ? COLLATE NOCASE AND Tanggal IN (?, ?)"),
         {userName, db::DateText(day), db::DateText(day) + QStringLiteral(" 00:00:00")});
-    if (!query.IsValid()) return std::nullopt;
+    const auto failed = [&] {
+        const ReadFailure failure = ReadFailure::Of(query);
+        return ReadsAsMissing(failure) ? Read::Nothing() : Read::Failure(failure);
+    };
+    if (!query.IsValid()) return failed();
     std::vector<CashRow> rows;
     while (query.Next()) {
         // The columns are known for sure once a row is there (the statement is prepared again
         // when the table changed since the connection opened).
         if (rows.empty()) {
             for (const char* column : {"Tanggal", "Pemasukan", "Pengeluaran", "Operator", "Faktur"})
-                if (!query.HasColumn(QString::fromLatin1(column))) return std::nullopt;
+                if (!query.HasColumn(QString::fromLatin1(column))) return Read::Nothing();
         }
         rows.push_back({query.Value(QStringLiteral("Tanggal")),
                         amountOf(query.Value(QStringLiteral("Pemasukan"))),
                         amountOf(query.Value(QStringLiteral("Pengeluaran"))),
                         query.Text(QStringLiteral("Operator")), query.Text(QStringLiteral("Faktur"))});
     }
-    if (!query.Error().isEmpty()) return std::nullopt;
-    return rows;
+    if (query.ErrorCode() != 0 || !query.Error().isEmpty()) return failed();
+    return Read::Of(std::move(rows));
 }
 
 CashReportTotals TotalsOf(const std::vector<CashRow>& rows) {

@@ -7,26 +7,27 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-#include <optional>
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/read_outcome.h"
 
 namespace core {
 
 inline constexpr auto kReportSenderName = "LAP dari ";
 
+// Each read below is a failure when the row could not be read (another program holds the file, a
+// damaged page, no connection open), which is no missing row: the report is then not made.
+
 // Nilai01, Nilai02 and Nilai03 of the "Header" row joined by CR LF, a Null value as an empty
-// line. A column that cannot be read adds nothing (the first leaves the text empty), so a missing
-// row gives the empty text.
-// `unread`, when given, tells whether the row could not be read (another program holds the file,
-// a damaged page), which is no missing row.
-QString ReadReportHeader(bool* unread = nullptr);
+// line. A column the row lacks adds nothing (the first leaves the text empty), so a missing row,
+// or a file without the settings table, gives the empty text.
+ReadOutcome<QString> ReadReportHeader();
 // The header, a blank line and the moment the logout window opened.
 QString BuildReportIntro(const QString& header, const QDateTime& loadTime);
-// Nilai01 of the "CounterEmailLaporan" row without the blanks at its ends; empty when it cannot
-// be read.
-QString ReadReportRecipient();
+// Nilai01 of the "CounterEmailLaporan" row without the blanks at its ends; empty when the row,
+// the column or the settings table is missing.
+ReadOutcome<QString> ReadReportRecipient();
 
 struct CashRow {
     QVariant tanggal;
@@ -37,8 +38,8 @@ struct CashRow {
 };
 
 // The user's rows of `Kas` dated `day` (at midnight), in the database's order; the name is matched
-// without regard to letter case. Nothing when the table or one of its five columns is missing.
-std::optional<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day);
+// without regard to letter case. Missing when the table or one of its five columns is missing.
+ReadOutcome<std::vector<CashRow>> ReadCashRowsOfDay(const QString& userName, const QDate& day);
 
 struct CashReportTotals {
     qint64 moneyIn = 0;      // the exact sum, rounded once to a whole amount (half to even)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/read_outcome.h"
@@ -41,15 +42,18 @@ namespace {
 QString openedPath;  // the DatabasePath Conn was last opened on
 }  // namespace
 
-bool OpenConnectionUnlessOpen() {
-    // A file put in the place of the open one (a backup copied back by hand) is opened anew:
-    // the old one, though still open, is no longer the database.
-    if (Conn.IsOpen() && !openedPath.isNull() && openedPath == DatabasePath && !Conn.FileReplaced())
-        return true;
-    return OpenConnection();
+bool ConnectionOpenOnDatabase() {
+    // A file put in the place of the open one (a backup copied back by hand) is no longer the
+    // database, though the connection on it is still open.
+    return Conn.IsOpen() && !openedPath.isNull() && openedPath == DatabasePath && !Conn.FileReplaced();
 }
 
-bool OpenConnection(OpeningWait wait) {
+bool OpenConnectionUnlessOpen(OpeningWait wait, ReadFailure* why) {
+    if (ConnectionOpenOnDatabase()) return true;
+    return OpenConnection(wait, why);
+}
+
+bool OpenConnection(OpeningWait wait, ReadFailure* why) {
     struct Attempt {
         DriverPart part;
         QString password;
@@ -60,6 +64,14 @@ bool OpenConnection(OpeningWait wait) {
         {DriverPart::B, kPasswordThird},
     };
     const int mostWaitMs = wait == OpeningWait::Moment ? kOwnReadWaitMs : -1;
+    // What stands now, in case the file turns out to be held: the connection on it is kept.
+    struct Standing {
+        db::Connection connection;
+        QString connectionString;
+        QString user;
+    };
+    std::optional<Standing> standing;
+    if (ConnectionOpenOnDatabase()) standing = Standing{Conn, ConnectionString, DatabaseUser};
     Conn = db::Connection();
     openedPath = QString();
     for (const Attempt& attempt : attempts) {
@@ -71,11 +83,20 @@ bool OpenConnection(OpeningWait wait) {
             openedPath = DatabasePath;
             return true;
         }
+        if (why) *why = ReadFailure::Of(candidate);
         // Unopened, Conn tells why the last attempt failed.
         Conn = candidate;
         // The file was there and answered that another program holds it: another password
         // cannot help, and each attempt would only wait once more.
-        if (db::IsBusyError(candidate.ErrorCode())) return false;
+        if (db::IsBusyError(candidate.ErrorCode())) {
+            if (standing) {
+                Conn = standing->connection;
+                ConnectionString = standing->connectionString;
+                DatabaseUser = standing->user;
+                openedPath = DatabasePath;
+            }
+            return false;
+        }
     }
     return false;
 }

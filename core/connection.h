@@ -5,6 +5,8 @@
 
 namespace core {
 
+struct ReadFailure;
+
 inline constexpr auto kDatabaseIniName = "database.ini";
 
 // The connection string of one attempt for a database path: driver part A (newer driver) or B.
@@ -17,19 +19,27 @@ QString FirstAttemptPassword(const QString& databasePath);
 
 // Replaces Conn with a new connection on DatabasePath, trying the three attempts in order.
 // Returns false when all three fail; ConnectionString then holds the last attempt's string, and
-// Conn, not open, the last attempt's failure (core::ReadFailure::Of(Conn) tells it). An attempt
-// that finds the file held by another program ends the tries: another password cannot help.
+// `why`, when given, the last attempt's failure. An attempt that finds the file held by another
+// program ends the tries: another password cannot help.
+// A failed opening leaves Conn closed, telling that failure (core::ReadFailure::Of(Conn)), with
+// one exception: when the file was only held by another program and Conn was open on that very
+// file, Conn is kept as it was (ConnectionString with it). A connection that could not be opened
+// is never taken for a file without users or rights; the kept one reads the file as it is, and
+// its reads meet the hold themselves and say so.
 // `wait`: how long an opening waits for a file another program holds, the busy timeout or only a
 // moment (kOwnReadWaitMs) for an opening the program makes on its own and tries again by itself.
 enum class OpeningWait { BusyTimeout, Moment };
-bool OpenConnection(OpeningWait wait = OpeningWait::BusyTimeout);
+bool OpenConnection(OpeningWait wait = OpeningWait::BusyTimeout, ReadFailure* why = nullptr);
 
-// What the windows run on load: Conn as it is while it is open on DatabasePath and the file at
-// that path is still the one open, else OpenConnection. Every window shares the one connection;
+// Whether Conn is open on DatabasePath and the file at that path is still the one open.
+bool ConnectionOpenOnDatabase();
+
+// What the windows run on load, and what a read made again by itself runs first: Conn as it is
+// while ConnectionOpenOnDatabase(), else OpenConnection. Every window shares the one connection;
 // a list holds no read open on it while it waits for the user (each window of rows it reads is
 // one short statement, finished before the read returns), so a write through it or through a
 // second connection on the same file waits for one such read at most.
-bool OpenConnectionUnlessOpen();
+bool OpenConnectionUnlessOpen(OpeningWait wait = OpeningWait::BusyTimeout, ReadFailure* why = nullptr);
 
 // database.ini in the program's folder.
 void LoadDatabaseLocation();

@@ -1,12 +1,10 @@
 #pragma once
 // The data rules of a fee account: its code and name follow from the four choices that make it
 // what it is (account, class, period kind, school year), and the account name comes from the cash
-// account the code names. (Its amount follows the money rule of core/money.h.)
+// account the code names (core::ReadRowOfCode on MasterAkun). (Its amount follows the money rule
+// of core/money.h.)
 
 #include <QString>
-#include <optional>
-
-#include "platform/db/connection.h"
 
 namespace core {
 
@@ -27,9 +25,5 @@ QString FeeAccountCode(const FeeAccountChoices& choices);
 // The name: account name + " Kelas " + class + " " + period kind + " " + school year, nothing
 // removed or trimmed, so an empty part leaves its blanks.
 QString FeeAccountName(const FeeAccountChoices& choices);
-
-// The name of the cash account whose code is `code` (blanks around it ignored): empty when no
-// account has it, none when the accounts cannot be read.
-std::optional<QString> CashAccountName(const db::Connection& connection, const QString& code);
 
 }  // namespace core

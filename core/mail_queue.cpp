@@ -4,6 +4,7 @@
 
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/records.h"
 #include "platform/clock/clock.h"
 
 namespace core {
@@ -13,10 +14,21 @@ const QString kOutbox = QStringLiteral("EmailOutbox");
 
 }  // namespace
 
-void QueueOutboxMail(const QVariant& recipient, const QVariant& subject, const QVariant& body,
-                     const QString& senderName) {
-    OpenConnection();
-    if (!Conn.TableExists(kOutbox)) return;
+bool QueueOutboxMail(const QVariant& recipient, const QVariant& subject, const QVariant& body,
+                     const QString& senderName, WriteFailure* failure) {
+    const auto failed = [&](const QString& reason) {
+        if (failure) *failure = {WriteFailure::Cause::Database, reason};
+        return false;
+    };
+    ReadFailure unopened;
+    if (!OpenConnection(OpeningWait::BusyTimeout, &unopened)) return failed(unopened.Reason());
+    // A table that could not be looked for is no table missing.
+    const ReadOutcome<Record> tables = ReadRecord(
+        Conn, {QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND "
+                              "name = ? COLLATE NOCASE"),
+               {kOutbox}});
+    if (!tables.Found()) return failed(tables.Failed() ? tables.Failure().Reason() : QString());
+    if (tables->Value(QStringLiteral("n")).toInt() == 0) return true;
 
     const QDateTime now = platform::Now();
     const std::pair<QString, QVariant> row[] = {
@@ -42,13 +54,14 @@ void QueueOutboxMail(const QVariant& recipient, const QVariant& subject, const Q
             break;
         }
     }
-    if (columns.isEmpty()) {
-        Conn.Execute(QStringLiteral("INSERT INTO EmailOutbox DEFAULT VALUES"));
-        return;
-    }
-    Conn.Execute(QStringLiteral("INSERT INTO EmailOutbox (%1) VALUES (%2)")
-                     .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 values);
+    const bool written =
+        columns.isEmpty()
+            ? Conn.Execute(QStringLiteral("INSERT INTO EmailOutbox DEFAULT VALUES"))
+            : Conn.Execute(QStringLiteral("INSERT INTO EmailOutbox (%1) VALUES (%2)")
+                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                           values);
+    if (!written && failure) *failure = WriteFailure::Of(Conn);
+    return written;
 }
 
 }  // namespace core

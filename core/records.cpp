@@ -131,6 +131,30 @@ Statement DistinctValuesStatement(const QString& table, const QString& column) {
             {}};
 }
 
+ReadOutcome<QVariantList> ReadPickList(const db::Connection& connection, const QString& table,
+                                       const QString& column) {
+    ReadOutcome<QVariantList> codes = ReadValues(connection, DistinctValuesStatement(table, column));
+    if (!codes.Failed() || !db::IsBrokenFileError(codes.Failure().code)) return codes;
+    // A damaged page stopped the way that read took; the column's index (taken to keep the order)
+    // and the table itself hold the same values, and one of them may still be whole.
+    for (const char* way : {"SELECT DISTINCT %1 FROM %2 ORDER BY %1",
+                            "SELECT DISTINCT %1 FROM %2 NOT INDEXED"}) {
+        ReadOutcome<QVariantList> around = ReadValues(
+            connection, {QString::fromLatin1(way).arg(CheckedName(column), CheckedName(table)), {}});
+        if (around.Found()) return around;
+    }
+    return codes;
+}
+
+ReadOutcome<Record> ReadRowOfCode(const db::Connection& connection, const QString& table,
+                                  const QStringList& columns, const QString& code) {
+    QStringList selected;
+    for (const QString& column : columns) selected << CheckedName(column);
+    return ReadRecord(connection, {QStringLiteral("SELECT %1 FROM %2 WHERE Kode = ?")
+                                       .arg(selected.join(QStringLiteral(", ")), CheckedName(table)),
+                                   {TrimBlanks(code)}});
+}
+
 bool InsertRecord(db::Connection& connection, const QString& table,
                   const std::vector<FieldValue>& values, WriteFailure* failure) {
     const std::optional<QVariantList> params = keptValues(table, values, failure);
@@ -167,9 +191,7 @@ bool DeleteRecord(db::Connection& connection, const QString& table, const QStrin
     return changedOneRow(connection, sql, {storedKey}, failure);
 }
 
-bool ReadsAsMissing(const ReadFailure& failure) {
-    return failure.NoSuchTableOrColumn() || !Conn.IsOpen();
-}
+bool ReadsAsMissing(const ReadFailure& failure) { return failure.NoSuchTableOrColumn(); }
 
 ReadOutcome<Record> ReadFirstRow(const QString& sql, const QVariantList& params) {
     return ReadRecord(Conn, {sql, params});

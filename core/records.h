@@ -57,6 +57,19 @@ bool IsDateColumn(const QString& table, const QString& column);
 // SELECT DISTINCT column FROM table (the pick lists and the filter entries).
 Statement DistinctValuesStatement(const QString& table, const QString& column);
 
+// The codes a dialog's pick list offers: the distinct values of `column` in `table`, in the order
+// the database gives them. When a damaged page stops that read, they are read the other way
+// round, through the column's index or through the table itself, which hold the same values; a
+// failure when neither can be read.
+ReadOutcome<QVariantList> ReadPickList(const db::Connection& connection, const QString& table,
+                                       const QString& column);
+
+// The `columns` of the row of `table` whose Kode is `code`, blanks around it ignored and the code
+// bound as a value: what a dialog fills in beside a code picked or typed (an account's name, a
+// student's). Nothing when no row has the code; a failure when the table cannot be read.
+ReadOutcome<Record> ReadRowOfCode(const db::Connection& connection, const QString& table,
+                                  const QStringList& columns, const QString& code);
+
 // Each write below tells, when it fails and `failure` is given, why.
 
 // Adds one row. False when the table refuses it (a key it already holds, no connection) or a
@@ -73,9 +86,10 @@ bool UpdateRecord(db::Connection& connection, const QString& table, const QStrin
 bool DeleteRecord(db::Connection& connection, const QString& table, const QString& keyColumn,
                   const QString& storedKey, WriteFailure* failure = nullptr);
 
-// Whether a failed read on `Conn` found the thing it asked for not there at all, where the design
-// grants a right or skips the login for it: no such table or column (a file made without them),
-// or no database open. A file another program holds, or a damaged one, is never so.
+// Whether a failed read found the thing it asked for not there at all, where the design grants a
+// right or skips the login for it: no such table or column in a file that was read (a file made
+// without them). A file another program holds, a damaged one, and a connection that is not open
+// (one that could not be opened, or none at all) are never so: nothing was read.
 bool ReadsAsMissing(const ReadFailure& failure);
 
 // The first row of a statement on `Conn`, as ReadRecord.
@@ -88,8 +102,9 @@ ReadOutcome<Record> ReadSettingsRow(const QString& jenis);
 ReadOutcome<Record> ReadUserRow(const QString& userName);
 
 // Every row of `MASTERUSER`, in the database's order: how many there are and the names that
-// could be read (a Null name is left out). Missing when the table is not there (ReadsAsMissing);
-// a failure when it cannot be read (another program holds the file, a damaged page).
+// could be read (a Null name is left out). Missing when the file has no such table
+// (ReadsAsMissing); a failure when it cannot be read (another program holds the file, a damaged
+// page, no connection open).
 struct UserList {
     int count = 0;
     QStringList names;

@@ -66,11 +66,16 @@ const std::vector<TableColumns>& upgradeSteps() {
 // exists) undoes only itself. The transaction takes the file only once a statement writes: on a
 // file up to date, which is every start but the first of a version, nothing is written and a
 // start neither waits for another desk's save nor holds it up.
-void inOneTransaction(const std::function<void()>& work) {
-    OpenConnection();  // a failure leaves Conn closed and every statement fails quietly
+// False, running nothing, when the file could not be opened: a file another program holds
+// through the opening's wait would hold up every statement as long again (the connection open
+// before is kept for the reads that follow; see OpenConnection), and the steps not run now run
+// at a later start.
+bool inOneTransaction(const std::function<void()>& work) {
+    if (!OpenConnection()) return false;
     db::Transaction transaction(Conn, db::Transaction::Takes::FirstWrite);
     work();
     transaction.Commit();
+    return true;
 }
 
 void runIgnoringFailures(const QStringList& statements) {
@@ -457,13 +462,12 @@ void AddTableColumns(const UpgradeProgress& progress) {
         if (progress) progress(step);
     };
     UpgradePlan plan;
-    inOneTransaction([&] {
+    const bool opened = inOneTransaction([&] {
         addMissingColumns();
-        if (!Conn.IsOpen()) return;
         plan = planLongSteps(Conn);
         giveMissingKeys(Conn, plan, tell);
     });
-    if (!Conn.IsOpen()) return;  // nothing to make the indexes on, nothing to warn of
+    if (!opened) return;  // nothing to make the indexes on, nothing to warn of
     if (!makeMissingIndexes(Conn, plan, tell)) return;
     writePlannerStatistics(Conn);
 }

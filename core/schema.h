@@ -62,7 +62,8 @@ struct UpgradeStep {
 using UpgradeProgress = std::function<void(const UpgradeStep&)>;
 
 // Both open the connection anew and run their statements in one transaction, skipping every
-// failure. AddTableColumns upgrades in four steps, in this order:
+// failure; a file they cannot open (another program holding it through the opening's wait
+// included) is left as it is, to be upgraded at a later start. AddTableColumns upgrades in four steps, in this order:
 // - columns: every missing column added;
 // - keys, in the same transaction: Kode made the key where it is missing (GiveTablesTheirKey; a
 //   table it must leave is named in a warning);

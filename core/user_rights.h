@@ -16,11 +16,10 @@ bool HoldsYes(const QVariant& value);
 
 // For each rights column asked, whether the user has it. A right is withheld only when the
 // user's row is found and its column holds something other than Yes; a missing row, table or
-// column (a file made without them), or no database open, grants it. A read that fails
-// otherwise (another program holds the file, a damaged page) grants nothing and is told as a
-// failure: the
-// rights are then not known, and the caller shows none until they are read. The name is matched
-// without regard to letter case.
+// column of a file that was read (a file made without them) grants it. A read that fails
+// otherwise (another program holds the file, a damaged page, no database open) grants nothing
+// and is told as a failure: the rights are then not known, and the caller shows none until they
+// are read. The name is matched without regard to letter case.
 ReadOutcome<std::vector<bool>> ReadUserRights(const QString& userName, const QStringList& columns);
 
 }  // namespace core

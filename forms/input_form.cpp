@@ -14,6 +14,7 @@
 #include "core/text_functions.h"
 #include "core/text_rule.h"
 #include "forms/design.h"
+#include "forms/busy.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
 #include "forms/line_box.h"
@@ -42,6 +43,29 @@ QString dateRefusedMessage(const QString& box) {
                           "8/15/2026)   ")
         .arg(box);
 }
+
+// What the notice line says of a read that failed: while another program holds the file the
+// dialog reads again by itself; a damaged file is only said.
+QString unreadNotice(const QString& what, const core::ReadFailure& failure) {
+    return (failure.Busy() ? QStringLiteral("%1 belum bisa dibaca, dibaca lagi otomatis sebentar "
+                                            "lagi. Sebab: %2")
+                           : QStringLiteral("%1 tidak bisa dibaca. Sebab: %2"))
+        .arg(what, failure.Reason());
+}
+
+QString pickListWords(const QString& box) { return QStringLiteral("Daftar %1").arg(box); }
+
+QString namesWords(const QString& names, const QString& code) {
+    return QStringLiteral("%1 untuk kode %2").arg(names, code);
+}
+
+// A save refused because the names of the code in its box are not read yet.
+QString namesUnreadRefusedMessage(const QString& namesOfCode, const QString& reason) {
+    return QStringLiteral("    %1 belum bisa dibaca, data belum disimpan   \r\n    Sebab: %2   ")
+        .arg(namesOfCode, reason);
+}
+
+bool sameCode(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -126,6 +150,25 @@ InputForm::InputForm(InputDesign design)
     connect(CmdSimpanEdit, &controls::GlossButton::Click, this, [this] { CmdSimpanEdit_Click(); });
     connect(CmdKeluar, &controls::GlossButton::Click, this, [this] { Keluar(); });
 
+    LblInfo = new QLabel(this);
+    LblInfo->setObjectName(QStringLiteral("LblInfo"));
+    LblInfo->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
+    LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    LblInfo->setWordWrap(true);
+    LblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LblInfo->setGeometry(PxRect(240, top - 465, design_.clientSize.width() - 480, 450));
+    LblInfo->hide();
+
+    for (const CodeLookup& lookup : design_.lookups) {
+        ComboBox* box = Combo(lookup.codeColumn);
+        const QString column = lookup.codeColumn;
+        const auto lookUpCode = [this, column] {
+            if (!filling_) IgnoringFailures([&] { LookUp(column); });
+        };
+        connect(box, &ComboBox::Change, this, lookUpCode);
+        connect(box, &ComboBox::Click, this, lookUpCode);
+    }
+
     for (const InputField& field : design_.fields) {
         if (field.lookupWord.isEmpty()) continue;
         const QRect r = field.lookupGeometry;
@@ -193,6 +236,8 @@ QVariant InputForm::FieldValue(const InputField& field) const {
 }
 
 void InputForm::OpenForAdd(ListForm& list) {
+    readNull_.clear();
+    startLookUps();
     CmdSimpan->setVisible(true);
     CmdSimpanEdit->setVisible(false);
     showOwned(list);
@@ -200,11 +245,20 @@ void InputForm::OpenForAdd(ListForm& list) {
 
 void InputForm::OpenForEdit(ListForm& list, const std::optional<core::Record>& record) {
     readColumns_.clear();
+    readNull_.clear();
     if (record) {
-        for (const InputField& field : design_.fields)
-            if (record->Has(field.column)) readColumns_.insert(field.column);
+        for (const InputField& field : design_.fields) {
+            if (!record->Has(field.column)) continue;
+            readColumns_.insert(field.column);
+            if (record->Value(field.column).isNull()) readNull_.insert(field.column);
+        }
+        // The names stored with a code are that code's: the boxes are filled without looking
+        // anything up.
+        filling_ = true;
         IgnoringFailures([&] { fill(*record); });
+        filling_ = false;
     }
+    startLookUps();
     dateTouched_.clear();  // what the record put in the pickers is no change by the user
     changedByUser_.clear();
     CmdSimpan->setVisible(false);
@@ -266,6 +320,10 @@ std::vector<core::FieldValue> InputForm::values(bool editing) const {
         // (a record gone when Ubah read it) unless the user typed or picked in it.
         if (editing && field.kind != FieldKind::Date && !readColumns_.contains(field.column) &&
             !changedByUser_.contains(field.column))
+            continue;
+        // A box that read Null and still shows nothing keeps the Null.
+        if (editing && field.kind != FieldKind::Date && readNull_.contains(field.column) &&
+            FieldText(field).isEmpty())
             continue;
         if (field.kind == FieldKind::Date && DateEmpty(field.column)) {
             result.push_back({field.column, QVariant()});  // no date
@@ -355,6 +413,7 @@ void InputForm::failed(const core::WriteFailure& failure) {
 }
 
 bool InputForm::checkedWithHooks(const QString& codeMessage) {
+    if (!lookUpsRead()) return false;
     if (design_.beforeSave) design_.beforeSave(*this);
     if (!checked(codeMessage) || !datesChecked() || !moneyChecked()) return false;
     return !design_.saveCheck || design_.saveCheck(*this);
@@ -422,15 +481,144 @@ void InputForm::Tampilkan(const QString& column) {
     ComboBox* box = Combo(column);
     if (!field || !box) return;
     const QString kept = box->Text();
-    const core::ReadOutcome<QVariantList> codes =
-        core::ReadValues(core::Conn, core::DistinctValuesStatement(field->pickTable, design_.keyColumn));
-    // Codes that could not be read are not "no codes": the box keeps the list it offered, and
-    // reads it again the next time it is entered.
+    const core::ReadOutcome<QVariantList> codes = [&] {
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        return core::ReadPickList(core::Conn, field->pickTable, design_.keyColumn);
+    }();
+    // Codes that could not be read are not "no codes": the box keeps the list it offered, the
+    // notice line says why, and a held file is read again by itself (a damaged one the next time
+    // the box is entered).
+    const bool held = codes.Failed() && codes.Failure().Busy();
+    noteHeld(heldPicks_, column, held);
+    setNotice(QStringLiteral("pick ") + column,
+              codes.Failed() ? unreadNotice(pickListWords(messageName(*field)), codes.Failure())
+                             : QString());
     if (!codes.Found()) return;
     box->Clear();
     for (const QVariant& code : *codes)
         if (!code.isNull()) box->AddItem(code.toString());
     box->SetText(kept);
+}
+
+void InputForm::LookUp(const QString& codeColumn) {
+    for (const CodeLookup& lookup : design_.lookups)
+        if (lookup.codeColumn == codeColumn) lookUp(lookup, Wait::Moment);
+    if (design_.afterLookUp) design_.afterLookUp(*this);
+}
+
+void InputForm::lookUp(const CodeLookup& lookup, Wait wait) {
+    LookupState& state = lookupStates_[lookup.codeColumn];
+    const QString code = core::TrimBlanks(Combo(lookup.codeColumn)->Text());
+    QStringList columns;
+    for (const auto& fill : lookup.fills) columns << fill.second;
+    const core::ReadOutcome<core::Record> row = [&] {
+        std::optional<db::ShortBusyWait> moment;
+        if (wait == Wait::Moment) moment.emplace(core::Conn, core::OwnReads().WaitMs());
+        return core::ReadRowOfCode(core::Conn, lookup.table, columns, code);
+    }();
+    const auto setNames = [&](const QStringList& names) {
+        for (std::size_t i = 0; i < lookup.fills.size(); ++i)
+            TextBox(lookup.fills[i].first)->setText(names.value(qsizetype(i)));
+    };
+    state.unreadBecause = row.Failed() ? row.Failure().Reason() : QString();
+    if (row.Found()) {
+        QStringList names;
+        for (const QString& column : columns) names << row->Text(column);
+        setNames(names);
+        state.namesOf = code;
+    } else if (row.Missing()) {
+        // A code the user did not give (the record's own) keeps the names stored with it.
+        if (ChangedByUser(lookup.codeColumn)) {
+            setNames({});
+            state.namesOf = code;
+        }
+    } else if (!namesFollow(lookup)) {
+        // Unread is not "no such code": no other code's names stand beside this one. The record's
+        // own code takes back the names stored with it.
+        if (state.stored && sameCode(state.stored->first, code)) {
+            setNames(state.stored->second);
+            state.namesOf = code;
+        } else {
+            setNames({});
+            state.namesOf.reset();
+        }
+    }
+    noteHeld(heldLookups_, lookup.codeColumn, row.Failed() && row.Failure().Busy());
+    setNotice(QStringLiteral("names ") + lookup.codeColumn,
+              row.Failed() ? unreadNotice(namesOfCode(lookup), row.Failure()) : QString());
+}
+
+QString InputForm::namesOfCode(const CodeLookup& lookup) const {
+    QString names = lookup.fills.front().first;
+    for (const InputField& field : design_.fields)
+        if (field.column == names) names = messageName(field);
+    return namesWords(names, core::TrimBlanks(Combo(lookup.codeColumn)->Text()));
+}
+
+bool InputForm::namesFollow(const CodeLookup& lookup) const {
+    auto state = lookupStates_.find(lookup.codeColumn);
+    if (state == lookupStates_.end() || !state->second.namesOf) return false;
+    return sameCode(*state->second.namesOf, core::TrimBlanks(Combo(lookup.codeColumn)->Text()));
+}
+
+bool InputForm::lookUpsRead() {
+    for (const CodeLookup& lookup : design_.lookups) {
+        if (namesFollow(lookup)) continue;
+        {
+            const WaitCursor hourglass;  // a save the user pressed waits the whole busy timeout
+            lookUp(lookup, Wait::Whole);
+        }
+        if (design_.afterLookUp) design_.afterLookUp(*this);
+        if (namesFollow(lookup)) continue;
+        message(namesUnreadRefusedMessage(namesOfCode(lookup),
+                                          lookupStates_[lookup.codeColumn].unreadBecause));
+        Combo(lookup.codeColumn)->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void InputForm::startLookUps() {
+    lookupStates_.clear();
+    for (const CodeLookup& lookup : design_.lookups) {
+        LookupState& state = lookupStates_[lookup.codeColumn];
+        const QString code = core::TrimBlanks(Combo(lookup.codeColumn)->Text());
+        QStringList names;
+        for (const auto& fill : lookup.fills) names << TextBox(fill.first)->text();
+        state.namesOf = code;
+        state.stored = std::make_pair(code, names);
+    }
+}
+
+void InputForm::setNotice(const QString& key, const QString& text) {
+    if (text.isEmpty())
+        notices_.erase(key);
+    else
+        notices_[key] = text;
+    QStringList texts;
+    for (const auto& notice : notices_) texts << notice.second;
+    LblInfo->setText(texts.join(QLatin1Char('\n')));
+    LblInfo->setToolTip(LblInfo->text());
+    LblInfo->setVisible(!texts.isEmpty());
+}
+
+void InputForm::noteHeld(std::set<QString>& held, const QString& column, bool isHeld) {
+    if (isHeld) {
+        core::OwnReads().FoundHeld();
+        held.insert(column);
+    } else {
+        held.erase(column);
+    }
+    if (!heldPicks_.empty() || !heldLookups_.empty())
+        heldRetry_.Start();
+    else
+        heldRetry_.Stop();
+}
+
+void InputForm::readHeldAgain() {
+    const std::set<QString> picks = heldPicks_, lookups = heldLookups_;
+    for (const QString& column : picks) IgnoringFailures([&] { Tampilkan(column); });
+    for (const QString& column : lookups) IgnoringFailures([&] { LookUp(column); });
 }
 
 void InputForm::Form_Activate() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/money.h"
+#include "core/read_retry.h"
 #include "core/records.h"
 #include "forms/combo_box.h"
 #include "forms/date_box.h"
@@ -75,6 +76,15 @@ struct InputField {
     QString boxName = {};
 };
 
+// A code box whose code fills other boxes: the row of `table` that has the code gives them their
+// texts, read as the code is typed or picked. A code no row has empties them only when the user
+// typed or picked it: a record keeps the names stored with it when its row is gone from `table`.
+struct CodeLookup {
+    QString codeColumn;  // a combo box
+    QString table;
+    std::vector<std::pair<QString, QString>> fills;  // the box's column, the table's column
+};
+
 struct InputDesign {
     QString captionWord;     // shown in proper case
     QString table;           // as the statements write it
@@ -106,6 +116,10 @@ struct InputDesign {
     // why.
     std::function<void(InputForm&)> beforeSave;
     std::function<bool(InputForm&)> saveCheck;
+    // The codes that fill other boxes, and what runs after each of their look-ups (fields derived
+    // from the names brought up to date).
+    std::vector<CodeLookup> lookups;
+    std::function<void(InputForm&)> afterLookUp;
 };
 
 class InputForm : public QWidget, public ListDialog {
@@ -126,6 +140,9 @@ public:
     void CmdSimpanEdit_Click();
     void Keluar();
     void Tampilkan(const QString& column);  // the pick list of a combo field
+    // Fills the boxes that follow the code in the box of `codeColumn` (a CodeLookup of the
+    // design), then runs the design's afterLookUp.
+    void LookUp(const QString& codeColumn);
     void Form_Activate();
 
     // The field controls by column name.
@@ -145,6 +162,9 @@ public:
     controls::GlossButton* CmdSimpan = nullptr;
     controls::GlossButton* CmdSimpanEdit = nullptr;
     controls::GlossButton* CmdKeluar = nullptr;
+    // What the dialog could not read (a pick list, the names of a code), and whether it reads it
+    // again by itself; hidden while everything is read.
+    QLabel* LblInfo = nullptr;
 
     // The list the dialog reports to (null when it is gone).
     ListForm* List() const { return list_.data(); }
@@ -172,6 +192,23 @@ private:
     bool datesChecked();
     void message(const QString& text);
 
+    // Reads of the dialog's own (pick lists, look-ups) wait a moment for a file another program
+    // holds; those of a Simpan the user pressed wait the whole busy timeout.
+    enum class Wait { Moment, Whole };
+    void lookUp(const CodeLookup& lookup, Wait wait);
+    // Whether the boxes that follow the code hold that code's names, not another code's.
+    bool namesFollow(const CodeLookup& lookup) const;
+    // "Nama Akun untuk kode 4102": the names of the code now in the box, as messages say it.
+    QString namesOfCode(const CodeLookup& lookup) const;
+    // Before a save: the names of a code that could not be read are read once more, with the
+    // whole wait; false, having told the user why, while they still cannot be.
+    bool lookUpsRead();
+    void startLookUps();
+    // What could not be read, said on LblInfo; `key` names the read, an empty text clears it.
+    void setNotice(const QString& key, const QString& text);
+    void noteHeld(std::set<QString>& held, const QString& column, bool isHeld);
+    void readHeldAgain();
+
     InputDesign design_;
     std::map<QString, QWidget*> controls_;
     std::map<QString, controls::GlossButton*> lookupButtons_;
@@ -184,6 +221,20 @@ private:
     // The columns the record read for an edit gave the dialog: an edit writes these, and of the
     // others only what the user changed.
     std::set<QString> readColumns_;
+    // The columns the record read for an edit gave as Null: a box of them left empty writes
+    // nothing, so an edit with no change keeps them Null.
+    std::set<QString> readNull_;
+
+    struct LookupState {
+        std::optional<QString> namesOf;  // the code whose names the boxes hold; none when unknown
+        QString unreadBecause;           // why the code's names could not be read; empty when read
+        std::optional<std::pair<QString, QStringList>> stored;  // code and names as the edit read them
+    };
+    std::map<QString, LookupState> lookupStates_;  // by code column
+    bool filling_ = false;  // the record fills the boxes: no look-up runs
+    std::map<QString, QString> notices_;
+    std::set<QString> heldPicks_, heldLookups_;  // read again by themselves
+    core::ReadRetry heldRetry_{[this] { readHeldAgain(); }};
 };
 
 // The dialog class of one instance: one window, loaded on first use.

@@ -119,9 +119,11 @@ FrmLogin::FrmLogin() {
 
 void FrmLogin::Load() {
     forms::IgnoringFailures([] { core::CheckRegionalSettings(); });
-    core::OpenConnection();
-    // The users are read again by themselves while another program holds the file, so the first
-    // read, too, waits for it only a moment.
+    // The users are read again by themselves while another program holds the file, so the
+    // opening and the first read, too, wait for it only a moment. A file held through the
+    // opening keeps the connection open before it, or leaves none: either way the users are
+    // not read, and the login stays up.
+    core::OpenConnection(core::OpeningWait::Moment);
     forms::IgnoringFailures([this] { TampilkanUserName(); });
     // The first start of a new version on a big file makes its indexes: seconds, once, under
     // the wait cursor and with a window saying so, since the login is not up yet.
@@ -145,7 +147,8 @@ void FrmLogin::TampilkanUserName() {
         }
         return;
     }
-    // No table of users at all is a file made without one: no users, as an empty table.
+    // No table of users at all in a file that was read is a file made without one: no users, as
+    // an empty table. Only then, or with the table read and found empty, is the login skipped.
     const core::UserList users = read.Found() ? *read : core::UserList{};
     if (users.count == 0) {
         core::UserName.clear();
@@ -160,6 +163,13 @@ void FrmLogin::TampilkanUserName() {
     else TxtNama->setEditText(QString());
 }
 
+void FrmLogin::readUsersAgain() {
+    forms::IgnoringFailures([this] {
+        core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
+        TampilkanUserName();
+    });
+}
+
 void FrmLogin::CekNamaDanPassword() {
     const QString typedName = TxtNama->currentText();
     if (core::TrimBlanks(typedName).isEmpty()) {
@@ -170,6 +180,8 @@ void FrmLogin::CekNamaDanPassword() {
     QString storedName;
     const core::ReadOutcome<core::Record> user = [&] {
         const forms::WaitCursor wait;
+        // A connection left closed by an opening that met a held file is opened again first.
+        core::OpenConnectionUnlessOpen();
         return core::ReadUserRow(typedName);
     }();
     if (user.Failed() && !core::ReadsAsMissing(user.Failure())) {

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "core/read_retry.h"
-#include "forms/ignore_failures.h"
 #include "forms/single_window.h"
 
 class QComboBox;
@@ -46,7 +45,8 @@ private:
 
     bool loginSkipped_ = false;
     // The users, read again while another program holds the file.
-    core::ReadRetry usersRetry_{[this] { forms::IgnoringFailures([this] { TampilkanUserName(); }); }};
+    void readUsersAgain();
+    core::ReadRetry usersRetry_{[this] { readUsersAgain(); }};
 };
 
 }  // namespace shell

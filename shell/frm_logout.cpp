@@ -11,16 +11,24 @@
 #include "core/read_outcome.h"
 #include "core/mail_queue.h"
 #include "platform/clock/clock.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/process/process.h"
 #include "resources/pictures.h"
 #include "shell/backup_programs.h"
 #include "forms/design.h"
+#include "forms/busy.h"
 #include "forms/design_buttons.h"
 #include "shell/frm_muka.h"
 #include "shell/frm_utama.h"
 #include "forms/ignore_failures.h"
 
 namespace shell {
+
+QString ReportUnmadeQuestion(const QString& reason) {
+    return QStringLiteral("    Laporan kas hari ini tidak bisa dibuat   \r\n    Sebab: ") + reason +
+           QStringLiteral("   \r\n\r\n    Klik YES untuk menunggu lalu mencoba lagi, klik NO untuk "
+                          "logout tanpa laporan   ");
+}
 
 void FrmLogout::Show() {
     FrmUtama* main = FrmUtama::Instance();
@@ -65,29 +73,51 @@ void FrmLogout::Load() {
     if (backColor_.isValid()) forms::SetBackground(this, backColor_);
     TxtInformasi->setText(core::UserName + QStringLiteral(", apakah anda ingin logout ?"));
     TxtInformasi->adjustSize();
-    core::OpenConnectionUnlessOpen();
     // The window opens as the main window closes: a file another program holds is waited for
-    // only a moment here. A header not read then is read at "Logout", which waits for it.
+    // only a moment here, in the opening (when the file open is no longer the one at the path)
+    // as in the read. A header not read then is read at "Logout", which waits for it.
     forms::IgnoringFailures([this] {
+        core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
         const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         IdentitasUsaha();
-        // Not read: the reads right after (the titles, back from this window) need not wait.
-        if (headerUnread_) core::OwnReads().FoundHeld();
     });
 }
 
 void FrmLogout::IdentitasUsaha() {
     loadedAt_ = platform::Now();
-    ReportHeader = core::ReadReportHeader(&headerUnread_);
+    const core::ReadOutcome<QString> header = core::ReadReportHeader();
+    headerRead_ = header.Found();
+    // Held: the reads right after (the titles, back from this window) need not wait again.
+    if (header.Failed() && header.Failure().Busy()) core::OwnReads().FoundHeld();
+    ReportHeader = headerRead_ ? *header : QString();
     ReportIntro = core::BuildReportIntro(ReportHeader, loadedAt_);
 }
 
-void FrmLogout::ProsesKirimEmailLaporan() {
+std::optional<QString> FrmLogout::ProsesKirimEmailLaporan() {
+    // Each read that fails ends the go: the reads after it would meet the same file.
+    core::ReadFailure unopened;
+    if (!core::OpenConnectionUnlessOpen(core::OpeningWait::BusyTimeout, &unopened))
+        return unopened.Reason();
     const auto rows = core::ReadCashRowsOfDay(core::UserName, platform::Today());
-    if (!rows || rows->empty()) return;
+    if (rows.Failed()) return rows.Failure().Reason();
+    if (!rows.Found() || rows->empty()) return std::nullopt;
+    if (!headerRead_) {
+        const core::ReadOutcome<QString> header = core::ReadReportHeader();
+        if (header.Failed()) return header.Failure().Reason();
+        // The report keeps the time the window opened.
+        headerRead_ = true;
+        ReportHeader = *header;
+        ReportIntro = core::BuildReportIntro(ReportHeader, loadedAt_);
+    }
+    const core::ReadOutcome<QString> recipient = core::ReadReportRecipient();
+    if (recipient.Failed()) return recipient.Failure().Reason();
+    ReportRecipient = *recipient;
     const core::CashReportMail mail = core::BuildCashReport(ReportIntro, *rows, platform::Now(), core::UserName);
-    core::QueueOutboxMail(ReportRecipient, mail.subject, mail.body,
-                          QString::fromLatin1(core::kReportSenderName));
+    core::WriteFailure unqueued;
+    if (!core::QueueOutboxMail(ReportRecipient, mail.subject, mail.body,
+                               QString::fromLatin1(core::kReportSenderName), &unqueued))
+        return unqueued.reason;
+    return std::nullopt;
 }
 
 void FrmLogout::CmdKembali_Click() {
@@ -104,19 +134,42 @@ void FrmLogout::CmdKembali_Click() {
 
 void FrmLogout::CmdLogout_Click() {
     leaving_ = true;
+    reportPending_ = true;
     CmdLogout->SetEnabled(false);
     CmdKembali->SetEnabled(false);
     setWindowTitle(QStringLiteral("Silakan tunggu, proses logout. Membackup dan merapikan database..."));
     TxtInformasi->hide();
-    forms::IgnoringFailures([this] {
-        if (headerUnread_) {
-            // The report keeps the time the window opened.
-            ReportHeader = core::ReadReportHeader(&headerUnread_);
-            ReportIntro = core::BuildReportIntro(ReportHeader, loadedAt_);
+    makeReportThenLeave(false);
+}
+
+void FrmLogout::makeReportThenLeave(bool byItself) {
+    for (;;) {
+        std::optional<QString> unmade;
+        try {
+            const forms::WaitCursor wait;
+            unmade = ProsesKirimEmailLaporan();
+        } catch (const platform::ProcessEnded&) {
+            throw;
+        } catch (const std::exception& failure) {
+            unmade = QString::fromLocal8Bit(failure.what());
         }
-        ReportRecipient = core::ReadReportRecipient();
-        ProsesKirimEmailLaporan();
-    });
+        if (!unmade) break;
+        if (!byItself) {
+            // Another program's save, or a backup, often holds the file only a little longer.
+            reportRetry_.Start();
+            return;
+        }
+        // Never a report dropped without a word: the user waits for it or leaves without it.
+        if (platform::ShowMessage(ReportUnmadeQuestion(*unmade), QStringLiteral("Logout"),
+                                  platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                                  platform::MessageAnswer::Yes) != platform::MessageAnswer::Yes)
+            break;
+    }
+    leave();
+}
+
+void FrmLogout::leave() {
+    reportPending_ = false;
     CmdLogout->SetEnabled(true);
     CmdKembali->SetEnabled(true);
     setWindowTitle(QStringLiteral("Logout"));
@@ -133,6 +186,11 @@ void FrmLogout::paintEvent(QPaintEvent*) {
 }
 
 void FrmLogout::closeEvent(QCloseEvent* event) {
+    // Logging out, it stays until the program ends.
+    if (reportPending_) {
+        event->ignore();
+        return;
+    }
     // Closed by its frame, the window would leave the main window locked: it counts as "Kembali".
     if (!leaving_) {
         event->ignore();

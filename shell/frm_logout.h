@@ -5,8 +5,11 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
+#include "core/read_retry.h"
 #include "forms/single_window.h"
+#include "platform/process/process.h"
 
 class QLabel;
 namespace controls {
@@ -14,6 +17,10 @@ class GlossButton;
 }
 
 namespace shell {
+
+// What the logout window asks when the day's cash report could not be made, `reason` saying why:
+// Yes waits for it (tries again), No logs out without it.
+QString ReportUnmadeQuestion(const QString& reason);
 
 class FrmLogout : public QWidget, public forms::SingleWindow<FrmLogout> {
     Q_OBJECT
@@ -31,8 +38,10 @@ public:
     QString ReportRecipient;
 
     void IdentitasUsaha();
-    // Builds the day's cash report and queues it; queues nothing without rows of today.
-    void ProsesKirimEmailLaporan();
+    // Builds the day's cash report and queues it; queues nothing without rows of today. Empty
+    // when done so; else why the report could not be made (a read that failed, a file that could
+    // not be opened, a row the queue could not write), in the user's words.
+    std::optional<QString> ProsesKirimEmailLaporan();
 
     void CmdKembali_Click();
     void CmdLogout_Click();
@@ -46,11 +55,27 @@ private:
     FrmLogout();
     void Load();
 
+    // One go at the report once "Logout" is pressed. A report that could not be made is tried
+    // again a moment later by itself (`byItself`); made or not, the user is then asked whether
+    // to wait for it (try again) or to log out without it.
+    void makeReportThenLeave(bool byItself);
+    // The last of the logout: the main window hidden, the backup programs started, the end.
+    void leave();
+
+    core::ReadRetry reportRetry_{[this] {
+        // The program ends from here: where a test stands in for its end, the end goes no
+        // further than this call, not through the event loop that made it.
+        try {
+            makeReportThenLeave(true);
+        } catch (const platform::ProcessEnded&) {
+        }
+    }};
     QColor backColor_;
     QPixmap picture_;
     bool leaving_ = false;
-    QDateTime loadedAt_;         // the time the report gives as its making
-    bool headerUnread_ = false;  // the header row could not be read as the window loaded
+    bool reportPending_ = false;  // "Logout" pressed, the report not made yet
+    QDateTime loadedAt_;          // the time the report gives as its making
+    bool headerRead_ = false;     // the header row has been read
 };
 
 }  // namespace shell

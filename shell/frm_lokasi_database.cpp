@@ -8,6 +8,7 @@
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/read_outcome.h"
 #include "core/startup.h"
 #include "core/text_functions.h"
 #include "platform/dialogs/dialogs.h"
@@ -15,6 +16,7 @@
 #include "resources/pictures.h"
 #include "controls/frames.h"
 #include "controls/property_store.h"
+#include "forms/busy.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/line_box.h"
@@ -82,6 +84,14 @@ QWidget* MakeLocationPanel(QWidget* parent, const QRect& geometry) {
 }
 
 }  // namespace
+
+QString FileInUseMessage(const core::ReadFailure& failure) {
+    return QStringLiteral("    Database sedang dipakai program lain, jadi belum bisa dibuka.   \r\n"
+                          "    Sebab: ") +
+           failure.Reason() +
+           QStringLiteral("   \r\n    Tunggu sebentar lalu klik Ok lagi, atau pilih lokasi database "
+                          "yang lain.   ");
+}
 
 void FrmLokasiDatabase::Show() {
     FrmLokasiDatabase* window = Instance();
@@ -152,7 +162,7 @@ void FrmLokasiDatabase::CmdOK_Click() {
         return;
     }
     core::DatabasePath = core::TrimBlanks(TxtLokasi->text());
-    TesKon();
+    if (!TesKon()) return;
     core::OpenConnection();
     FrmLogin::Unload();
     FrmLogin::Show();
@@ -161,8 +171,21 @@ void FrmLokasiDatabase::CmdOK_Click() {
     core::SaveDatabaseLocation();
 }
 
-void FrmLokasiDatabase::TesKon() {
-    if (!core::OpenConnection()) core::ReportConnectionFailed();
+bool FrmLokasiDatabase::TesKon() {
+    core::ReadFailure failure;
+    const bool opened = [&] {
+        // The opening waits for a file another program holds as long as a save would.
+        const forms::WaitCursor wait;
+        return core::OpenConnection(core::OpeningWait::BusyTimeout, &failure);
+    }();
+    if (opened) return true;
+    if (!failure.Busy()) core::ReportConnectionFailed();
+    // The file is there and is a database: another program holds it. Trying it again later is
+    // what helps, not another start on the file remembered before.
+    platform::ShowMessage(FileInUseMessage(failure), QString::fromUtf8(core::kFileStillHeldTitle),
+                          platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    TxtLokasi->setFocus();
+    return false;
 }
 
 void FrmLokasiDatabase::CmdKeluar_Click() {

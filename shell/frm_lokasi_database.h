@@ -13,7 +13,15 @@ namespace controls {
 class GlossButton;
 }
 
+namespace core {
+struct ReadFailure;
+}
+
 namespace shell {
+
+// What the window says when the file chosen is held by another program, `failure` giving the
+// cause.
+QString FileInUseMessage(const core::ReadFailure& failure);
 
 class FrmLokasiDatabase : public QWidget, public forms::SingleWindow<FrmLokasiDatabase> {
     Q_OBJECT
@@ -30,8 +38,10 @@ public:
     void CmdCari_Click();
     void CmdOK_Click();
     void CmdKeluar_Click();
-    // The connection test: a path that cannot be opened restarts the program.
-    void TesKon();
+    // The connection test, under the wait cursor: a path that cannot be opened restarts the
+    // program; a file another program holds is said so, with the cause, and the window stays
+    // (false).
+    bool TesKon();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

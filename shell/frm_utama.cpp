@@ -97,7 +97,10 @@ FrmUtama::FrmUtama() {
 
 void FrmUtama::Load() {
     LogoutOnClose = 1;
-    core::OpenConnection();
+    // What follows reads on its own and reads again by itself (the rights, the title): the
+    // opening waits only a moment for a file another program holds, and keeps the connection
+    // open before it, or leaves none; either way no right is read, so none is granted.
+    core::OpenConnection(core::OpeningWait::Moment);
     forms::IgnoringFailures([] { core::ForceEnglishUS(); });
     forms::IgnoringFailures([this] { OKVRibbon1->SetTheme(1); });
     forms::IgnoringFailures([this] {
@@ -148,6 +151,7 @@ void FrmUtama::BuildMenu() {
 }
 
 void FrmUtama::readMenuAgain() {
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     BuildMenu();
     forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
 }
@@ -169,6 +173,8 @@ void FrmUtama::SetEnabled(bool enabled) {
 
 void FrmUtama::MenampilkanTitleBar() {
     forms::IgnoringFailures([this] {
+        // A connection left closed by an opening that met a held file is opened again first.
+        core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
         const core::TitleReading read = core::ReadTitle(windowTitle());
         setWindowTitle(read.title);
         // A title not read stays as it stands; the window says why, and a file another program

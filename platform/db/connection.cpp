@@ -318,8 +318,14 @@ std::shared_ptr<Handle> Connection::handle() const { return state_->handle; }
 Query Connection::Prepare(const QString& sql, const QVariantList& params) const {
     Query query;
     if (!state_->handle) {
-        query.error_ = state_->error = QStringLiteral("the database is not open");
-        query.errorCode_ = state_->errorCode = SQLITE_CANTOPEN;
+        // A connection whose opening failed goes on telling why: a file another program held is
+        // no file that cannot be opened at all.
+        if (state_->errorCode == SQLITE_OK) {
+            state_->error = QStringLiteral("the database is not open");
+            state_->errorCode = SQLITE_CANTOPEN;
+        }
+        query.error_ = state_->error;
+        query.errorCode_ = state_->errorCode;
         return query;
     }
     query.handle_ = state_->handle;

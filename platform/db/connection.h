@@ -95,7 +95,8 @@ public:
     // Opens with the current opener. False on failure; LastError() tells why, and ErrorCode()
     // gives SQLite's code when the file itself answered (a held file is busy: IsBusyError),
     // else SQLITE_CANTOPEN. It waits at most `mostWaitMs` for a file another program holds
-    // (OpenRequest).
+    // (OpenRequest). Every statement on a connection left unopened fails with that same failure
+    // (one never opened: SQLITE_CANTOPEN).
     bool Open(const QString& connectionString, const QString& user, const QString& password,
               int mostWaitMs = -1);
     // Wraps a handle that is already open (tools, tests).

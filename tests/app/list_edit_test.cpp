@@ -14,12 +14,14 @@
 #include "bills/bb_tagihan.h"
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/import_rows.h"
 #include "forms/input_form.h"
 #include "forms/list_form.h"
 #include "forms/single_window.h"
 #include "payments/dd_jurnal_kas.h"
 #include "students/aa_kelas.h"
 #include "students/aa_siswa.h"
+#include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/master_data_fixture.h"
 #include "tests/support/window_fixtures.h"
@@ -27,14 +29,6 @@
 namespace ts = testing_support;
 
 namespace {
-
-template <class Window>
-forms::ListForm* openFilled() {
-    Window::SetFocus();
-    Window* list = Window::Instance();
-    list->TimerIsiLV1Load->Fire();
-    return list;
-}
 
 struct ListCase {
     const char* name;
@@ -50,30 +44,30 @@ const std::vector<ListCase>& listCases() {
          QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, JK, T, TL, Agama, Alamat, Keterangan, "
                         "Kelas, Kategori, TA) VALUES ('26001', 'Adi Pratama', 'Laki-laki', 'Bandung', "
                         "'1/1/2011', 'Islam', 'Jl. Merdeka No. 3', '', 'X-A', 'Reguler', '2026/2027')"),
-         openFilled<students::AaSiswa>},
+         ts::OpenFilledList<students::AaSiswa>},
         {"classes", QStringLiteral("MasterKelas"), QStringLiteral("X-A"),
          QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-A', 'Sepuluh A')"),
-         openFilled<students::AaKelas>},
+         ts::OpenFilledList<students::AaKelas>},
         {"cash accounts", QStringLiteral("MasterAkun"), QStringLiteral("4101"),
          QStringLiteral("INSERT INTO MasterAkun (Kode, Nama, Kategori) VALUES ('4101', 'SPP', 'Pendapatan')"),
-         openFilled<accounts::AaAkun>},
+         ts::OpenFilledList<accounts::AaAkun>},
         {"fee accounts", QStringLiteral("MasterAkunTagihan"), QStringLiteral("4101X-AReguler20262027"),
          QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Jumlah, "
                         "Kategori, TA) VALUES ('4101X-AReguler20262027', 'SPP Kelas X-A Reguler 2026/2027', "
                         "'X-A', '4101', 'SPP', '150000', 'Reguler', '2026/2027')"),
-         openFilled<accounts::AaAkunTagihan>},
+         ts::OpenFilledList<accounts::AaAkunTagihan>},
         {"bills", QStringLiteral("TrsTagihan"), QStringLiteral("T-0701"),
          QStringLiteral("INSERT INTO TrsTagihan (Kode, Tanggal, Nama, Kelas, AkunKode, AkunNama, Kategori, "
                         "SiswaKode, SiswaNama, Jumlah, Dibayar, Kurang, Status, TA, TanggalJT) VALUES "
                         "('T-0701', '2026-12-01', 'SPP Juli', 'X-A', '4101', 'SPP', 'Reguler', '26001', "
                         "'Adi Pratama', '150000', '0', '150000', 'belum lunas', '2026/2027', '2026-12-31')"),
-         openFilled<bills::BbTagihan>},
+         ts::OpenFilledList<bills::BbTagihan>},
         {"cash journal", QStringLiteral("TrsKas"), QStringLiteral("K-10"),
          QStringLiteral("INSERT INTO TrsKas (Kode, Nama, Tanggal, PihakKode, PihakNama, KasMasuk, KasKeluar, "
                         "Keterangan, AkunKode, AkunNama, Kategori, TA) VALUES ('K-10', 'Beli kapur', "
                         "'2026-12-12', 'P1', 'Toko Jaya', '0', '50000', 'tunai', '5101', 'ATK', "
                         "'Kas Keluar', '2026/2027')"),
-         openFilled<payments::DdJurnalKas>},
+         ts::OpenFilledList<payments::DdJurnalKas>},
     };
     return cases;
 }
@@ -179,6 +173,74 @@ TEST_F(ListEditTest, AnEditOfARecordNotReadWritesOnlyWhatTheUserTyped) {
     QVariantList expected = before;
     expected[1] = QStringLiteral("Adi P.");
     EXPECT_EQ(after, expected) << "only the code and the name typed are written";
+}
+
+}  // namespace
+
+namespace {
+
+// A record whose columns the dialog shows are Null, the import's kind of row (an empty cell is
+// written as Null): Ubah, then Simpan with nothing typed, leaves every Null as it was, in every
+// dialog. An empty box that read Null is no '' typed.
+TEST_F(ListEditTest, SimpanWithNothingTypedKeepsEveryNullColumn) {
+    struct NullCase {
+        const char* name;
+        const ListCase& list;
+        std::function<void()> add;  // the record, as much Null as the dialog lets be saved
+    };
+    const auto listCase = [](const char* name) -> const ListCase& {
+        for (const ListCase& c : listCases())
+            if (std::string(c.name) == name) return c;
+        return listCases().front();
+    };
+    const NullCase cases[] = {
+        {"a student the import added", listCase("students"),
+         [] {
+             core::ImportRow row;
+             row.cells = QStringList{"26001", "Adi Pratama", "L"};
+             row.sheetRow = 2;
+             const core::ImportResult result = core::ImportRows(
+                 core::Conn, students::StudentImportDesign().table, core::ImportMode::Normal, {row});
+             EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+         }},
+        {"a cash account without its category", listCase("cash accounts"),
+         [] { ts::RunOn(core::DatabasePath, "INSERT INTO MasterAkun (Kode, Nama) VALUES ('4101', 'SPP')"); }},
+        {"a fee account without its amount", listCase("fee accounts"),
+         [] {
+             ts::RunOn(core::DatabasePath,
+                       "INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Kategori, TA) "
+                       "VALUES ('4101X-AReguler20262027', 'SPP Kelas X-A Reguler 2026/2027', 'X-A', '4101', "
+                       "'SPP', 'Reguler', '2026/2027')");
+         }},
+        {"a bill with only its amount", listCase("bills"),
+         [] {
+             ts::RunOn(core::DatabasePath,
+                       "INSERT INTO TrsTagihan (Kode, Nama, Jumlah) VALUES ('T-0701', 'SPP Juli', '150000')");
+         }},
+        {"a cash entry with only its date", listCase("cash journal"),
+         [] {
+             ts::RunOn(core::DatabasePath,
+                       "INSERT INTO TrsKas (Kode, Nama, Tanggal) VALUES ('K-10', 'Beli kapur', '2026-12-12')");
+         }},
+    };
+    for (const NullCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.add();
+        const QVariantList before = stored(c.list);
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_GT(std::count_if(before.begin(), before.end(), [](const QVariant& v) { return v.isNull(); }), 0);
+        forms::ListForm* list = c.list.open();
+        ASSERT_TRUE(select(*list, c.list.key));
+        list->Rubah();
+        forms::InputForm* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->CmdSimpanEdit_Click();
+        EXPECT_EQ(shownDialog(), nullptr) << "saved and closed";
+        EXPECT_EQ(stored(c.list), before);
+
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -43,14 +43,6 @@ const QString kDamaged = QStringLiteral(
 
 QString code(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-template <class Window>
-forms::ListForm* openFilled() {
-    Window::SetFocus();
-    Window* list = Window::Instance();
-    list->TimerIsiLV1Load->Fire();
-    return list;
-}
-
 class ListReadsTest : public ts::MasterDataWindowTest {
 protected:
     ~ListReadsTest() override {
@@ -116,12 +108,12 @@ constexpr int kRows = 1200;
 const std::vector<HeldRead>& heldReads() {
     static const std::vector<HeldRead> reads = {
         {"the student list's fill", nullptr,
-         [](ListReadsTest&) { openFilled<students::AaSiswa>(); },
+         [](ListReadsTest&) { ts::OpenFilledList<students::AaSiswa>(); },
          [] { return students::AaSiswa::Instance()->LV1->Notice(); },
          [] { return students::AaSiswa::Instance()->Model()->rowCount() == kRows; }},
         {"a window of the student list scrolled to",
          [](ListReadsTest&) {
-             forms::ListForm* list = openFilled<students::AaSiswa>();
+             forms::ListForm* list = ts::OpenFilledList<students::AaSiswa>();
              list->show();
              list->LV1->grab();
          },
@@ -217,10 +209,10 @@ struct DamagedList {
 
 TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
     const std::vector<DamagedList> lists = {
-        {"students", QStringLiteral("MasterSiswa"), openFilled<students::AaSiswa>, QStringLiteral("SISWA")},
-        {"classes", QStringLiteral("MasterKelas"), openFilled<students::AaKelas>, QStringLiteral("KELAS")},
-        {"cash accounts", QStringLiteral("MasterAkun"), openFilled<accounts::AaAkun>, QString()},
-        {"fee accounts", QStringLiteral("MasterAkunTagihan"), openFilled<accounts::AaAkunTagihan>, QString()},
+        {"students", QStringLiteral("MasterSiswa"), ts::OpenFilledList<students::AaSiswa>, QStringLiteral("SISWA")},
+        {"classes", QStringLiteral("MasterKelas"), ts::OpenFilledList<students::AaKelas>, QStringLiteral("KELAS")},
+        {"cash accounts", QStringLiteral("MasterAkun"), ts::OpenFilledList<accounts::AaAkun>, QString()},
+        {"fee accounts", QStringLiteral("MasterAkunTagihan"), ts::OpenFilledList<accounts::AaAkunTagihan>, QString()},
     };
     constexpr int kCount = 600;
     for (const DamagedList& c : lists) {

@@ -2,10 +2,15 @@
 
 #include "core/cash_report.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "core/text_functions.h"
 #include "tests/core/program_database.h"
+#include "tests/support/damaged_file.h"
 
 namespace {
 
@@ -113,7 +118,7 @@ TEST_F(CashRowsTest, TakesTheUsersRowsOfTheDayAtMidnightOnly) {
     AddKas(QStringLiteral("2024-03-14"), QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("admin"), QStringLiteral("d"));
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("500"), QStringLiteral("0"), QStringLiteral("budi"), QStringLiteral("e"));
     const auto rows = core::ReadCashRowsOfDay(QStringLiteral("Admin"), QDate(2024, 3, 15));
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.Found());
     QStringList fakturs;
     for (const auto& row : *rows) fakturs << row.faktur;
     EXPECT_EQ(fakturs, (QStringList{"a", "b"}));
@@ -123,7 +128,7 @@ TEST_F(CashRowsTest, NullAndNumberAmountsAreRead) {
     AddKas(QStringLiteral("2024-03-15"), QVariant(), 2500.5, QStringLiteral("admin"));
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("150.000"), QStringLiteral("1,5"), QStringLiteral("admin"));
     const auto rows = core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15));
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.Found());
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ((*rows)[0].moneyIn, core::Currency::Whole(0));
     EXPECT_DOUBLE_EQ((*rows)[0].moneyOut.ToDouble(), 2500.5);
@@ -134,16 +139,67 @@ TEST_F(CashRowsTest, NullAndNumberAmountsAreRead) {
 TEST_F(CashRowsTest, AnApostropheInTheNameIsJustPartOfTheName) {
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("o'neil"));
     const auto rows = core::ReadCashRowsOfDay(QStringLiteral("O'Neil"), QDate(2024, 3, 15));
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.Found());
     EXPECT_EQ(rows->size(), 1u);
 }
 
 TEST_F(CashRowsTest, AMissingTableOrColumnGivesNothing) {
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("admin"));
     Run(QStringLiteral("ALTER TABLE Kas DROP COLUMN Faktur"));
-    EXPECT_FALSE(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
+    EXPECT_TRUE(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)).Missing());
     Run(QStringLiteral("DROP TABLE Kas"));
-    EXPECT_FALSE(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)));
+    EXPECT_TRUE(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15)).Missing());
+}
+
+// The report's three reads, each with the file held by another program, with the table's page
+// damaged, and with no connection open: a failure with its cause, never an empty header, an
+// empty recipient or no rows.
+TEST_F(CashRowsTest, AReadThatFailsIsAFailureNotAnEmptyValue) {
+    AddKas(QStringLiteral("2024-03-15"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("admin"));
+    struct Read {
+        const char* name;
+        const char* table;
+        std::function<std::optional<core::ReadFailure>()> failure;
+    };
+    const auto failureOf = [](const auto& read) {
+        EXPECT_FALSE(read.Found());
+        return read.Failed() ? std::optional(read.Failure()) : std::nullopt;
+    };
+    const Read reads[] = {
+        {"header", "Pengaturan", [&] { return failureOf(core::ReadReportHeader()); }},
+        {"recipient", "Pengaturan", [&] { return failureOf(core::ReadReportRecipient()); }},
+        {"cash rows", "Kas",
+         [&] { return failureOf(core::ReadCashRowsOfDay(QStringLiteral("admin"), QDate(2024, 3, 15))); }},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        core::Conn = testing_support::OpenFile(databasePath);
+        {
+            db::Connection otherProgram = testing_support::OpenFile(databasePath);
+            ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));
+            ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            const std::optional<core::ReadFailure> held = read.failure();
+            ASSERT_TRUE(held);
+            EXPECT_TRUE(held->Busy());
+            EXPECT_TRUE(held->Reason().startsWith(QStringLiteral("database sedang dipakai")));
+        }
+
+        core::Conn = db::Connection();
+        const std::optional<core::ReadFailure> unopened = read.failure();
+        ASSERT_TRUE(unopened) << "no connection open is no row missing";
+
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("rusak.db"));
+        ASSERT_TRUE(QFile::copy(databasePath, copy));
+        ASSERT_GT(testing_support::DamageTablePage(copy, QString::fromLatin1(read.table),
+                                                   testing_support::DamagedPage::Root),
+                  0);
+        core::Conn = testing_support::OpenFile(copy);
+        const std::optional<core::ReadFailure> damaged = read.failure();
+        ASSERT_TRUE(damaged);
+        EXPECT_FALSE(damaged->Busy());
+        core::Conn = db::Connection();
+    }
 }
 
 TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
@@ -152,18 +208,25 @@ TEST_F(CashRowsTest, HeaderAndRecipientComeFromTheSettings) {
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
         {QStringLiteral("  kepala@sekolah.sch.id  ")});
     // A Null line is an empty line: the header keeps its three lines.
-    EXPECT_EQ(core::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\n\r\nBandung"));
-    EXPECT_EQ(core::ReadReportRecipient(), QStringLiteral("kepala@sekolah.sch.id"));
+    const auto read = [](const core::ReadOutcome<QString>& text) {
+        EXPECT_TRUE(text.Found());
+        return text.Found() ? *text : QStringLiteral("<not read>");
+    };
+    EXPECT_EQ(read(core::ReadReportHeader()), QStringLiteral("SMA HARAPAN\r\n\r\nBandung"));
+    EXPECT_EQ(read(core::ReadReportRecipient()), QStringLiteral("kepala@sekolah.sch.id"));
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'CounterEmailLaporan'"),
         {QStringLiteral(" \tkepala@sekolah.sch.id\r\n ")});
-    EXPECT_EQ(core::ReadReportRecipient(), QStringLiteral("\tkepala@sekolah.sch.id\r\n"))
+    EXPECT_EQ(read(core::ReadReportRecipient()), QStringLiteral("\tkepala@sekolah.sch.id\r\n"))
         << "only blanks are trimmed";
-    // A column that cannot be read adds nothing, not even its line break.
+    // A column the row lacks adds nothing, not even its line break.
     Run(QStringLiteral("ALTER TABLE Pengaturan DROP COLUMN Nilai02"));
-    EXPECT_EQ(core::ReadReportHeader(), QStringLiteral("SMA HARAPAN\r\nBandung"));
+    EXPECT_EQ(read(core::ReadReportHeader()), QStringLiteral("SMA HARAPAN\r\nBandung"));
     Run(QStringLiteral("DELETE FROM Pengaturan"));
-    EXPECT_EQ(core::ReadReportHeader(), QString());
-    EXPECT_EQ(core::ReadReportRecipient(), QString());
+    EXPECT_EQ(read(core::ReadReportHeader()), QString());
+    EXPECT_EQ(read(core::ReadReportRecipient()), QString());
+    Run(QStringLiteral("DROP TABLE Pengaturan"));
+    EXPECT_EQ(read(core::ReadReportHeader()), QString()) << "a file made without the settings";
+    EXPECT_EQ(read(core::ReadReportRecipient()), QString());
 }
 
 }  // namespace

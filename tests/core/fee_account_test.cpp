@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/fee_account.h"
+#include "core/records.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
 
@@ -52,6 +53,13 @@ TEST(CashAccountName, IsLookedUpByTheTypedCodeAsAValue) {
     for (const QVariantList& row : {QVariantList{"K01", "Uang Sekolah"}, QVariantList{"K'02", "Buku"},
                                     QVariantList{"K03", QVariant()}})
         ASSERT_TRUE(connection.Execute("INSERT INTO MasterAkun (Kode, Nama) VALUES (?, ?)", row));
+    // The name as read; "<none>" when no account has the code.
+    const auto name = [](const db::Connection& on, const QString& typed) -> std::optional<QString> {
+        const core::ReadOutcome<core::Record> row =
+            core::ReadRowOfCode(on, QStringLiteral("MasterAkun"), {QStringLiteral("Nama")}, typed);
+        if (row.Failed()) return std::nullopt;
+        return row.Found() ? row->Text(QStringLiteral("Nama")) : QStringLiteral("<none>");
+    };
     struct Case {
         QString typed;
         std::optional<QString> name;
@@ -60,15 +68,14 @@ TEST(CashAccountName, IsLookedUpByTheTypedCodeAsAValue) {
         {" k01 ", "Uang Sekolah"},  // blanks around it ignored; letter case too, as the table has it
         {"K'02", "Buku"},
         {"K03", ""},                // an account without a name
-        {"K99", ""},
-        {"", ""},
-        {"' OR ''='", ""},          // a value, not a piece of the statement
-        {"K01' --", ""},
+        {"K99", "<none>"},
+        {"", "<none>"},
+        {"' OR ''='", "<none>"},    // a value, not a piece of the statement
+        {"K01' --", "<none>"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(core::CashAccountName(connection, c.typed), c.name) << c.typed.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(name(connection, c.typed), c.name) << c.typed.toStdString();
 
-    EXPECT_EQ(core::CashAccountName(db::Connection(), "K01"), std::nullopt);  // no database
+    EXPECT_EQ(name(db::Connection(), "K01"), std::nullopt);  // no database: a failure, not "none"
 }
 
 }  // namespace

@@ -79,11 +79,48 @@ TEST_F(MailQueue, AMissingColumnLeavesTheRowWithoutIt) {
     EXPECT_FALSE(rows.Next());
 }
 
-TEST_F(MailQueue, ADatabaseThatCannotBeOpenedQueuesNothingQuietly) {
+// A row that cannot be written is told to the caller with its cause: a file that cannot be
+// opened, one another program holds through the opening (the connection open before is kept,
+// and nothing is written through it), one it holds at the insert.
+TEST_F(MailQueue, ARowThatCannotBeWrittenIsAFailureWithItsCause) {
+    const QString path = core::DatabasePath;
+    const auto queue = [](core::WriteFailure* failure) {
+        return core::QueueOutboxMail(QStringLiteral("a@b.c"), QStringLiteral("Judul"),
+                                     QStringLiteral("Isi"), QStringLiteral("Admin"), failure);
+    };
+    const auto rows = [&] {
+        return OpenFile(path).Scalar(QStringLiteral("SELECT count(*) FROM EmailOutbox")).toInt();
+    };
+    core::WriteFailure failure;
+
     core::DatabasePath = dir_.filePath(QStringLiteral("absent.db"));
-    core::QueueOutboxMail(QStringLiteral("a@b.c"), QStringLiteral("Judul"), QStringLiteral("Isi"),
-                          QStringLiteral("Admin"));
+    EXPECT_FALSE(queue(&failure));
+    EXPECT_FALSE(failure.reason.isEmpty());
     EXPECT_FALSE(QFile::exists(core::DatabasePath)) << "no database file is made";
+
+    core::DatabasePath = path;
+    ASSERT_TRUE(queue(nullptr));
+    ASSERT_TRUE(core::Conn.IsOpen());
+    const db::Connection before = core::Conn;
+    ShortWaits shortWaits;
+    {
+        db::Connection otherProgram = OpenFile(path);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        failure = {};
+        EXPECT_FALSE(queue(&failure));
+        EXPECT_TRUE(failure.reason.startsWith(QStringLiteral("database sedang dipakai"))) << failure.reason.toStdString();
+        EXPECT_EQ(core::Conn.handle(), before.handle()) << "the connection open before is kept";
+    }
+    {
+        db::Connection otherProgram = OpenFile(path);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN IMMEDIATE")));
+        failure = {};
+        EXPECT_FALSE(queue(&failure)) << "held for writing from the opening to the insert";
+        EXPECT_TRUE(failure.reason.startsWith(QStringLiteral("database sedang dipakai"))) << failure.reason.toStdString();
+    }
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(queue(&failure));
+    EXPECT_EQ(rows(), 2);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(RecordsTest, ARowNotThereIsMissingAndAReadThatCannotRunIsAFailure) {
     EXPECT_TRUE(core::ReadSettingsRow(QStringLiteral("TitleBar")).Failed());
     core::Conn = db::Connection();
     EXPECT_TRUE(core::ReadUserRow(QStringLiteral("admin")).Failed());
-    EXPECT_TRUE(core::ReadUserList().Missing()) << "no database open: no users to list";
+    EXPECT_TRUE(core::ReadUserList().Failed()) << "no database open: no users read, none missing";
 }
 
 TEST_F(RecordsTest, TheUserRowIsTheFirstWhoseNameMatchesInAnyCase) {

@@ -49,17 +49,28 @@ TEST_F(UserRightsTest, AnUnknownUserOrAFileWithoutTheTableGrantsEverything) {
     EXPECT_EQ(rightsOf(QStringLiteral("tamu")), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(rightsOf(QStringLiteral("admin' OR '1'='1")),
               (std::vector<bool>{true, true, true, true}));
-    core::Conn = db::Connection();
-    EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{true, true, true, true}))
-        << "no database open";
-    core::Conn = testing_support::OpenFile(databasePath);
     Run(QStringLiteral("DROP TABLE MASTERUSER"));
     EXPECT_EQ(rightsOf(QStringLiteral("admin")), (std::vector<bool>{true, true, true, true}));
 }
 
-// Rights that cannot be read are not known, and grant nothing: a file another program holds, or
-// a damaged page of the user table.
+// Rights that cannot be read are not known, and grant nothing: a file another program holds, a
+// damaged page of the user table, no database open at all, or a connection whose opening met a
+// held file.
 TEST_F(UserRightsTest, AReadThatFailsGrantsNothingAndSaysWhy) {
+    core::Conn = db::Connection();
+    EXPECT_TRUE(read(QStringLiteral("admin")).Failed()) << "no database open";
+    EXPECT_TRUE(read(QStringLiteral("tamu")).Failed());
+    {
+        db::Connection otherProgram = testing_support::OpenFile(databasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        EXPECT_FALSE(core::OpenConnection(core::OpeningWait::Moment));
+        ASSERT_FALSE(core::Conn.IsOpen());
+        const auto unopened = read(QStringLiteral("tamu"));
+        ASSERT_TRUE(unopened.Failed()) << "a connection that could not be opened grants nothing";
+        EXPECT_TRUE(unopened.Failure().Busy()) << "and says why it could not";
+    }
+    core::Conn = testing_support::OpenFile(databasePath);
+
     {
         db::Connection otherProgram = testing_support::OpenFile(databasePath);
         ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 20")));

@@ -1,6 +1,8 @@
 // Start-up's choice of window, and the database-location window: testing a chosen file,
 // restarting on a bad one, and remembering a good one in database.ini.
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 
 #include "controls/gloss_button.h"
@@ -97,6 +99,56 @@ TEST_F(DatabaseLocationTest, OkOnAGoodFileShowsTheLoginThenRemembersTheTrimmedPa
     EXPECT_EQ(DatabaseIni(), path + QStringLiteral("\r\n"));
     EXPECT_TRUE(process.endedWith().empty());
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A good file another program holds through the opening's wait: the wait cursor from the moment
+// Ok is pressed, then the window says the file is in use and why, and stays, remembering nothing
+// and restarting nothing; Ok once the file is free goes on to the login.
+TEST_F(DatabaseLocationTest, OkOnAHeldFileSaysItIsInUseWithTheCauseAndStays) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    ASSERT_TRUE(window);
+    const QString path = ts::MakeDatabase(process.file(QStringLiteral("chosen.db")));
+    window->TxtLokasi->setText(path);
+    ts::ShortWaits shortWaits;
+    struct CursorAtOpen {
+        std::shared_ptr<std::vector<bool>> waiting = std::make_shared<std::vector<bool>>();
+        db::Opener previous = db::SetOpener([seen = waiting, this](const db::OpenRequest& request,
+                                                                  QString* error) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen->push_back(cursor && cursor->shape() == Qt::WaitCursor);
+            return previous(request, error);
+        });
+        ~CursorAtOpen() { db::SetOpener(std::move(previous)); }
+    } opens;
+    {
+        db::Connection otherProgram = ts::OpenFile(path);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        window->CmdOK_Click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("    Database sedang dipakai program lain, jadi belum bisa dibuka.   \r\n"
+                             "    Sebab: database sedang dipakai komputer atau program lain, ulangi "
+                             "sebentar lagi (database is locked)   \r\n"
+                             "    Tunggu sebentar lalu klik Ok lagi, atau pilih lokasi database yang "
+                             "lain.   "));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Database Dipakai"));
+    ASSERT_EQ(opens.waiting->size(), 1u) << "a held file ends the tries at once";
+    EXPECT_TRUE(opens.waiting->front()) << "the wait cursor stands while the opening waits";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(process.endedWith().empty());
+    EXPECT_TRUE(process.started().empty()) << "no restart on the file remembered before";
+    EXPECT_EQ(DatabaseIni(), QStringLiteral("/nowhere/school.db\r\n"));
+    EXPECT_EQ(FrmLokasiDatabase::IfLoaded(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(FrmLogin::IfLoaded());
+
+    window->CmdOK_Click();
+    Settle();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    ASSERT_TRUE(FrmLogin::IfLoaded());
+    EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());
+    EXPECT_EQ(DatabaseIni(), path + QStringLiteral("\r\n"));
 }
 
 TEST_F(DatabaseLocationTest, AnEmptyBoxAsksForALocation) {

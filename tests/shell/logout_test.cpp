@@ -3,9 +3,12 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <functional>
+#include <sqlite3.h>
 
 #include "controls/gloss_button.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/held_clock.h"
 
 namespace {
@@ -193,5 +196,158 @@ TEST_F(LogoutTest, KembaliAndClosingTheFrameReturnToAUsableMainWindow) {
     }
     EXPECT_EQ(OutboxRows(), 0);
 }
+
+// Another program that takes the database file whole the moment the program's connection first
+// runs a statement naming `table`, and holds it until Release() or its end: the reads before that
+// one go through, that one and those after it meet the held file.
+class HeldFromStatement {
+public:
+    HeldFromStatement(const QString& path, const QString& table)
+        : table_(table.toUtf8()), holder_(ts::OpenFile(path)) {
+        sqlite3_trace_v2(core::Conn.handle()->raw(), SQLITE_TRACE_STMT, &HeldFromStatement::began, this);
+    }
+    ~HeldFromStatement() { Release(); }
+    void Release() {
+        released_ = true;
+        holder_ = db::Connection();
+    }
+    bool Holds() const { return holding_ && !released_; }
+
+private:
+    static int began(unsigned, void* self, void* statement, void*) {
+        auto* held = static_cast<HeldFromStatement*>(self);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (held->released_ || held->holding_ || !sql || !QByteArray(sql).contains(held->table_))
+            return 0;
+        held->holding_ = true;
+        EXPECT_TRUE(held->holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        return 0;
+    }
+
+    QByteArray table_;
+    db::Connection holder_;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+// A read of the day's report that fails at "Logout": the settings rows (header, recipient) or the
+// cash rows, held by another program or on a damaged page.
+struct UnreadReport {
+    const char* name;
+    const char* table;
+    bool damaged;
+};
+
+void PrintTo(const UnreadReport& unread, std::ostream* out) { *out << unread.name; }
+
+class UnreadReportTest : public LogoutTest, public ::testing::WithParamInterface<UnreadReport> {
+protected:
+    void SetUp() override {
+        LogoutTest::SetUp();
+        AddKas(QStringLiteral("2024-03-15"), QStringLiteral("150000"), QStringLiteral("0"),
+               QStringLiteral("admin"), QStringLiteral("F-001"));
+        for (const char* name : {"AutoBackupD.exe", "AutoBackupJ.exe"})
+            WriteProgramFile(QString::fromLatin1(name), QByteArray("#!/bin/sh\n"));
+        if (GetParam().damaged)
+            ASSERT_GT(ts::DamageTablePage(databasePath, QString::fromLatin1(GetParam().table),
+                                          ts::DamagedPage::Root),
+                      0);
+        logout = AskToLogOut(QStringLiteral("admin"));
+        ASSERT_TRUE(logout);
+        if (!GetParam().damaged)
+            held = std::make_unique<HeldFromStatement>(databasePath, QString::fromLatin1(GetParam().table));
+    }
+    // Presses "Logout", whose first go at the report fails; the program goes on.
+    void PressLogout() {
+        logout->CmdLogout_Click();
+        if (held) EXPECT_TRUE(held->Holds());
+        EXPECT_TRUE(process.endedWith().empty()) << "not ended on the first failure";
+        EXPECT_TRUE(dialogs.messages().empty()) << "read again a moment later, before asking";
+        EXPECT_TRUE(logout->isVisible());
+        EXPECT_FALSE(logout->close()) << "the window stays while the report is made";
+    }
+    QString Cause() const {
+        return GetParam().damaged ? QStringLiteral("file database tidak bisa dibaca atau ditulis, atau rusak")
+                                  : QStringLiteral("database sedang dipakai komputer atau program lain");
+    }
+    void ExpectEndedWith(int reports) {
+        if (held) held->Release();
+        EXPECT_EQ(OutboxRows(), reports);
+        EXPECT_EQ(process.endedWith(), std::vector<int>{0});
+        EXPECT_EQ(StartedPrograms(), (QStringList{"AutoBackupD.exe", "AutoBackupJ.exe"}));
+        EXPECT_TRUE(core::UserName.isEmpty());
+        if (reports == 0) return;
+        // Never a report without its recipient, or with a header left out.
+        db::Query row = ts::OpenFile(databasePath).Prepare(QStringLiteral("SELECT * FROM EmailOutbox"));
+        ASSERT_TRUE(row.Next());
+        EXPECT_EQ(row.Text(QStringLiteral("Penerima")), QStringLiteral("kepala@sekolah.sch.id"));
+        EXPECT_TRUE(row.Text(QStringLiteral("Pesan")).startsWith(QStringLiteral("<pre>\r\nSMA HARAPAN\r\n")));
+    }
+
+    ts::HeldClock clock;
+    ts::ShortWaits shortWaits;
+    FrmLogout* logout = nullptr;
+    std::unique_ptr<HeldFromStatement> held;
+};
+
+// Still failing a moment later: the window says the report could not be made and why; the user
+// waits (it is read again, and fails again here), then logs out without it.
+TEST_P(UnreadReportTest, StillUnreadAMomentLaterTheUserIsToldAndChoosesToWaitOrToLeaveWithoutIt) {
+    PressLogout();
+    dialogs.answerNext(platform::MessageAnswer::Yes);
+    dialogs.answerNext(platform::MessageAnswer::No);
+    clock.Retry();
+
+    ASSERT_EQ(dialogs.messages().size(), 2u) << "asked, waited, asked again";
+    for (const platform::MessageRequest& asked : dialogs.messages()) {
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("    Laporan kas hari ini tidak bisa dibuat   \r\n    Sebab: ") +
+                                          Cause()))
+            << asked.text.toStdString();
+        EXPECT_EQ(asked.title, QStringLiteral("Logout"));
+        EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
+    }
+    EXPECT_EQ(dialogs.messages()[0].text, dialogs.messages()[1].text);
+    ExpectEndedWith(0);
+}
+
+// The reads another program holds: the file may be free again.
+class HeldReportTest : public UnreadReportTest {};
+
+// Free again a moment later, as after a hold of a few seconds: the report is made whole, with its
+// recipient, and nothing is asked.
+TEST_P(HeldReportTest, FreeAMomentLaterTheReportIsMadeWithItsRecipient) {
+    PressLogout();
+    held->Release();
+    clock.Retry();
+    EXPECT_TRUE(dialogs.messages().empty());
+    ExpectEndedWith(1);
+}
+
+// Free again while the user is asked: waiting makes the report.
+TEST_P(HeldReportTest, WaitingForItMakesTheReportOnceTheFileIsFree) {
+    PressLogout();
+    platform::MessageHandler recorded;
+    recorded = platform::SetMessageHandler([&](const platform::MessageRequest& request) {
+        held->Release();
+        return recorded(request);
+    });
+    dialogs.answerNext(platform::MessageAnswer::Yes);
+    clock.Retry();
+    platform::SetMessageHandler(std::move(recorded));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    ExpectEndedWith(1);
+}
+
+const UnreadReport kSettingsHeld{"SettingsHeld", "Pengaturan", false};
+const UnreadReport kCashRowsHeld{"CashRowsHeld", "Kas", false};
+std::string unreadName(const ::testing::TestParamInfo<UnreadReport>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadReportTest,
+                         ::testing::Values(kSettingsHeld,
+                                           UnreadReport{"SettingsDamaged", "Pengaturan", true},
+                                           kCashRowsHeld, UnreadReport{"CashRowsDamaged", "Kas", true}),
+                         unreadName);
+INSTANTIATE_TEST_SUITE_P(Reads, HeldReportTest, ::testing::Values(kSettingsHeld, kCashRowsHeld),
+                         unreadName);
 
 }  // namespace

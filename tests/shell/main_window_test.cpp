@@ -84,11 +84,15 @@ TEST_F(MainWindowTest, EachButtonFollowsTheUsersRight) {
     }
 }
 
-TEST_F(MainWindowTest, WithoutADatabaseEveryButtonIsThere) {
+// No right without a stored row that grants it: with no database open, nothing was read.
+TEST_F(MainWindowTest, WithoutADatabaseNoButtonIsThere) {
+    ts::HeldClock clock;
     core::DatabasePath = process.file(QStringLiteral("missing.db"));
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
-    EXPECT_EQ(ButtonKeys(main), kAllKeys);
-    EXPECT_EQ(ButtonKeys(main, QStringLiteral("2")), (QStringList{"tagihan", "pembayaran"}));
+    EXPECT_EQ(ButtonKeys(main), QStringList());
+    EXPECT_EQ(main->OKVRibbon1->Model().CatCount(), 3);
+    clock.Retry();
+    EXPECT_EQ(ButtonKeys(main), QStringList()) << "read again, still nothing read";
 }
 
 // The menu's rights read while another program holds the file are not known: the menu shows no

@@ -68,6 +68,37 @@ private:
     bool released_ = false;
 };
 
+// Another program that takes the database file whole at the very moment of one of the program's
+// openings (the first from now, or the one after `openingsBefore` others), so that the opening
+// meets the held file, and holds it until Release(). Each opening then goes on to the opener
+// installed before this one (ts::ShortWaits keeps the waits short).
+class HeldAtOpening {
+public:
+    explicit HeldAtOpening(int openingsBefore = 0) : openingsBefore_(openingsBefore) {
+        previous_ = db::SetOpener([this](const db::OpenRequest& request, QString* error) {
+            if (!released_ && !holder_.IsOpen() && openingsBefore_-- == 0) {
+                holder_ = ts::OpenFile(db::FileFromConnectionString(request.connectionString));
+                EXPECT_TRUE(holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            }
+            return previous_ ? previous_(request, error) : db::DefaultOpener(request, error);
+        });
+    }
+    ~HeldAtOpening() { db::SetOpener(std::move(previous_)); }
+    HeldAtOpening(const HeldAtOpening&) = delete;
+    HeldAtOpening& operator=(const HeldAtOpening&) = delete;
+    bool Holds() const { return holder_.IsOpen(); }
+    void Release() {
+        holder_ = db::Connection();
+        released_ = true;
+    }
+
+private:
+    db::Opener previous_;
+    db::Connection holder_;
+    int openingsBefore_;
+    bool released_ = false;
+};
+
 // Lets queued window events (activation, deferred deletes, timers due) run until `done` holds, or
 // for at most `mostMs`; whether it holds.
 inline bool SettleUntil(const std::function<bool()>& done, int mostMs = 3000) {

@@ -119,6 +119,21 @@ RecordedOpener::RecordedOpener(int failures)
 
 RecordedOpener::~RecordedOpener() { db::SetOpener(std::move(previous_)); }
 
+ShortWaits::ShortWaits(int mostWaitMs) {
+    previous_ = db::SetOpener([mostWaitMs](const db::OpenRequest& request, QString* error) {
+        db::OpenRequest shortened = request;
+        if (shortened.mostWaitMs < 0 || shortened.mostWaitMs > mostWaitMs)
+            shortened.mostWaitMs = mostWaitMs;
+        std::shared_ptr<db::Handle> handle = db::DefaultOpener(shortened, error);
+        if (handle)
+            db::Connection::FromHandle(handle).Execute(
+                QStringLiteral("PRAGMA busy_timeout = %1").arg(mostWaitMs));
+        return handle;
+    });
+}
+
+ShortWaits::~ShortWaits() { db::SetOpener(std::move(previous_)); }
+
 static void clearGlobals() {
     core::AppTitle.clear();
     core::DatabasePath.clear();

@@ -107,6 +107,20 @@ private:
     db::Opener previous_;
 };
 
+// While it lives, every opening waits at most `mostWaitMs` for a file another program holds, and
+// so does every statement of the connection it opens: the program's five seconds, shortened so
+// that a test of a held file does not sit them out. Openers installed after it may hand on to it.
+class ShortWaits {
+public:
+    explicit ShortWaits(int mostWaitMs = 50);
+    ~ShortWaits();
+    ShortWaits(const ShortWaits&) = delete;
+    ShortWaits& operator=(const ShortWaits&) = delete;
+
+private:
+    db::Opener previous_;
+};
+
 // Empties the program-wide globals before and after a test.
 class CleanGlobals {
 public:

@@ -23,6 +23,21 @@
 
 namespace testing_support {
 
+// The causes the program gives for a file another program holds and for a damaged page.
+inline const QString kHeldFileCause = QStringLiteral(
+    "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
+inline const QString kDamagedFileCause = QStringLiteral(
+    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+
+// A list window opened as from the menu, its fill made.
+template <class Window>
+forms::ListForm* OpenFilledList() {
+    Window::SetFocus();
+    Window* list = Window::Instance();
+    list->TimerIsiLV1Load->Fire();
+    return list;
+}
+
 class MasterDataWindowTest : public ::testing::Test {
 protected:
     MasterDataWindowTest() {

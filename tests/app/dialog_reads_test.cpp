@@ -1,0 +1,382 @@
+// The reads an add-and-edit dialog makes on its own, against a file another program holds past
+// the busy timeout and against a file with a damaged page: a pick list as its box is entered,
+// and the names that follow a code picked (a fee account's account, a bill's account and
+// student). The dialog says on its notice line what it could not read, reads it again by itself
+// once the file is free, and never stores a code with another code's name.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <algorithm>
+#include <functional>
+
+#include "accounts/aa_akun_tagihan.h"
+#include "bills/bb_tagihan.h"
+#include "controls/gloss_button.h"
+#include "core/connection.h"
+#include "core/globals.h"
+#include "forms/input_form.h"
+#include "forms/list_form.h"
+#include "forms/single_window.h"
+#include "payments/dd_jurnal_kas.h"
+#include "students/aa_siswa.h"
+#include "tests/support/damaged_file.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
+#include "platform/clock/clock.h"
+#include "tests/support/master_data_fixture.h"
+#include "tests/support/qstring_print.h"
+#include "tests/support/window_fixtures.h"
+
+namespace ts = testing_support;
+
+namespace {
+
+const QString& kBusy = ts::kHeldFileCause;
+const QString& kDamaged = ts::kDamagedFileCause;
+
+const QString kFee = QStringLiteral("4101X-APerbulan20262027");
+
+// The school the dialogs read from: two cash accounts, two students, one class and school year,
+// one fee account and one bill on the first account and student.
+void fillSchool() {
+    for (const char* sql : {
+             "INSERT INTO MasterAkun (Kode, Nama, Kategori) VALUES ('4101', 'SPP', 'Kas Masuk'), "
+             "('4102', 'Uang Gedung', 'Kas Masuk')",
+             "INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES ('26001', 'Adi Pratama', 'X-A'), "
+             "('26002', 'Bunga Lestari', 'X-A')",
+             "INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-A', 'Sepuluh A')",
+             "INSERT INTO MasterTA (Kode) VALUES ('2026/2027')",
+             "INSERT INTO MasterJK (Kode) VALUES ('L'), ('P')",
+             "INSERT INTO MasterAgama (Kode) VALUES ('Islam')",
+             "INSERT INTO MasterKategori (Kode) VALUES ('Reguler')",
+             "INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Jumlah, Kategori, "
+             "TA) VALUES ('4101X-APerbulan20262027', 'SPP Kelas X-A Perbulan 2026/2027', 'X-A', "
+             "'4101', 'SPP', '150000', 'Perbulan', '2026/2027')",
+             "INSERT INTO TrsTagihan (Kode, Tanggal, Nama, Kelas, AkunKode, AkunNama, Kategori, "
+             "SiswaKode, SiswaNama, Jumlah, Status, TA) VALUES ('T-0701', '2026-12-01', 'SPP Juli', "
+             "'X-A', '4101', 'SPP', 'Perbulan', '26001', 'Adi Pratama', '150000', 'belum lunas', "
+             "'2026/2027')",
+         })
+        EXPECT_TRUE(core::Conn.Execute(QString::fromLatin1(sql))) << sql;
+}
+
+// Another program holds the whole file for as long as this lives; the user's own wait (a save
+// pressed) is made short, as the test does not measure it.
+class HeldFile {
+public:
+    HeldFile() : otherProgram_(ts::OpenFile(core::DatabasePath)) {
+        busyTimeout_ = core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+        EXPECT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
+        EXPECT_TRUE(otherProgram_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    ~HeldFile() {
+        otherProgram_ = db::Connection();
+        core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout_));
+    }
+
+private:
+    db::Connection otherProgram_;
+    int busyTimeout_ = 0;
+};
+
+class DialogReadsTest : public ts::MasterDataWindowTest {
+protected:
+    DialogReadsTest() {
+        fillSchool();
+        pristine_ = core::DatabasePath + QStringLiteral(".school");
+        EXPECT_TRUE(QFile::copy(core::DatabasePath, pristine_));
+    }
+
+    static forms::InputForm* shownDialog() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<forms::InputForm*>(window); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    static forms::InputForm* edit(forms::ListForm& list, const QString& key) {
+        forms::ListModel& model = *list.Model();
+        model.FetchAll();
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.Row(r).storedKey == key) list.LV1->setCurrentIndex(model.index(r, 1));
+        list.Rubah();
+        return shownDialog();
+    }
+    static forms::InputForm* add(forms::ListForm& list) {
+        list.Tambah();
+        return shownDialog();
+    }
+    // The time for reading again by itself has come: the reads due are made as the clock moves
+    // on. (The event loop is left alone: a list window shown offscreen behind the dialog may lay
+    // its scroll bars out at length.)
+    static void retryDue() { platform::MoveClock(core::kOwnReadRetryMs); }
+    static QString notice(forms::InputForm* dialog) {
+        return dialog->LblInfo->isHidden() ? QString() : dialog->LblInfo->text();
+    }
+    // Simpan refused while the names of the code in its box are unread, the dialog left open.
+    void expectNamesUnreadRefused(forms::InputForm* dialog, const QString& unread, const QString& cause) {
+        const size_t told = dialogs.messages().size();
+        dialog->CmdSimpanEdit->Click();
+        ASSERT_EQ(dialogs.messages().size(), told + 1);
+        EXPECT_EQ(dialogs.messages().back().text,
+                  QStringLiteral("    ") + unread +
+                      QStringLiteral(" belum bisa dibaca, data belum disimpan   \r\n    Sebab: ") + cause +
+                      QStringLiteral("   "));
+        EXPECT_EQ(shownDialog(), dialog) << "the dialog stays open";
+    }
+    static void pick(forms::InputForm* dialog, const QString& column, const QString& entry) {
+        forms::ComboBox* box = dialog->Combo(column);
+        const int index = box->Entries().indexOf(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        box->PickEntry(index);
+    }
+    // The first row of a table, the columns named.
+    static QStringList storedRow(const QString& table, const QStringList& columns) {
+        db::Query row = core::Conn.Prepare(
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
+        QStringList values;
+        if (row.Next())
+            for (int i = 0; i < row.ColumnCount(); ++i) values << row.Text(i);
+        return values;
+    }
+    // A new file with the school on it, `damage` done to it while closed.
+    void freshFile(const std::function<void(const QString& path)>& damage) {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::Conn = db::Connection();
+        QFile::remove(core::DatabasePath);
+        ASSERT_TRUE(QFile::copy(pristine_, core::DatabasePath));
+        damage(core::DatabasePath);
+        ASSERT_TRUE(core::OpenConnection());
+    }
+
+    QString pristine_;  // the school as first filled
+    ts::HeldClock clock;
+};
+
+// A code whose names follow it in the dialog, and the record whose code is changed.
+struct LookupCase {
+    const char* name;
+    std::function<forms::ListForm*()> open;
+    QString table, key;
+    QString codeColumn, nameColumn;
+    QString names;  // as the dialog names them
+    QString oldCode, oldName, newCode, newName;
+    // A column derived from the names at the save, and what it holds with the new code's names.
+    QString derivedColumn = {}, derived = {};
+};
+
+const std::vector<LookupCase>& lookupCases() {
+    static const std::vector<LookupCase> cases = {
+        {"the fee account's cash account", ts::OpenFilledList<accounts::AaAkunTagihan>,
+         QStringLiteral("MasterAkunTagihan"), kFee, QStringLiteral("AkunKode"),
+         QStringLiteral("AkunNama"), QStringLiteral("Nama Akun"), QStringLiteral("4101"),
+         QStringLiteral("SPP"), QStringLiteral("4102"), QStringLiteral("Uang Gedung"),
+         QStringLiteral("Nama"), QStringLiteral("Uang Gedung Kelas X-A Perbulan 2026/2027")},
+        {"the bill's cash account", ts::OpenFilledList<bills::BbTagihan>, QStringLiteral("TrsTagihan"),
+         QStringLiteral("T-0701"), QStringLiteral("AkunKode"), QStringLiteral("AkunNama"),
+         QStringLiteral("Akun Nama"), QStringLiteral("4101"), QStringLiteral("SPP"),
+         QStringLiteral("4102"), QStringLiteral("Uang Gedung")},
+        {"the bill's student", ts::OpenFilledList<bills::BbTagihan>, QStringLiteral("TrsTagihan"),
+         QStringLiteral("T-0701"), QStringLiteral("SiswaKode"), QStringLiteral("SiswaNama"),
+         QStringLiteral("Siswa Nama"), QStringLiteral("26001"), QStringLiteral("Adi Pratama"),
+         QStringLiteral("26002"), QStringLiteral("Bunga Lestari")},
+    };
+    return cases;
+}
+
+TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames) {
+    // After the hold the names come by themselves, or the save reads them before it writes.
+    for (const bool readAgainFirst : {true, false}) {
+        for (const LookupCase& c : lookupCases()) {
+            SCOPED_TRACE(std::string(c.name) + (readAgainFirst ? ", read again by itself" : ", Simpan reads"));
+            freshFile([](const QString&) {});
+            const QStringList columns{c.codeColumn, c.nameColumn};
+            forms::InputForm* d = edit(*c.open(), c.key);
+            ASSERT_NE(d, nullptr);
+            ts::Enter(d->Combo(c.codeColumn));  // its pick list is read as the user enters it
+            ASSERT_EQ(d->TextBox(c.nameColumn)->text(), c.oldName);
+            EXPECT_EQ(notice(d), QString());
+
+            const QString unread = c.names + QStringLiteral(" untuk kode ") + c.newCode;
+            {
+                HeldFile held;
+                pick(d, c.codeColumn, c.newCode);
+                EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString()) << "never the old code's name";
+                EXPECT_EQ(notice(d), unread + QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis "
+                                                             "sebentar lagi. Sebab: ") + kBusy);
+                retryDue();  // still held: nothing changes
+                EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
+
+                expectNamesUnreadRefused(d, unread, kBusy);
+            }
+            EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.oldCode, c.oldName}));
+
+            if (readAgainFirst) {
+                retryDue();
+                EXPECT_EQ(d->TextBox(c.nameColumn)->text(), c.newName);
+                EXPECT_EQ(notice(d), QString());
+            }
+            const size_t told = dialogs.messages().size();
+            d->CmdSimpanEdit->Click();
+            EXPECT_EQ(dialogs.messages().size(), told);
+            EXPECT_EQ(shownDialog(), nullptr) << "saved";
+            EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.newCode, c.newName}));
+            if (!c.derivedColumn.isEmpty()) {
+                EXPECT_EQ(storedRow(c.table, {c.derivedColumn}), QStringList{c.derived});
+            }
+        }
+    }
+}
+
+// A page of the accounts or students that cannot be read is a lasting failure: said, not read
+// again by itself. The record's own code keeps the names stored with it, so the rest of the
+// record can still be edited; another code is stored only once its names can be read.
+TEST_F(DialogReadsTest, ADamagedPageKeepsTheRecordsOwnNamesAndRefusesAnotherCodesUnreadOnes) {
+    for (const LookupCase& c : lookupCases()) {
+        SCOPED_TRACE(c.name);
+        const QString masterTable = c.codeColumn == QLatin1String("SiswaKode") ? QStringLiteral("MasterSiswa")
+                                                                               : QStringLiteral("MasterAkun");
+        freshFile([&](const QString& path) {
+            ASSERT_GT(ts::DamageTablePage(path, masterTable, ts::DamagedPage::Root), 0);
+        });
+        const QStringList columns{c.codeColumn, c.nameColumn};
+        forms::InputForm* d = edit(*c.open(), c.key);
+        ASSERT_NE(d, nullptr);
+        ts::Enter(d->Combo(c.codeColumn));  // the codes come from the key's index, whole
+        ASSERT_TRUE(d->Combo(c.codeColumn)->Entries().contains(c.newCode));
+        EXPECT_EQ(d->TextBox(c.nameColumn)->text(), c.oldName) << "the record's own";
+
+        pick(d, c.codeColumn, c.newCode);
+        EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
+        const QString unread = c.names + QStringLiteral(" untuk kode ") + c.newCode;
+        EXPECT_EQ(notice(d), unread + QStringLiteral(" tidak bisa dibaca. Sebab: ") + kDamaged);
+        expectNamesUnreadRefused(d, unread, kDamaged);
+        const size_t told = dialogs.messages().size();
+        EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.oldCode, c.oldName}));
+
+        // Back to the record's own code: its stored names, and the save goes through.
+        pick(d, c.codeColumn, c.oldCode);
+        EXPECT_EQ(d->TextBox(c.nameColumn)->text(), c.oldName);
+        ts::TypeKeys(d, QStringLiteral("Jumlah"), QStringLiteral("175000"));
+        d->CmdSimpanEdit->Click();
+        EXPECT_EQ(dialogs.messages().size(), told);
+        EXPECT_EQ(shownDialog(), nullptr) << "saved";
+        EXPECT_EQ(storedRow(c.table, {c.codeColumn, c.nameColumn, QStringLiteral("Jumlah")}),
+                  (QStringList{c.oldCode, c.oldName, QStringLiteral("175000")}));
+    }
+}
+
+// A combo box of a dialog whose entries come from the database, and what they are.
+struct PickListCase {
+    const char* dialog;
+    std::function<forms::ListForm*()> open;
+    QString column;
+    QString box;  // as the notice names it
+    QString table;
+    QStringList entries;
+};
+
+const std::vector<PickListCase>& pickListCases() {
+    const auto studentList = ts::OpenFilledList<students::AaSiswa>;
+    const auto feeList = ts::OpenFilledList<accounts::AaAkunTagihan>;
+    const auto billList = ts::OpenFilledList<bills::BbTagihan>;
+    const auto journal = ts::OpenFilledList<payments::DdJurnalKas>;
+    static const std::vector<PickListCase> cases = {
+        {"student", studentList, "JK", "Jenis Kelamin", "MasterJK", {"L", "P"}},
+        {"student", studentList, "Agama", "Agama", "MasterAgama", {"Islam"}},
+        {"student", studentList, "Kelas", "Kelas", "MasterKelas", {"X-A"}},
+        {"student", studentList, "Kategori", "Kategori", "MasterKategori", {"Reguler"}},
+        {"student", studentList, "TA", "Tahun Ajaran", "MasterTA", {"2026/2027"}},
+        {"fee account", feeList, "Kelas", "Kelas", "MasterKelas", {"X-A"}},
+        {"fee account", feeList, "AkunKode", "Kode Akun", "MasterAkun", {"4101", "4102"}},
+        {"fee account", feeList, "TA", "Tahun Ajaran", "MasterTA", {"2026/2027"}},
+        {"bill", billList, "Kelas", "Kelas", "MasterKelas", {"X-A"}},
+        {"bill", billList, "AkunKode", "Akun Kode", "MasterAkun", {"4101", "4102"}},
+        {"bill", billList, "SiswaKode", "Siswa Kode", "MasterSiswa", {"26001", "26002"}},
+        {"bill", billList, "TA", "Tahun Ajaran", "MasterTA", {"2026/2027"}},
+        {"cash entry", journal, "Kategori", "Kategori", "MasterKategori", {"Reguler"}},
+        {"cash entry", journal, "TA", "Tahun Ajaran", "MasterTA", {"2026/2027"}},
+    };
+    return cases;
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+TEST_F(DialogReadsTest, APickListOnAHeldFileSaysWhyAndFillsByItselfOnceFree) {
+    for (const PickListCase& c : pickListCases()) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.column.toStdString());
+        forms::InputForm* d = add(*c.open());
+        ASSERT_NE(d, nullptr);
+        forms::ComboBox* box = d->Combo(c.column);
+        const QStringList before = box->Entries();  // the box the dialog opens in is read already
+        {
+            HeldFile held;
+            const int moments = ts::HeldClock::MomentsWaited();
+            ts::TypeKeys(d, c.column, QStringLiteral("ketik"));
+            ts::Enter(box);
+            EXPECT_EQ(ts::HeldClock::MomentsWaited(), moments + 1)
+                << "the reads of the keys and of the entry wait one moment in all, not the busy timeout";
+            EXPECT_EQ(box->Entries(), before) << "what could not be read is not \"no entries\"";
+            EXPECT_EQ(box->Text(), QStringLiteral("ketik"));
+            // (A code box says so of the names of the code typed, too.)
+            EXPECT_TRUE(notice(d).split(QLatin1Char('\n')).contains(
+                QStringLiteral("Daftar ") + c.box +
+                QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: ") + kBusy))
+                << notice(d).toStdString();
+            retryDue();
+            EXPECT_EQ(box->Entries(), before) << "still held";
+        }
+        retryDue();
+        EXPECT_EQ(sorted(box->Entries()), c.entries);
+        EXPECT_EQ(box->Text(), QStringLiteral("ketik"));
+        EXPECT_EQ(notice(d), QString());
+        d->Keluar();
+    }
+}
+
+// A damaged page of the table costs a pick list nothing (its codes come from the key's index), nor
+// does one of the index (the table holds the same codes); only both leave the box with what it
+// had, and the notice line says so, once, with no reading again by itself.
+TEST_F(DialogReadsTest, APickListOnADamagedPageReadsAroundItOrSaysWhy) {
+    enum Damage { Table = 1, Index = 2 };
+    const struct {
+        const char* what;
+        int damage;
+    } damages[] = {{"the table's page", Table}, {"the index's page", Index}, {"both", Table | Index}};
+    for (const auto& damage : damages) {
+        for (const PickListCase& c : pickListCases()) {
+            SCOPED_TRACE(std::string(damage.what) + ", " + c.dialog + " " + c.column.toStdString());
+            freshFile([&](const QString& path) {
+                if (damage.damage & Table) {
+                    ASSERT_GT(ts::DamageTablePage(path, c.table, ts::DamagedPage::Root), 0);
+                }
+                if (damage.damage & Index) {
+                    ASSERT_GT(ts::DamageTablePage(path, QStringLiteral("sqlite_autoindex_%1_1").arg(c.table),
+                                                  ts::DamagedPage::Leaf),
+                              0);
+                }
+            });
+            forms::InputForm* d = add(*c.open());
+            ASSERT_NE(d, nullptr);
+            forms::ComboBox* box = d->Combo(c.column);
+            ts::Enter(box);
+            if (damage.damage != (Table | Index)) {
+                EXPECT_EQ(sorted(box->Entries()), c.entries);
+                EXPECT_EQ(notice(d), QString());
+                continue;
+            }
+            EXPECT_EQ(box->Entries(), QStringList());
+            EXPECT_EQ(notice(d), QStringLiteral("Daftar ") + c.box +
+                                     QStringLiteral(" tidak bisa dibaca. Sebab: ") + kDamaged);
+        }
+    }
+}
+
+}  // namespace

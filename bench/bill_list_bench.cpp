@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "bench/bench_support.h"
 #include "bench/figures.h"
@@ -223,15 +224,35 @@ bool resetPeakMemory() {
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
+// The processor time this thread has used, in milliseconds: what a read costs itself, whatever
+// else the machine is busy with.
+double threadCpuMs() {
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct ExportFigures {
     double ms = 1e30;         // the shortest export, click to status text
-    double peakMb = 0;        // the highest resident set during an export, above the one before
+    // The highest resident set during an export, above the one before it: the first export of the
+    // program, which also makes what any first progress dialog and painting of the window make,
+    // and the highest of the later ones, which is the export's own.
+    double firstPeakMb = 0;
+    double peakMb = 0;
+    double rowsHeldMb = 0;    // the resident set as the file is let go, above the one before
     double firstAfterMb = 0;  // the resident set after the first export, above the one before it
     double lastAfterMb = 0;   // the same for the last export, once the first has set up its parts
     double readMs = 0;        // the longest time from the click to the file let go
     double readToLike = 0;    // the median over the runs of that time over a LIKE pass of the run
+    double readCpuToLike = 0; // the same in the processor time of each
     qint64 rows = 0;
 };
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // "Eksport ke Excel" of the first `count` bills by code, as the bill list's click runs it: the
 // window's export statement (every filter at "SEMUA") with a bound on the code, its columns, the
@@ -256,16 +277,23 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
     ExportFigures figures;
     using Clock = std::chrono::steady_clock;
     Clock::time_point start, letGo;
+    double letGoCpuMs = 0, letGoMb = 0;
     forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
-        if (written == 0) letGo = Clock::now();
+        if (written != 0) return;
+        letGo = Clock::now();
+        letGoCpuMs = threadCpuMs();
+        letGoMb = statusMb("VmRSS");
     });
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     for (int run = 0; run < runs; ++run) {
         // One LIKE pass in the same round, so that a change in the machine's load touches both.
+        const double likeStartCpuMs = threadCpuMs();
         const double likeMs = bench_support::BestOf(1, [&] { searchRaw(likePattern.constData()); });
+        const double likeCpuMs = threadCpuMs() - likeStartCpuMs;
         const double runBaseMb = statusMb("VmRSS");
         resetPeakMemory();
         start = Clock::now();
+        const double startCpuMs = threadCpuMs();
         const QString status = forms::ExportList(request, core::Conn, list);
         const Clock::time_point end = Clock::now();
         if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
@@ -273,13 +301,21 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double readMs = std::chrono::duration<double, std::milli>(letGo - start).count();
         figures.readMs = std::max(figures.readMs, readMs);
         ratios.push_back(readMs / likeMs);
-        figures.peakMb = std::max(figures.peakMb, statusMb("VmHWM") - runBaseMb);
+        cpuRatios.push_back((letGoCpuMs - startCpuMs) / likeCpuMs);
+        // The kernel brings its high-water mark up to date only as memory is given back.
+        const double peakMb = std::max(statusMb("VmHWM"), letGoMb) - runBaseMb;
+        if (run == 0) {
+            figures.firstPeakMb = peakMb;
+        } else {
+            figures.peakMb = std::max(figures.peakMb, peakMb);
+            figures.rowsHeldMb = std::max(figures.rowsHeldMb, letGoMb - runBaseMb);
+        }
         for (const QString& file : QDir(documents.path()).entryList(QDir::Files))
             QFile::remove(QDir(documents.path()).filePath(file));
         (run == 0 ? figures.firstAfterMb : figures.lastAfterMb) = statusMb("VmRSS") - runBaseMb;
     }
-    std::sort(ratios.begin(), ratios.end());
-    figures.readToLike = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    figures.readToLike = median(ratios);
+    figures.readCpuToLike = median(cpuRatios);
     figures.rows = File().connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan "
                                                           "WHERE Kode <> '' AND Kode <= ?"),
                                             {last}).toLongLong();
@@ -288,19 +324,23 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
     return figures;
 }
 
-// The export beside one pass over the table. Goals: the longest read held under the LIKE pass,
-// the peak memory under 64 MB above the list's, 100,000 bills under 3 s.
+// The export beside one pass over the table. Goals: the read held at most 0.65 of the LIKE pass
+// in the same round (the median; the longest read beside the best pass also counts the moments a
+// busy machine gave the read no processor), the peak memory under 64 MB above the list's,
+// 100,000 bills under 3 s.
 void printExportFigures(double likePassMs, const QByteArray& likePattern) {
     constexpr int kExported = 100000, kRuns = 7;
     const ExportFigures figures = exportFirstBills(kExported, kRuns, likePattern);
-    std::printf("export %lld bills: %.0f ms, peak memory %.1f MB above the list's, longest read "
-                "held %.0f ms\n",
-                static_cast<long long>(figures.rows), figures.ms, figures.peakMb, figures.readMs);
-    std::printf("  the longest read %.2f of the best LIKE pass above; the read over a LIKE pass "
-                "in the same round, median of %d rounds: %.2f; memory after an export %.1f MB "
-                "above the list's (after the first %.1f MB)\n",
-                figures.readMs / likePassMs, kRuns, figures.readToLike, figures.lastAfterMb,
-                figures.firstAfterMb);
+    std::printf("export %lld bills: %.0f ms, peak memory %.1f MB above the list's (the rows read "
+                "%.1f MB of it; the first export, with the first progress dialog and painting, "
+                "%.1f MB), longest read held %.0f ms\n",
+                static_cast<long long>(figures.rows), figures.ms, figures.peakMb, figures.rowsHeldMb,
+                figures.firstPeakMb, figures.readMs);
+    std::printf("  the read over a LIKE pass in the same round, median of %d rounds: %.2f (in "
+                "processor time %.2f); the longest read %.2f of the best LIKE pass above; memory "
+                "after an export %.1f MB above the list's (after the first %.1f MB)\n",
+                kRuns, figures.readToLike, figures.readCpuToLike, figures.readMs / likePassMs,
+                figures.lastAfterMb, figures.firstAfterMb);
 }
 
 }  // namespace

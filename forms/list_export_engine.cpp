@@ -17,6 +17,12 @@ namespace {
 
 constexpr qsizetype kBlockBytes = qsizetype(1) << 20;
 
+// Asked of every cell while the file is held: two bytes compared in place, not a call.
+bool endsInPointZero(QByteArrayView cell) {
+    const qsizetype size = cell.size();
+    return size >= 2 && cell[size - 1] == '0' && cell[size - 2] == '.';
+}
+
 void releaseFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -89,7 +95,7 @@ std::optional<ExportRows> ReadExportRows(db::Connection& connection, const Expor
             // The database's own text serves but for a number held as a fraction with nothing
             // after the point, which the list shows without its ".0" (bytes that are not UTF-8
             // are seen to when the row is written, so that the read stays short).
-            if (cells[c].endsWith(".0") && rows.Value(field).typeId() == QMetaType::Double) {
+            if (endsInPointZero(cells[c]) && rows.Value(field).typeId() == QMetaType::Double) {
                 converted[c] = rows.Text(field).toUtf8();
                 cells[c] = converted[c];
             }

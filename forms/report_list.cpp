@@ -59,22 +59,28 @@ bool isLineBreak(QChar c) {
 }  // namespace
 
 QString OneLineText(const QString& text) {
+    // What no line shows is not turned into anything: drawing a cell lays out the whole text it
+    // is given, and a cell of thousands of characters would hold the window for seconds.
+    QStringView kept(text);
+    const bool cut = kept.size() > kMaxShownCharacters;
+    if (cut) kept = kept.left(kMaxShownCharacters - (kept[kMaxShownCharacters - 1].isHighSurrogate() ? 1 : 0));
     qsizetype i = 0;
-    while (i < text.size() && !isLineBreak(text[i]) && text[i] != u'\t') ++i;
-    if (i == text.size()) return text;  // the common cell: nothing to change, nothing copied
-    QString shown = text.left(i);
-    shown.reserve(text.size());
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
+    while (i < kept.size() && !isLineBreak(kept[i]) && kept[i] != u'\t') ++i;
+    if (!cut && i == kept.size()) return text;  // the common cell: nothing to change, nothing copied
+    QString shown = kept.left(i).toString();
+    shown.reserve(kept.size() + 1);
+    for (; i < kept.size(); ++i) {
+        const QChar c = kept[i];
         if (c == u'\t') {
             shown += QLatin1Char(' ');
         } else if (isLineBreak(c)) {
             shown += QChar(0x21B5);  // ↵
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (c == u'\r' && i + 1 < kept.size() && kept[i + 1] == u'\n') ++i;
         } else {
             shown += c;
         }
     }
+    if (cut) shown += QChar(0x2026);  // …
     return shown;
 }
 

@@ -20,7 +20,10 @@ class QWidget;
 namespace forms {
 
 // How a cell's text is shown on its one line: each line break (CR LF counted once) as "↵", each
-// tab as a blank. For display only: what the list holds and hands on is the text as stored.
+// tab as a blank, and a text longer than any line shows cut after kMaxShownCharacters (never
+// within a character) and ended with "…". For display only: what the list holds and hands on is
+// the text as stored.
+inline constexpr qsizetype kMaxShownCharacters = 1000;
 QString OneLineText(const QString& text);
 // Draws every cell of the view through OneLineText.
 void ShowOnOneLine(QAbstractItemView* view);

@@ -679,8 +679,13 @@ QString Query::Text(int index) const {
 
 QByteArrayView Query::Utf8(int index) const {
     if (unsigned(index) >= unsigned(columns_)) return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, index)) : QByteArrayView();
+    // The cell's value taken once and asked for its text and length, rather than the column asked
+    // twice: each column call goes through the connection's checks again, which is most of
+    // reading a short text (the export reads every cell of its rows so while it holds the file).
+    // The connection is used from one thread (see the header), so the value needs no guard.
+    sqlite3_value* cell = sqlite3_column_value(stmt_, index);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    return text ? QByteArrayView(text, sqlite3_value_bytes(cell)) : QByteArrayView();
 }
 
 qint64 Query::Integer(int index) const {

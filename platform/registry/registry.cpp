@@ -1,7 +1,6 @@
 #include "platform/registry/registry.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,15 +22,15 @@ QString findName(const QJsonObject& object, const QString& name) {
     return {};
 }
 
-// The store's content: empty for a missing file, nothing for a file that is not a store.
-std::optional<QJsonObject> load(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.trimmed().isEmpty()) return QJsonObject();
+// The store's content: empty for a missing file, nothing for a file that is not a store (not a
+// regular file of at most `maxBytes`, or not a JSON object).
+std::optional<QJsonObject> load(const QString& path, qint64 maxBytes) {
+    if (!QFileInfo::exists(path)) return QJsonObject();
+    const std::optional<QByteArray> bytes = ReadSmallFile(path, maxBytes);
+    if (!bytes) return std::nullopt;
+    if (bytes->trimmed().isEmpty()) return QJsonObject();
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
     return document.object();
 }
@@ -82,9 +81,17 @@ AppletHook& currentHook() {
 
 FileRegistryStore::FileRegistryStore(QString filePath) : filePath_(std::move(filePath)) {}
 
+const std::optional<QJsonObject>& FileRegistryStore::values() const {
+    if (!loaded_) {
+        values_ = load(filePath_, kMaxStoreBytes);
+        loaded_ = true;
+    }
+    return values_;
+}
+
 std::optional<QString> FileRegistryStore::ReadString(const QString& keyPath,
                                                      const QString& valueName) const {
-    std::optional<QJsonObject> root = load(filePath_);
+    const std::optional<QJsonObject>& root = values();
     if (!root) return std::nullopt;
     const QString key = findName(*root, keyPath);
     if (key.isEmpty()) return std::nullopt;
@@ -96,23 +103,25 @@ std::optional<QString> FileRegistryStore::ReadString(const QString& keyPath,
 
 bool FileRegistryStore::WriteString(const QString& keyPath, const QString& valueName,
                                     const QString& value) {
-    if (keyPath.isEmpty()) return false;
-    std::optional<QJsonObject> root = load(filePath_);
-    if (!root) return false;
-    QString key = findName(*root, keyPath);
+    if (keyPath.isEmpty() || !values()) return false;
+    QJsonObject root = *values();
+    QString key = findName(root, keyPath);
     if (key.isEmpty()) key = keyPath;
-    QJsonObject values = root->value(key).toObject();
-    QString name = findName(values, valueName);
+    QJsonObject entries = root.value(key).toObject();
+    QString name = findName(entries, valueName);
     if (name.isEmpty()) name = valueName;
-    values.insert(name, value);
-    root->insert(key, values);
+    entries.insert(name, value);
+    root.insert(key, entries);
 
+    const QByteArray content = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (content.size() > kMaxStoreBytes) return false;
     const QFileInfo info(filePath_);
     if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(*root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return false;
+    values_ = std::move(root);
+    return true;
 }
 
 QString DefaultRegistryFile() {

@@ -7,6 +7,7 @@
 // configuration folder; tests put a store on a file of their own, or a store of their own.
 
 #include <QDate>
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -30,11 +31,17 @@ public:
 };
 
 // A store kept in one JSON file: { "key path": { "value name": "text", ... }, ... }.
-// Every write reads the file, changes it and saves it whole (atomically), so a failed write
-// leaves the file as it was. A file that exists but cannot be read as a store is never
-// overwritten: writes to it fail.
+// The file is read once, at the first read or write, as the settings files are: a regular file
+// of at most kMaxStoreBytes, opened without waiting, so that a FIFO, a device or a huge file under
+// its name counts as unreadable rather than holding the start-up. Later reads answer from what was
+// read; a write changes that and saves it whole (atomically), so a failed write leaves the file
+// and the values as they were. A file that exists but cannot be read as a store is never
+// overwritten: writes to it fail, and so does a write that would make the file too large to be
+// read at the next start.
 class FileRegistryStore final : public RegistryStore {
 public:
+    static constexpr qint64 kMaxStoreBytes = 64 * 1024;
+
     explicit FileRegistryStore(QString filePath);
     QString filePath() const { return filePath_; }
     std::optional<QString> ReadString(const QString& keyPath,
@@ -43,7 +50,12 @@ public:
                      const QString& value) override;
 
 private:
+    // The values as read, or nothing when the file is not a readable store.
+    const std::optional<QJsonObject>& values() const;
+
     QString filePath_;
+    mutable bool loaded_ = false;
+    mutable std::optional<QJsonObject> values_;
 };
 
 // The real store's file: "tarvelo/current-user.json" in the user's configuration folder.

@@ -127,7 +127,7 @@ Workbook ReadOds(const QByteArray& bytes) {
     const std::unique_ptr<XmlPart> content = package.Xml(QStringLiteral("content.xml"));
     if (!content) throw ReadFailure("no content.xml");
     QXmlStreamReader& xml = content->reader();
-    std::size_t budget = kMaxCells;
+    WorkbookBudget budget;
     std::vector<std::unique_ptr<SheetBuilder>> sheets;
     int tableDepth = 0;  // tables inside cells are not sheets
     qint64 row = 0;
@@ -156,17 +156,9 @@ Workbook ReadOds(const QByteArray& bytes) {
                    xml.name() == QLatin1String("covered-table-cell")) {
             const qint64 columns =
                 repeat(xml.attributes(), QStringLiteral("number-columns-repeated"));
-            const QVariant value = cellValue(xml);
-            if (!value.isNull()) {
-                SheetBuilder& sheet = *sheets.back();
-                const qint64 lastRow = row + rowRepeat - 1;
-                const qint64 lastColumn = column + columns - 1;
-                if (lastRow >= kMaxRows || lastColumn >= kMaxColumns)
-                    sheet.Put(lastRow, lastColumn, value);  // refuses the sheet: no need of the rest
-                else
-                    for (qint64 r = row; r <= lastRow; ++r)
-                        for (qint64 c = column; c <= lastColumn; ++c) sheet.Put(r, c, value);
-            }
+            // A repeated cell stands for as many cells as it makes, each counted; a repeated
+            // empty one makes none.
+            sheets.back()->PutRepeated(row, column, rowRepeat, columns, cellValue(xml));
             column += columns;
         }
     }

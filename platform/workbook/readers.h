@@ -38,21 +38,39 @@ constexpr const char* kPartTooLarge =
 constexpr quint64 kMaxPackage = 2 * kMaxPart;
 constexpr const char* kPackageTooLarge =
     "Buku kerja ini terlalu besar untuk diimpor: isinya lebih dari 512 MB setelah dibuka.";
+// The largest file read: no package gives more than kMaxPackage, and an .xls holds its one part
+// (its workbook stream, held to kMaxPart) uncompressed.
+constexpr quint64 kMaxFile = kMaxPackage;
+constexpr const char* kFileTooLarge =
+    "Buku kerja ini terlalu besar untuk diimpor: berkasnya lebih dari 512 MB.";
 
 // Every workbook a spreadsheet program saves has a sheet; none means that the part listing them
 // is missing or unreadable.
 constexpr const char* kNoSheets = "Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.";
 
+// What the sheets of one workbook may hold together (workbook.h), taken from as they are read.
+struct WorkbookBudget {
+    std::size_t sheets = kMaxSheets;
+    std::size_t cells = kMaxCells;
+    quint64 characters = kMaxCharacters;
+};
+// Why a workbook holding more cells than kMaxCells is refused; thrown as a Refusal.
+std::string TooManyCells();
+
 // Gathers the filled cells of one sheet as they come, in any order, and holds to the limits of
-// workbook.h: a cell past kMaxRows or kMaxColumns is not kept but marks the sheet as refused, and
-// more than kMaxCells filled cells in one workbook stop the reading (the budget is shared by all
-// the sheets of a workbook). Only cells that were put take room; the grid is never allocated.
+// workbook.h: a cell past kMaxRows or kMaxColumns is not kept but marks the sheet as refused;
+// a sheet past kMaxSheets, more than kMaxCells filled cells or more than kMaxCharacters of text
+// in one workbook stop the reading (Refusal), the budget being shared by all its sheets. Only
+// cells that were put take room; the grid is never allocated.
 class SheetBuilder {
 public:
-    SheetBuilder(QString name, std::size_t* cellBudget);
+    SheetBuilder(QString name, WorkbookBudget* budget);
 
     // A later value for the same cell replaces the earlier one; a null value empties the cell.
     void Put(qint64 row, qint64 column, QVariant value);
+    // The value in each cell of `rows` rows and `columns` columns from (row, column), each copy
+    // counted as a cell of its own; checked against the limits before any is put.
+    void PutRepeated(qint64 row, qint64 column, qint64 rows, qint64 columns, const QVariant& value);
     // The sheet, its rows from the first row of the sheet, each as long as its last filled cell.
     Sheet Finish();
 
@@ -62,8 +80,11 @@ private:
         qint32 column;
         QVariant value;
     };
+    // Takes `copies` cells of `value` from the budget, or refuses the workbook.
+    void take(quint64 copies, const QVariant& value);
+
     QString name_;
-    std::size_t* budget_;
+    WorkbookBudget* budget_;
     std::vector<Entry> entries_;
     qint64 farRow_ = -1;  // the first cell found beyond the limits, if any
     qint64 farColumn_ = -1;
@@ -104,23 +125,28 @@ private:
     std::string failure_;
 };
 
-// One XML part of a package, read as it inflates rather than inflated and decoded whole, and
-// standing on its root element once made. No spreadsheet program writes a DOCTYPE, and the
-// entities one declares are how a few kilobytes ask for gigabytes: a part that has one is refused
-// as damaged (ReadFailure) before anything of it is expanded.
+// One XML part of a package, read as it inflates rather than inflated and decoded whole. No
+// spreadsheet program writes a DOCTYPE, and the entities one declares are how a few kilobytes ask
+// for gigabytes: the part's characters are looked at before the reader gets them, and the part
+// ends at the first bytes of a DOCTYPE, wherever it stands, so no declaration of one is ever read
+// (Check then throws ReadFailure). So does a part whose XML declaration names an encoding other
+// than those spreadsheet programs write (UTF-8 and the like, UTF-16, UTF-32).
 class XmlPart {
 public:
     explicit XmlPart(std::unique_ptr<PartStream> stream);
+    ~XmlPart();
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
     QXmlStreamReader& reader() { return xml_; }
     // Throws when the reading stopped on a fault: Refusal (kPackageTooLarge) when the package gave
-    // all it may, ReadFailure for the part's bytes (damaged, or more of them than the package
-    // says), else ReadFailure for the XML's.
+    // all it may, ReadFailure for the part's bytes (damaged, more of them than the package says,
+    // a DOCTYPE), else ReadFailure for the XML's.
     void Check() const;
 
 private:
+    class Guard;
     std::unique_ptr<PartStream> stream_;
+    std::unique_ptr<Guard> guard_;
     QXmlStreamReader xml_;
 };
 

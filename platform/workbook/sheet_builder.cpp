@@ -16,8 +16,33 @@ QVariant ErrorResult(const QString& errorText) {
         UnreadableCell{QStringLiteral("isinya nilai kesalahan %1").arg(errorText)});
 }
 
-SheetBuilder::SheetBuilder(QString name, std::size_t* cellBudget)
-    : name_(std::move(name)), budget_(cellBudget) {}
+std::string TooManyCells() {
+    return QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari %1 sel berisi.")
+        .arg(kMaxCells)
+        .toStdString();
+}
+
+SheetBuilder::SheetBuilder(QString name, WorkbookBudget* budget)
+    : name_(std::move(name)), budget_(budget) {
+    if (budget_->sheets == 0)
+        throw Refusal(QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari %1 lembar.")
+                          .arg(kMaxSheets)
+                          .toStdString());
+    --budget_->sheets;
+}
+
+void SheetBuilder::take(quint64 copies, const QVariant& value) {
+    if (copies > budget_->cells) throw Refusal(TooManyCells());
+    const quint64 length =
+        value.typeId() == QMetaType::QString ? quint64(value.toString().size()) : 0;
+    if (length > 0 && copies > budget_->characters / length)
+        throw Refusal(QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: sel-selnya berisi "
+                                     "lebih dari %1 juta karakter teks.")
+                          .arg(kMaxCharacters / 1000000)
+                          .toStdString());
+    budget_->cells -= copies;
+    budget_->characters -= copies * length;
+}
 
 void SheetBuilder::Put(qint64 row, qint64 column, QVariant value) {
     if (row < 0 || column < 0) return;
@@ -28,13 +53,23 @@ void SheetBuilder::Put(qint64 row, qint64 column, QVariant value) {
         }
         return;
     }
-    if (*budget_ == 0)
-        throw Refusal(QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari "
-                                     "%1 sel berisi.")
-                          .arg(kMaxCells)
-                          .toStdString());
-    --*budget_;
+    take(1, value);
     entries_.push_back(Entry{qint32(row), qint32(column), std::move(value)});
+}
+
+void SheetBuilder::PutRepeated(qint64 row, qint64 column, qint64 rows, qint64 columns,
+                               const QVariant& value) {
+    if (rows <= 0 || columns <= 0 || value.isNull()) return;
+    const qint64 lastRow = row + rows - 1;
+    const qint64 lastColumn = column + columns - 1;
+    if (lastRow >= kMaxRows || lastColumn >= kMaxColumns) {
+        Put(lastRow, lastColumn, value);  // refuses the sheet: no need of the rest
+        return;
+    }
+    take(quint64(rows) * quint64(columns), value);
+    for (qint64 r = row; r <= lastRow; ++r)
+        for (qint64 c = column; c <= lastColumn; ++c)
+            entries_.push_back(Entry{qint32(r), qint32(c), value});
 }
 
 Sheet SheetBuilder::Finish() {

@@ -101,8 +101,18 @@ ReadResult ReadWorkbook(const QString& path) {
         result.message = QStringLiteral("the workbook could not be read: %1").arg(file.errorString());
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    // Never more than the largest workbook read; a byte more than the file holds is asked for, to
+    // see whether it grew.
+    const qint64 size = file.size();
+    const bool tooLarge = quint64(size) > detail::kMaxFile;
+    const QByteArray bytes = tooLarge ? QByteArray() : file.read(size + 1);
     file.close();
+    if (tooLarge || quint64(bytes.size()) > detail::kMaxFile) {
+        result.error = kUnreadable;
+        result.message = QString::fromUtf8(detail::kFileTooLarge);
+        result.forTheUser = true;
+        return result;
+    }
     QString refusal;
     const Format format = formatOf(bytes, &refusal);
     if (format == Format::Unknown) {

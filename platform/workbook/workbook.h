@@ -33,6 +33,11 @@ namespace platform::workbook {
 constexpr int kMaxRows = 200000;
 constexpr int kMaxColumns = 256;  // A to IV
 constexpr std::size_t kMaxCells = 4000000;
+// A workbook of more sheets, or whose cells hold more characters of text together (each cell
+// counted, however the file stores it: once for many cells, or repeated), is refused when it is
+// opened. The characters are about what the parts of the largest workbook read (512 MB) hold.
+constexpr std::size_t kMaxSheets = 1000;
+constexpr quint64 kMaxCharacters = 512'000'000;
 
 struct UnreadableCell {
     QString reason;  // Indonesian, to follow "tidak dapat dibaca: "

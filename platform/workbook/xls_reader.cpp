@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/workbook/readers.h"
@@ -90,6 +91,8 @@ QByteArray workbookStream(const QByteArray& file) {
     const gsf_off_t size = gsf_input_size(stream.get());
     // The compound file holds the stream uncompressed, so it is never larger than the file.
     if (size < 0 || size > gsf_off_t(file.size())) damaged("stream size");
+    // The stream is the workbook's one part, held to what a part of a package may hold.
+    if (quint64(size) > kMaxPart) throw Refusal(kPartTooLarge);
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (size > 0 && !gsf_input_read(stream.get(), std::size_t(size),
                                     reinterpret_cast<guint8*>(bytes.data())))
@@ -101,34 +104,41 @@ struct Record {
     quint16 type;
     const uchar* data;
     quint16 size;
+    qsizetype at;  // where its header starts in the stream
+
+    qsizetype next() const { return at + 4 + size; }
 };
 
-std::vector<Record> records(const QByteArray& stream, std::map<qsizetype, std::size_t>* byOffset) {
-    std::vector<Record> list;
-    const uchar* base = reinterpret_cast<const uchar*>(stream.constData());
-    qsizetype at = 0;
-    while (at + 4 <= stream.size()) {
+// The records of the workbook stream, read where they lie as they are needed: none is kept.
+class Records {
+public:
+    explicit Records(const QByteArray& stream) : stream_(stream) {}
+    // The record whose header starts at `at`; nothing at the stream's end or past it, or for a
+    // record cut short (a cut tail: what came before still counts).
+    std::optional<Record> At(qsizetype at) const {
+        const uchar* base = reinterpret_cast<const uchar*>(stream_.constData());
+        if (at < 0 || at + 4 > stream_.size()) return std::nullopt;
         const quint16 type = quint16(base[at] | base[at + 1] << 8);
         const quint16 size = quint16(base[at + 2] | base[at + 3] << 8);
-        if (at + 4 + size > stream.size()) break;  // a cut tail: what came before still counts
-        (*byOffset)[at] = list.size();
-        list.push_back(Record{type, base + at + 4, size});
-        at += 4 + size;
+        if (at + 4 + size > stream_.size()) return std::nullopt;
+        return Record{type, base + at + 4, size, at};
     }
-    return list;
-}
+
+private:
+    const QByteArray& stream_;
+};
 
 // Reads across a record and the CONTINUE records after it, as one run of bytes except where a
 // text's characters cross into the next record: there the next record starts with a fresh
 // flags byte saying whether the rest of the characters are one byte or two.
 class Cursor {
 public:
-    Cursor(const std::vector<Record>& list, std::size_t first, std::size_t offset = 0)
-        : list_(list), index_(first), offset_(offset) {}
+    Cursor(const Records& records, const Record& first, std::size_t offset = 0)
+        : records_(records), record_(first), offset_(offset) {}
 
     quint8 U8() {
         settle();
-        return list_[index_].data[offset_++];
+        return record_.data[offset_++];
     }
     quint16 U16() {
         const quint16 low = U8();
@@ -141,8 +151,7 @@ public:
     void Skip(quint64 count) {
         while (count > 0) {
             settle();
-            const std::size_t step =
-                std::size_t(std::min<quint64>(count, list_[index_].size - offset_));
+            const std::size_t step = std::size_t(std::min<quint64>(count, record_.size - offset_));
             offset_ += step;
             count -= step;
         }
@@ -152,17 +161,17 @@ public:
         QString text;
         text.reserve(qsizetype(std::min<quint32>(count, 32767)));
         while (count > 0) {
-            if (offset_ >= list_[index_].size) {
+            if (offset_ >= record_.size) {
                 nextContinue();
-                wide = (list_[index_].size > 0 && (list_[index_].data[0] & 1));
+                wide = (record_.size > 0 && (record_.data[0] & 1));
                 offset_ = 1;
                 continue;
             }
             const std::size_t width = wide ? 2 : 1;
-            const std::size_t fit = (list_[index_].size - offset_) / width;
+            const std::size_t fit = (record_.size - offset_) / width;
             if (fit == 0) damaged("character split across records");
             const std::size_t take = std::min<std::size_t>(fit, count);
-            const uchar* at = list_[index_].data + offset_;
+            const uchar* at = record_.data + offset_;
             if (wide) {
                 for (std::size_t i = 0; i < take; ++i)
                     text += QChar(char16_t(at[2 * i] | at[2 * i + 1] << 8));
@@ -189,18 +198,18 @@ public:
 
 private:
     void settle() {
-        while (offset_ >= list_[index_].size) {
+        while (offset_ >= record_.size) {
             nextContinue();
             offset_ = 0;
         }
     }
     void nextContinue() {
-        if (index_ + 1 >= list_.size() || list_[index_ + 1].type != kContinue)
-            damaged("record cut short");
-        ++index_;
+        const std::optional<Record> next = records_.At(record_.next());
+        if (!next || next->type != kContinue) damaged("record cut short");
+        record_ = *next;
     }
-    const std::vector<Record>& list_;
-    std::size_t index_;
+    const Records& records_;
+    Record record_;
     std::size_t offset_;
 };
 
@@ -331,12 +340,14 @@ void checkBof(const Record& record) {
         throw Refusal(kOldFormat);
 }
 
-Globals readGlobals(const std::vector<Record>& list) {
-    if (list.empty()) damaged("empty stream");
-    checkBof(list[0]);
+Globals readGlobals(const Records& records) {
+    const std::optional<Record> first = records.At(0);
+    if (!first) damaged("empty stream");
+    checkBof(*first);
     Globals globals;
-    for (std::size_t i = 1; i < list.size() && list[i].type != kEof; ++i) {
-        const Record& record = list[i];
+    for (std::optional<Record> next = records.At(first->next()); next && next->type != kEof;
+         next = records.At(next->next())) {
+        const Record& record = *next;
         switch (record.type) {
             case kFilePass:
                 throw Refusal(
@@ -347,14 +358,14 @@ Globals readGlobals(const std::vector<Record>& list) {
                 break;
             case kXf: globals.xfFormats.push_back(u16(record, 2)); break;
             case kFormat: {
-                Cursor cursor(list, i, 2);
+                Cursor cursor(records, record, 2);
                 globals.formats[u16(record, 0)] = cursor.Text(false);
                 break;
             }
             case kBoundSheet: {
                 if (record.size < 8) damaged("short sheet entry");
                 if (record.data[5] != 0) break;  // charts, macro sheets and modules hold no table
-                Cursor cursor(list, i, 6);
+                Cursor cursor(records, record, 6);
                 const quint8 count = cursor.U8();
                 const quint8 flags = cursor.U8();
                 globals.sheets.push_back({cursor.Chars(count, flags & 0x01), u32(record, 0)});
@@ -362,9 +373,10 @@ Globals readGlobals(const std::vector<Record>& list) {
             }
             case kSst: {
                 const quint32 unique = u32(record, 4);
-                Cursor texts(list, i, 8);
-                // Each text takes at least three bytes, so the count cannot ask for more room
-                // than the records hold.
+                // Each text stands for a cell at least: a list longer than a workbook's cells
+                // would take far more room than its bytes.
+                if (unique > kMaxCells) throw Refusal(TooManyCells());
+                Cursor texts(records, record, 8);
                 for (quint32 n = 0; n < unique; ++n) globals.texts.push_back(texts.Text(true));
                 break;
             }
@@ -374,139 +386,168 @@ Globals readGlobals(const std::vector<Record>& list) {
     return globals;
 }
 
+// Visits each record of the worksheets the entries name, with the index of its sheet, in one
+// pass over the stream: a sheet is the substream from its BOF to the EOF that closes it, the
+// substreams within it (charts) left out unless an entry names one as a sheet of its own. So
+// each record is read once whatever the entries say. Throws ReadFailure when an entry names no
+// BOF of the stream, or two entries the same one.
+template <class Visit>
+void walkSheets(const Records& records, const std::vector<Globals::SheetEntry>& entries,
+                Visit visit) {
+    std::vector<std::pair<quint32, std::size_t>> byOffset;
+    for (std::size_t n = 0; n < entries.size(); ++n) byOffset.push_back({entries[n].offset, n});
+    std::sort(byOffset.begin(), byOffset.end());
+    for (std::size_t n = 1; n < byOffset.size(); ++n)
+        if (byOffset[n].first == byOffset[n - 1].first) damaged("two sheets at one place");
+    std::size_t found = 0;
+    std::vector<std::ptrdiff_t> open;  // the substreams the walk is in, innermost last: a sheet, or -1
+    for (std::optional<Record> record = records.At(0); record; record = records.At(record->next())) {
+        if (record->type == kBof) {
+            const auto named = std::lower_bound(byOffset.begin(), byOffset.end(),
+                                                std::pair<quint32, std::size_t>{quint32(record->at), 0});
+            if (named != byOffset.end() && named->first == quint64(record->at)) {
+                checkBof(*record);
+                open.push_back(std::ptrdiff_t(named->second));
+                ++found;
+            } else {
+                open.push_back(-1);
+            }
+        } else if (record->type == kEof) {
+            if (!open.empty()) open.pop_back();
+        } else if (!open.empty() && open.back() >= 0) {
+            visit(std::size_t(open.back()), *record);
+        }
+    }
+    if (found != entries.size()) damaged("sheet not found");
+}
+
 // A formula written once for a range of cells (shared, or an array formula) keeps its expression
 // in a record of its own, after the first cell's FORMULA record; the cells name it by the range's
 // first cell. Which of those expressions give text, by that cell.
-std::set<std::pair<quint16, quint16>> sharedTextFormulas(const std::vector<Record>& list,
-                                                         std::size_t first) {
-    std::set<std::pair<quint16, quint16>> text;
-    int depth = 0;
-    for (std::size_t i = first; i < list.size(); ++i) {
-        const Record& record = list[i];
-        if (record.type == kBof) ++depth;
-        if (record.type == kEof && --depth == 0) break;
-        if (depth != 1 || record.size < 6) continue;
-        const std::pair<quint16, quint16> anchor{u16(record, 0), quint16(record.data[4])};
-        if ((record.type == kSharedFormula && givesText(record, 10)) ||
-            (record.type == kArray && givesText(record, 14)))
-            text.insert(anchor);
-    }
-    return text;
+using Anchors = std::set<std::pair<quint16, quint16>>;
+void collectTextFormulas(const Record& record, Anchors* text) {
+    if (record.size < 6) return;
+    const std::pair<quint16, quint16> anchor{u16(record, 0), quint16(record.data[4])};
+    if ((record.type == kSharedFormula && givesText(record, 10)) ||
+        (record.type == kArray && givesText(record, 14)))
+        text->insert(anchor);
 }
 
-Sheet readSheet(const std::vector<Record>& list, std::size_t first, const Globals& globals,
-                const QString& name, std::size_t* budget) {
-    checkBof(list[first]);
-    const std::set<std::pair<quint16, quint16>> sharedText = sharedTextFormulas(list, first);
-    SheetBuilder sheet(name, budget);
+// One worksheet as its records come.
+struct SheetReading {
+    SheetBuilder sheet;
+    Anchors sharedText;
     qint64 pendingRow = -1;  // a formula whose text follows in a STRING record
     qint64 pendingColumn = -1;
-    int depth = 0;  // charts inside a sheet bring BOF..EOF runs of their own
-    for (std::size_t i = first; i < list.size(); ++i) {
-        const Record& record = list[i];
-        if (record.type == kBof) {
-            ++depth;
-            continue;
+};
+
+void readCell(const Records& records, const Record& record, const Globals& globals,
+              SheetReading* reading) {
+    SheetBuilder& sheet = reading->sheet;
+    const Anchors& sharedText = reading->sharedText;
+    qint64& pendingRow = reading->pendingRow;
+    qint64& pendingColumn = reading->pendingColumn;
+    switch (record.type) {
+        case kNumber:
+            sheet.Put(u16(record, 0), u16(record, 2), globals.number(f64(record, 6), u16(record, 4)));
+            break;
+        case kRk:
+            sheet.Put(u16(record, 0), u16(record, 2),
+                      globals.number(rkValue(u32(record, 6)), u16(record, 4)));
+            break;
+        case kMulRk: {
+            if (record.size < 6) damaged("short MULRK");
+            const quint16 row = u16(record, 0);
+            const quint16 column = u16(record, 2);
+            const std::size_t count = (record.size - 6) / 6;
+            for (std::size_t n = 0; n < count; ++n)
+                sheet.Put(row, column + qint64(n),
+                          globals.number(rkValue(u32(record, 4 + 6 * n + 2)),
+                                         u16(record, 4 + 6 * n)));
+            break;
         }
-        if (record.type == kEof) {
-            if (--depth == 0) break;
-            continue;
+        case kLabelSst: {
+            const quint32 index = u32(record, 6);
+            if (index >= globals.texts.size()) damaged("shared text out of range");
+            sheet.Put(u16(record, 0), u16(record, 2), textValue(globals.texts[index]));
+            break;
         }
-        if (depth != 1) continue;
-        switch (record.type) {
-            case kNumber:
-                sheet.Put(u16(record, 0), u16(record, 2), globals.number(f64(record, 6), u16(record, 4)));
-                break;
-            case kRk:
-                sheet.Put(u16(record, 0), u16(record, 2),
-                          globals.number(rkValue(u32(record, 6)), u16(record, 4)));
-                break;
-            case kMulRk: {
-                if (record.size < 6) damaged("short MULRK");
-                const quint16 row = u16(record, 0);
-                const quint16 column = u16(record, 2);
-                const std::size_t count = (record.size - 6) / 6;
-                for (std::size_t n = 0; n < count; ++n)
-                    sheet.Put(row, column + qint64(n),
-                              globals.number(rkValue(u32(record, 4 + 6 * n + 2)),
-                                             u16(record, 4 + 6 * n)));
-                break;
-            }
-            case kLabelSst: {
-                const quint32 index = u32(record, 6);
-                if (index >= globals.texts.size()) damaged("shared text out of range");
-                sheet.Put(u16(record, 0), u16(record, 2), textValue(globals.texts[index]));
-                break;
-            }
-            case kLabel:
-            case kRString: {
-                Cursor cursor(list, i, 6);
-                sheet.Put(u16(record, 0), u16(record, 2), textValue(cursor.Text(false)));
+        case kLabel:
+        case kRString: {
+            Cursor cursor(records, record, 6);
+            sheet.Put(u16(record, 0), u16(record, 2), textValue(cursor.Text(false)));
+            break;
+        }
+        case kBoolErr: {
+            if (record.size < 8) damaged("short BOOLERR");
+            const quint8 value = record.data[6];
+            sheet.Put(u16(record, 0), u16(record, 2),
+                      record.data[7] ? ErrorResult(errorText(value)) : QVariant(value != 0));
+            break;
+        }
+        case kFormula: {
+            if (record.size < 14) damaged("short FORMULA");
+            const quint16 row = u16(record, 0);
+            const quint16 column = u16(record, 2);
+            pendingRow = -1;
+            if (u16(record, 12) != 0xFFFF) {
+                sheet.Put(row, column,
+                          givesText(record, 22) ||
+                                  (record.size >= 27 && record.data[22] == 0x01 &&
+                                   sharedText.count({u16(record, 23), u16(record, 25)}))
+                              ? NoSavedResult()
+                                            : globals.number(f64(record, 6), u16(record, 4)));
                 break;
             }
-            case kBoolErr: {
-                if (record.size < 8) damaged("short BOOLERR");
-                const quint8 value = record.data[6];
-                sheet.Put(u16(record, 0), u16(record, 2),
-                          record.data[7] ? ErrorResult(errorText(value)) : QVariant(value != 0));
-                break;
-            }
-            case kFormula: {
-                if (record.size < 14) damaged("short FORMULA");
-                const quint16 row = u16(record, 0);
-                const quint16 column = u16(record, 2);
-                pendingRow = -1;
-                if (u16(record, 12) != 0xFFFF) {
-                    sheet.Put(row, column,
-                              givesText(record, 22) ||
-                                      (record.size >= 27 && record.data[22] == 0x01 &&
-                                       sharedText.count({u16(record, 23), u16(record, 25)}))
-                                  ? NoSavedResult()
-                                                : globals.number(f64(record, 6), u16(record, 4)));
+            switch (record.data[6]) {
+                case 0:  // the STRING record follows
+                    pendingRow = row;
+                    pendingColumn = column;
                     break;
-                }
-                switch (record.data[6]) {
-                    case 0:  // the STRING record follows
-                        pendingRow = row;
-                        pendingColumn = column;
-                        break;
-                    case 1: sheet.Put(row, column, record.data[8] != 0); break;
-                    case 2: sheet.Put(row, column, ErrorResult(errorText(record.data[8]))); break;
-                    case 3: sheet.Put(row, column, QVariant()); break;  // an empty text
-                    default: sheet.Put(row, column, NoSavedResult()); break;
-                }
-                break;
+                case 1: sheet.Put(row, column, record.data[8] != 0); break;
+                case 2: sheet.Put(row, column, ErrorResult(errorText(record.data[8]))); break;
+                case 3: sheet.Put(row, column, QVariant()); break;  // an empty text
+                default: sheet.Put(row, column, NoSavedResult()); break;
             }
-            case kString:
-                if (pendingRow >= 0) {
-                    Cursor cursor(list, i);
-                    sheet.Put(pendingRow, pendingColumn, textValue(cursor.Text(false)));
-                    pendingRow = -1;
-                }
-                break;
-            default: break;
+            break;
         }
+        case kString:
+            if (pendingRow >= 0) {
+                Cursor cursor(records, record);
+                sheet.Put(pendingRow, pendingColumn, textValue(cursor.Text(false)));
+                pendingRow = -1;
+            }
+            break;
+        default: break;
     }
-    if (pendingRow >= 0) sheet.Put(pendingRow, pendingColumn, NoSavedResult());
-    return sheet.Finish();
 }
 
 }  // namespace
 
 Workbook ReadXls(const QByteArray& bytes) {
     const QByteArray stream = workbookStream(bytes);
-    std::map<qsizetype, std::size_t> byOffset;
-    const std::vector<Record> list = records(stream, &byOffset);
-    const Globals globals = readGlobals(list);
+    const Records records(stream);
+    const Globals globals = readGlobals(records);
+    if (globals.sheets.empty()) throw Refusal(kNoSheets);
+    // Every sheet is counted before any is read.
+    WorkbookBudget budget;
+    std::vector<SheetReading> sheets;
+    sheets.reserve(std::min(globals.sheets.size(), kMaxSheets + 1));
+    for (const Globals::SheetEntry& entry : globals.sheets)
+        sheets.push_back({SheetBuilder(entry.name, &budget), {}});
+    // Which shared formulas give text must be known before their cells: a first pass.
+    walkSheets(records, globals.sheets, [&](std::size_t sheet, const Record& record) {
+        collectTextFormulas(record, &sheets[sheet].sharedText);
+    });
+    walkSheets(records, globals.sheets, [&](std::size_t sheet, const Record& record) {
+        readCell(records, record, globals, &sheets[sheet]);
+    });
     Workbook workbook;
-    std::size_t budget = kMaxCells;
-    for (const Globals::SheetEntry& entry : globals.sheets) {
-        auto found = byOffset.find(qsizetype(entry.offset));
-        if (found == byOffset.end()) damaged("sheet not found");
-        workbook.sheets.push_back(readSheet(list, found->second, globals, entry.name, &budget));
+    for (SheetReading& reading : sheets) {
+        if (reading.pendingRow >= 0)
+            reading.sheet.Put(reading.pendingRow, reading.pendingColumn, NoSavedResult());
+        workbook.sheets.push_back(reading.sheet.Finish());
     }
-    if (workbook.sheets.empty())
-        throw Refusal(kNoSheets);
     return workbook;
 }
 

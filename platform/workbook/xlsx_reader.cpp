@@ -119,8 +119,12 @@ std::vector<QString> sharedTexts(const ZipPackage& package, const QString& part)
     if (!xmlPart) return texts;
     QXmlStreamReader& xml = xmlPart->reader();
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-            texts.push_back(richText(xml));  // an empty entry counts like any other
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("si"))
+            continue;
+        // Each text stands for a cell at least: a list longer than a workbook's cells would
+        // take far more room than its bytes.
+        if (texts.size() >= kMaxCells) throw Refusal(TooManyCells());
+        texts.push_back(richText(xml));  // an empty entry counts like any other
     }
     xmlPart->Check();
     return texts;
@@ -176,7 +180,6 @@ struct Context {
     const std::vector<QString>& texts;
     const std::vector<NumberKind>& kinds;
     QDate origin;
-    std::size_t* budget;
 };
 
 struct Cell {
@@ -217,8 +220,7 @@ QVariant cellValue(const Cell& cell, const Context& context) {
     return SerialToValue(number, kind, context.origin);
 }
 
-Sheet readSheet(XmlPart& xmlPart, const QString& name, const Context& context) {
-    SheetBuilder sheet(name, context.budget);
+Sheet readSheet(XmlPart& xmlPart, SheetBuilder& sheet, const Context& context) {
     QXmlStreamReader& xml = xmlPart.reader();
     qint64 row = -1;
     qint64 column = -1;
@@ -323,13 +325,16 @@ Workbook ReadXlsx(const QByteArray& bytes) {
     workbookXml->Check();
     if (entries.empty()) throw Refusal(kNoSheets);
 
-    std::size_t budget = kMaxCells;
-    const Context context{texts, kinds, origin, &budget};
+    // Every sheet is counted before any is read.
+    WorkbookBudget budget;
+    std::vector<SheetBuilder> sheets;
+    for (const SheetEntry& entry : entries) sheets.emplace_back(entry.name, &budget);
+    const Context context{texts, kinds, origin};
     Workbook workbook;
-    for (const SheetEntry& entry : entries) {
-        const std::unique_ptr<XmlPart> data = package.Xml(entry.part);
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        const std::unique_ptr<XmlPart> data = package.Xml(entries[n].part);
         if (!data) throw ReadFailure("a sheet part is missing");
-        workbook.sheets.push_back(readSheet(*data, entry.name, context));
+        workbook.sheets.push_back(readSheet(*data, sheets[n], context));
     }
     return workbook;
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
@@ -208,6 +209,10 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString()) << "never the old code's name";
                 EXPECT_EQ(notice(d), unread + QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis "
                                                              "sebentar lagi. Sebab: ") + kBusy);
+                if (c.codeColumn == QLatin1String("SiswaKode")) {  // for people to look at
+                    EXPECT_TRUE(d->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("dialogs")))
+                                                   .filePath(QStringLiteral("names-unread.png"))));
+                }
                 retryDue();  // still held: nothing changes
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
 

@@ -641,6 +641,23 @@ TEST(OneLine, LineBreaksAndTabsShowOnTheRowsOneLine) {
     EXPECT_EQ(forms::OneLineText(QStringLiteral("a\u2028b\u0085c")), "a" + mark + "b" + mark + "c");
 }
 
+// A cell longer than any line shows is cut where no line reaches, never within a character, so
+// that drawing it does not lay out the rest (a row of cells of 32,767 characters took seconds).
+TEST(OneLine, ATextLongerThanAnyLineIsCutWhereNoLineReaches) {
+    const QString ellipsis(QChar(0x2026));
+    const QString longest(32767, QLatin1Char('x'));
+    EXPECT_EQ(forms::OneLineText(longest), longest.left(forms::kMaxShownCharacters) + ellipsis);
+    const QString lines = QStringLiteral("ab\r\n").repeated(10000);
+    const QString shown = forms::OneLineText(lines);
+    EXPECT_EQ(shown.size(), forms::kMaxShownCharacters * 3 / 4 + 1);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("ab") + QChar(0x21B5) + ellipsis));
+    // An emoji across the cut is left out whole.
+    const QString emoji = QString(forms::kMaxShownCharacters - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600tail");
+    EXPECT_EQ(forms::OneLineText(emoji), QString(forms::kMaxShownCharacters - 1, QLatin1Char('x')) + ellipsis);
+    const QString exact(forms::kMaxShownCharacters, QLatin1Char('x'));
+    EXPECT_EQ(forms::OneLineText(exact), exact) << "as long as a line may show: whole";
+}
+
 // The report lists filled row by row (the payment desk's pickers) show on one line the same way,
 // and hand on the text as stored.
 TEST(OneLine, AReportListRowHoldingALineBreakIsOneLineHigh) {

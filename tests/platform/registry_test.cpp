@@ -1,6 +1,8 @@
 // The current user's settings store, the locale look-ups and the applet hook.
 
 #include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,6 +74,77 @@ TEST_F(StoreOnFile, AFileThatIsNotAStoreIsNeverOverwritten) {
     EXPECT_FALSE(platform::Registry().WriteString(kIntl, QStringLiteral("sDate"), QStringLiteral("-")));
     EXPECT_FALSE(platform::Registry().ReadString(kIntl, QStringLiteral("sDate")));
     EXPECT_EQ(contentOf(path_), QByteArray("[International]\nsDate=/\n"));
+}
+
+// What may lie under the store's name instead of a store: each counts as unreadable at once
+// (a FIFO would wait for a writer for good, /dev/zero never ends, a big file would be read whole),
+// answers no value and is never written over.
+TEST_F(StoreOnFile, AFifoADeviceOrAFileTooLargeCountsAsUnreadable) {
+    enum class Kind { Fifo, LinkToZero, JustTooLarge, LargestReadable };
+    const struct Case {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"a FIFO", Kind::Fifo},
+        {"a link to /dev/zero", Kind::LinkToZero},
+        {"64 KB and one byte", Kind::JustTooLarge},
+        {"64 KB", Kind::LargestReadable},
+    };
+    const QByteArray store = "{\"Control Panel\\\\International\": {\"sDate\": \"/\"}}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QStringLiteral("store-%1.json").arg(int(c.kind)));
+        switch (c.kind) {
+            case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+            case Kind::LinkToZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); break;
+            case Kind::JustTooLarge:
+            case Kind::LargestReadable: {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                const qint64 size = FileRegistryStore::kMaxStoreBytes + (c.kind == Kind::JustTooLarge);
+                file.write(store + QByteArray(size - store.size(), ' '));
+            }
+        }
+        FileRegistryStore onFile(path);
+        const bool readable = c.kind == Kind::LargestReadable;
+        EXPECT_EQ(onFile.ReadString(kIntl, QStringLiteral("sDate")),
+                  readable ? std::optional<QString>(QStringLiteral("/")) : std::nullopt);
+        EXPECT_EQ(onFile.WriteString(kIntl, QStringLiteral("sTime"), QStringLiteral(":")), readable)
+            << "an unreadable store is never written over";
+        const QFileInfo info(path);
+        switch (c.kind) {
+            case Kind::Fifo: EXPECT_FALSE(info.isFile()); break;
+            case Kind::LinkToZero: EXPECT_EQ(info.symLinkTarget(), QStringLiteral("/dev/zero")); break;
+            case Kind::JustTooLarge: EXPECT_EQ(info.size(), FileRegistryStore::kMaxStoreBytes + 1); break;
+            case Kind::LargestReadable: break;
+        }
+    }
+}
+
+// The login reads a dozen values; the file is read for the first of them only, and a write
+// keeps what the reads answer true.
+TEST_F(StoreOnFile, TheFileIsReadOnceAndWritesKeepTheValuesTrue) {
+    setLocale("00000421");
+    ASSERT_EQ(platform::Registry().ReadString(kIntl, QStringLiteral("Locale")), QStringLiteral("00000421"));
+    // Whatever is put under the name now is not read again: not even a FIFO holds a read.
+    ASSERT_TRUE(QFile::remove(path_));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(platform::Registry().ReadString(kIntl, QStringLiteral("locale")), QStringLiteral("00000421"));
+    ASSERT_TRUE(QFile::remove(path_));
+
+    ASSERT_TRUE(platform::Registry().WriteString(kIntl, QStringLiteral("sDate"), QStringLiteral("/")));
+    EXPECT_EQ(platform::Registry().ReadString(kIntl, QStringLiteral("sDate")), QStringLiteral("/"));
+    FileRegistryStore again(path_);
+    EXPECT_EQ(again.ReadString(kIntl, QStringLiteral("Locale")), QStringLiteral("00000421"));
+    EXPECT_EQ(again.ReadString(kIntl, QStringLiteral("sDate")), QStringLiteral("/"));
+
+    // A write that would make the file too large to be read at the next start is refused, and
+    // the values stay as they were.
+    EXPECT_FALSE(platform::Registry().WriteString(
+        kIntl, QStringLiteral("sLong"), QString(int(FileRegistryStore::kMaxStoreBytes), QLatin1Char('x'))));
+    EXPECT_FALSE(platform::Registry().ReadString(kIntl, QStringLiteral("sLong")));
+    EXPECT_FALSE(FileRegistryStore(path_).ReadString(kIntl, QStringLiteral("sLong")));
 }
 
 TEST_F(StoreOnFile, AStoreThatCannotBeWrittenRefusesEachWriteQuietly) {

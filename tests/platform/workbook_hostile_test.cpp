@@ -4,6 +4,7 @@
 // message within that limit; a part just under the cap is read within it.
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "core/import_rows.h"
 #include "core/workbook_connection.h"
 #include "platform/workbook/readers.h"
+#include "tests/support/xls_writer.h"
 #include "tests/support/zip_writer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,6 +37,12 @@ namespace wb = platform::workbook;
 // What a reader may take beyond what the process holds when it begins: a small multiple of the
 // largest part, far below what any of these workbooks took before they were refused.
 constexpr rlim_t kMemoryBudget = rlim_t(768) << 20;
+// What a workbook refused at the first bytes of a DOCTYPE may take: the file and the parts read
+// before it, never its DTD, however long (one of 255 MB took 2.5 GB before it was refused).
+constexpr rlim_t kDoctypeBudget = rlim_t(48) << 20;
+// What a workbook refused for what it stands for (sheets, cells, characters) before any of it is
+// made may take: the file, and little beside.
+constexpr rlim_t kRefusedBudget = kDoctypeBudget;
 
 const QByteArray kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const QByteArray kSheetStart =
@@ -121,6 +129,32 @@ QByteArray xlsxWithDeflatedSheet(const ts::DeflatedPart& sheet, int sheets = 1) 
     return ts::ZipWithDeflatedParts(parts, {sheet});
 }
 
+// An .xls of one sheet, "Kode" in A1, whose sheet holds `filler` empty records of `type` after
+// it; the globals list that sheet `entries` times.
+QByteArray xlsOverOneSheet(int entries, quint16 type, qint64 filler) {
+    ts::BiffStream stream;
+    stream.AddBof(false);
+    std::vector<qsizetype> named;
+    for (int n = 0; n < entries; ++n) named.push_back(stream.AddSheetEntry("Data" + QByteArray::number(n)));
+    stream.Add(ts::kBiffEof);
+    const qsizetype sheet = stream.AddBof(true);
+    stream.AddLabel(0, 0, "Kode");
+    for (qint64 n = 0; n < filler; ++n) stream.Add(type);
+    stream.Add(ts::kBiffEof);
+    for (qsizetype entry : named) stream.SetSheetOffset(entry, sheet);
+    return ts::XlsFile(stream.Bytes());
+}
+
+// An .ods whose one table holds "Kode" in A1 and under it the row `row` (<table:table-row ...>
+// whole), deflated: a few hundred bytes for any repeat.
+QByteArray odsWithRow(const QByteArray& row, const QByteArray& piece = {}, qint64 pieces = 0,
+                      const QByteArray& rowEnd = {}) {
+    return ts::ZipWithDeflatedParts(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}},
+        {ts::DeflateRepeated(QStringLiteral("content.xml"), kXmlDeclaration + kOdsContentStart + row, piece,
+                             pieces, rowEnd + kOdsContentEnd)});
+}
+
 // How the workbook ended, read as an import reads it: the open's message when it was refused,
 // else the first refusal of a row (every column taken as a text field), else "read".
 QString readAsAnImport(const QString& path) {
@@ -130,6 +164,7 @@ QString readAsAnImport(const QString& path) {
                core::ExcelConn.LastError();
     for (const QString& sheet : core::ExcelConn.Tables()) {
         wb::Recordset rows = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [%1]").arg(sheet));
+        if (!rows.IsOpen()) return QStringLiteral("sheet refused: ") + rows.Error();
         core::ImportTable table{QStringLiteral("T"), {}};
         for (const QString& name : core::ImportColumnNames(rows)) table.fields.push_back({name});
         for (const core::ImportRow& row : core::ReadImportRows(rows, table))
@@ -150,9 +185,9 @@ rlim_t addressSpace() {
 // In the child: the limit set, the workbook read; exits 0 when it ended as expected, else says
 // how it ended and exits 1. (A sanitizer reserves far more address space than it uses and holds
 // to limits of its own, so no limit is set under one.)
-[[noreturn]] void readUnderLimit(const QString& path, const QString& expected) {
+[[noreturn]] void readUnderLimit(const QString& path, const QString& expected, rlim_t budget) {
     if (!kSanitized) {
-        const rlimit limit{addressSpace() + kMemoryBudget, addressSpace() + kMemoryBudget};
+        const rlimit limit{addressSpace() + budget, addressSpace() + budget};
         setrlimit(RLIMIT_AS, &limit);
     }
     QString ended;
@@ -174,11 +209,24 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
         const char* name;
         std::function<QByteArray()> workbook;
         QString expected;
+        rlim_t budget = kMemoryBudget;
     };
     const Case cases[] = {
-        {"nested internal entities", [] { return xlsx(nestedEntities()); }, doctype},
-        {"one entity a million times (quadratic blow-up)", [] { return xlsx(quadraticBlowUp()); }, doctype},
-        {"an external entity", [] { return xlsx(externalEntity()); }, doctype},
+        {"nested internal entities", [] { return xlsx(nestedEntities()); }, doctype, kDoctypeBudget},
+        {"one entity a million times (quadratic blow-up)", [] { return xlsx(quadraticBlowUp()); }, doctype,
+         kDoctypeBudget},
+        {"an external entity", [] { return xlsx(externalEntity()); }, doctype, kDoctypeBudget},
+        {"one entity declared 17 million times, never used",
+         [] {
+             const QByteArray declarations = QByteArray("<!ENTITY a \"b\">").repeated(1000);
+             return xlsxWithDeflatedSheet(ts::DeflateRepeated(
+                 QStringLiteral("xl/worksheets/sheet1.xml"), kXmlDeclaration + "<!DOCTYPE worksheet [",
+                 declarations, 17000, "]>" + kSheetStart + kSheetEnd));
+         },
+         doctype, kDoctypeBudget},
+        {"a DOCTYPE after the root element",
+         [] { return xlsx(kXmlDeclaration + kSheetStart + kSheetEnd + "<!DOCTYPE worksheet [<!ENTITY a \"b\">]>"); },
+         doctype, kDoctypeBudget},
         {"a DOCTYPE in the shared texts",
          [] {
              return xlsx(kXmlDeclaration + kSheetStart + kSheetEnd,
@@ -186,7 +234,7 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                                            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                            "<si><t>&k;</t></si></sst>");
          },
-         doctype},
+         doctype, kDoctypeBudget},
         {"a DOCTYPE in an .ods",
          [] {
              return odsWithContent(kXmlDeclaration + "<!DOCTYPE office:document-content [<!ENTITY a \"" +
@@ -195,7 +243,7 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                                    QByteArray("&a;").repeated(1000000) +
                                    "</text:p></table:table-cell></table:table-row>" + kOdsContentEnd);
          },
-         doctype},
+         doctype, kDoctypeBudget},
         {"an .xlsx sheet inflating past the cap",
          [] { return xlsxWithDeflatedSheet(pastTheCap(QStringLiteral("xl/worksheets/sheet1.xml"), kSheetStart, kSheetEnd)); },
          tooLarge},
@@ -231,6 +279,78 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                  3);
          },
          QStringLiteral("for the user: ") + QString::fromUtf8(wb::detail::kPackageTooLarge)},
+        {"an .xls listing one sheet of 210,000 records 20,000 times",
+         [] { return xlsOverOneSheet(20000, ts::kBiffContinue, 210000); },
+         QStringLiteral("for the user: Buku kerja ini terlalu besar untuk diimpor: lebih dari 1000 lembar."),
+         kRefusedBudget},
+        {"an .xls listing one sheet twice",
+         [] { return xlsOverOneSheet(2, ts::kBiffContinue, 210000); },
+         QStringLiteral("for the log: the workbook could not be read: damaged workbook stream: two sheets at "
+                        "one place")},
+        {"an .xls of 63 MB of empty CONTINUE records",
+         [] { return xlsOverOneSheet(1, ts::kBiffContinue, qint64(63) << 18); }, QStringLiteral("read"),
+         // the file, the stream out of it, and no more
+         rlim_t(256) << 20},
+        {"an .xls of 4 million empty shared texts and one more",
+         [] {
+             ts::BiffStream stream;
+             stream.AddBof(false);
+             QByteArray count;
+             for (quint32 value : {quint32(0), quint32(wb::kMaxCells + 1)})
+                 for (int shift = 0; shift < 32; shift += 8) count.append(char(value >> shift & 0xFF));
+             stream.Add(0x00FC, count + QByteArray("\0\0\0", 3).repeated(2000));
+             stream.Add(ts::kBiffEof);
+             return ts::XlsFile(stream.Bytes());
+         },
+         QStringLiteral("for the user: ") + QString::fromStdString(wb::detail::TooManyCells()), kRefusedBudget},
+        {"an .xlsx of 20 million empty shared texts",
+         [] {
+             ts::ZipEntries parts = ts::XlsxParts({}, "<si><t>Kode</t></si>");
+             std::erase_if(parts, [](const auto& part) { return part.first == QLatin1String("xl/sharedStrings.xml"); });
+             return ts::ZipWithDeflatedParts(
+                 parts, {ts::DeflateRepeated(QStringLiteral("xl/sharedStrings.xml"),
+                                             kXmlDeclaration + "<sst xmlns=\"http://schemas.openxmlformats.org/"
+                                                               "spreadsheetml/2006/main\">",
+                                             QByteArray("<si/>").repeated(1000), 20000, "</sst>")});
+         },
+         // the texts of a workbook's cells, and no more
+         QStringLiteral("for the user: ") + QString::fromStdString(wb::detail::TooManyCells()), rlim_t(256) << 20},
+        {"an .xlsx listing one sheet 1,001 times",
+         [] { return xlsxWithDeflatedSheet(ts::DeflateRepeated(QStringLiteral("xl/worksheets/sheet1.xml"), kXmlDeclaration + kSheetStart, {}, 0, kSheetEnd), 1001); },
+         QStringLiteral("for the user: Buku kerja ini terlalu besar untuk diimpor: lebih dari 1000 lembar."),
+         kRefusedBudget},
+        {"an .ods of 984 bytes: one long text repeated down 199,998 rows",
+         [] {
+             return odsWithRow("<table:table-row table:number-rows-repeated=\"199998\"><table:table-cell "
+                               "office:value-type=\"string\"><text:p>",
+                               QByteArray(32767, 'x'), 1, "</text:p></table:table-cell></table:table-row>");
+         },
+         QStringLiteral("for the user: Buku kerja ini terlalu besar untuk diimpor: sel-selnya berisi lebih dari 512 "
+                        "juta karakter teks."),
+         kRefusedBudget},
+        {"an .ods of a number repeated over 199,998 rows of 256 columns",
+         [] {
+             return odsWithRow("<table:table-row table:number-rows-repeated=\"199998\"><table:table-cell "
+                               "table:number-columns-repeated=\"256\" office:value-type=\"float\" "
+                               "office:value=\"1\"/></table:table-row>");
+         },
+         QStringLiteral("for the user: ") + QString::fromStdString(wb::detail::TooManyCells()), kRefusedBudget},
+        {"an .ods of a text repeated past the last row",
+         [] {
+             return odsWithRow("<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+                               "office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row>");
+         },
+         QStringLiteral("sheet refused: Lembar \"Data\" terlalu besar untuk diimpor: ada isi di sel A1000001, "
+                        "sedangkan yang dapat diimpor paling banyak 200000 baris dan 256 kolom (sampai sel IV200000)."),
+         kRefusedBudget},
+        {"an .ods whose empty rows and cells are repeated past the end of any sheet",
+         [] {
+             return odsWithRow("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A001</text:p>"
+                               "</table:table-cell><table:table-cell table:number-columns-repeated=\"16000\"/>"
+                               "</table:table-row><table:table-row table:number-rows-repeated=\"1048000\">"
+                               "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>");
+         },
+         QStringLiteral("read"), kRefusedBudget},
         {"a NUL escape in a code",
          [] {
              return xlsx(kXmlDeclaration + kSheetStart +
@@ -249,8 +369,199 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(file.write(bytes), bytes.size());
         }
-        EXPECT_EXIT(readUnderLimit(path, c.expected), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(readUnderLimit(path, c.expected, c.budget), ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A file larger than any workbook read is refused before a byte of it is read (here a sparse
+// file, which takes no room on the disk).
+TEST(HostileWorkbooks, AFileLargerThanAnyWorkbookIsNotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("besar.xls"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(ts::XlsOfSheets({{"Data", {"A001"}}})), 0);
+        ASSERT_TRUE(file.resize(qint64(wb::detail::kMaxFile) + 1));
+    }
+    EXPECT_EXIT(readUnderLimit(path, QStringLiteral("for the user: ") + QString::fromUtf8(wb::detail::kFileTooLarge),
+                               kRefusedBudget),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The sheets of an .xls are read in one pass whatever their entries say: a sheet an entry names
+// inside another's records is a sheet of its own and no part of the other, a chart's records are
+// no sheet's, and as many sheets as a workbook may hold are read.
+TEST(HostileWorkbooks, EachSheetOfAnXlsIsReadOnce) {
+    ts::BiffStream stream;
+    stream.AddBof(false);
+    const qsizetype outerEntry = stream.AddSheetEntry("Luar");
+    const qsizetype innerEntry = stream.AddSheetEntry("Dalam");
+    stream.Add(ts::kBiffEof);
+    stream.SetSheetOffset(outerEntry, stream.AddBof(true));
+    stream.AddLabel(0, 0, "Kode");
+    stream.AddLabel(1, 0, "L1");
+    stream.AddBof(true);  // a chart's substream, named by no entry
+    stream.AddLabel(2, 0, "chart");
+    stream.Add(ts::kBiffEof);
+    stream.SetSheetOffset(innerEntry, stream.AddBof(true));
+    stream.AddLabel(0, 0, "Kode");
+    stream.AddLabel(1, 0, "D1");
+    stream.Add(ts::kBiffEof);
+    stream.AddLabel(3, 0, "L3");
+    stream.Add(ts::kBiffEof);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bersarang.xls"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(ts::XlsFile(stream.Bytes())));
+    const wb::ReadResult read = wb::ReadWorkbook(path);
+    ASSERT_TRUE(read.workbook) << read.message.toStdString();
+    ASSERT_EQ(read.workbook->sheets.size(), 2u);
+    auto column = [](const wb::Sheet& sheet) {
+        QStringList texts;
+        for (const wb::Row& row : sheet.rows) texts << (row.empty() ? QString() : row[0].toString());
+        return texts;
+    };
+    EXPECT_EQ(read.workbook->sheets[0].name, QStringLiteral("Luar"));
+    EXPECT_EQ(column(read.workbook->sheets[0]), QStringList({"Kode", "L1", "", "L3"}));
+    EXPECT_EQ(read.workbook->sheets[1].name, QStringLiteral("Dalam"));
+    EXPECT_EQ(column(read.workbook->sheets[1]), QStringList({"Kode", "D1"}));
+
+    std::vector<std::pair<QByteArray, std::vector<QByteArray>>> sheets;
+    for (std::size_t n = 0; n < wb::kMaxSheets; ++n) sheets.push_back({"S" + QByteArray::number(qulonglong(n)), {"A"}});
+    ASSERT_TRUE(write(ts::XlsOfSheets(sheets)));
+    const wb::ReadResult most = wb::ReadWorkbook(path);
+    ASSERT_TRUE(most.workbook) << most.message.toStdString();
+    EXPECT_EQ(most.workbook->sheets.size(), wb::kMaxSheets);
+    EXPECT_EQ(column(most.workbook->sheets.back()), QStringList({"Kode", "A"}));
+}
+
+// How an XML part's characters lie in its bytes.
+enum class Form { Utf8, Utf8Mark, Utf16LeMark, Utf16BeMark, Utf16Le, Utf16Be, Utf32LeMark, Utf32Be };
+const struct {
+    Form form;
+    const char* name;
+} kForms[] = {
+    {Form::Utf8, "UTF-8"},         {Form::Utf8Mark, "UTF-8 with a mark"},
+    {Form::Utf16LeMark, "UTF-16LE with a mark"}, {Form::Utf16BeMark, "UTF-16BE with a mark"},
+    {Form::Utf16Le, "UTF-16LE"},   {Form::Utf16Be, "UTF-16BE"},
+    {Form::Utf32LeMark, "UTF-32LE with a mark"}, {Form::Utf32Be, "UTF-32BE"},
+};
+
+QByteArray encoded(const QString& text, Form form) {
+    const QString marked = QChar(QChar::ByteOrderMark) + text;
+    switch (form) {
+        case Form::Utf8: return text.toUtf8();
+        case Form::Utf8Mark: return marked.toUtf8();
+        case Form::Utf16LeMark: return QStringEncoder(QStringConverter::Utf16LE).encode(marked);
+        case Form::Utf16BeMark: return QStringEncoder(QStringConverter::Utf16BE).encode(marked);
+        case Form::Utf16Le: return QStringEncoder(QStringConverter::Utf16LE).encode(text);
+        case Form::Utf16Be: return QStringEncoder(QStringConverter::Utf16BE).encode(text);
+        case Form::Utf32LeMark: return QStringEncoder(QStringConverter::Utf32LE).encode(marked);
+        case Form::Utf32Be: return QStringEncoder(QStringConverter::Utf32BE).encode(text);
+    }
+    return {};
+}
+
+struct PartRead {
+    std::string failure;  // empty when the part read to its end
+    quint64 given = 0;    // bytes the part gave the reader
+};
+
+// The part read to its end as the readers read one, from bytes stored as they are.
+PartRead readPart(const QByteArray& bytes) {
+    quint64 left = wb::detail::kMaxPackage;
+    wb::detail::XmlPart part(std::make_unique<wb::detail::PartStream>(
+        bytes.constData(), quint64(bytes.size()), quint64(bytes.size()), false, &left));
+    while (!part.reader().atEnd()) part.reader().readNext();
+    PartRead read;
+    try {
+        part.Check();
+    } catch (const std::exception& e) {
+        read.failure = e.what();
+    }
+    read.given = wb::detail::kMaxPackage - left;
+    return read;
+}
+
+// A DOCTYPE ends the part at its first bytes wherever it stands and however its characters are
+// written, so that a DTD of any length is never read: what the part gives counts the bytes the
+// reader took, and none of them is more than a read's worth past the DOCTYPE. The same text in a
+// comment, a CDATA section or an instruction is no DOCTYPE.
+TEST(XmlPartGuard, ADoctypeEndsThePartAtItsFirstBytesWhereverItStands) {
+    const QString dtd = QStringLiteral("<!DOCTYPE a [") +
+                        QStringLiteral("<!ENTITY e \"tertawa\">").repeated(200000) + QStringLiteral("]>");
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\"?>");
+    const struct Case {
+        const char* name;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"at the start", dtd + QStringLiteral("<a/>"), true},
+        {"after the declaration, comments and instructions",
+         declaration + QStringLiteral("\n<!-- <!DOCTYPE --><?pi <!DOCTYPE ?>\n") + dtd + QStringLiteral("<a/>"),
+         true},
+        {"after the root element", declaration + QStringLiteral("<a><b>x</b></a>") + dtd, true},
+        {"inside the content", declaration + QStringLiteral("<a><b>x</b>") + dtd + QStringLiteral("</a>"), true},
+        {"a declaration with no DOCTYPE", declaration + QStringLiteral("<a><!ENTITY e \"x\"></a>"), true},
+        {"in a comment, a CDATA section and an instruction",
+         declaration + QStringLiteral("<a><!--") + dtd + QStringLiteral("--><![CDATA[") + dtd +
+             QStringLiteral("]]><?pi ") + dtd + QStringLiteral("?></a>"),
+         false},
+    };
+    for (const auto& [form, formName] : kForms)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(formName) + ", " + c.name);
+            const QByteArray bytes = encoded(c.text, form);
+            const PartRead read = readPart(bytes);
+            if (!c.refused) {
+                EXPECT_EQ(read.failure, "");
+                EXPECT_EQ(read.given, quint64(bytes.size()));
+                continue;
+            }
+            EXPECT_EQ(read.failure, "an XML part declares a DOCTYPE");
+            const qsizetype before = encoded(c.text.left(c.text.indexOf(QLatin1String("<!D")) < 0
+                                                             ? c.text.indexOf(QLatin1String("<!E"))
+                                                             : c.text.indexOf(QLatin1String("<!D"))),
+                                             form)
+                                         .size();
+            EXPECT_LE(read.given, quint64(before) + 65536) << "of " << bytes.size();
+        }
+}
+
+// The characters are read as the XML declaration says only when it names what the guard reads
+// them as; an encoding in which a DOCTYPE may be written otherwise (UTF-7: "+ADw-!DOCTYPE") is
+// refused, and so is one that would read the rest of the bytes in another width.
+TEST(XmlPartGuard, TheDeclaredEncodingMustBeReadAsTheBytesAre) {
+    const struct Case {
+        const char* encoding;
+        Form form;
+        const char* failure;
+    } cases[] = {
+        {"UTF-8", Form::Utf8, ""},
+        {"utf_8", Form::Utf8Mark, ""},
+        {"ISO-8859-1", Form::Utf8, ""},
+        {"windows-1252", Form::Utf8, ""},
+        {"UTF-16", Form::Utf16LeMark, ""},
+        {"UTF-16BE", Form::Utf16Be, ""},
+        {"UTF-16", Form::Utf16Le, "an XML part in an encoding no workbook is written in"},
+        {"UTF-16BE", Form::Utf16LeMark, "an XML part in an encoding no workbook is written in"},
+        {"UTF-16", Form::Utf8, "an XML part in an encoding no workbook is written in"},
+        {"UTF-8", Form::Utf32Be, "an XML part in an encoding no workbook is written in"},
+        {"UTF-7", Form::Utf8, "an XML part in an encoding no workbook is written in"},
+        {"Shift_JIS", Form::Utf8, "an XML part in an encoding no workbook is written in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><a>+ADw-!DOCTYPE a</a>")
+                                 .arg(QLatin1String(c.encoding));
+        EXPECT_EQ(readPart(encoded(text, c.form)).failure, c.failure);
+    }
+    EXPECT_EQ(readPart(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><a/>")).failure,
+              "an XML declaration names two encodings");
 }
 
 }  // namespace

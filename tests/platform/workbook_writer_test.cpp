@@ -90,9 +90,12 @@ TEST(TextSheetWriter, AKilledWriterNeverLeavesAPartialFileUnderTheWorkbooksName)
             }
             if (c.when != KillWhen::Never && !killed) {
                 const QStringList work = QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-                const bool saving = !work.isEmpty() &&
-                                    QFileInfo(QDir(dir.filePath(work.first())).filePath(QStringLiteral("workbook.xlsx"))).size() > 0;
-                if ((c.when == KillWhen::RowsGoOut && !work.isEmpty()) ||
+                const QDir workFolder(work.isEmpty() ? QString() : dir.filePath(work.first()));
+                // At work once it holds its folder's lock: a folder made and not yet locked is
+                // never taken for a killed writer's.
+                const bool working = !work.isEmpty() && workFolder.exists(QStringLiteral("lock-taken"));
+                const bool saving = working && QFileInfo(workFolder.filePath(QStringLiteral("workbook.xlsx"))).size() > 0;
+                if ((c.when == KillWhen::RowsGoOut && working) ||
                     (c.when == KillWhen::FileIsSaved && saving)) {
                     if (c.when == KillWhen::RowsGoOut) QThread::msleep(50);
                     ::kill(pid_t(child.processId()), SIGKILL);

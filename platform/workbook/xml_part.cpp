@@ -114,8 +114,10 @@ private:
             if (width_ == 1 && state_ == State::Text && pending_ == 0) {
                 // Between markup only a '<' matters.
                 const void* next = std::memchr(b + i, '<', std::size_t(count - i));
-                if (!next) break;
-                i = static_cast<const uchar*>(next) - b;
+                const qint64 at = next ? static_cast<const uchar*>(next) - b : count;
+                units_ += at - i;
+                i = at;
+                if (i == count) break;
             }
             unit_ = bigEndian_ ? unit_ << 8 | b[i] : unit_ | char32_t(b[i]) << (8 * pending_);
             if (++pending_ < width_) continue;

@@ -15,14 +15,38 @@ bool CodeHoldsBreak(const QString& code) {
     return false;
 }
 
+bool CodeHoldsInvisibleCharacter(QStringView code) {
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        char32_t c = code[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < code.size() && code[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(code[i].unicode(), code[i + 1].unicode());
+            ++i;
+        }
+        if (QChar::category(c) == QChar::Other_Format) return true;
+    }
+    return false;
+}
+
 QString CodeBreakRefusedMessage(const QString& field) {
     return QStringLiteral("    %1 tidak boleh berisi tab atau ganti baris.   \r\n"
                           "    Periksa kembali %1 yang diisikan.   ")
         .arg(field);
 }
 
+QString CodeInvisibleRefusedMessage(const QString& field) {
+    return QStringLiteral("    %1 tidak boleh berisi karakter tak terlihat (seperti spasi tanpa "
+                          "lebar).   \r\n"
+                          "    Periksa kembali %1 yang diisikan.   ")
+        .arg(field);
+}
+
 QString CodeBreakRefusedReason(const QString& field) {
     return QStringLiteral("%1 berisi tab atau ganti baris").arg(field);
+}
+
+QString CodeInvisibleCellRefusedMessage(const QString& cell, const QString& field) {
+    return QStringLiteral("Sel %1 (%2) berisi karakter tak terlihat (seperti spasi tanpa lebar).")
+        .arg(cell, field);
 }
 
 }  // namespace core

@@ -198,8 +198,10 @@ std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
             if (row.refusal.isEmpty() && column >= 0) {
                 if (HoldsHiddenCharacter(row.cells.back()))
                     row.refusal = HiddenCharacterCellRefusedMessage(sheet.CellAddress(column), field.name);
+                else if (k == 0 && CodeHoldsInvisibleCharacter(row.cells.back()))  // the key
+                    row.refusal = CodeInvisibleCellRefusedMessage(sheet.CellAddress(column), field.name);
                 else if (field.kind == ImportFieldKind::Text &&
-                         TrimBlanks(row.cells.back()).size() > kMaxTextLength)
+                         CharacterCount(TrimBlanks(row.cells.back())) > kMaxTextLength)
                     row.refusal = LongCellRefusedMessage(sheet.CellAddress(column), field.name);
             }
             if (row.refusal.isEmpty() && isMoney(field.kind)) {

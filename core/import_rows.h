@@ -74,8 +74,8 @@ struct ImportRow {
                         // no such column or the cell is empty
     int sheetRow = 0;   // the row number the spreadsheet shows for it
     QString refusal;    // why the row cannot be imported (a cell that cannot be read, a text
-                        // longer than a column holds or holding a character no list shows),
-                        // naming the cell; empty when it can
+                        // longer than a column holds or holding a character no list shows, a
+                        // key holding an invisible character), naming the cell; empty when it can
     QString refusalIfNew;  // why the row cannot add a record (an empty cell that a new record
                            // needs), naming the cell; empty when it can
 };

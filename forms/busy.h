@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWindow>
 
+#include "forms/design.h"
+
 namespace forms {
 
 // The hourglass for as long as it lives.
@@ -37,6 +39,7 @@ class StepProgress {
 
 public:
     StepProgress(const QString& label, const QString& title, QWidget* parent) : dialog_(label, QString(), 0, 0, parent) {
+        dialog_.setLabel(PlainLabel(nullptr, label));  // as every label: its text as it is
         dialog_.setWindowTitle(title);
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(500);

@@ -1,5 +1,7 @@
 #include "forms/combo_box.h"
 
+#include "core/text_rule.h"
+
 #include "forms/design.h"
 #include "forms/line_box.h"
 
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace forms {
@@ -76,6 +79,13 @@ void ComboBox::Enter() {
 void ComboBox::textEdited(const QString& text) {
     if (quiet_) return;
     if (picking_) {  // the pick's own text: Click follows, Change does not
+        // An entry is taken as far as the box takes a paste: up to a column's length, or the
+        // length of a longer text the box held.
+        const int bound = std::max(core::kMaxTextLength, core::CharacterCount(lastText_));
+        if (core::CharacterCount(text) > bound) {
+            lineEdit()->setText(core::FirstCharacters(text, bound));  // comes back here
+            return;
+        }
         lastText_ = text;
         return;
     }

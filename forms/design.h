@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -25,6 +26,11 @@ inline QColor WinColor(quint32 value) { return controls::Color(value).ToQColor()
 // The design's font by its design name, resolved to an installed family (Arial to Liberation
 // Sans, MS Sans Serif and Tahoma to their stand-ins).
 QFont DesignFont(const QString& family, double points, bool bold = false);
+
+// The label every window makes: it shows its text as plain text, never as markup, since a
+// label may show a stored text or a path (a title, a name, where a file went) that the user
+// could have typed markup into.
+QLabel* PlainLabel(QWidget* parent, const QString& text = QString());
 
 // Gives a widget a plain background of its own colour.
 void SetBackground(QWidget* widget, const QColor& color);

@@ -73,7 +73,7 @@ const QString kImportTitle = QStringLiteral("Status Import");
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font,
                   quint32 color) {
-    auto* label = new QLabel(text, parent);
+    auto* label = PlainLabel(parent, text);
     label->setFont(font);
     SetTextColor(label, WinColor(color));
     label->move(Px(left), Px(top));

@@ -130,7 +130,7 @@ InputForm::InputForm(InputDesign design)
         previous = control;
 
         if (!field.label.isEmpty()) {
-            auto* label = new QLabel(field.label, this);
+            auto* label = PlainLabel(this, field.label);
             label->setFont(labelFont);
             label->move(Px(field.labelLeft), Px(r.y()));
             label->adjustSize();
@@ -150,7 +150,7 @@ InputForm::InputForm(InputDesign design)
     connect(CmdSimpanEdit, &controls::GlossButton::Click, this, [this] { CmdSimpanEdit_Click(); });
     connect(CmdKeluar, &controls::GlossButton::Click, this, [this] { Keluar(); });
 
-    LblInfo = new QLabel(this);
+    LblInfo = PlainLabel(this);  // names a code as stored
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
     LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
@@ -236,6 +236,7 @@ QVariant InputForm::FieldValue(const InputField& field) const {
 }
 
 void InputForm::OpenForAdd(ListForm& list) {
+    filledLengths_.clear();
     readNull_.clear();
     startLookUps();
     CmdSimpan->setVisible(true);
@@ -245,6 +246,7 @@ void InputForm::OpenForAdd(ListForm& list) {
 
 void InputForm::OpenForEdit(ListForm& list, const std::optional<core::Record>& record) {
     readColumns_.clear();
+    filledLengths_.clear();
     readNull_.clear();
     if (record) {
         for (const InputField& field : design_.fields) {
@@ -287,6 +289,8 @@ void InputForm::fill(const core::Record& record) {
     for (const InputField& field : design_.fields) {
         const QVariant value = record.Value(field.column);
         if (!value.isValid() || value.isNull()) continue;  // the control stays as loaded
+        if (field.kind != FieldKind::Date)
+            filledLengths_[field.column] = core::CharacterCount(value.toString());
         switch (field.kind) {
             case FieldKind::Text: {
                 const QString text = field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0
@@ -352,15 +356,35 @@ bool InputForm::checked(const QString& codeMessage) {
         code->setFocus();
         return false;
     }
-    // A character no list shows (a NUL, pasted along) would be stored unseen. A stored text is
-    // kept as it is: an edit looks at the code and at what the user typed or picked.
+    // Nor would a character that shows as nothing (a zero-width space, a direction mark).
+    if (core::CodeHoldsInvisibleCharacter(code->text())) {
+        message(core::CodeInvisibleRefusedMessage(keyLabel()));
+        focusForRetyping(code);
+        return false;
+    }
+    // A character no list shows or no workbook carries (a NUL or a U+FFFF, pasted along) would
+    // be stored unseen, and a text longer than a column holds would not be stored as a column
+    // holds it, whatever road it took into its box. A stored text is kept as it is: an edit
+    // looks at the code and at what the user typed or picked, and lets a text stored longer
+    // before stay as long.
     const bool editing = !CmdSimpanEdit->isHidden();
     for (const InputField& field : design_.fields) {
         if (field.kind == FieldKind::Date) continue;
         const bool key = field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0;
         if (editing && !key && !changedByUser_.contains(field.column)) continue;
-        if (!core::HoldsHiddenCharacter(FieldText(field))) continue;
-        message(core::HiddenCharacterRefusedMessage(messageName(field)));
+        const QString text = key ? core::TrimBlanks(FieldText(field)) : FieldText(field);
+        QString refusal;
+        if (core::HoldsHiddenCharacter(text)) {
+            refusal = core::HiddenCharacterRefusedMessage(messageName(field));
+        } else {
+            const auto filled = filledLengths_.find(field.column);
+            const int bound = std::max(core::kMaxTextLength,
+                                       filled == filledLengths_.end() ? 0 : filled->second);
+            if (core::CharacterCount(text) > bound)
+                refusal = core::TooLongRefusedMessage(messageName(field));
+        }
+        if (refusal.isEmpty()) continue;
+        message(refusal);
         focusForRetyping(controls_.at(field.column));
         return false;
     }

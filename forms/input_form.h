@@ -221,6 +221,9 @@ private:
     // The columns the record read for an edit gave the dialog: an edit writes these, and of the
     // others only what the user changed.
     std::set<QString> readColumns_;
+    // How many characters the record put in each box: a text stored longer than a column
+    // holds now may be saved as long again, no longer.
+    std::map<QString, int> filledLengths_;
     // The columns the record read for an edit gave as Null: a box of them left empty writes
     // nothing, so an edit with no change keeps them Null.
     std::set<QString> readNull_;

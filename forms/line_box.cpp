@@ -31,15 +31,15 @@ LineBox::LineBox(QWidget* parent) : QLineEdit(parent) {}
 
 LineBox::LineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
+int LineBox::bound() const { return std::max(core::kMaxTextLength, core::CharacterCount(text())); }
+
 int LineBox::room() const {
-    const int length = int(text().size());
-    const int bound = std::max(core::kMaxTextLength, length);
-    return std::max(0, bound - length + selectionLength());
+    return std::max(0, bound() - core::CharacterCount(text()) + core::CharacterCount(selectedText()));
 }
 
 void LineBox::PasteFirstLine(QClipboard::Mode mode) {
     if (isReadOnly()) return;
-    const QString pasted = FirstLine(QGuiApplication::clipboard()->text(mode)).left(room());
+    const QString pasted = core::FirstCharacters(FirstLine(QGuiApplication::clipboard()->text(mode)), room());
     // As the box's own paste: an empty clipboard still replaces a selection with nothing.
     if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
 }
@@ -57,9 +57,10 @@ void LineBox::keyPressEvent(QKeyEvent* event) {
     // A key that would type its text past the bound types nothing; keys held with Ctrl or Alt
     // are shortcuts, left to the box.
     const QString typed = event->text();
-    const bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
+    const QList<uint> characters = typed.toUcs4();  // an emoji is printable, its halves are not
+    const bool typing = !characters.isEmpty() && QChar::isPrint(characters.front()) &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typing && !isReadOnly() && typed.size() > room()) {
+    if (typing && !isReadOnly() && core::CharacterCount(typed) > room()) {
         event->accept();
         return;
     }
@@ -67,13 +68,18 @@ void LineBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void LineBox::inputMethodEvent(QInputMethodEvent* event) {
-    const int left = room() + event->replacementLength();
-    if (isReadOnly() || event->commitString().size() <= left) {
+    // The characters the commit replaces around the cursor make room too.
+    const QString replaced = event->replacementLength() > 0
+                                 ? text().mid(cursorPosition() + event->replacementStart(),
+                                              event->replacementLength())
+                                 : QString();
+    const int left = room() + core::CharacterCount(replaced);
+    if (isReadOnly() || core::CharacterCount(event->commitString()) <= left) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(event->commitString().left(left), event->replacementStart(),
+    cut.setCommitString(core::FirstCharacters(event->commitString(), left), event->replacementStart(),
                         event->replacementLength());
     QLineEdit::inputMethodEvent(&cut);
     event->setAccepted(cut.isAccepted());
@@ -107,18 +113,21 @@ void LineBox::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
+bool LineBox::draggedFromHere(const QDropEvent& event) const { return event.source() == this; }
+
 void LineBox::dropEvent(QDropEvent* event) {
     const QMimeData* dropped = event->mimeData();
     if (!dropped || !dropped->hasText()) {
         QLineEdit::dropEvent(event);
         return;
     }
-    // A text dragged within the box moves and makes it no longer; one from elsewhere is added,
-    // up to the bound.
-    const int length = int(text().size());
-    const int space = event->source() == this ? int(dropped->text().size())
-                                              : std::max(core::kMaxTextLength, length) - length;
-    const QString kept = FirstLine(dropped->text()).left(std::max(0, space));
+    // A text moved within the box leaves its place as it takes the new one, so the box grows
+    // no longer, and cutting it would lose what did not fit. One copied within it (Ctrl held)
+    // or brought from elsewhere is added, the box's selection staying, up to the bound.
+    const bool moved = draggedFromHere(*event) && event->dropAction() == Qt::MoveAction;
+    const int space = moved ? core::CharacterCount(dropped->text())
+                            : bound() - core::CharacterCount(text());
+    const QString kept = core::FirstCharacters(FirstLine(dropped->text()), std::max(0, space));
     if (kept == dropped->text()) {
         QLineEdit::dropEvent(event);
         return;

@@ -5,10 +5,11 @@
 // the office is used to: one spreadsheet cell copied with its line end pastes as the cell's text
 // alone. A tab pasted stays; whether a code may hold one is for the save to say.
 //
-// What the user types, pastes or drops makes the text no longer than a column holds
-// (core::kMaxTextLength characters): a key past it is not taken, a paste or a drop is cut there.
-// Text the program sets is not cut: a text stored longer before stays whole until the user edits
-// it, and an edit may then shorten it, never lengthen it.
+// What the user types, pastes, drops or copies within it makes the text no longer than a column
+// holds (core::kMaxTextLength characters, an emoji counting one): a key past it is not taken, a
+// paste or a drop is cut there, never between the two halves of a character. Text the program
+// sets is not cut: a text stored longer before stays whole until the user edits it, and an edit
+// may then shorten it, never lengthen it.
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -36,7 +37,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    // Whether a drop comes from a drag out of this very box (tests stand in for a drag, which
+    // their window system cannot make).
+    virtual bool draggedFromHere(const QDropEvent& event) const;
+
 private:
+    // How many characters the text may hold after an edit: a column's, or more when it was
+    // set longer.
+    int bound() const;
     // How many characters the user may put in place of the selection.
     int room() const;
 };

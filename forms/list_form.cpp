@@ -84,7 +84,7 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     LV1->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
     LV1->setGeometry(Px(kListLeft), Px(kListTop), Px(17580 - 500), Px(2895 - 2000));
 
-    TxtJudul = new QLabel(this);
+    TxtJudul = PlainLabel(this);
     QFont title = DesignFont(QStringLiteral("Arial Black"), 14.25, true);
     title.setWeight(QFont::Black);
     TxtJudul->setFont(title);
@@ -95,7 +95,7 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
 
     const QFont filterFont = DesignFont(QStringLiteral("MS Sans Serif"), 9.75);
     for (const core::ListFilter& filter : design_.entity.filters) {
-        auto* label = new QLabel(filter.label, this);
+        auto* label = PlainLabel(this, filter.label);
         label->setFont(filterFont);
         SetTextColor(label, WinColor(0xFF0000));
         label->setGeometry(PxRect(filter.leftTwips, kFilterLabelTop, kFilterLabelWidth,
@@ -117,7 +117,7 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
         filters_.push_back(combo);
     }
 
-    TxtInformasi = new QLabel(QStringLiteral("   "), this);
+    TxtInformasi = PlainLabel(this, QStringLiteral("   "));
     TxtInformasi->setFont(DesignFont(QStringLiteral("Arial"), 12));
     TxtInformasi->setAutoFillBackground(true);
     QPalette palette = TxtInformasi->palette();

@@ -110,19 +110,21 @@ void LookupEditorForm::Tambah() {
         TxtKode->setFocus();
         return;
     }
-    // A tab or a line break would make an entry that looks like another yet is not found as it.
-    if (core::CodeHoldsBreak(code)) {
-        platform::ShowMessage(
-            core::CodeBreakRefusedMessage(QStringLiteral("Kode ") + core::TrimBlanks(windowTitle())),
-            QString());
-        TxtKode->setFocus();
-        return;
-    }
-    // A NUL or another character no list shows would store an entry that looks like another.
-    if (core::HoldsHiddenCharacter(code)) {
-        platform::ShowMessage(
-            core::HiddenCharacterRefusedMessage(QStringLiteral("Kode ") + core::TrimBlanks(windowTitle())),
-            QString());
+    // A tab, a line break, a character that shows as nothing or one no list shows would make an
+    // entry that looks like another yet is not found as it; a code longer than the column holds
+    // is not stored as typed.
+    const QString box = QStringLiteral("Kode ") + core::TrimBlanks(windowTitle());
+    QString refusal;
+    if (core::CodeHoldsBreak(code))
+        refusal = core::CodeBreakRefusedMessage(box);
+    else if (core::HoldsHiddenCharacter(code))
+        refusal = core::HiddenCharacterRefusedMessage(box);
+    else if (core::CodeHoldsInvisibleCharacter(code))
+        refusal = core::CodeInvisibleRefusedMessage(box);
+    else if (core::CharacterCount(code) > core::kMaxTextLength)
+        refusal = core::TooLongRefusedMessage(box);
+    if (!refusal.isEmpty()) {
+        platform::ShowMessage(refusal, QString());
         TxtKode->setFocus();
         return;
     }

@@ -20,7 +20,7 @@ namespace {
 
 // The line below a list's rows that says which rows could not be read, the same in every list.
 QLabel* MakeWarningLine(QWidget* list) {
-    auto* warning = new QLabel(list);
+    auto* warning = PlainLabel(list);
     warning->setAutoFillBackground(true);
     warning->setWordWrap(true);
     warning->setContentsMargins(4, 1, 4, 1);

@@ -56,7 +56,7 @@ protected:
 
 QLineEdit* textField(QWidget* panel, const QString& label, const QRect& twips, bool entry) {
     if (!label.isEmpty()) {
-        auto* caption = new QLabel(label, panel);
+        auto* caption = forms::PlainLabel(panel, label);
         caption->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
         caption->move(forms::Px(120), forms::Px(twips.y() + 60));
         caption->adjustSize();
@@ -128,7 +128,7 @@ CcPembayaran::CcPembayaran() {
     QWidget* panel = vdFrames1;
 
     // The title below the panel, between two red lines (the panel fills the top of the window).
-    TxtJudul = new QLabel(this);
+    TxtJudul = forms::PlainLabel(this);
     TxtJudul->setFont(forms::DesignFont(QStringLiteral("Arial Black"), 14.25, true));
     forms::SetTextColor(TxtJudul, forms::WinColor(kDarkRed));
     TxtJudul->setGeometry(forms::PxRect(120, 7440, 6000, 480));
@@ -163,7 +163,7 @@ CcPembayaran::CcPembayaran() {
     CmdTagihanCari = button("Cari Tagihan", {3720, 3120, 1215, 375});
     CmdTagihanInsert = button("MASUKKAN", {5040, 3120, 1575, 375});
 
-    LblInfo = new QLabel(panel);
+    LblInfo = forms::PlainLabel(panel);
     LblInfo->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 12));
     LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; background: %1; }")
                                .arg(forms::WinColor(kLightYellow).name()));
@@ -178,14 +178,14 @@ CcPembayaran::CcPembayaran() {
 
     auto wideField = [&](const char* label, QRect twips, bool entry) {
         QLineEdit* field = textField(panel, QString(), twips, entry);
-        auto* caption = new QLabel(QString::fromLatin1(label), panel);
+        auto* caption = forms::PlainLabel(panel, QString::fromLatin1(label));
         caption->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
         caption->move(forms::Px(6000), forms::Px(twips.y() + 60));
         caption->adjustSize();
         return field;
     };
     TxtTagihanTotal = wideField("Total Tagihan", {7440, 5520, 2415, 360}, false);
-    LblTagihanTotal = new QLabel(panel);
+    LblTagihanTotal = forms::PlainLabel(panel);
     LblTagihanTotal->setGeometry(forms::PxRect(10080, 5520, 6375, 495));
     LblTagihanTotal->setFont(listFont);
     LblTagihanTotal->setWordWrap(true);

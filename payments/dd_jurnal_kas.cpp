@@ -15,7 +15,7 @@ const QColor kBack = forms::WinColor(0xDAB08E);
 
 // A caption as the filter boxes have theirs; sized to its text when no size is given.
 QLabel* filterLabel(const QString& text, QWidget* parent, int left, int top, QSize size = {}) {
-    auto* label = new QLabel(text, parent);
+    auto* label = forms::PlainLabel(parent, text);
     label->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     forms::SetTextColor(label, forms::WinColor(0xFF0000));
     label->move(forms::Px(left), forms::Px(top));

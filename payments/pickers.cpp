@@ -23,7 +23,7 @@ namespace {
 constexpr quint32 kDarkBlue = 0x00C00000;  // red 0, green 0, blue 192
 
 QLabel* fieldLabel(QWidget* parent, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
+    auto* label = forms::PlainLabel(parent, text);
     label->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     label->move(forms::Px(left), forms::Px(top));
     label->adjustSize();
@@ -72,7 +72,7 @@ CcPembayaranSiswa::CcPembayaranSiswa()
                   {"TA", 1000}},
                  QRect(120, 960, 12855, 4695)) {
     setWindowIcon(QIcon(resources::MenuPicture(35)));
-    Label2 = new QLabel(QStringLiteral("PENCARIAN"), this);
+    Label2 = forms::PlainLabel(this, QStringLiteral("PENCARIAN"));
     Label2->setFont(forms::DesignFont(QStringLiteral("Arial"), 12));
     forms::SetTextColor(Label2, forms::WinColor(kDarkBlue));
     Label2->setGeometry(forms::PxRect(120, 360, 1380, 270));

@@ -49,7 +49,7 @@ QWidget* panel(QWidget* parent, const QRect& geometry, quint32 colour) {
 }
 
 QLabel* fieldLabel(QWidget* parent, const QString& text, const QRect& geometry) {
-    auto* label = new QLabel(text, parent);
+    auto* label = forms::PlainLabel(parent, text);
     label->setGeometry(geometry);
     label->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true));
     forms::SetTextColor(label, forms::WinColor(0x00800000));

@@ -49,7 +49,7 @@ FrmLogout::FrmLogout() {
     setWindowIcon(resources::ApplicationIcon());
     setFixedSize(forms::Px(6420), forms::Px(2295));
 
-    TxtInformasi = new QLabel(QStringLiteral("--"), this);
+    TxtInformasi = forms::PlainLabel(this, QStringLiteral("--"));
     TxtInformasi->setFont(forms::DesignFont(QStringLiteral("Arial Narrow"), 14.25));
     forms::SetTextColor(TxtInformasi, forms::WinColor(0x00C00000));
     TxtInformasi->move(forms::Px(720), forms::Px(240));

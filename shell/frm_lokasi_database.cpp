@@ -44,7 +44,7 @@ const QString kFileFilter = QStringLiteral(
     "File Database Access 2000-2007  (*.mdb, * accdb) (*.mdb *.accdb *.db)");
 
 QLabel* wrappedLabel(QWidget* parent, const QString& text, const QRect& geometry) {
-    auto* label = new QLabel(text, parent);
+    auto* label = forms::PlainLabel(parent, text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(geometry);
@@ -112,7 +112,7 @@ FrmLokasiDatabase::FrmLokasiDatabase() {
     vdFrames1 = MakeLocationPanel(this, forms::PxRect(20, 0, 11175, 3495));
     QWidget* panel = vdFrames1;
 
-    auto* label1 = new QLabel(QStringLiteral("Database location"), panel);
+    auto* label1 = forms::PlainLabel(panel, QStringLiteral("Database location"));
     label1->move(forms::Px(120), forms::Px(120));
     label1->adjustSize();
 

@@ -26,7 +26,7 @@ constexpr int kMarkHeight = 2415;
 constexpr int kClockInterval = 500;
 
 QLabel* transparentLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = forms::PlainLabel(parent);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAutoFillBackground(false);
     return label;
@@ -63,7 +63,7 @@ FrmMuka::FrmMuka() {
     setFocusPolicy(Qt::StrongFocus);
 
     // Stacked from the bottom up: the mark, the title, the wallpaper, the clock.
-    imgKotak = new QLabel(this);
+    imgKotak = forms::PlainLabel(this);
     imgKotak->setPixmap(resources::DecorativeMark());
     imgKotak->setScaledContents(true);
     imgKotak->setFixedSize(forms::Px(kMarkWidth), forms::Px(kMarkHeight));

@@ -14,7 +14,7 @@ HeldFileWindow::HeldFileWindow() {
     setWindowTitle(QString::fromUtf8(kHeldFileWindowTitle));
     setWindowIcon(resources::ApplicationIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    text_ = new QLabel(this);
+    text_ = forms::PlainLabel(this);
     text_->setWordWrap(true);
     text_->setFont(forms::DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     auto* layout = new QVBoxLayout(this);

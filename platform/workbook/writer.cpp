@@ -59,20 +59,119 @@ int characters(QByteArrayView utf8) {
     return count;
 }
 
-// A spreadsheet reads an escape in a text as the character it names (the library writes the
-// characters XML cannot hold so). A text that holds such a sequence itself has its underscore
-// written as one, "_x005F_", so it reads back as typed. A NUL, which would end the text for the
-// library, is written as its escape too.
-void appendEscaping(std::string& out, QByteArrayView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0')
-            out += "_x0000_";
-        else if (EscapeStartsAt(text, i))
-            out += "_x005F_";
-        else
-            out += text[i];
+// Whether XML can carry the UTF-16 unit or code point `c` in a text as it is. A carriage return
+// it cannot: a reader takes it for a line feed.
+bool xmlCarries(char32_t c) {
+    if (c < 0x20) return c == 0x09 || c == 0x0A;
+    return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
 }
+
+// Whether a cell's UTF-8 goes into the sheet as it is: well-formed, of characters XML carries,
+// with nothing a reader would take for an escape. Most texts are; the others are escaped.
+bool writableAsIs(QByteArrayView text) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20) {
+            if (byte != 0x09 && byte != 0x0A) return false;
+        } else if (byte == '_') {
+            if (EscapeStartsAt(text, i)) return false;
+        } else if (byte >= 0x80) {
+            ascii = false;
+            // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+            if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+                return false;
+        }
+    }
+    return ascii || text.isValidUtf8();
+}
+
+// A cell's text as the sheet holds it. A spreadsheet reads an escape "_xHHHH_" in a text as the
+// UTF-16 unit it names, and so a character XML cannot carry (a control character, a carriage
+// return, U+FFFE, U+FFFF, half of a UTF-16 pair) is written as its escape; a text that holds
+// such a sequence itself has its underscore written as one, "_x005F_". Written raw, one such
+// character would leave the whole workbook unreadable; escaped, every text reads back as it was.
+void appendEscaped(std::string& out, QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        if (!xmlCarries(c)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "_x%04X_", unsigned(c));
+            out += escape;
+        } else if (c == u'_' && EscapeStartsAt(text, i)) {
+            out += "_x005F_";
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+}
+
+// Follows the sheet's bytes piece by piece and tells whether every character in them is one XML
+// holds: well-formed UTF-8, no control character but a tab or a line break, no U+FFFE, U+FFFF
+// or surrogate. The library escapes <, & and the like; this is what a text could still break.
+class XmlCharacterCheck {
+public:
+    void Take(std::string_view bytes) {
+        for (const char byte : bytes) {
+            const auto b = static_cast<unsigned char>(byte);
+            if (pending_ == 0) {
+                if (b < 0x80) {
+                    good_ = good_ && (b >= 0x20 || b == 0x09 || b == 0x0A || b == 0x0D);
+                } else if (b >= 0xC2 && b <= 0xDF) {
+                    start(1, b & 0x1F, 0x80);
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    start(2, b & 0x0F, 0x800);
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    start(3, b & 0x07, 0x10000);
+                } else {
+                    good_ = false;
+                }
+                continue;
+            }
+            if ((b & 0xC0) != 0x80) {
+                good_ = false;
+                pending_ = 0;
+                continue;
+            }
+            point_ = point_ << 6 | (b & 0x3F);
+            if (--pending_ == 0) good_ = good_ && point_ >= least_ && (point_ >= 0x10000 || xmlCarries(point_));
+        }
+    }
+    bool Good() const { return good_ && pending_ == 0; }
+
+private:
+    void start(int pending, char32_t bits, char32_t least) {
+        pending_ = pending;
+        point_ = bits;
+        least_ = least;
+    }
+    bool good_ = true;
+    int pending_ = 0;  // continuation bytes still to come
+    char32_t point_ = 0, least_ = 0;
+};
 
 SaveFailure::Cause causeOf(int error) {
     switch (error) {
@@ -162,7 +261,7 @@ bool readAt(int fd, void* into, std::size_t size, off_t at) {
 
 // What the sheet part of a finished workbook holds, read back from the file on the disk: how many
 // rows, and whether it is whole (its check sum and size as the package's directory gives them,
-// and its end tag). Inflated a piece at a time, so the check takes no more memory for a hundred
+// its end tag, and no character between that XML cannot hold). Inflated a piece at a time, so the check takes no more memory for a hundred
 // thousand rows than for ten. The library does not tell of every write it makes while saving:
 // this is what shows a sheet cut short.
 struct SheetCount {
@@ -218,6 +317,7 @@ SheetCount countSheetRows(int fd) {
     quint64 inflated = 0;
     constexpr std::string_view kRow = "<row ";
     constexpr std::string_view kEnd = "</worksheet>";
+    XmlCharacterCheck characters;
     std::string carry;  // the bytes of the last piece that may begin a tag cut by the piece's end
     std::string tail;
     bool ok = true;
@@ -227,6 +327,7 @@ SheetCount countSheetRows(int fd) {
         sum = crc32(sum, bytes, uInt(count));
         inflated += count;
         const std::string_view fresh(reinterpret_cast<const char*>(bytes), count);
+        characters.Take(fresh);
         std::string piece = carry;
         piece.append(fresh);
         for (std::size_t p = piece.find(kRow); p != std::string::npos; p = piece.find(kRow, p + 1))
@@ -268,7 +369,7 @@ SheetCount countSheetRows(int fd) {
     std::string_view ending(tail);
     while (!ending.empty() && std::isspace(static_cast<unsigned char>(ending.back())))
         ending.remove_suffix(1);
-    result.whole = ok && sum == crc && inflated == size && ending.size() >= kEnd.size() &&
+    result.whole = ok && sum == crc && inflated == size && characters.Good() && ending.size() >= kEnd.size() &&
                    ending.substr(ending.size() - kEnd.size()) == kEnd;
     return result;
 }
@@ -476,27 +577,36 @@ void TextSheetWriter::failFromErrno(int error) {
 }
 
 void TextSheetWriter::write(int row, int column, const QString& text, lxw_format* format) {
-    writeUtf8(row, column, text.toUtf8(), format);
+    if (!sheet_ || failed_) return;
+    cell_.clear();
+    appendEscaped(cell_, text);
+    writeCell(row, column, int(text.toUcs4().size()), format);
 }
 
 void TextSheetWriter::writeUtf8(int row, int column, QByteArrayView text, lxw_format* format) {
     if (!sheet_ || failed_) return;
+    if (writableAsIs(text)) {
+        cell_.assign(text.data(), std::size_t(text.size()));
+    } else {
+        // Bytes that are not UTF-8 are written as the lists show them, each as a replacement
+        // mark.
+        cell_.clear();
+        appendEscaped(cell_, QString::fromUtf8(text));
+    }
+    writeCell(row, column, characters(text), format);
+}
+
+void TextSheetWriter::writeCell(int row, int column, int width, lxw_format* format) {
     lxw_error result = LXW_NO_ERROR;
-    if (text.isEmpty()) {
+    if (cell_.empty()) {
         if (!format) return;
         result = worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
     } else {
-        if (text.contains("_x") || text.contains('\0')) {
-            cell_.clear();
-            appendEscaping(cell_, text);
-        } else {
-            cell_.assign(text.data(), std::size_t(text.size()));
-        }
         result = worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), cell_.c_str(), format);
         // The widths are set when the workbook is finished: the columns are written into the
         // sheet ahead of its rows only then.
         if (std::size_t(column) >= widths_.size()) widths_.resize(std::size_t(column) + 1, 0);
-        widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], characters(text));
+        widths_[std::size_t(column)] = std::max(widths_[std::size_t(column)], width);
     }
     if (result != LXW_NO_ERROR) {
         fail(SaveFailure::Cause::Other, QString::fromUtf8(lxw_strerror(result)));

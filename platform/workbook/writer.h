@@ -34,7 +34,7 @@ struct SaveFailure {
         FileHeld,           // another program holds the file
         NameTaken,          // a file of the workbook's name is there already
         PathTooLong,        // the folder's path leaves no room for the workbook's files
-        Incomplete,         // the file written does not hold every row given it
+        Incomplete,         // the file written does not hold every row given it, whole
         Other,
     };
     Cause cause = Cause::Other;
@@ -54,17 +54,25 @@ public:
     // Row 1: the titles from column A; the cells A1 to Z1 are bold with a blue font whether or
     // not they hold a title.
     void WriteTitles(const QStringList& titles);
-    // The next row below the titles; an empty value leaves its cell out.
+    // The next row below the titles; an empty value leaves its cell out. Every text reads back
+    // as given, whatever characters it holds: those XML cannot carry (a control character, a
+    // carriage return, U+FFFE, U+FFFF, half of a UTF-16 pair) are written as the workbook
+    // format's escapes.
     void WriteRow(const QStringList& values);
-    // The same from texts already in UTF-8, as the database hands them.
+    // The same from texts already in UTF-8, as the database hands them; bytes that are not UTF-8
+    // are written as QString::fromUtf8 reads them, each as a replacement mark.
     void WriteRow(const std::vector<QByteArrayView>& utf8Values);
     // Fits the columns to their texts, writes the file and names it. False when it could not be
-    // written; every temporary file is closed and removed by then, and `failure` says why.
+    // written, or the sheet read back from the disk is not whole (a row missing, a character
+    // XML cannot hold); every temporary file is closed and removed by then, and `failure` says
+    // why.
     bool Finish(SaveFailure* failure = nullptr);
 
 private:
     void write(int row, int column, const QString& text, lxw_format* format);
     void writeUtf8(int row, int column, QByteArrayView text, lxw_format* format);
+    // Writes cell_, the text as the sheet holds it, `width` characters wide as shown.
+    void writeCell(int row, int column, int width, lxw_format* format);
     void fail(SaveFailure::Cause cause, const QString& words);
     void failFromErrno(int error);
     bool finish();

@@ -1,8 +1,9 @@
 #pragma once
 // How an .xlsx text holds a character XML cannot (a control character; a carriage return, which
-// XML would read as a line feed): "_x", the character's number in four hex digits, and "_". An
-// underscore that would start such a sequence in the text itself is written "_x005F_". The
-// reader turns these back into characters and the writer escapes look-alikes, by one rule.
+// XML would read as a line feed; U+FFFE, U+FFFF, half of a UTF-16 pair): "_x", the UTF-16
+// unit's number in four hex digits, and "_". An underscore that would start such a sequence in
+// the text itself is written "_x005F_". The reader turns these back into characters and the
+// writer escapes look-alikes, by one rule.
 
 #include <QByteArrayView>
 #include <QChar>

@@ -1,4 +1,5 @@
-// A code is one line: tabs and line breaks of every kind are caught, anything else is a code.
+// A code is one line of visible characters: tabs, line breaks and invisible format characters
+// are caught, anything else is a code.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,32 @@ TEST(CodeRule, TabsAndLineBreaksAnywhereAreCaught) {
         EXPECT_EQ(core::CodeHoldsBreak(c.code), c.holdsBreak) << c.code.toStdString();
 }
 
+// Every character of Unicode's format class shows as nothing and is caught, beyond UTF-16's
+// first plane too; visible characters, blanks of every width and emoji are codes.
+TEST(CodeRule, InvisibleFormatCharactersAreCaught) {
+    const char32_t invisible[] = {0x00AD, 0x0600, 0x061C, 0x180E, 0x200B, 0x200C, 0x200D, 0x200E,
+                                  0x200F, 0x202A, 0x202E, 0x2060, 0x2064, 0x2066, 0x2069, 0xFEFF,
+                                  0xFFF9, 0x110BD, 0x1D173, 0xE0001, 0xE007F};
+    for (const char32_t c : invisible) {
+        // Not QString::fromUcs4, which drops a U+FEFF that starts what it is given.
+        const QString character = QChar::requiresSurrogates(c)
+                                      ? QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c))
+                                      : QString(QChar(char16_t(c)));
+        const QString code = QStringLiteral("Q") + character + QStringLiteral("03");
+        EXPECT_TRUE(core::CodeHoldsInvisibleCharacter(code)) << std::hex << unsigned(c);
+    }
+    EXPECT_TRUE(core::CodeHoldsInvisibleCharacter(QStringLiteral("\uFEFFQ03")));  // a leading BOM
+    for (const QString& code : {QStringLiteral("Q03"), QStringLiteral("Q 03"), QStringLiteral("Q\u00A003"),
+                                QString::fromUtf8("Ñ03/ä"), QString::fromUtf8("Q😀03"), QString()})
+        EXPECT_FALSE(core::CodeHoldsInvisibleCharacter(code)) << code.toStdString();
+}
+
 TEST(CodeRule, TheMessagesNameTheField) {
     EXPECT_TRUE(core::CodeBreakRefusedMessage(QStringLiteral("Kode Siswa")).contains("Kode Siswa"));
     EXPECT_TRUE(core::CodeBreakRefusedReason(QStringLiteral("Kode")).startsWith("Kode "));
+    EXPECT_TRUE(core::CodeInvisibleRefusedMessage(QStringLiteral("Kode Siswa")).contains("Kode Siswa"));
+    EXPECT_TRUE(core::CodeInvisibleCellRefusedMessage(QStringLiteral("A4"), QStringLiteral("Kode"))
+                    .startsWith("Sel A4 (Kode) "));
 }
 
 }  // namespace

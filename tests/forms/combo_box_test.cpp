@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "forms/combo_box.h"
 
@@ -102,6 +103,51 @@ TEST(ComboBox, AClickOnAnEntryOfTheOpenListIsAClickAndNoChange) {
     EXPECT_EQ(events.counts(), std::make_tuple(0, 1, 0));
     QTest::keyClicks(box, "x");  // typing afterwards is a change again
     EXPECT_EQ(events.counts(), std::make_tuple(1, 1, 0));
+}
+
+// An entry picked from the list (one stored past 250 characters by an earlier version) is taken
+// as far as a paste is: 250 characters, an emoji counting one and none cut in half; or as many as
+// a longer text the box held, never more. The pick is a click, and its text no change.
+TEST(ComboBox, APickedEntryIsTakenUpTo250CharactersCountingEmojiAsOne) {
+    const QString emoji = QString::fromUtf8("😀");
+    struct Case {
+        const char* name;
+        int held;     // emoji in the box before the pick
+        int entry;    // emoji in the entry picked
+        int taken;
+    } cases[] = {
+        {"200 of 200", 0, 200, 200},
+        {"251 of 251", 0, 251, 250},
+        {"300 of 300 over a text of 280 stored before", 280, 300, 280},
+        {"260 of 260 over a text of 280 stored before", 280, 260, 260},
+    };
+    using Pick = std::function<void(forms::ComboBox&)>;
+    const std::pair<const char*, Pick> picks[] = {
+        {"picked", [](forms::ComboBox& box) { box.PickEntry(1); }},
+        {"the down arrow", [](forms::ComboBox& box) { QTest::keyClick(&box, Qt::Key_Down); }},
+        {"clicked in the open list", [](forms::ComboBox& box) {
+             box.showPopup();
+             QAbstractItemView* list = box.view();
+             const QRect entry = list->visualRect(list->model()->index(1, 0));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + 5, entry.center().y()));
+         }},
+    };
+    for (const auto& [how, pick] : picks) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(how) + ": " + c.name);
+            QWidget host;
+            auto* box = new forms::ComboBox(&host);
+            box->AddItem(QStringLiteral("L"));
+            box->AddItem(emoji.repeated(c.entry));
+            host.show();
+            box->setCurrentIndex(0);
+            box->SetText(c.held ? emoji.repeated(c.held) : QStringLiteral("L"));
+            Events events(*box);
+            pick(*box);
+            EXPECT_EQ(box->Text(), emoji.repeated(c.taken));
+            EXPECT_EQ(events.counts(), std::make_tuple(0, 1, 0));
+        }
+    }
 }
 
 TEST(ComboBox, EnteredByTheProgramRaisesGotFocusOnceWhetherItsWindowIsActiveOrNot) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 
+#include "core/text_rule.h"
 #include "forms/combo_box.h"
 #include "forms/line_box.h"
 
@@ -24,6 +25,9 @@ struct DropBox : forms::LineBox {
     using forms::LineBox::LineBox;
     using forms::LineBox::dropEvent;
     using forms::LineBox::inputMethodEvent;
+    // Whether the drop stands for one dragged out of this box.
+    bool draggedFromHere(const QDropEvent&) const override { return fromHere; }
+    bool fromHere = false;
 };
 
 TEST(FirstLine, EndsAtTheFirstLineBreakOfAnyKindAndKeepsTabs) {
@@ -130,21 +134,32 @@ TEST(LineBox, TheMenusPasteAndADropAreCutAlike) {
     EXPECT_EQ(box->text(), QStringLiteral("X01"));
 }
 
-// Every road a person's text takes into the box stops at 250 characters; a longer text the
+// Every road a person's text takes into the box stops at 250 characters, counted as a person
+// counts them: an emoji (two UTF-16 units) is one, and none is cut in half. A longer text the
 // program set (one stored before the bound) stays whole, and an edit may shorten it, never
-// lengthen it.
+// lengthen it. Each case runs with letters and with emoji.
 TEST(LineBox, WhatIsTypedPastedOrDroppedStopsAt250CharactersAndAStoredLongerTextStays) {
-    const auto typeKeys = [](DropBox& box, const QString& text) { QTest::keyClicks(&box, text); };
+    // Each character its own key press, as a keyboard or an emoji picker sends it.
+    const auto typeKeys = [](DropBox& box, const QString& text) {
+        for (const char32_t c : text.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+    };
     const auto pasteText = [](DropBox& box, const QString& text) {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     };
-    const auto dropText = [](DropBox& box, const QString& text) {
+    const auto drop = [](DropBox& box, const QString& text, Qt::DropAction action, bool fromHere) {
+        box.fromHere = fromHere;
         QMimeData dropped;
         dropped.setText(text);
-        QDropEvent drop(QPointF(150, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-        box.dropEvent(&drop);
+        QDropEvent event(QPointF(150, 5), action, &dropped, Qt::LeftButton,
+                         action == Qt::CopyAction && fromHere ? Qt::ControlModifier : Qt::NoModifier);
+        box.dropEvent(&event);
+        box.fromHere = false;
     };
+    const auto dropText = [drop](DropBox& box, const QString& text) { drop(box, text, Qt::CopyAction, false); };
+    // Ctrl held while dragging a text within the box copies it: the selection stays.
+    const auto copyWithin = [drop](DropBox& box, const QString& text) { drop(box, text, Qt::CopyAction, true); };
     const auto inputMethod = [](DropBox& box, const QString& text) {
         QInputMethodEvent composed;
         composed.setCommitString(text);
@@ -157,6 +172,7 @@ TEST(LineBox, WhatIsTypedPastedOrDroppedStopsAt250CharactersAndAStoredLongerText
         std::function<void(DropBox&, const QString&)> enter;
         int entered;
         int after;     // characters the box then holds
+        bool replaces = true;  // the entered text takes the selection's place
     };
     const Case cases[] = {
         {"250 typed", 0, 0, typeKeys, 250, 250},
@@ -166,23 +182,52 @@ TEST(LineBox, WhatIsTypedPastedOrDroppedStopsAt250CharactersAndAStoredLongerText
         {"251 from an input method", 0, 0, inputMethod, 251, 250},
         {"20 pasted after 240", 240, 0, pasteText, 20, 250},
         {"20 pasted over 10 of 250", 250, 10, pasteText, 20, 250},
+        {"20 copied within after 240 with Ctrl", 240, 20, copyWithin, 20, 250, false},
+        {"20 dropped from elsewhere onto 20 selected of 240", 240, 20, dropText, 20, 250, false},
         {"a key after 300 stored", 300, 0, typeKeys, 1, 300},
         {"10 pasted over 5 of 300 stored", 300, 5, pasteText, 10, 300},
         {"a key over 1 of 300 stored", 300, 1, typeKeys, 1, 300},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget host;
-        host.resize(400, 40);
-        DropBox box(&host);
-        box.setGeometry(0, 0, 400, 30);
-        box.setText(QString(c.before, QLatin1Char('s')));
-        ASSERT_EQ(box.text().size(), c.before) << "text the program sets is not cut";
-        box.setSelection(c.before, -c.selected);
-        c.enter(box, QString(c.entered, QLatin1Char('k')));
-        EXPECT_EQ(box.text().size(), c.after);
-        EXPECT_EQ(box.text().count(QLatin1Char('k')), c.after - c.before + c.selected);
+    const struct {
+        const char* name;
+        QString stored, entered;
+    } alphabets[] = {{"letters", "s", "k"}, {"emoji", QString::fromUtf8("🌱"), QString::fromUtf8("😀")}};
+    for (const auto& alphabet : alphabets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(alphabet.name) + ": " + c.name);
+            const int unit = int(alphabet.stored.size());  // UTF-16 units a character takes
+            QWidget host;
+            host.resize(400, 40);
+            DropBox box(&host);
+            box.setGeometry(0, 0, 400, 30);
+            box.setText(alphabet.stored.repeated(c.before));
+            ASSERT_EQ(core::CharacterCount(box.text()), c.before) << "text the program sets is not cut";
+            box.setSelection(c.before * unit, -c.selected * unit);
+            c.enter(box, alphabet.entered.repeated(c.entered));
+            EXPECT_EQ(core::CharacterCount(box.text()), c.after);
+            EXPECT_FALSE(core::HoldsHiddenCharacter(box.text())) << "no character cut in half";
+            EXPECT_EQ(box.text().count(alphabet.entered), c.after - c.before + (c.replaces ? c.selected : 0));
+        }
     }
+}
+
+// A text dragged within the box leaves its old place when it lands (the drag's own end takes it
+// away): it is never cut, or what did not fit would be lost.
+TEST(LineBox, ATextMovedWithinAFullBoxIsNotCut) {
+    QWidget host;
+    host.resize(400, 40);
+    DropBox box(&host);
+    box.setGeometry(0, 0, 400, 30);
+    const QString emoji = QString::fromUtf8("😀");
+    box.setText(emoji.repeated(250));
+    box.setSelection(0, 20 * 2);
+    box.fromHere = true;
+    QMimeData dragged;
+    dragged.setText(box.selectedText());
+    QDropEvent move(QPointF(150, 5), Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    box.dropEvent(&move);
+    // Here no drag runs to take the twenty from their old place: they stand twice.
+    EXPECT_EQ(core::CharacterCount(box.text()), 270);
 }
 
 TEST(LineBox, TextTheProgramSetsKeepsItsLineBreaks) {

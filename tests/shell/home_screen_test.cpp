@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/plain_labels.h"
 
 namespace {
 
@@ -57,6 +58,21 @@ TEST_F(HomeScreenTest, TitleComesFromTheTitleFileWhenTheSettingIsShort) {
     shell_testing::UnloadAllWindows();
     QFile::remove(process.file(QStringLiteral("judul.ini")));
     EXPECT_EQ(OpenHome()->TxtJudul->text(), core::AppTitle);
+}
+
+// The title is a stored text: markup in it shows as typed, on the home screen and every label
+// of the main window and the logout window.
+TEST_F(HomeScreenTest, ATitleHoldingMarkupIsShownAsTyped) {
+    const QString title = QStringLiteral("<font size=\"7\" color=\"red\">SMA</font><b>B</b>");
+    Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"), {title});
+    FrmMuka* home = OpenHome();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->TxtJudul->text(), title);
+    EXPECT_EQ(home->TxtJudul->textFormat(), Qt::PlainText);
+    shell::FrmUtama::IfLoaded()->close();
+    Settle();
+    ASSERT_TRUE(shell::FrmLogout::IfLoaded());
+    EXPECT_EQ(ts::LabelsReadingMarkup(), QStringList());
 }
 
 TEST_F(HomeScreenTest, FillsTheDocumentAreaAndKeepsItsElementsInPlace) {

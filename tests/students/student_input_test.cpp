@@ -446,7 +446,7 @@ TEST_F(StudentInputTest, AFailedSaveGivesTheDatabasesReasonUnlessTheCodeIsTaken)
         AaSiswaInput* d = AaSiswaInput::IfLoaded();
         Type(d, "Kode", c.code);
         Type(d, "Nama", "Baru");
-        Type(d, "Alamat", QString(20000, QLatin1Char('x')));  // more than a page
+        Type(d, "Alamat", QString::fromUtf8("😀").repeated(250));  // the longest text, 1,000 bytes
         c.breakIt();
         d->CmdSimpan->Click();
         EXPECT_EQ(dialogs.messages().back().text, c.message);
@@ -592,4 +592,76 @@ TEST_F(StudentInputTest, BoxesTake250CharactersAndAStoredLongerNameStaysWholeUnt
     EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
     EXPECT_TRUE(stored("P0").isEmpty());
     d->CmdKeluar->Click();
+}
+
+// The save looks at what each box holds, whatever road it took in: a character no list shows or
+// no workbook carries (U+FFFF, half of a UTF-16 pair) is refused in any box, an invisible one in
+// the code only, and a text past 250 characters (an emoji counting one) in any box, naming it. A
+// text stored longer before may be saved as long again after an edit, no longer.
+TEST_F(StudentInputTest, TheSaveRefusesWhatNoColumnTakesNamingTheBoxAndCountsEmojiAsOne) {
+    AaSiswa* list = OpenFilled();
+    const QString emoji = QString::fromUtf8("😀");
+    const auto refusedAs = [](const char* box, const char* why) {
+        return QStringLiteral("    %1 %2.   \r\n    Periksa kembali %1 yang diisikan.   ")
+            .arg(QString::fromUtf8(box), QString::fromUtf8(why));
+    };
+    const QString hidden = QStringLiteral("berisi karakter yang tidak bisa ditampilkan");
+    struct Case {
+        const char* name;
+        QString code;
+        const char* column;  // the box the text goes into, set as the program sets a text
+        QString text;
+        QString message;     // empty when saved as it is
+    } cases[] = {
+        {"200 emoji", "E1", "Nama", emoji.repeated(200), ""},
+        {"250 emoji", "E2", "Alamat", emoji.repeated(250), ""},
+        {"251 emoji", "E3", "Alamat", emoji.repeated(251), refusedAs("Alamat", "terlalu panjang, paling banyak 250 karakter")},
+        {"251 emoji in a combo box", "E4", "Agama", emoji.repeated(251),
+         refusedAs("Agama", "terlalu panjang, paling banyak 250 karakter")},
+        {"251 letters in the code", QString(251, QLatin1Char('E')), "Nama", "Ani",
+         refusedAs("Kode (NoInduk)", "terlalu panjang, paling banyak 250 karakter")},
+        {"a zero-width space in the code", QStringLiteral("E6\u200B"), "Nama", "Ani",
+         refusedAs("Kode (NoInduk)", "tidak boleh berisi karakter tak terlihat (seperti spasi tanpa lebar)")},
+        {"a byte-order mark before the code", QStringLiteral("\uFEFFE7"), "Nama", "Ani",
+         refusedAs("Kode (NoInduk)", "tidak boleh berisi karakter tak terlihat (seperti spasi tanpa lebar)")},
+        {"a zero-width space in the name", "E8", "Nama", QStringLiteral("Ani\u200Bta"), ""},
+        {"U+FFFF in the name", "E9", "Nama", QStringLiteral("Ani\uFFFF"), refusedAs("Nama Siswa", qPrintable(hidden))},
+        {"half a pair in the address", "E10", "Alamat", QStringLiteral("Jl. ") + QChar(0xD83D),
+         refusedAs("Alamat", qPrintable(hidden))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = dialogs.messages().size();
+        list->Tambah();
+        AaSiswaInput* d = AaSiswaInput::IfLoaded();
+        ASSERT_NE(d, nullptr);
+        Type(d, "Kode", c.code);
+        if (QLatin1String(c.column) != QLatin1String("Nama")) Type(d, "Nama", "Ani");
+        Type(d, c.column, c.text);
+        d->CmdSimpan->Click();
+        if (c.message.isEmpty()) {
+            ASSERT_EQ(AaSiswaInput::IfLoaded(), nullptr) << dialogs.messages().back().text.toStdString();
+            EXPECT_TRUE(stored(c.code).contains(c.text));
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages().size(), before + 1);
+        EXPECT_EQ(dialogs.messages().back().text, c.message);
+        EXPECT_EQ(AaSiswaInput::IfLoaded(), d);
+        d->CmdKeluar->Click();
+        EXPECT_TRUE(stored(c.code).isEmpty());
+    }
+
+    // A name of 300 emoji stored before: an edit may shorten it and save it, still past 250.
+    Add({"E300", emoji.repeated(300), "", "", "", "", "", "", "X", "", ""});
+    list->IsiLV1();
+    AaSiswaInput* d = Edit(list, "E300");
+    ASSERT_NE(d, nullptr);
+    d->TextBox("Nama")->selectAll();
+    paste(d->TextBox("Nama"), emoji.repeated(320));
+    EXPECT_EQ(d->TextBox("Nama")->text(), emoji.repeated(300)) << "an edit may not lengthen it";
+    d->TextBox("Nama")->setSelection(0, 40);  // twenty emoji
+    QTest::keyClick(d->TextBox("Nama"), Qt::Key_Delete);
+    d->CmdSimpanEdit->Click();
+    ASSERT_EQ(AaSiswaInput::IfLoaded(), nullptr) << dialogs.messages().back().text.toStdString();
+    EXPECT_EQ(stored("E300").value(1).toString(), emoji.repeated(280));
 }

@@ -56,8 +56,13 @@ MessageAnswer fromQt(int button) {
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest& request, QWidget* parent) {
     const QString title = request.title.isEmpty() ? QStringLiteral(" ") : request.title;
-    return std::make_unique<QMessageBox>(toQt(request.icon), title, request.text,
-                                         toQt(request.buttons), parent);
+    auto box = std::make_unique<QMessageBox>(toQt(request.icon), title, QString(),
+                                             toQt(request.buttons), parent);
+    // A message shows stored texts and paths (a code, a file's name) the user could have typed
+    // markup into: the text is shown as it is, never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
+    return box;
 }
 
 void InstallQtDialogs() {

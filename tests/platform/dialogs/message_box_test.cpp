@@ -2,6 +2,10 @@
 // the blanks the caller gave, its icon and buttons.
 
 #include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -48,6 +52,44 @@ TEST(MessageBox, AnEmptyTitleIsShownAsOneBlankAndEveryOtherTitleAsGiven) {
         shown.save(QDir(testing_support::TestOutputFolder(QStringLiteral("message_box")))
                        .filePath(QString::fromLatin1(c.picture)));
     }
+}
+
+// The lookup editor asks "Hapus <code>  ?" of a code as stored: a code holding markup (large red
+// letters, a picture from a local file) is shown as typed, not drawn as markup.
+TEST(MessageBox, AMessageHoldingMarkupIsShownAsTyped) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("gambar.png"));
+    QImage green(64, 64, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(picture));
+    const QString text = QStringLiteral("Hapus <font size=\"7\" color=\"#ff0000\">X-A</font><img src=\"%1\">  ?")
+                             .arg(QUrl::fromLocalFile(picture).toString());
+    const auto drawsMarkup = [](const QImage& shown) {
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if ((c.red() > 200 && c.green() < 80 && c.blue() < 80) ||
+                    (c.green() > 200 && c.red() < 80 && c.blue() < 80))
+                    return true;
+            }
+        return false;
+    };
+    // The same text read as markup would draw the red letters and the picture.
+    QLabel asMarkup(text);
+    asMarkup.setTextFormat(Qt::RichText);
+    asMarkup.adjustSize();
+    ASSERT_TRUE(drawsMarkup(asMarkup.grab().toImage()));
+
+    auto box = platform::MakeMessageBox({text, QString(), platform::MessageIcon::Question,
+                                         platform::MessageButtons::YesNo, platform::MessageAnswer::Yes},
+                                        nullptr);
+    box->show();
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    const auto* shownText = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(shownText);
+    EXPECT_EQ(shownText->text(), text);
+    EXPECT_EQ(shownText->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(drawsMarkup(box->grab().toImage()));
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ bool OpenConnectionUnlessOpen(OpeningWait wait, ReadFailure* why) {
     return OpenConnection(wait, why);
 }
 
+void OpenConnectionIfClosed() {
+    if (!Conn.IsOpen() && !DatabasePath.isEmpty()) OpenConnection(OpeningWait::Moment);
+}
+
 bool OpenConnection(OpeningWait wait, ReadFailure* why) {
     struct Attempt {
         DriverPart part;

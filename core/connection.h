@@ -41,6 +41,11 @@ bool ConnectionOpenOnDatabase();
 // second connection on the same file waits for one such read at most.
 bool OpenConnectionUnlessOpen(OpeningWait wait = OpeningWait::BusyTimeout, ReadFailure* why = nullptr);
 
+// What a read made again by itself runs first (core::ReadRetry): Conn opened anew, waiting only a
+// moment, when an opening left it closed (one that met a held file, above); nothing while it is
+// open or while no database is named.
+void OpenConnectionIfClosed();
+
 // database.ini in the program's folder.
 void LoadDatabaseLocation();
 void SaveDatabaseLocation();

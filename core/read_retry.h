@@ -11,11 +11,14 @@
 //     const db::ShortBusyWait moment(connection, core::OwnReads().WaitMs());
 //     ... read ...; if it found the file held: core::OwnReads().FoundHeld();
 // The time is the program's clock (platform::ClockTimer): a test holds it and moves it on
-// (platform::HoldClock, platform::MoveClock) rather than waiting real seconds.
+// (platform::HoldClock, platform::MoveClock) rather than waiting real seconds. The program's
+// connection, when an opening that met a held file left it closed, is opened again first
+// (core::OpenConnectionIfClosed).
 
 #include <functional>
 #include <utility>
 
+#include "core/connection.h"
 #include "core/read_outcome.h"
 #include "platform/clock/clock.h"
 
@@ -23,7 +26,12 @@ namespace core {
 
 class ReadRetry {
 public:
-    explicit ReadRetry(std::function<void()> read) : timer_(std::move(read)) {}
+    explicit ReadRetry(std::function<void()> read)
+        : timer_([read = std::move(read)] {
+              // A read of a connection that could not be opened is read again on one that is.
+              OpenConnectionIfClosed();
+              read();
+          }) {}
 
     void Start() {
         if (!timer_.IsActive()) timer_.Start(kOwnReadRetryMs);

@@ -6,7 +6,9 @@
 
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/read_retry.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
 
 using namespace testing_support;
 
@@ -254,6 +256,58 @@ TEST_F(OpenConnectionTest, UnlessOpenOpensAFileReplacedUnderTheConnectionAnew) {
               QStringLiteral("baru"));
     ASSERT_TRUE(core::OpenConnectionUnlessOpen());
     EXPECT_EQ(opener.attempts().size(), 1u) << "the file now open is kept";
+}
+
+// A re-opening that meets a file another program holds: the connection open on that very file is
+// kept; one on a file since replaced (a backup put back) is not, and the connection is left
+// closed, saying why, until a read made again by itself opens it once the file is free.
+TEST_F(OpenConnectionTest, AReopeningThatMeetsAHeldFileKeepsTheConnectionOnThatFileOnly) {
+    ShortWaits shortWaits;
+    // Made first: making a database leaves Conn closed.
+    const QString backup = MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnection());
+    const db::Connection before = core::Conn;
+    const QString connectionString = core::ConnectionString;
+    {
+        db::Connection otherProgram = OpenFile(database);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        for (core::OpeningWait wait : {core::OpeningWait::BusyTimeout, core::OpeningWait::Moment}) {
+            core::ReadFailure why;
+            EXPECT_FALSE(core::OpenConnection(wait, &why));
+            EXPECT_TRUE(why.Busy());
+            EXPECT_EQ(core::Conn.handle(), before.handle()) << "the connection open before is kept";
+            EXPECT_EQ(core::ConnectionString, connectionString);
+            EXPECT_TRUE(core::ConnectionOpenOnDatabase());
+        }
+    }
+
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::rename(backup, database));
+    HeldClock clock;
+    int reads = 0;
+    bool openAtRead = false;
+    core::ReadRetry retry([&] {
+        ++reads;
+        openAtRead = core::Conn.IsOpen();
+    });
+    db::Connection otherProgram = OpenFile(database);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    EXPECT_FALSE(core::OpenConnectionUnlessOpen(core::OpeningWait::Moment));
+    ASSERT_FALSE(core::Conn.IsOpen()) << "the file open before is no longer the database";
+    const db::Query read = core::Conn.Prepare(QStringLiteral("SELECT * FROM MASTERUSER"));
+    EXPECT_TRUE(db::IsBusyError(read.ErrorCode())) << "its reads say why it is not open";
+
+    retry.Start();
+    clock.Retry();
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(openAtRead) << "still held";
+    otherProgram = db::Connection();
+    retry.Start();
+    clock.Retry();
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(openAtRead) << "opened again before the read made again";
+    EXPECT_TRUE(core::ConnectionOpenOnDatabase());
 }
 
 }  // namespace

@@ -25,13 +25,13 @@
 #include "core/records.h"
 #include "forms/child_window.h"
 #include "forms/combo_box.h"
+#include "forms/ignore_failures.h"
 #include "forms/list_export.h"
 #include "forms/list_model.h"
 #include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
 
-class QTimer;
 
 namespace controls {
 class GlossButton;
@@ -183,8 +183,8 @@ private:
     std::vector<QLabel*> filterLabels_;
     QPixmap picture_;
     QColor backColor_;
-    // Reads the rights again while they could not be read (made when first needed).
-    QTimer* rightsRetry_ = nullptr;
+    // Reads the rights again while they could not be read.
+    core::ReadRetry rightsRetry_{[this] { IgnoringFailures([this] { AturKetersediaanTombol(); }); }};
     // Each filter's entries read again while another program holds the file, and why they are
     // not all there (empty: they are).
     std::vector<std::unique_ptr<core::ReadRetry>> entriesRetry_;

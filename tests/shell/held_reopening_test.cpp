@@ -135,7 +135,7 @@ TEST_P(HeldReopeningTest, NoLoginSkippedNoRightGrantedDuringTheHoldOrAfter) {
     if (c.backupPutBack) PutBackABackup();
     ASSERT_FALSE(HasFatalFailure());
 
-    shell_testing::HeldAtOpening otherProgram;
+    shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::AtTheOpening);
     c.reopen(*this);
     ASSERT_FALSE(HasFatalFailure());
     Settle();

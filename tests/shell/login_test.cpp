@@ -152,7 +152,7 @@ TEST_F(LoginTest, AnEmptyUserTableSkipsTheLoginAndStillUpgradesTheSchema) {
 // by itself once the file is free.
 TEST_F(LoginTest, AHeldFileDoesNotSkipTheLoginAndTheUsersComeOnceItIsFree) {
     AddUser(QStringLiteral("budi"), QStringLiteral("b"));
-    shell_testing::HeldOnceOpened otherProgram;
+    shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::OnceOpened);
     FrmLogin* login = ShowLogin();
     ASSERT_TRUE(login);
     EXPECT_TRUE(login->isVisible());

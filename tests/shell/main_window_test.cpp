@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, WithoutADatabaseNoButtonIsThere) {
 // the buttons are those the rights give.
 TEST_F(MainWindowTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsStored) {
     Run(QStringLiteral("UPDATE MASTERUSER SET Tagihan = 0, KAS = 0"));
-    shell_testing::HeldOnceOpened otherProgram;
+    shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::OnceOpened);
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
     ASSERT_TRUE(main);
     EXPECT_EQ(ButtonKeys(main), QStringList());

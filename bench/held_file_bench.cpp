@@ -1,11 +1,11 @@
 // The reads the program makes on its own, each run while another program holds the database file
 // past the busy timeout: the start-up's opening, the main window's title, the main window coming
 // back from another window of the program and from the logout window (its home screen loaded
-// anew), the payment desk's look-up, a list's fill, a window
-// of a list's rows, the student picker's fill, the lookup editor's fill and a dialog's pick list
-// (the student dialog's Kelas box entered). Each is called
-// through the window's own interface; a ticking timer (every 10 ms) measures the longest time
-// the event loop stood still while the read ran and for a retry after it. The figure printed at
+// anew), the payment desk's look-up, a list's fill, a window of a list's rows, the student
+// picker's fill, the lookup editor's fill, a dialog's pick list (the student dialog's Kelas box
+// entered) and a burst of scrolling over a big bill list. Each is called through the window's
+// own interface; a ticking timer (every 10 ms) measures the longest time the event loop stood
+// still while the read ran and for a retry after it. The figure printed at
 // the end is the longest of them all.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +25,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
+#include "bench/older_bill_file.h"
+#include "bills/bb_tagihan.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/read_outcome.h"
@@ -128,17 +132,19 @@ std::map<std::string, double>& figures() {
 
 // One read: `before` sets its windows up on the free file, `read` runs while another connection
 // holds the file; the watch goes on for a retry after it.
+// `path` is the file's, the school's file when empty.
 void heldRead(benchmark::State& state, const char* name, const std::function<void()>& before,
-              const std::function<void()>& read) {
-    SchoolFile& file = File();
-    core::DatabasePath = file.path;
+              const std::function<void()>& read, const QString& path = {}) {
+    const QString file = path.isEmpty() ? File().path : path;
+    core::DatabasePath = file;
     core::UserName = QStringLiteral("admin");
     for (auto _ : state) {
         state.PauseTiming();
         unloadWindows();
         before();
-        runEvents(50);
-        db::Connection otherProgram = db::Connection::FromHandle(db::OpenExistingFile(file.path, nullptr));
+        // Past any quiet stretch a read before left (core::OwnReads): the read is given its moment.
+        runEvents(core::kOwnReadQuietMs);
+        db::Connection otherProgram = db::Connection::FromHandle(db::OpenExistingFile(file, nullptr));
         otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
         state.ResumeTiming();
 
@@ -280,6 +286,62 @@ void BM_DialogPickList(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_DialogPickList)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A big school's bill list (400,000 bills), filled on the free file and shown at its top. With
+// the file held, Ctrl+End, then PageUp held down (30 keys a second, 250 keys): every window
+// passed cannot be read and waits, and the reads of the list wait one moment in all, not each
+// window its own; the retry reads only the windows in sight.
+bench_support::SchemaFile& bigBillFile() {
+    static bench_support::SchemaFile file = [] {
+        bench_support::SchemaFile made(QStringLiteral("tagihan.db"));
+        bench_support::MakeOlderBillFile(made.connection);
+        core::DatabasePath = made.path;
+        core::CreateTables();  // the bills' indexes, as the login gives them
+        core::AddTableColumns();
+        core::Conn = db::Connection();
+        return made;
+    }();
+    return file;
+}
+
+void postKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, modifiers));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+}
+
+void BM_ScrollingBurst(benchmark::State& state) {
+    constexpr int kKeys = 250;
+    constexpr int kKeyMs = 33;
+    const int movedBefore = core::OwnReads().MomentsWaited();
+    heldRead(
+        state, "a burst of scrolling",
+        [] {
+            core::OpenConnection();
+            bills::BbTagihan::SetFocus();
+            bills::BbTagihan* list = bills::BbTagihan::Instance();
+            list->TimerIsiLV1Load->Fire();
+            list->show();
+            list->resize(1200, 800);
+            list->LV1->setFocus();
+            list->LV1->grab();
+        },
+        [] {
+            QWidget* view = bills::BbTagihan::Instance()->LV1;
+            postKey(view, Qt::Key_End, Qt::ControlModifier);
+            int sent = 0;
+            QTimer keys;
+            keys.setInterval(kKeyMs);
+            QObject::connect(&keys, &QTimer::timeout, [&] {
+                if (sent < kKeys) postKey(view, Qt::Key_PageUp);
+                ++sent;
+            });
+            keys.start();
+            while (sent < kKeys) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        },
+        bigBillFile().path);
+    state.counters["moments_waited"] = core::OwnReads().MomentsWaited() - movedBefore;
+}
+BENCHMARK(BM_ScrollingBurst)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "core/startup.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/read_outcome.h"
+#include "core/read_retry.h"
 #include "platform/clock/clock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/process/process.h"
@@ -18,10 +18,12 @@ namespace core {
 namespace {
 StartupWindows* startupWindows = nullptr;
 
+void openAndShowFirstWindow();
+
 // The wait for a file another program holds, while it lasts.
 struct HeldFileWait {
     QDateTime since;  // by the program's clock, which tests set
-    QObject tries;    // the next try is due while this lives
+    ReadRetry tries{[] { openAndShowFirstWindow(); }};  // the next try, while this lives
 };
 std::unique_ptr<HeldFileWait> heldFileWait;
 
@@ -44,6 +46,7 @@ void openAndShowFirstWindow() {
             startupWindows->ShowLogin();
             shown = true;
         } else if (const ReadFailure failure = ReadFailure::Of(Conn); failure.Busy()) {
+            OwnReads().FoundHeld();
             held = failure;
         }
     } catch (const platform::ProcessEnded&) {
@@ -59,7 +62,7 @@ void openAndShowFirstWindow() {
         }
         if (heldFileWait->since.secsTo(platform::Now()) < kHeldFileWaitSeconds) {
             startupWindows->ShowWaitingForFile(held->Reason());
-            QTimer::singleShot(kOwnReadRetryMs, &heldFileWait->tries, [] { openAndShowFirstWindow(); });
+            heldFileWait->tries.Start();
             return;
         }
         endHeldFileWait();

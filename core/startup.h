@@ -12,7 +12,7 @@ inline constexpr auto kConnectionFailedText =
 inline constexpr auto kConnectionFailedTitle = "Koneksi Gagal";
 
 // Start-up on a file another program holds: the opening waits only a moment (kOwnReadWaitMs),
-// and start-up tries it again every kOwnReadRetryMs, going on to the login by itself once the
+// and start-up tries it again by itself (ReadRetry), going on to the login by itself once the
 // file is free. Held this long, the user is told so (below) and the database-location window
 // opens, as after any opening that fails.
 inline constexpr int kHeldFileWaitSeconds = 30;

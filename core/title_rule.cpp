@@ -25,24 +25,17 @@ QString TitleFromTitleFile() {
     return field.isEmpty() ? AppTitle : field;
 }
 
-namespace {
-// The caption and the home screen's title are read one right after the other (back from the
-// logout window): the second would find a held file held too.
-OwnReadMoment& titleReads() {
-    static OwnReadMoment moment;
-    return moment;
-}
-}  // namespace
-
 TitleReading ReadTitle(const QString& current) {
     const QString title = current.size() < 2 ? AppTitle : current;
     const ReadOutcome<Record> row = [&] {
-        const db::ShortBusyWait moment(Conn, titleReads().WaitMs());
+        // The caption and the home screen's title are read one right after the other (back
+        // from the logout window): the second would find a held file held too (OwnReads).
+        const db::ShortBusyWait moment(Conn, OwnReads().WaitMs());
         return ReadSettingsRow(QStringLiteral("TitleBar"));
     }();
     // A read that failed says nothing of the title: the one shown stays.
     if (row.Failed() && !ReadsAsMissing(row.Failure())) {
-        if (row.Failure().Busy()) titleReads().FoundHeld();
+        if (row.Failure().Busy()) OwnReads().FoundHeld();
         return {title, row.Failure()};
     }
     if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return {title, std::nullopt};

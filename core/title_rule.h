@@ -26,7 +26,7 @@ QString TitleFromTitleFile();
 // the text stays as it is and judul.ini is not read.
 //
 // It is a read the program makes on its own: it waits at most kOwnReadWaitMs for a file another
-// program holds, and not at all within that moment of a title read that found the file held (the
+// program holds, and not at all soon after another own read found the file held (OwnReads: the
 // caption and the home screen's title, read one after the other). A row that could not be read
 // leaves the title as it stands, never a fallback, and says why, so that the caller can show the
 // cause and read again later.

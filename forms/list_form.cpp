@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <algorithm>
 
 #include "controls/gloss_button.h"
@@ -282,25 +281,21 @@ void ListForm::AturKetersediaanTombol() {
     // The window reads the rights on its own: a file another program holds is waited for only a
     // moment, the first time too.
     core::ReadOutcome<std::vector<bool>> rights = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::ReadUserRights(Main().UserName(),
                                     {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
     }();
     if (rights.Failed()) {
         // Rights that could not be read are not granted: no button until they are, and they
         // are read again by the window itself, each time waiting only a moment for the file.
+        // A list opening on a held file waits one moment in all: its fill, soon after, finds the
+        // file known held (core::OwnReads) and does not wait again.
         for (controls::GlossButton* button : {CmdTambah, CmdRubah, CmdHapus}) button->setVisible(false);
-        if (!rightsRetry_) {
-            rightsRetry_ = new QTimer(this);
-            rightsRetry_->setSingleShot(true);
-            rightsRetry_->setInterval(core::kOwnReadRetryMs);
-            connect(rightsRetry_, &QTimer::timeout, this,
-                    [this] { IgnoringFailures([this] { AturKetersediaanTombol(); }); });
-        }
-        rightsRetry_->start();
+        if (rights.Failure().Busy()) core::OwnReads().FoundHeld();
+        rightsRetry_.Start();
         return;
     }
-    if (rightsRetry_) rightsRetry_->stop();
+    rightsRetry_.Stop();
     CmdTambah->setVisible(rights->at(0));
     CmdRubah->setVisible(rights->at(1));
     CmdHapus->setVisible(rights->at(2));

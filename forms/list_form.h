@@ -20,16 +20,17 @@
 #include <vector>
 
 #include "core/list_query.h"
+#include "core/read_retry.h"
 #include "core/records.h"
 #include "forms/child_window.h"
 #include "forms/combo_box.h"
+#include "forms/ignore_failures.h"
 #include "forms/list_export.h"
 #include "forms/list_model.h"
 #include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "forms/window_timer.h"
 
-class QTimer;
 
 namespace controls {
 class GlossButton;
@@ -168,8 +169,8 @@ private:
     std::vector<QLabel*> filterLabels_;
     QPixmap picture_;
     QColor backColor_;
-    // Reads the rights again while they could not be read (made when first needed).
-    QTimer* rightsRetry_ = nullptr;
+    // Reads the rights again while they could not be read.
+    core::ReadRetry rightsRetry_{[this] { IgnoringFailures([this] { AturKetersediaanTombol(); }); }};
 };
 
 // The list window class of one instance: one window, loaded on first use.

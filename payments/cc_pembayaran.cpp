@@ -7,7 +7,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/frames.h"
@@ -207,10 +206,6 @@ CcPembayaran::CcPembayaran() {
     CmdBaru = button("BARU", {15480, 6360, 855, 495});
 
     TimerInfo = new forms::WindowTimer(this, 2000, true);
-    lookupRetry_ = new QTimer(this);
-    lookupRetry_->setSingleShot(true);
-    lookupRetry_->setInterval(core::kOwnReadRetryMs);
-    connect(lookupRetry_, &QTimer::timeout, this, &CcPembayaran::ReadHeldLookupsAgain);
 
     // A message meant to stay until the next action goes when any button of the desk is pressed
     // (connected first, so the button's own message replaces it).
@@ -267,7 +262,7 @@ void CcPembayaran::Header() {
 
 void CcPembayaran::TampilkanSiswa() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, lookupReads_.WaitMs());
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::FindStudent(core::Conn, TxtSiswaKode->text());
     }();
     // Unread is not "not found": the fields are emptied as for no student, so that no other
@@ -299,7 +294,7 @@ void CcPembayaran::IsiLV0() {
     QString failure;
     bool held = false;
     const auto bills = [&] {
-        const db::ShortBusyWait moment(core::Conn, lookupReads_.WaitMs());
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &held);
     }();
     LV0->clear();
@@ -321,7 +316,7 @@ void CcPembayaran::IsiLV0() {
 
 void CcPembayaran::TampilkanTagihan() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, lookupReads_.WaitMs());
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::FindBill(core::Conn, TxtTagihanKode->text());
     }();
     // As for the student: the fields of another bill never stand beside this code.
@@ -456,9 +451,8 @@ void CcPembayaran::HideInfo() {
 }
 
 void CcPembayaran::RetryHeldLookups(bool foundHeld) {
-    if (foundHeld) lookupReads_.FoundHeld();
-    if ((studentHeld_ || studentBillsHeld_ || billHeld_) && !lookupRetry_->isActive())
-        lookupRetry_->start();
+    if (foundHeld) core::OwnReads().FoundHeld();
+    if (studentHeld_ || studentBillsHeld_ || billHeld_) lookupRetry_.Start();
 }
 
 void CcPembayaran::ReadHeldLookupsAgain() {

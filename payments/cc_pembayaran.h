@@ -11,6 +11,7 @@
 
 #include "core/payment.h"
 #include "core/read_outcome.h"
+#include "core/read_retry.h"
 #include "forms/report_list.h"
 #include "forms/single_window.h"
 #include "platform/printing/printing.h"
@@ -20,7 +21,6 @@ class QFutureWatcher;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTimer;
 namespace controls {
 class GlossButton;
 class vdFrames;
@@ -72,7 +72,7 @@ inline constexpr auto kStudentBillsUnreadable =
     "Daftar tagihan siswa tidak bisa dibaca, belum ada tagihan yang bisa dimasukkan. Sebab: %1";
 inline constexpr auto kBillUnreadable = "Data tagihan tidak bisa dibaca. Sebab: %1";
 // The same while another program holds the file: each such look-up waits only a moment for it,
-// and reads again by itself every core::kOwnReadRetryMs until it can.
+// and reads again by itself (core::ReadRetry) until it can.
 inline constexpr auto kStudentWaiting =
     "Data siswa belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: %1";
 inline constexpr auto kStudentBillsWaiting =
@@ -201,8 +201,8 @@ private:
     bool studentHeld_ = false;
     bool studentBillsHeld_ = false;
     bool billHeld_ = false;
-    QTimer* lookupRetry_ = nullptr;
-    core::OwnReadMoment lookupReads_;  // the look-ups of one keystroke or retry wait once
+    // The look-ups of one keystroke or retry wait one moment in all (core::OwnReads).
+    core::ReadRetry lookupRetry_{[this] { ReadHeldLookupsAgain(); }};
     bool retrying_ = false;  // a look-up read again by itself moves no focus
     // Reads again each look-up that found the file held, as its code field stands now.
     void ReadHeldLookupsAgain();

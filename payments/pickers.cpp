@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/gloss_button.h"
@@ -165,21 +164,16 @@ void CcPembayaranTagihan::IsiLV1() {
     bool busy = false;
     const auto bills = [&] {
         // The picker reads on its own: a file another program holds is waited for a moment.
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &busy);
     }();
     if (!bills && busy) {
+        core::OwnReads().FoundHeld();
         ShowFillWaiting(failure);
-        if (!retry_) {
-            retry_ = new QTimer(this);
-            retry_->setSingleShot(true);
-            retry_->setInterval(core::kOwnReadRetryMs);
-            connect(retry_, &QTimer::timeout, this, [this] { forms::IgnoringFailures([this] { IsiLV1(); }); });
-        }
-        retry_->start();
+        retry_.Start();
         return;
     }
-    if (retry_) retry_->stop();
+    retry_.Stop();
     if (!bills) return FillRows(std::nullopt, failure);
     std::vector<QStringList> rows;
     for (const auto& b : bills->unpaid)

@@ -3,11 +3,12 @@
 // student. A pick writes the code into the desk, which reacts as to a typed code; a desk locked
 // after its save takes no pick.
 
+#include "core/read_retry.h"
+#include "forms/ignore_failures.h"
 #include "forms/picker_form.h"
 #include "forms/single_window.h"
 
 class QLabel;
-class QTimer;
 class QLineEdit;
 
 namespace payments {
@@ -60,7 +61,8 @@ private:
     friend class forms::SingleWindow<CcPembayaranTagihan>;
     CcPembayaranTagihan();
     void Load();
-    QTimer* retry_ = nullptr;  // reads the bills again while the file is held
+    // Reads the bills again while the file is held.
+    core::ReadRetry retry_{[this] { forms::IgnoringFailures([this] { IsiLV1(); }); }};
 };
 
 }  // namespace payments

@@ -124,10 +124,7 @@ void FrmLogin::Load() {
     // opening keeps the connection open before it, or leaves none: either way the users are
     // not read, and the login stays up.
     core::OpenConnection(core::OpeningWait::Moment);
-    forms::IgnoringFailures([this] {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-        TampilkanUserName();
-    });
+    forms::IgnoringFailures([this] { TampilkanUserName(); });
     // The first start of a new version on a big file makes its indexes: seconds, once, under
     // the wait cursor and with a window saying so, since the login is not up yet.
     forms::WaitCursor wait;
@@ -137,18 +134,16 @@ void FrmLogin::Load() {
 }
 
 void FrmLogin::TampilkanUserName() {
-    const core::ReadOutcome<core::UserList> read = core::ReadUserList();
+    const core::ReadOutcome<core::UserList> read = [] {
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        return core::ReadUserList();
+    }();
     if (read.Failed()) {
         // Users that could not be read are not "no users": the login stays, offering no name
         // (the user may type one), and a file another program holds is read again by itself.
         if (read.Failure().Busy()) {
-            QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
-                forms::IgnoringFailures([this] {
-                    core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
-                    const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-                    TampilkanUserName();
-                });
-            });
+            core::OwnReads().FoundHeld();
+            usersRetry_.Start();
         }
         return;
     }
@@ -166,6 +161,13 @@ void FrmLogin::TampilkanUserName() {
     // The last user is offered, when every row gave a name.
     if (users.names.size() == users.count) TxtNama->setCurrentIndex(users.count - 1);
     else TxtNama->setEditText(QString());
+}
+
+void FrmLogin::readUsersAgain() {
+    forms::IgnoringFailures([this] {
+        core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
+        TampilkanUserName();
+    });
 }
 
 void FrmLogin::CekNamaDanPassword() {

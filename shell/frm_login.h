@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "core/read_retry.h"
 #include "forms/single_window.h"
 
 class QComboBox;
@@ -43,6 +44,9 @@ private:
     void Load();
 
     bool loginSkipped_ = false;
+    // The users, read again while another program holds the file.
+    void readUsersAgain();
+    core::ReadRetry usersRetry_{[this] { readUsersAgain(); }};
 };
 
 }  // namespace shell

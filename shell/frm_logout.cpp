@@ -78,7 +78,7 @@ void FrmLogout::Load() {
     // as in the read. A header not read then is read at "Logout", which waits for it.
     forms::IgnoringFailures([this] {
         core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         IdentitasUsaha();
     });
 }
@@ -87,6 +87,8 @@ void FrmLogout::IdentitasUsaha() {
     loadedAt_ = platform::Now();
     const core::ReadOutcome<QString> header = core::ReadReportHeader();
     headerRead_ = header.Found();
+    // Held: the reads right after (the titles, back from this window) need not wait again.
+    if (header.Failed() && header.Failure().Busy()) core::OwnReads().FoundHeld();
     ReportHeader = headerRead_ ? *header : QString();
     ReportIntro = core::BuildReportIntro(ReportHeader, loadedAt_);
 }

@@ -87,11 +87,6 @@ FrmMuka::FrmMuka() {
     LblLihatSekarang->setFixedSize(forms::Px(kClockWidth), forms::Px(kClockHeight));
     LblLihatSekarang->hide();
 
-    titleRetry_ = new QTimer(this);
-    titleRetry_->setSingleShot(true);
-    titleRetry_->setInterval(core::kOwnReadRetryMs);
-    connect(titleRetry_, &QTimer::timeout, this, &FrmMuka::MenampilkanTitleBar);
-
     TimerJam = new QTimer(this);
     TimerJam->setInterval(kClockInterval);
     connect(TimerJam, &QTimer::timeout, this, [this] { forms::IgnoringFailures([this] { AturPenampilanJam(); }); });
@@ -128,7 +123,7 @@ void FrmMuka::MenampilkanTitleBar() {
         if (!read.unread) lastTitleRead() = read.title;
         // The cause where the title is; a file another program holds is read again by itself.
         TxtJudul->setToolTip(read.unread ? core::TitleUnreadText(*read.unread) : QString());
-        if (read.unread && read.unread->Busy() && !titleRetry_->isActive()) titleRetry_->start();
+        if (read.unread && read.unread->Busy()) titleRetry_.Start();
         const QString title =
             read.unread && !lastTitleRead().isNull() ? lastTitleRead() : read.title;
         if (title == TxtJudul->text()) return;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "core/read_retry.h"
 #include "forms/single_window.h"
 
 class QLabel;
@@ -68,7 +69,7 @@ private:
     // The layout of a resize: the clock, the wallpaper, the title and its mark.
     void LayOut();
 
-    QTimer* titleRetry_ = nullptr;  // the title's next read while the file is held
+    core::ReadRetry titleRetry_{[this] { MenampilkanTitleBar(); }};  // while the file is held
     QColor backColor_;
     QPixmap picture_;
 };

@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <map>
 #include <utility>
 
@@ -89,10 +88,6 @@ FrmUtama::FrmUtama() {
     documentArea_->setBackground(backColor_);
     setCentralWidget(documentArea_);
     connect(OKVRibbon1, &controls::OKVRibbon::ButtonClick, this, &FrmUtama::OKVRibbon1_ButtonClick);
-    titleRetry_ = new QTimer(this);
-    titleRetry_->setSingleShot(true);
-    titleRetry_->setInterval(core::kOwnReadRetryMs);
-    connect(titleRetry_, &QTimer::timeout, this, &FrmUtama::MenampilkanTitleBar);
     // The program becomes active again when the user comes back from another program; the
     // window that gets the focus then is told after this, and the focus moving on ends it.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -127,26 +122,23 @@ void FrmUtama::Load() {
                                QString::fromLatin1(category.caption), false);
         });
     }
-    {
-        const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-        BuildMenu();
-    }
+    BuildMenu();
     forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
     if (FrmLogin* login = FrmLogin::IfLoaded()) login->hide();
     forms::IgnoringFailures([] { FrmMuka::SetFocus(); });
 }
 
 void FrmUtama::BuildMenu() {
-    const core::ReadOutcome<std::vector<MenuButton>> granted = GrantedMenuButtons(core::UserName);
+    // A read the program makes on its own: a file another program holds is waited for a moment.
+    const core::ReadOutcome<std::vector<MenuButton>> granted = [] {
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        return GrantedMenuButtons(core::UserName);
+    }();
     if (granted.Failed()) {
+        if (granted.Failure().Busy()) core::OwnReads().FoundHeld();
         // Rights that could not be read grant no button: the menu reads them again by itself,
         // each time waiting only a moment for the file, and gets its buttons once it can.
-        QTimer::singleShot(core::kOwnReadRetryMs, this, [this] {
-            forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
-            const db::ShortBusyWait moment(core::Conn, core::kOwnReadWaitMs);
-            BuildMenu();
-            forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
-        });
+        menuRetry_.Start();
         return;
     }
     for (const MenuButton& button : *granted) {
@@ -156,6 +148,12 @@ void FrmUtama::BuildMenu() {
                                   QString::fromLatin1(button.caption), button.picture);
         });
     }
+}
+
+void FrmUtama::readMenuAgain() {
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
+    BuildMenu();
+    forms::IgnoringFailures([this] { OKVRibbon1->Refresh(); });
 }
 
 QMdiArea* FrmUtama::DocumentArea() const { return documentArea_; }
@@ -182,7 +180,7 @@ void FrmUtama::MenampilkanTitleBar() {
         // A title not read stays as it stands; the window says why, and a file another program
         // holds is read again by itself.
         setToolTip(read.unread ? core::TitleUnreadText(*read.unread) : QString());
-        if (read.unread && read.unread->Busy() && !titleRetry_->isActive()) titleRetry_->start();
+        if (read.unread && read.unread->Busy()) titleRetry_.Start();
     });
 }
 

@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "controls/ribbon.h"
+#include "core/read_retry.h"
 #include "forms/single_window.h"
 
 class QMdiArea;
 class QMdiSubWindow;
-class QTimer;
 
 namespace shell {
 
@@ -68,10 +68,13 @@ private:
     FrmUtama();
     void Load();
     void BuildMenu();
+    void readMenuAgain();
     void Activate();
 
     PictureArea* documentArea_ = nullptr;
-    QTimer* titleRetry_ = nullptr;  // the title's next read while the file is held
+    core::ReadRetry titleRetry_{[this] { MenampilkanTitleBar(); }};  // while the file is held
+    // The menu's rights, read again while they cannot be read.
+    core::ReadRetry menuRetry_{[this] { readMenuAgain(); }};
     bool enabled_ = true;
     bool activatedBefore_ = false;
     bool backFromOtherProgram_ = false;  // the program was just made active from outside

@@ -7,10 +7,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -29,9 +27,9 @@
 #include "students/aa_siswa_kategori.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
 #include "tests/support/master_data_fixture.h"
 #include "tests/support/qstring_print.h"
-#include "tests/support/still_watch.h"
 #include "tests/support/window_fixtures.h"
 
 namespace ts = testing_support;
@@ -166,24 +164,33 @@ TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSa
 
     for (const HeldRead& read : heldReads()) {
         SCOPED_TRACE(read.name);
+        ts::HeldClock heldClock;
         if (read.before) read.before(*this);
-        ts::StillWatch still;
         {
             db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
             ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-            still.During([&] { read.start(*this); });
+            // The program stands still one moment at most, never the busy timeout: each read it
+            // starts or makes again waits one moment in all.
+            int waited = heldClock.MomentsWaited();
+            read.start(*this);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(heldClock.MomentsWaited(), waited + 1) << "the start";
             // Held for a few of the program's own tries.
-            QTest::qWait(core::kOwnReadRetryMs * 2 + 300);
+            for (int retry = 1; retry <= 2; ++retry) {
+                waited = heldClock.MomentsWaited();
+                heldClock.Retry();
+                EXPECT_EQ(heldClock.MomentsWaited(), waited + 1) << "retry " << retry;
+            }
             EXPECT_TRUE(read.said().contains(kBusy)) << read.said().toStdString();
             EXPECT_FALSE(read.rowsShown());
             EXPECT_EQ(core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), busyTimeout)
                 << "a save the user presses waits as long as before";
         }
         // Free: the rows come with no call from outside.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return read.rowsShown(); }, core::kOwnReadRetryMs * 4));
+        heldClock.Retry();
+        EXPECT_TRUE(read.rowsShown());
         QCoreApplication::processEvents();
         EXPECT_FALSE(read.said().contains(kBusy)) << read.said().toStdString();
-        EXPECT_LT(still.LongestMs(), busyTimeout / 4) << "the program stood still";
         EXPECT_TRUE(dialogs.messages().empty()) << "said where the user looks, not in a box";
 
         forms::UnloadAllWindows();

@@ -1,9 +1,7 @@
 // The start-up road and the failed-connection restart.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -12,6 +10,7 @@
 #include "core/read_outcome.h"
 #include "core/startup.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/held_clock.h"
 
 using namespace testing_support;
 
@@ -105,17 +104,6 @@ private:
     db::Connection holder_;
 };
 
-// Runs the event loop until `done` holds or `mostMs` have passed; whether it holds.
-bool RunUntil(const std::function<bool()>& done, int mostMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < mostMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 const QString kHeldCause = QStringLiteral(
     "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
 
@@ -125,15 +113,15 @@ const QString kHeldCause = QStringLiteral(
 // a moment and, held, is the only one tried; the waiting window says so with the cause, and the
 // login follows by itself once the file is free.
 TEST_F(StartupTest, AHeldFileIsWaitedForAndTheLoginFollowsOnceItIsFree) {
+    testing_support::HeldClock clock;
     const QString path = MakeDatabase(process.file(QStringLiteral("sekolah.db")));
     writeIni(path.toUtf8() + "\r\n");
     RecordedOpener opener;
     OtherProgramHolds otherProgram(path);
 
-    QElapsedTimer started;
-    started.start();
+    const int waited = clock.MomentsWaited();
     core::Main();
-    EXPECT_LT(started.elapsed(), 1000) << "the first opening waits a moment only";
+    EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "the first opening waits a moment only";
     EXPECT_EQ(opener.attempts().size(), 1u) << "another password cannot help a held file";
     EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
     ASSERT_EQ(windows.causes.size(), 1);
@@ -141,12 +129,14 @@ TEST_F(StartupTest, AHeldFileIsWaitedForAndTheLoginFollowsOnceItIsFree) {
     EXPECT_TRUE(core::WaitingForHeldFile());
 
     // Still held a few tries later: still waiting, nothing else shown.
-    EXPECT_TRUE(RunUntil([&] { return windows.causes.size() >= 3; }, 4 * core::kOwnReadRetryMs));
+    clock.Retry();
+    clock.Retry();
+    EXPECT_EQ(windows.causes.size(), 3);
+    EXPECT_EQ(clock.MomentsWaited(), waited + 3) << "each try a moment";
     EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
 
     otherProgram.Release();
-    EXPECT_TRUE(RunUntil([&] { return windows.shown.contains(QStringLiteral("login")); },
-                         3 * core::kOwnReadRetryMs));
+    clock.Retry();
     EXPECT_EQ(windows.shown, (QStringList{"waiting", "waited", "login"}));
     EXPECT_TRUE(core::Conn.IsOpen());
     EXPECT_FALSE(core::WaitingForHeldFile());
@@ -157,6 +147,7 @@ TEST_F(StartupTest, AHeldFileIsWaitedForAndTheLoginFollowsOnceItIsFree) {
 // opens, as after any opening that fails.
 TEST_F(StartupTest, AFileHeldPastTheWaitIsToldThenTheLocationWindowOpens) {
     FixedClock clock(QDateTime(QDate(2026, 7, 1), QTime(7, 0, 0)));
+    testing_support::HeldClock tries;
     const QString path = MakeDatabase(process.file(QStringLiteral("sekolah.db")));
     writeIni(path.toUtf8() + "\r\n");
     OtherProgramHolds otherProgram(path);
@@ -164,12 +155,12 @@ TEST_F(StartupTest, AFileHeldPastTheWaitIsToldThenTheLocationWindowOpens) {
     core::Main();
     ASSERT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
     clock.set(QDateTime(QDate(2026, 7, 1), QTime(7, 0, core::kHeldFileWaitSeconds - 1)));
-    EXPECT_TRUE(RunUntil([&] { return windows.causes.size() >= 2; }, 3 * core::kOwnReadRetryMs));
+    tries.Retry();
+    EXPECT_EQ(windows.causes.size(), 2);
     EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")}) << "not yet given up";
 
     clock.set(QDateTime(QDate(2026, 7, 1), QTime(7, 0, core::kHeldFileWaitSeconds)));
-    EXPECT_TRUE(RunUntil([&] { return windows.shown.contains(QStringLiteral("location")); },
-                         3 * core::kOwnReadRetryMs));
+    tries.Retry();
     EXPECT_EQ(windows.shown, (QStringList{"waiting", "waited", "location"}));
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,

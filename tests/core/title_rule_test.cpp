@@ -2,9 +2,9 @@
 
 #include "core/title_rule.h"
 
-#include <QElapsedTimer>
 
 #include "tests/core/program_database.h"
+#include "tests/support/held_clock.h"
 
 namespace {
 
@@ -85,6 +85,7 @@ TEST_F(TitleRuleTest, WithoutAConnectionTheTextStays) {
 // stays as it stands (a caption too short to be one still becomes the default title, as it does
 // whatever the file holds), no title file is read, and the cause is given; freed, it reads.
 TEST_F(TitleRuleTest, AHeldFileLeavesTheTitleAsItStandsAndSaysWhy) {
+    testing_support::HeldClock clock;
     SetTitleBar(QStringLiteral("SMA Harapan Bangsa"));
     process.writeFile(QStringLiteral("judul.ini"), QByteArray("Dari File"));
     db::Connection otherProgram = testing_support::OpenFile(databasePath);
@@ -94,11 +95,12 @@ TEST_F(TitleRuleTest, AHeldFileLeavesTheTitleAsItStandsAndSaysWhy) {
         const char* stays;
     } cases[] = {{"SMK Lama", "SMK Lama"}, {"SOFTWARE", "SOFTWARE"}, {"-", "TARVELO (BOLVE)"}};
     core::AppTitle = QStringLiteral("TARVELO (BOLVE)");
+    // The first read waits its moment; those right after it (the caption, the home screen's
+    // title) would find the file held too and do not wait again.
+    const int waited = clock.MomentsWaited();
     for (const Case& c : cases) {
-        QElapsedTimer took;
-        took.start();
         const core::TitleReading read = core::ReadTitle(QString::fromLatin1(c.current));
-        EXPECT_LT(took.elapsed(), 1000) << c.current;
+        EXPECT_EQ(clock.MomentsWaited(), waited + 1) << c.current;
         EXPECT_EQ(read.title, QString::fromLatin1(c.stays));
         ASSERT_TRUE(read.unread.has_value()) << c.current;
         EXPECT_TRUE(read.unread->Busy());

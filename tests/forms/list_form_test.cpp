@@ -21,6 +21,7 @@
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recorded_main_window.h"
+#include "tests/support/held_clock.h"
 
 namespace {
 
@@ -294,6 +295,7 @@ TEST_F(ListFormTest, AListWhoseFileWasNumberedAnewKeepsEveryRowInItsPlace) {
 // Ubah on such a row says why it does nothing. Once the file is free the rows show and the line
 // goes, with no key pressed.
 TEST_F(ListFormTest, RowsReadWhileTheFileIsInUseAreSaidOnTheLineAndShowByThemselvesOnceItIsFree) {
+    ts::HeldClock clock;
     addClasses(2000);
     TestClassList* list = OpenFilled();
     list->show();
@@ -325,8 +327,8 @@ TEST_F(ListFormTest, RowsReadWhileTheFileIsInUseAreSaidOnTheLineAndShowByThemsel
                   QStringLiteral("   "));
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->LV1->Warning().isEmpty(); },
-                                core::kOwnReadRetryMs * 3));
+    clock.Retry();
+    EXPECT_TRUE(list->LV1->Warning().isEmpty());
     EXPECT_FALSE(line->isVisibleTo(list));
     EXPECT_EQ(model->index(1000, 1).data().toString(), QStringLiteral("K01000"));
     EXPECT_EQ(list->LV1->Notice(), QString());
@@ -340,6 +342,7 @@ namespace {
 // that says so comes below the rows after the view went to the end; the last row stays whole in
 // sight above it, and shows once the file is free.
 TEST_F(ListFormTest, AfterCtrlEndTheLineOfRowsWaitingLeavesTheLastRowInSight) {
+    ts::HeldClock clock;
     addClasses(2000);
     TestClassList* list = OpenFilled();
     list->show();
@@ -370,7 +373,8 @@ TEST_F(ListFormTest, AfterCtrlEndTheLineOfRowsWaitingLeavesTheLastRowInSight) {
                                             << list->LV1->WarningLine()->height();
         EXPECT_LE(list->LV1->viewport()->geometry().bottom(), list->LV1->WarningLine()->geometry().top());
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->LV1->Warning().isEmpty(); }, core::kOwnReadRetryMs * 4));
+    clock.Retry();
+    EXPECT_TRUE(list->LV1->Warning().isEmpty());
     list->LV1->grab();
     EXPECT_EQ(last.data().toString(), QStringLiteral("XI-A"));
 }

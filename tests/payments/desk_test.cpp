@@ -30,6 +30,7 @@
 #include "tests/support/full_disk_vfs.h"
 #include "tests/support/printers.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/held_clock.h"
 #include "tests/support/still_watch.h"
 
 using namespace testing_support;
@@ -1249,6 +1250,7 @@ TEST_F(DeskTest, ASaveTheDatabaseCannotTakeIsToldWithItsCauseAndARetrySaves) {
 // moment, says on the status line that it is read again by itself with the database's cause,
 // keeps the focus where the cashier left it, and reads by itself once the file is free.
 TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
+    testing_support::HeldClock clock;
     const QString cause = QStringLiteral(
         "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is "
         "locked)");
@@ -1258,11 +1260,12 @@ TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
     {
         db::Connection otherProgram = OpenFile(core::DatabasePath);
         ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-        QElapsedTimer took;
-        took.start();
+        // The look-ups of both codes (the student, the student's bills, the bill) wait one
+        // moment in all, not the busy timeout.
+        const int waited = clock.MomentsWaited();
         d->TxtSiswaKode->setText(QStringLiteral("123"));
         d->TxtTagihanKode->setText(QStringLiteral("T-0701-B"));
-        EXPECT_LT(took.elapsed(), 1500);
+        EXPECT_EQ(clock.MomentsWaited(), waited + 1);
         EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty());
         EXPECT_TRUE(d->TxtTagihanNama->text().isEmpty());
         EXPECT_EQ(d->LblInfo->text(),
@@ -1273,16 +1276,14 @@ TEST_F(DeskTest, LookUpsOfAHeldFileWaitAMomentAndReadByThemselvesOnceFree) {
                                      "dimasukkan. Sebab: ") + cause +
                       QStringLiteral("\nData tagihan belum bisa dibaca, dibaca lagi otomatis "
                                      "sebentar lagi. Sebab: ") + cause);
-        QTest::qWait(core::kOwnReadRetryMs + 300);
+        clock.Retry();
         EXPECT_TRUE(d->TxtSiswaNama->text().isEmpty()) << "still held";
+        EXPECT_EQ(clock.MomentsWaited(), waited + 2) << "the retry of all three, one moment";
     }
     d->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d->window()));
     d->TxtTagihanBayar->setFocus();
-    QElapsedTimer waited;
-    waited.start();
-    while (d->TxtSiswaNama->text().isEmpty() && waited.elapsed() < 3 * core::kOwnReadRetryMs)
-        QTest::qWait(20);
+    clock.Retry();
     EXPECT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Budi Santoso"));
     EXPECT_EQ(column(d->LV0, 1), QStringList{QStringLiteral("T-0701-B")});
     EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli"));
@@ -1297,6 +1298,7 @@ namespace {
 // then stands again on the look-up's cause. Once the bill shows by itself, the grid takes it only
 // when MASUKKAN is pressed again.
 TEST_F(DeskTest, MasukkanWhileTheBillWaitsSaysSoAndTakesTheBillOnlyAtTheNextPressOnceRead) {
+    HeldClock clock;
     const QString waiting = QStringLiteral(
         "Data tagihan belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: database sedang "
         "dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
@@ -1318,8 +1320,7 @@ TEST_F(DeskTest, MasukkanWhileTheBillWaitsSaysSoAndTakesTheBillOnlyAtTheNextPres
         d->TimerInfo->Fire();
         EXPECT_EQ(d->LblInfo->text(), waiting) << "the cause stands again";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->TxtTagihanNama->text().isEmpty(); },
-                                core::kOwnReadRetryMs * 4));
+    clock.Retry();
     EXPECT_EQ(d->TxtTagihanNama->text(), QStringLiteral("SPP Juli"));
     EXPECT_EQ(d->LV1->topLevelItemCount(), 0) << "a bill read by itself is not taken by itself";
     click(d->CmdTagihanInsert);

@@ -2,12 +2,9 @@
 // busy timeout: the program never stands still for anywhere near that timeout, it says why it
 // cannot read with the database's cause, and once the file is free the data comes by itself.
 
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -19,7 +16,7 @@
 #include "shell/held_file_window.h"
 #include "shell/startup_windows.h"
 #include "tests/shell/shell_fixture.h"
-#include "tests/support/still_watch.h"
+#include "tests/support/held_clock.h"
 
 namespace {
 
@@ -171,25 +168,35 @@ std::vector<HeldRead> heldReads() {
 
 TEST_P(HeldFileTest, NeverStandsStillSaysWhyAndReadsByItselfOnceFree) {
     const HeldRead& c = GetParam();
+    ts::HeldClock clock;
     c.before(*this);
     ASSERT_FALSE(HasFatalFailure());
     Settle();
 
+    // The program stands still one moment at most for the file, never its busy timeout: the
+    // read, and each retry while the file stays held, waits one moment in all.
     OtherProgram otherProgram(databasePath);
-    ts::StillWatch still;
+    int waited = clock.MomentsWaited();
     c.read(*this);
     ASSERT_FALSE(HasFatalFailure());
-    // A few retries while the file stays held: each waits only a moment too.
-    QTest::qWait(2 * core::kOwnReadRetryMs + 300);
-    EXPECT_LT(still.LongestMs(), 1500) << "the program stood still while the file was held";
+    Settle();
+    EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "the read";
+    for (int retry = 1; retry <= 2; ++retry) {
+        waited = clock.MomentsWaited();
+        clock.Retry();
+        Settle();
+        EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "retry " << retry;
+    }
     EXPECT_TRUE(c.cause(*this).contains(kHeldCause)) << c.cause(*this).toStdString();
     EXPECT_EQ(c.shown(*this), c.shownWhileHeld);
     EXPECT_FALSE(c.came(*this));
 
     otherProgram.Release();
-    EXPECT_TRUE(SettleUntil([&] { return c.came(*this); }, 3 * core::kOwnReadRetryMs));
+    waited = clock.MomentsWaited();
+    clock.Retry();
+    EXPECT_TRUE(SettleUntil([&] { return c.came(*this); }));
+    EXPECT_EQ(clock.MomentsWaited(), waited) << "a free file is not waited for";
     EXPECT_FALSE(c.cause(*this).contains(kHeldCause)) << "the cause goes with the trouble";
-    EXPECT_LT(still.LongestMs(), 1500);
     EXPECT_TRUE(dialogs.messages().empty());
 }
 

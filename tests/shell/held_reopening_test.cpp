@@ -16,6 +16,7 @@
 #include "core/user_rights.h"
 #include "shell/menu.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/held_clock.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ public:
         EXPECT_EQ(granted, KasirsButtons());
     }
 
+    ts::HeldClock clock;
     ts::ShortWaits shortWaits;
 };
 
@@ -158,10 +160,11 @@ TEST_P(HeldReopeningTest, NoLoginSkippedNoRightGrantedDuringTheHoldOrAfter) {
         }
         EXPECT_TRUE(core::UserName.isEmpty() || core::UserName == QStringLiteral("kasir"));
         ExpectNoUserListMissingAndNoRightGranted(/*held=*/true);
-        if (look == 0) QTest::qWait(core::kOwnReadRetryMs + 300);
+        if (look == 0) clock.Retry();
     }
 
     otherProgram.Release();
+    clock.Retry();
     // After the hold: the windows read by themselves, and a clerk logs in to the clerk's rights.
     FrmUtama* main = FrmUtama::IfLoaded();
     if (!main) {

@@ -10,6 +10,7 @@
 
 #include "core/read_outcome.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/held_clock.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ TEST_F(LoginTest, AnEmptyUserTableSkipsTheLoginAndStillUpgradesTheSchema) {
 // opens leaves the login up, offering no name until the users are read, which the window does
 // by itself once the file is free.
 TEST_F(LoginTest, AHeldFileDoesNotSkipTheLoginAndTheUsersComeOnceItIsFree) {
+    ts::HeldClock clock;
     AddUser(QStringLiteral("budi"), QStringLiteral("b"));
     shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::OnceOpened);
     FrmLogin* login = ShowLogin();
@@ -159,12 +161,13 @@ TEST_F(LoginTest, AHeldFileDoesNotSkipTheLoginAndTheUsersComeOnceItIsFree) {
     EXPECT_FALSE(login->LoginSkipped());
     EXPECT_FALSE(FrmUtama::IfLoaded());
     EXPECT_EQ(login->TxtNama->count(), 0);
-    QTest::qWait(core::kOwnReadRetryMs + 300);
+    clock.Retry();
     EXPECT_EQ(login->TxtNama->count(), 0);
     EXPECT_FALSE(FrmUtama::IfLoaded());
 
     otherProgram.Release();
-    EXPECT_TRUE(shell_testing::SettleUntil([&] { return login->TxtNama->count() > 0; }));
+    clock.Retry();
+    EXPECT_GT(login->TxtNama->count(), 0);
     QStringList names;
     for (int i = 0; i < login->TxtNama->count(); ++i) names << login->TxtNama->itemText(i);
     EXPECT_EQ(names, (QStringList{"admin", "budi"}));

@@ -1,7 +1,6 @@
 // The logout window: "Logout" queues the day's cash report, starts the backup programs and ends
 // the program; "Kembali" and closing by the frame return to a usable main window.
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <functional>
@@ -112,6 +111,7 @@ TEST_F(LogoutTest, LogoutQueuesTheDaysCashReportOnceThenEnds) {
 // The window opens while another program holds the file: it waits for the header only a moment,
 // and "Logout", pressed once the file is free, reads it then, keeping the time the window opened.
 TEST_F(LogoutTest, AHeaderHeldAtTheOpeningIsReadAtLogout) {
+    ts::HeldClock heldClock;
     AddKas(QStringLiteral("2024-03-15"), QStringLiteral("1000"), QStringLiteral("0"),
            QStringLiteral("admin"), QStringLiteral("F-001"));
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
@@ -119,11 +119,10 @@ TEST_F(LogoutTest, AHeaderHeldAtTheOpeningIsReadAtLogout) {
     {
         db::Connection otherProgram = ts::OpenFile(databasePath);
         ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-        QElapsedTimer took;
-        took.start();
+        const int waited = heldClock.MomentsWaited();
         main->close();
         Settle();
-        EXPECT_LT(took.elapsed(), 1000);
+        EXPECT_EQ(heldClock.MomentsWaited(), waited + 1) << "a moment, not the busy timeout";
         logout = FrmLogout::IfLoaded();
         ASSERT_TRUE(logout);
         EXPECT_TRUE(logout->ReportHeader.isEmpty());

@@ -10,6 +10,7 @@
 #include "core/read_outcome.h"
 #include "shell/menu.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/held_clock.h"
 
 namespace {
 
@@ -85,11 +86,12 @@ TEST_F(MainWindowTest, EachButtonFollowsTheUsersRight) {
 
 // No right without a stored row that grants it: with no database open, nothing was read.
 TEST_F(MainWindowTest, WithoutADatabaseNoButtonIsThere) {
+    ts::HeldClock clock;
     core::DatabasePath = process.file(QStringLiteral("missing.db"));
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
     EXPECT_EQ(ButtonKeys(main), QStringList());
     EXPECT_EQ(main->OKVRibbon1->Model().CatCount(), 3);
-    QTest::qWait(core::kOwnReadRetryMs + 300);
+    clock.Retry();
     EXPECT_EQ(ButtonKeys(main), QStringList()) << "read again, still nothing read";
 }
 
@@ -97,20 +99,21 @@ TEST_F(MainWindowTest, WithoutADatabaseNoButtonIsThere) {
 // button, and reads them again by itself, each time waiting only a moment; once the file is free
 // the buttons are those the rights give.
 TEST_F(MainWindowTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsStored) {
+    ts::HeldClock clock;
     Run(QStringLiteral("UPDATE MASTERUSER SET Tagihan = 0, KAS = 0"));
     shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::OnceOpened);
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
     ASSERT_TRUE(main);
     EXPECT_EQ(ButtonKeys(main), QStringList());
     EXPECT_EQ(main->OKVRibbon1->Model().CatCount(), 3) << "the categories are no rights";
-    QTest::qWait(core::kOwnReadRetryMs + 300);
+    clock.Retry();
     EXPECT_EQ(ButtonKeys(main), QStringList()) << "still held, still unknown";
 
     otherProgram.Release();
     const QStringList granted = {"siswa", "kelas", "akun", "akuntagihan", "pembayaran"};
-    EXPECT_TRUE(shell_testing::SettleUntil([&] { return !ButtonKeys(main).isEmpty(); }));
+    clock.Retry();
     EXPECT_EQ(ButtonKeys(main), granted);
-    QTest::qWait(core::kOwnReadRetryMs + 300);
+    clock.Retry();
     EXPECT_EQ(ButtonKeys(main), granted) << "read once: no button twice";
 }
 

@@ -17,6 +17,7 @@
 #include "students/aa_siswa_input.h"
 #include "students/aa_siswa_kategori.h"
 #include "tests/students/list_fixture.h"
+#include "tests/support/held_clock.h"
 
 using namespace student_tests;
 using platform::MessageAnswer;
@@ -241,6 +242,7 @@ TEST_F(LookupEditorTest, AWriteRefusedBecauseAnotherProgramHoldsTheFileSaysSo) {
 // nothing, the line below the codes says the file is in use, and once it is free the codes show
 // and the line goes by themselves.
 TEST_F(LookupEditorTest, CodesReadWhileTheFileIsInUseAreSaidAndShowByThemselvesOnceItIsFree) {
+    testing_support::HeldClock clock;
     AaSiswaKategori* editor = OpenFrom("Agama");
     QCoreApplication::processEvents();  // the editor is active and shown
     editor->IsiLV1();                   // filled, its codes not read yet
@@ -263,8 +265,8 @@ TEST_F(LookupEditorTest, CodesReadWhileTheFileIsInUseAreSaidAndShowByThemselvesO
                   busy + QStringLiteral("   "));
 
     ASSERT_TRUE(otherProgram.Execute(QStringLiteral("ROLLBACK")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LV1->Warning().isEmpty(); },
-                                core::kOwnReadRetryMs * 3));
+    clock.Retry();
+    EXPECT_TRUE(editor->LV1->Warning().isEmpty());
     EXPECT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama")).toInt(), 2);
 }

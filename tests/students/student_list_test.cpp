@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +22,7 @@
 #include "students/aa_siswa.h"
 #include "tests/students/list_fixture.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/held_clock.h"
 
 using namespace student_tests;
 using platform::MessageAnswer;
@@ -198,6 +198,7 @@ TEST_F(StudentListTest, RightsHideTheButtonsAndANoEditRightStopsTheDoubleClick) 
 // or delete button, nor lets a double-click edit, and reads them again by itself, each time
 // waiting only a moment; once the file is free the buttons are those the rights give.
 TEST_F(StudentListTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsStored) {
+    testing_support::HeldClock clock;
     core::Conn.Execute(QStringLiteral("UPDATE MASTERUSER SET SiswaA = 0, SiswaB = 0, SiswaC = 1"));
     ASSERT_TRUE(core::Conn.Execute(QStringLiteral("PRAGMA busy_timeout = 50")));
     std::optional<db::Connection> otherProgram = testing_support::OpenFile(core::DatabasePath);
@@ -208,16 +209,13 @@ TEST_F(StudentListTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsS
                                  !list->CmdHapus->isHidden()};
     };
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false}));
-    QTest::qWait(core::kOwnReadRetryMs + 300);
+    clock.Retry();
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false})) << "still held, still unknown";
     emit list->LV1->doubleClicked(list->Model()->index(0, 1));
     EXPECT_TRUE(dialog.edits.empty());
 
     otherProgram.reset();
-    QElapsedTimer waited;
-    waited.start();
-    while (buttons() == std::vector<bool>{false, false, false} && waited.elapsed() < 3 * core::kOwnReadRetryMs)
-        QTest::qWait(20);
+    clock.Retry();
     EXPECT_EQ(buttons(), (std::vector<bool>{false, false, true})) << "the rights as stored";
     EXPECT_EQ(core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 50)
         << "the moment's wait ends with the read";

@@ -1,6 +1,5 @@
 // The schema upgrade and the data rules the program relies on: case-blind text, bound values.
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recorded_sleeps.h"
 #include "tools/newdb/prepare_database.h"
 
 using namespace testing_support;
@@ -138,11 +138,12 @@ TEST_F(SchemaTest, AnUpToDateFileIsUpgradedWithoutWaitingForAnotherDesksSave) {
     ASSERT_TRUE(otherDesk.Execute(
         QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('001', 'Ani')")));
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    upgrade(path);
-    // Well under one busy timeout of the program's connection (five seconds).
-    EXPECT_LT(elapsed.elapsed(), 2500);
+    // Not a moment of waiting for the other desk's save (as SQLite would have slept).
+    {
+        testing_support::RecordedSleeps sleeps;
+        upgrade(path);
+        EXPECT_EQ(sleeps.SleptMs(), 0);
+    }
     EXPECT_FALSE(core::Conn.InTransaction());
     EXPECT_TRUE(otherDesk.Execute(QStringLiteral("COMMIT"))) << otherDesk.LastError().toStdString();
     core::Conn = db::Connection();

@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/full_disk_vfs.h"
+#include "tests/support/recorded_sleeps.h"
 
 namespace {
 
@@ -398,10 +398,12 @@ TEST_F(DbTest, AnOpeningTellsAHeldFileByItsCodeAndWaitsAsLongAsAsked) {
     };
     for (const Case& c : cases) {
         db::Connection opened;
-        QElapsedTimer took;
-        took.start();
+        // What the opening waits, as SQLite asked to sleep: at most the moment asked for, not the
+        // busy timeout, and for a held file all of it.
+        testing_support::RecordedSleeps sleeps;
         EXPECT_FALSE(opened.Open(connectionString(c.file), {}, {}, 100)) << c.what;
-        EXPECT_LT(took.elapsed(), 1000) << c.what;
+        EXPECT_LE(sleeps.SleptMs(), 100) << c.what;
+        if (c.busy) EXPECT_GT(sleeps.SleptMs(), 50) << c.what;
         EXPECT_EQ(db::IsBusyError(opened.ErrorCode()), c.busy) << c.what;
         EXPECT_NE(opened.ErrorCode(), 0) << c.what;
         EXPECT_FALSE(opened.LastError().isEmpty()) << c.what;

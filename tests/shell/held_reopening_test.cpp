@@ -88,8 +88,12 @@ public:
         const core::ReadOutcome<core::UserList> users = core::ReadUserList();
         EXPECT_FALSE(users.Missing()) << "an unread user list would skip the login";
         EXPECT_EQ(users.Failed(), held);
-        if (users.Failed()) EXPECT_TRUE(users.Failure().Busy()) << users.Failure().words.toStdString();
-        if (users.Found()) EXPECT_EQ(users->count, 2);
+        if (users.Failed()) {
+            EXPECT_TRUE(users.Failure().Busy()) << users.Failure().words.toStdString();
+        }
+        if (users.Found()) {
+            EXPECT_EQ(users->count, 2);
+        }
 
         const core::ReadOutcome<std::vector<bool>> rights = core::ReadUserRights(QStringLiteral("kasir"), MenuColumns());
         EXPECT_EQ(rights.Failed(), held);
@@ -137,7 +141,7 @@ TEST_P(HeldReopeningTest, NoLoginSkippedNoRightGrantedDuringTheHoldOrAfter) {
     if (c.backupPutBack) PutBackABackup();
     ASSERT_FALSE(HasFatalFailure());
 
-    shell_testing::HeldAtOpening otherProgram;
+    shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::AtTheOpening);
     c.reopen(*this);
     ASSERT_FALSE(HasFatalFailure());
     Settle();

@@ -154,7 +154,7 @@ TEST_F(LoginTest, AnEmptyUserTableSkipsTheLoginAndStillUpgradesTheSchema) {
 TEST_F(LoginTest, AHeldFileDoesNotSkipTheLoginAndTheUsersComeOnceItIsFree) {
     ts::HeldClock clock;
     AddUser(QStringLiteral("budi"), QStringLiteral("b"));
-    shell_testing::HeldOnceOpened otherProgram;
+    shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::OnceOpened);
     FrmLogin* login = ShowLogin();
     ASSERT_TRUE(login);
     EXPECT_TRUE(login->isVisible());

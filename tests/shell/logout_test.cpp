@@ -248,10 +248,11 @@ protected:
                QStringLiteral("admin"), QStringLiteral("F-001"));
         for (const char* name : {"AutoBackupD.exe", "AutoBackupJ.exe"})
             WriteProgramFile(QString::fromLatin1(name), QByteArray("#!/bin/sh\n"));
-        if (GetParam().damaged)
+        if (GetParam().damaged) {
             ASSERT_GT(ts::DamageTablePage(databasePath, QString::fromLatin1(GetParam().table),
                                           ts::DamagedPage::Root),
                       0);
+        }
         logout = AskToLogOut(QStringLiteral("admin"));
         ASSERT_TRUE(logout);
         if (!GetParam().damaged)
@@ -260,7 +261,9 @@ protected:
     // Presses "Logout", whose first go at the report fails; the program goes on.
     void PressLogout() {
         logout->CmdLogout_Click();
-        if (held) EXPECT_TRUE(held->Holds());
+        if (held) {
+            EXPECT_TRUE(held->Holds());
+        }
         EXPECT_TRUE(process.endedWith().empty()) << "not ended on the first failure";
         EXPECT_TRUE(dialogs.messages().empty()) << "read again a moment later, before asking";
         EXPECT_TRUE(logout->isVisible());

@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, WithoutADatabaseNoButtonIsThere) {
 TEST_F(MainWindowTest, RightsReadWhileTheFileIsHeldShowNoButtonUntilReadThenAsStored) {
     ts::HeldClock clock;
     Run(QStringLiteral("UPDATE MASTERUSER SET Tagihan = 0, KAS = 0"));
-    shell_testing::HeldOnceOpened otherProgram;
+    shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::OnceOpened);
     FrmUtama* main = OpenMainWindowAs(QStringLiteral("admin"));
     ASSERT_TRUE(main);
     EXPECT_EQ(ButtonKeys(main), QStringList());

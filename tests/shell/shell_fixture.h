@@ -36,51 +36,32 @@ inline void UnloadAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Another program that takes the database file whole the moment the program has opened it, and
-// holds it until Release(): the program's connection opens, and every read on it then meets a
-// held file, after a short wait (the tests measure no wait).
-class HeldOnceOpened {
-public:
-    HeldOnceOpened() {
-        previous_ = db::SetOpener([this](const db::OpenRequest& request, QString* error) {
-            // Each opening finds the file free, as a program starting between two holds does.
-            const bool holding = holder_.IsOpen() || !released_;
-            holder_ = db::Connection();
-            std::shared_ptr<db::Handle> handle = db::DefaultOpener(request, error);
-            if (!handle || !holding) return handle;
-            db::Connection::FromHandle(handle).Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
-            holder_ = ts::OpenFile(db::FileFromConnectionString(request.connectionString));
-            EXPECT_TRUE(holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
-            return handle;
-        });
-    }
-    ~HeldOnceOpened() { db::SetOpener(std::move(previous_)); }
-    HeldOnceOpened(const HeldOnceOpened&) = delete;
-    HeldOnceOpened& operator=(const HeldOnceOpened&) = delete;
-    void Release() {
-        holder_ = db::Connection();
-        released_ = true;
-    }
-
-private:
-    db::Opener previous_;
-    db::Connection holder_;
-    bool released_ = false;
-};
-
-// Another program that takes the database file whole at the very moment of one of the program's
-// openings (the first from now, or the one after `openingsBefore` others), so that the opening
-// meets the held file, and holds it until Release(). Each opening then goes on to the opener
-// installed before this one (ts::ShortWaits keeps the waits short).
+// Another program that takes the database file whole at one of the program's openings, and holds
+// it until Release():
+// - OnceOpened: each opening finds the file free (as a program starting between two holds does)
+//   and the holder takes it right after, so the program's connection opens and every read on it
+//   then meets a held file, after a short wait (the tests measure no wait);
+// - AtTheOpening: the holder takes it at the very moment of the first opening from now, so that
+//   the opening itself meets the held file.
+// Each opening goes on to the opener installed before this one (ts::ShortWaits keeps its waits
+// short).
 class HeldAtOpening {
 public:
-    explicit HeldAtOpening(int openingsBefore = 0) : openingsBefore_(openingsBefore) {
+    enum class Takes { OnceOpened, AtTheOpening };
+    explicit HeldAtOpening(Takes takes) : takes_(takes) {
         previous_ = db::SetOpener([this](const db::OpenRequest& request, QString* error) {
-            if (!released_ && !holder_.IsOpen() && openingsBefore_-- == 0) {
-                holder_ = ts::OpenFile(db::FileFromConnectionString(request.connectionString));
-                EXPECT_TRUE(holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            const QString path = db::FileFromConnectionString(request.connectionString);
+            if (takes_ == Takes::AtTheOpening) {
+                if (!released_ && !holder_.IsOpen()) take(path);
+                return open(request, error);
             }
-            return previous_ ? previous_(request, error) : db::DefaultOpener(request, error);
+            const bool holding = holder_.IsOpen() || !released_;
+            holder_ = db::Connection();
+            std::shared_ptr<db::Handle> handle = open(request, error);
+            if (!handle || !holding) return handle;
+            db::Connection::FromHandle(handle).Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+            take(path);
+            return handle;
         });
     }
     ~HeldAtOpening() { db::SetOpener(std::move(previous_)); }
@@ -93,9 +74,17 @@ public:
     }
 
 private:
+    std::shared_ptr<db::Handle> open(const db::OpenRequest& request, QString* error) const {
+        return previous_ ? previous_(request, error) : db::DefaultOpener(request, error);
+    }
+    void take(const QString& path) {
+        holder_ = ts::OpenFile(path);
+        EXPECT_TRUE(holder_.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+
     db::Opener previous_;
     db::Connection holder_;
-    int openingsBefore_;
+    Takes takes_;
     bool released_ = false;
 };
 

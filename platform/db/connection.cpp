@@ -526,7 +526,7 @@ bool Query::Next() {
             fresh_ = false;
             kindsKnown_ = false;
             const int columns = sqlite3_column_count(stmt_);
-            if (columns != columns_) {
+            if (columns != columns_ || !sameNamesAsRead()) {
                 columns_ = columns;
                 names_.clear();
                 utf8Names_.clear();
@@ -556,6 +556,18 @@ int Query::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0;
 
 QString Query::ColumnName(int index) const {
     return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, index)) : QString();
+}
+
+bool Query::sameNamesAsRead() const {
+    // Another program may have dropped one column and added another: the count stays, the
+    // names do not, and a value must never be looked up under a name it no longer has.
+    if (utf8Names_.empty()) return true;
+    if (int(utf8Names_.size()) != sqlite3_column_count(stmt_)) return false;
+    for (int i = 0; i < int(utf8Names_.size()); ++i) {
+        const char* name = sqlite3_column_name(stmt_, i);
+        if (std::strcmp(name ? name : "", utf8Names_[i].constData()) != 0) return false;
+    }
+    return true;
 }
 
 void Query::readNames() const {

@@ -198,6 +198,8 @@ private:
     // ended a write (see above). `wasInTransaction`: a transaction was open before the step.
     void fail(bool wasInTransaction);
     void readNames() const;
+    // Whether the names read for an earlier run are still this run's (see Next).
+    bool sameNamesAsRead() const;
     void readKinds() const;
 
     std::shared_ptr<Handle> handle_;

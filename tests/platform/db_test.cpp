@@ -535,6 +535,32 @@ TEST_F(DbTest, AKeptStatementSeesTheTableAsItIsNow) {
     EXPECT_FALSE(afterRollback.HasColumn("Sementara"));
 }
 
+// A live statement run again after another program swapped one column for another (the count
+// the same) finds each value under its own name: none under a name the table no longer has.
+TEST_F(DbTest, AStatementRunAgainAfterAColumnWasSwappedReadsTheNewNames) {
+    ASSERT_TRUE(connection.Execute(QStringLiteral("INSERT INTO T (Kode, Nama) VALUES ('a', 'Ani')")));
+    db::Query rows = connection.Prepare(QStringLiteral("SELECT * FROM T WHERE Kode = ?"), {QStringLiteral("a")});
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Text("Nama"), QStringLiteral("Ani"));
+    EXPECT_FALSE(rows.Next());  // the run ends, and its read of the file with it
+
+    QString error;
+    db::Connection other =
+        db::Connection::FromHandle(db::OpenExistingFile(dir.filePath(QStringLiteral("t.db")), &error));
+    ASSERT_TRUE(other.IsOpen());
+    ASSERT_TRUE(other.Execute(QStringLiteral("ALTER TABLE T DROP COLUMN Nama")));
+    ASSERT_TRUE(other.Execute(QStringLiteral("ALTER TABLE T ADD COLUMN Alamat TEXT")));
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE T SET Alamat = 'Jl. Mawar'")));
+
+    ASSERT_TRUE(rows.Rebind({QStringLiteral("a")}));
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.ColumnCount(), 4);
+    EXPECT_FALSE(rows.HasColumn("Nama"));
+    EXPECT_TRUE(rows.Value("Nama").isNull());
+    EXPECT_EQ(rows.Text("Alamat"), QStringLiteral("Jl. Mawar"));
+    EXPECT_EQ(rows.Text("Kode"), QStringLiteral("a"));
+}
+
 TEST(DateText, WritesIsoTextForEveryYearItCan) {
     struct Case {
         QDateTime moment;

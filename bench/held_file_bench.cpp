@@ -3,9 +3,10 @@
 // back from another window of the program and from the logout window (its home screen loaded
 // anew), the payment desk's look-up, a list's fill, a window of a list's rows, the student
 // picker's fill, the lookup editor's fill, a dialog's pick list (the student dialog's Kelas box
-// entered) and a burst of scrolling over a big bill list. Each is called through the window's
-// own interface; a ticking timer (every 10 ms) measures the longest time the event loop stood
-// still while the read ran and for a retry after it. The figure printed at
+// entered), a burst of scrolling over a big bill list, a filter box's entries and the closing of
+// a list (whose focus passes through a filter box). Each is called through the window's own
+// interface; a ticking timer (every 10 ms) measures the longest time the event loop stood still
+// while the read ran and for a retry after it. The figure printed at
 // the end is the longest of them all.
 
 #include <benchmark/benchmark.h>
@@ -28,11 +29,14 @@
 #include "bench/bench_support.h"
 #include "bench/older_bill_file.h"
 #include "bills/bb_tagihan.h"
+#include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/read_outcome.h"
 #include "core/startup.h"
+#include "forms/combo_box.h"
 #include "forms/list_model.h"
+#include "forms/main_window.h"
 #include "forms/single_window.h"
 #include "payments/cc_pembayaran.h"
 #include "payments/pickers.h"
@@ -40,6 +44,7 @@
 #include "platform/registry/registry.h"
 #include "shell/frm_logout.h"
 #include "shell/frm_utama.h"
+#include "shell/main_window_access.h"
 #include "shell/startup_windows.h"
 #include "students/aa_siswa.h"
 #include "students/aa_siswa_input.h"
@@ -257,6 +262,45 @@ void BM_PickerFill(benchmark::State& state) {
         [] { payments::CcPembayaranSiswa::Instance()->IsiLV1(); });
 }
 BENCHMARK(BM_PickerFill)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FilterEntries(benchmark::State& state) {
+    heldRead(
+        state, "a filter's entries",
+        [] {
+            core::OpenConnection();
+            students::AaSiswa::Instance()->TimerIsiLV1Load->Fire();
+        },
+        [] { students::AaSiswa::Instance()->Filter(2)->Enter(); });  // Kelas
+}
+BENCHMARK(BM_FilterEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The task windows reach the main window as the program's own do, so that closing one brings the
+// home screen to the front.
+shell::MainWindowAccess& mainWindowAccess() {
+    static shell::MainWindowAccess access;
+    return access;
+}
+
+void BM_ClosingAList(benchmark::State& state) {
+    heldRead(
+        state, "closing a list",
+        [] {
+            forms::SetMainWindow(&mainWindowAccess());
+            openMainWindow();
+            students::AaSiswa::SetFocus();
+            students::AaSiswa::Instance()->TimerIsiLV1Load->Fire();
+        },
+        [] {
+            // Tutup as the mouse presses it: the button takes the focus, and the window goes as
+            // the home screen comes in front.
+            controls::GlossButton* tutup = students::AaSiswa::Instance()->CmdKeluar;
+            tutup->setFocus(Qt::MouseFocusReason);
+            tutup->Click();
+            QCoreApplication::processEvents();
+            forms::SetMainWindow(nullptr);
+        });
+}
+BENCHMARK(BM_ClosingAList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The window the lookup editor is opened from; made with the application, gone before it.
 std::unique_ptr<QWidget>& editorOwner() {

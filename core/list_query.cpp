@@ -131,6 +131,12 @@ Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex) {
     return DistinctValuesStatement(entity.table, entity.filters.at(size_t(filterIndex)).column);
 }
 
+Statement ColumnFromIdStatement(const QString& table, const QString& column, qint64 firstId) {
+    return {QStringLiteral("SELECT rowid, %2 FROM %1 WHERE rowid >= ? ORDER BY rowid")
+                .arg(CheckedName(table), CheckedName(column)),
+            {firstId}};
+}
+
 Statement KeyStatement(const ListEntity& entity, const QString& storedKey) {
     return {QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                 .arg(CheckedName(entity.table), CheckedName(entity.keyColumn)),

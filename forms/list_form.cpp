@@ -11,6 +11,7 @@
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
+#include "core/filter_entries.h"
 #include "core/globals.h"
 #include "core/user_rights.h"
 #include "forms/busy.h"
@@ -25,6 +26,21 @@
 
 namespace forms {
 namespace {
+
+// What the status line and a filter box's tip say of entries that are not all there.
+QString filterWaitingText(const QString& label, const QString& reason) {
+    return QStringLiteral("Pilihan ") + label +
+           QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: ") + reason +
+           QStringLiteral("   ");
+}
+QString filterUnreadableText(const QString& label, const QString& reason) {
+    return QStringLiteral("Pilihan ") + label + QStringLiteral(" tidak bisa dibaca. Sebab: ") + reason +
+           QStringLiteral("   ");
+}
+QString filterPartlyReadText(const QString& label, const QString& reason) {
+    return QStringLiteral("Sebagian pilihan ") + label + QStringLiteral(" tidak bisa dibaca. Sebab: ") +
+           reason + QStringLiteral("   ");
+}
 
 constexpr auto kCrLf = "\r\n";
 const QString kSearchPrompt = QStringLiteral("Cari...");
@@ -111,8 +127,20 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
         combo->AddItem(QStringLiteral("SEMUA"));
         combo->SetText(QStringLiteral("SEMUA"));
         const int index = int(filters_.size());
-        connect(combo, &ComboBox::GotFocus, this,
-                [this, index] { IgnoringFailures([&] { Tampilkan(index); }); });
+        connect(combo, &ComboBox::GotFocus, this, [this, index] {
+            // Closing the window moves the focus on from the button that closed it, and may
+            // pass it through a filter box: the box is not being used, and nothing is read.
+            if (outOfSight_) return;
+            IgnoringFailures([&] { Tampilkan(index); });
+        });
+        entriesRetry_.push_back(std::make_unique<core::ReadRetry>([this, index] {
+            // A window out of sight reads nothing: its entries are read once it is shown again.
+            if (outOfSight_)
+                entriesRetry_[size_t(index)]->Start();
+            else
+                IgnoringFailures([&] { readEntries(index, false); });
+        }));
+        entriesTrouble_.emplace_back();
         connect(combo, &ComboBox::Click, this, [this] { IgnoringFailures([&] { IsiLV1(); }); });
         filters_.push_back(combo);
     }
@@ -253,7 +281,17 @@ void ListForm::selectFirstRow() {
     if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
 }
 
-void ListForm::showReading() { ShowReading(*LV1, *model_, design_.titleWord.toUpper()); }
+void ListForm::showReading() {
+    ShowReading(*LV1, *model_, design_.titleWord.toUpper());
+    // The filter boxes whose entries are not all there say why on the same line, below the rows:
+    // a line that covers no control and stands as long as the trouble does.
+    QStringList lines;
+    for (const QString& trouble : entriesTrouble_)
+        if (!trouble.isEmpty()) lines << trouble;
+    if (lines.isEmpty()) return;
+    if (!LV1->Warning().isEmpty()) lines.prepend(LV1->Warning());
+    LV1->SetWarning(lines.join(QLatin1Char('\n')));
+}
 
 const ListRow* ListForm::rowToActOn(const QString& refused) const {
     const std::optional<int> selected = SelectedRow();
@@ -262,18 +300,45 @@ const ListRow* ListForm::rowToActOn(const QString& refused) const {
     return IsRecordToActOn(row, refused) ? &row : nullptr;
 }
 
-void ListForm::Tampilkan(int filterIndex) {
+void ListForm::Tampilkan(int filterIndex) { readEntries(filterIndex, true); }
+
+void ListForm::readEntries(int filterIndex, bool entered) {
     ComboBox* combo = filters_.at(size_t(filterIndex));
-    const core::ReadOutcome<QVariantList> values =
-        core::ReadValues(core::Conn, core::FilterEntriesStatement(design_.entity, filterIndex));
-    // Entries that could not be read are not "no entries": the combo keeps those it offered,
-    // and is read again the next time it is entered.
-    if (!values.Found()) return;
+    core::ReadRetry& retry = *entriesRetry_.at(size_t(filterIndex));
+    const QString& label = design_.entity.filters.at(size_t(filterIndex)).label;
+    const core::ReadOutcome<core::FilterEntries> entries = [&] {
+        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        return core::ReadFilterEntries(core::Conn, design_.entity, filterIndex);
+    }();
+    if (entries.Failed()) {
+        const core::ReadFailure& failure = entries.Failure();
+        if (failure.Busy()) {
+            core::OwnReads().FoundHeld();
+            sayEntriesTrouble(filterIndex, filterWaitingText(label, failure.Reason()));
+            retry.Start();
+        } else {
+            sayEntriesTrouble(filterIndex, filterUnreadableText(label, failure.Reason()));
+        }
+        return;
+    }
+    retry.Stop();
+    // Read by itself, the box keeps what it shows: the user may have typed or picked meanwhile.
+    const QString shown = entered ? QStringLiteral("SEMUA") : combo->Text();
     combo->Clear();
     combo->AddItem(QStringLiteral("SEMUA"));
-    for (const QVariant& value : *values)
-        if (!value.isNull()) combo->AddItem(value.toString());
-    combo->SetText(QStringLiteral("SEMUA"));
+    for (const QString& value : entries->values) combo->AddItem(value);
+    combo->SetText(shown);
+    sayEntriesTrouble(filterIndex, entries->unreadReason.isEmpty()
+                                       ? QString()
+                                       : filterPartlyReadText(label, entries->unreadReason));
+}
+
+void ListForm::sayEntriesTrouble(int filterIndex, const QString& text) {
+    QString& trouble = entriesTrouble_.at(size_t(filterIndex));
+    if (trouble == text) return;
+    trouble = text;
+    filters_.at(size_t(filterIndex))->setToolTip(text);
+    showReading();
 }
 
 void ListForm::AturKetersediaanTombol() {
@@ -478,6 +543,16 @@ void ListForm::Eksport() {
 
 void ListForm::Import() {
     if (design_.openImport) design_.openImport();
+}
+
+void ListForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    outOfSight_ = false;
+}
+
+void ListForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    outOfSight_ = true;
 }
 
 void ListForm::resizeEvent(QResizeEvent* event) {

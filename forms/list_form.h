@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,7 +87,12 @@ public:
     void Header();
     void IsiLV1();
     void LakukanPencarian();
-    void Tampilkan(int filterIndex);  // the filter combo's entries
+    // The filter combo's entries, read as the box is entered: an own read, which waits only a
+    // moment for a file another program holds. Entries that cannot be read are not "no
+    // entries": the box keeps those it offered, the line below the rows and the box's tip say
+    // why, and a file held is read again by itself (the box then keeps the text it shows). A
+    // damaged page costs the box only the values of its rows, and the box says so.
+    void Tampilkan(int filterIndex);
     void AturKetersediaanTombol();
     void Form_Activate();
     void Form_Resize();
@@ -142,6 +148,8 @@ protected:
     virtual void UnloadWindow() = 0;
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -152,11 +160,17 @@ private:
     // and why (and the list fills by itself once a file another program holds is free).
     void fill(const core::Statement& rowIds, const core::Statement& condition);
     void selectFirstRow();
-    // Shows what the model's reading says in the list: a fill not read, rows that cannot be.
+    // Shows what the model's reading says in the list: a fill not read, rows that cannot be; and
+    // filter boxes whose entries are not all there.
     void showReading();
     // The selected row's record, or null: no row selected, its record gone, or the row not read
     // (then a message box says why `refused`, the action's "Data tidak bisa ...", is so).
     const ListRow* rowToActOn(const QString& refused) const;
+    // Reads the entries of a filter; `entered`: as the box is entered, its text back to "SEMUA".
+    void readEntries(int filterIndex, bool entered);
+    // Says why the entries of a filter are not all there (empty: they are), in the box's tip and
+    // on the line below the rows.
+    void sayEntriesTrouble(int filterIndex, const QString& text);
     void placeStatus(const QString& text);
     void stopLasting();
     bool isActionHere(QObject* watched, QEvent* event) const;
@@ -171,6 +185,13 @@ private:
     QColor backColor_;
     // Reads the rights again while they could not be read.
     core::ReadRetry rightsRetry_{[this] { IgnoringFailures([this] { AturKetersediaanTombol(); }); }};
+    // Each filter's entries read again while another program holds the file, and why they are
+    // not all there (empty: they are).
+    std::vector<std::unique_ptr<core::ReadRetry>> entriesRetry_;
+    std::vector<QString> entriesTrouble_;
+    // The window was put out of sight (closed, or another window in front): a filter box the
+    // focus passes through meanwhile is not being used, and reads nothing.
+    bool outOfSight_ = false;
 };
 
 // The list window class of one instance: one window, loaded on first use.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "accounts/aa_akun.h"
 #include "accounts/aa_akun_tagihan.h"
+#include "bills/bb_tagihan.h"
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
@@ -73,6 +75,16 @@ protected:
             if (one.Next() && one.Error().isEmpty()) codes.insert(code(i));
         }
         return codes;
+    }
+
+    // Every window gone, and the test's file made anew, for the next case.
+    void freshDatabase() {
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::Conn = db::Connection();
+        QFile::remove(core::DatabasePath);
+        core::DatabasePath = ts::MakeDatabase(core::DatabasePath);
+        ASSERT_TRUE(core::OpenConnection());
     }
 
     void damage(const QString& table) {
@@ -242,13 +254,7 @@ TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
         EXPECT_TRUE(list->LV1->Warning().endsWith(QStringLiteral("tidak bisa dibaca. Sebab: ") + kDamaged +
                                                   QStringLiteral("   ")))
             << list->LV1->Warning().toStdString();
-
-        forms::UnloadAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        core::Conn = db::Connection();
-        QFile::remove(core::DatabasePath);
-        core::DatabasePath = ts::MakeDatabase(core::DatabasePath);
-        ASSERT_TRUE(core::OpenConnection());
+        freshDatabase();
     }
 }
 
@@ -315,6 +321,122 @@ TEST_F(ListReadsTest, ADamagedPageBlanksOnlyItsRowsInTheStudentPickerAndTheLooku
     EXPECT_EQ(codes + unread, kCount);
     EXPECT_TRUE(editor->LV1->Warning().endsWith(QStringLiteral("Sebab: ") + kDamaged + QStringLiteral("   ")))
         << editor->LV1->Warning().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A filter box of a list: the list, which box, the label it is said by, and the column it lists.
+struct FilterBox {
+    const char* name;
+    std::function<forms::ListForm*()> open;
+    int filter;
+    QString label;
+    QString table;
+    QString column;
+};
+
+const std::vector<FilterBox>& filterBoxes() {
+    static const std::vector<FilterBox> boxes = {
+        {"DATA SISWA, JK", ts::OpenFilledList<students::AaSiswa>, 0, QStringLiteral("JK"), QStringLiteral("MasterSiswa"),
+         QStringLiteral("JK")},
+        {"DATA SISWA, Kelas", ts::OpenFilledList<students::AaSiswa>, 2, QStringLiteral("Kelas"),
+         QStringLiteral("MasterSiswa"), QStringLiteral("Kelas")},
+        {"AKUN, Kategori", ts::OpenFilledList<accounts::AaAkun>, 0, QStringLiteral("Kategori"), QStringLiteral("MasterAkun"),
+         QStringLiteral("Kategori")},
+        {"AKUN TAGIHAN, Kelas", ts::OpenFilledList<accounts::AaAkunTagihan>, 0, QStringLiteral("Kelas"),
+         QStringLiteral("MasterAkunTagihan"), QStringLiteral("Kelas")},
+        {"DAFTAR TAGIHAN, Tahun Ajaran", ts::OpenFilledList<bills::BbTagihan>, 5, QStringLiteral("Tahun Ajaran"),
+         QStringLiteral("TrsTagihan"), QStringLiteral("TA")},
+    };
+    return boxes;
+}
+
+// `count` records of a table, each with a code, a name long enough that they take many pages, and
+// a value of its own in `column`: V00000, V00001 ...
+void addRecordsWithValues(const QString& table, const QString& column, int count) {
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("BEGIN")));
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO %1 (Kode, Nama, %2) VALUES (?, ?, ?)").arg(table, column),
+            {code(i), QStringLiteral("Nama yang cukup panjang untuk mengisi halaman %1").arg(i),
+             QStringLiteral("V%1").arg(i, 5, 10, QLatin1Char('0'))}))
+            << core::Conn.LastError().toStdString();
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
+}
+
+QSet<QString> entriesOf(const forms::ComboBox& box) {
+    const QStringList entries = box.Entries();
+    return QSet<QString>(entries.begin(), entries.end());
+}
+
+// Each filter box entered while another program holds the file: the box waits one moment for
+// it, keeps the entries it offered, and the line below the rows and the box's tip say why; it
+// is read again by itself, each time waiting a moment, and once the file is free the entries
+// come with no call from outside, the text the box shows stays, and the line goes.
+TEST_F(ListReadsTest, AFilterBoxEnteredWhileTheFileIsHeldSaysWhyAndFillsItselfOnceFree) {
+    for (const FilterBox& c : filterBoxes()) {
+        SCOPED_TRACE(c.name);
+        addRecordsWithValues(c.table, c.column, 3);
+        forms::ListForm* list = c.open();
+        forms::ComboBox* box = list->Filter(c.filter);
+        ASSERT_EQ(box->Entries(), QStringList{"SEMUA"});
+        ts::HeldClock clock;
+        {
+            db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+            ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            int waited = clock.MomentsWaited();
+            box->Enter();
+            EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "a moment, not the busy timeout";
+            EXPECT_EQ(box->Entries(), QStringList{"SEMUA"}) << "kept, not emptied";
+            const QString waiting = QStringLiteral("Pilihan ") + c.label +
+                                    QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis sebentar lagi. "
+                                                   "Sebab: ") + kBusy + QStringLiteral("   ");
+            EXPECT_TRUE(list->LV1->Warning().split(QLatin1Char('\n')).contains(waiting))
+                << list->LV1->Warning().toStdString();
+            EXPECT_EQ(box->toolTip(), waiting);
+            box->SetText(QStringLiteral("V00001"));  // typed meanwhile
+            waited = clock.MomentsWaited();
+            clock.Retry();
+            EXPECT_EQ(clock.MomentsWaited(), waited + 1) << "read again by itself, a moment again";
+            EXPECT_EQ(box->Entries(), QStringList{"SEMUA"});
+        }
+        clock.Retry();
+        EXPECT_EQ(entriesOf(*box), (QSet<QString>{"SEMUA", "V00000", "V00001", "V00002"}));
+        EXPECT_EQ(box->Text(), QStringLiteral("V00001")) << "a read made by itself changes no filter";
+        EXPECT_EQ(box->toolTip(), QString());
+        EXPECT_FALSE(list->LV1->Warning().contains(QStringLiteral("Pilihan"))) << list->LV1->Warning().toStdString();
+        EXPECT_TRUE(dialogs.messages().empty()) << "said where the user looks, not in a box";
+        freshDatabase();
+    }
+}
+
+// Each filter box of a master list whose table has a damaged page: the box lists the values of
+// every row it can read, only those on the damaged page are missing, and the box says so.
+TEST_F(ListReadsTest, ADamagedPageCostsAFilterBoxOnlyTheValuesOnThePageAndTheBoxSaysSo) {
+    constexpr int kCount = 600;
+    for (const FilterBox& c : filterBoxes()) {
+        if (c.table == QLatin1String("TrsTagihan")) continue;  // its filters are read from indexes
+        SCOPED_TRACE(c.name);
+        addRecordsWithValues(c.table, c.column, kCount);
+        damage(c.table);
+        const std::set<QString> readable = readableCodes(c.table, kCount);
+        ASSERT_LT(int(readable.size()), kCount) << "a page of the table is damaged";
+        QSet<QString> expected{QStringLiteral("SEMUA")};
+        for (const QString& kode : readable) expected.insert(QStringLiteral("V") + kode.mid(1));
+
+        forms::ListForm* list = c.open();
+        forms::ComboBox* box = list->Filter(c.filter);
+        box->Enter();
+        EXPECT_EQ(entriesOf(*box), expected) << "every value it can read, and no other";
+        EXPECT_EQ(box->Entries().first(), QStringLiteral("SEMUA"));
+        const QString partly = QStringLiteral("Sebagian pilihan ") + c.label +
+                               QStringLiteral(" tidak bisa dibaca. Sebab: ") + kDamaged + QStringLiteral("   ");
+        EXPECT_TRUE(list->LV1->Warning().split(QLatin1Char('\n')).contains(partly)) << list->LV1->Warning().toStdString();
+        EXPECT_EQ(box->toolTip(), partly);
+        freshDatabase();
+    }
 }
 
 }  // namespace

@@ -49,6 +49,39 @@ public:
     }()) {}
 };
 
+// The main window's document area, shown, as the program has it: the task windows open in it
+// maximised. With a home screen, the home screen comes in front as a window closes and takes the
+// focus, as the program's own does.
+class DocumentArea final : public forms::MainWindow {
+public:
+    explicit DocumentArea(bool withHome) {
+        area.resize(1200, 700);
+        area.show();
+        area.activateWindow();
+        if (withHome) home_ = area.addSubWindow(new QWidget, Qt::FramelessWindowHint);
+        ShowHome();
+    }
+    void SetLocked(bool) override {}
+    void ShowHome() override {
+        if (!home_) return;
+        home_->showMaximized();
+        area.setActiveSubWindow(home_);
+        home_->widget()->setFocus();
+    }
+    QString UserName() const override { return QStringLiteral("admin"); }
+    void OpenChild(QWidget* window) override {
+        area.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
+    }
+    QWidget* Owner() override { return &area; }
+    QPixmap RibbonBackground() const override { return {}; }
+    QColor RibbonBackColor() const override { return Qt::gray; }
+
+    QMdiArea area;
+
+private:
+    QMdiSubWindow* home_ = nullptr;
+};
+
 const auto column = testing_support::ColumnTexts;
 const auto enter = testing_support::Enter;
 
@@ -352,28 +385,9 @@ TEST_F(StudentListTest, CloseBringsTheHomeScreenAndUnloads) {
 }
 
 TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered) {
-    // The main window's document area, shown, as the program has it.
-    QMdiArea area;
-    area.resize(1200, 700);
-    area.show();
-    area.activateWindow();
-    class AreaMain final : public forms::MainWindow {
-    public:
-        explicit AreaMain(QMdiArea& area) : area_(area) {}
-        void SetLocked(bool) override {}
-        void ShowHome() override {}
-        QString UserName() const override { return QStringLiteral("admin"); }
-        void OpenChild(QWidget* window) override {
-            area_.addSubWindow(window, Qt::FramelessWindowHint)->showMaximized();
-        }
-        QWidget* Owner() override { return &area_; }
-        QPixmap RibbonBackground() const override { return {}; }
-        QColor RibbonBackColor() const override { return Qt::gray; }
-
-    private:
-        QMdiArea& area_;
-    } areaMain(area);
-    forms::SetMainWindow(&areaMain);
+    DocumentArea documentArea(false);
+    QMdiArea& area = documentArea.area;
+    forms::SetMainWindow(&documentArea);
 
     TestStudentList::SetFocus();
     TestStudentList* list = TestStudentList::IfLoaded();
@@ -396,6 +410,33 @@ TEST_F(StudentListTest, OpensInTheMainWindowWithTheListFocusedAndNoFilterEntered
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(area.subWindowList().size(), 1);
+    forms::SetMainWindow(&main);
+}
+
+// Tutup clicked with the mouse in the main window's document area: as the home screen comes in
+// front, the focus moves on from the button to the next control, a filter box. Closing reads
+// nothing: the box lists no entries, and no wait could come of it while another program holds
+// the file.
+TEST_F(StudentListTest, ClosingTheListReadsNoFilterEntries) {
+    DocumentArea documentArea(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&documentArea.area));
+    forms::SetMainWindow(&documentArea);
+
+    TestStudentList::SetFocus();
+    TestStudentList* list = TestStudentList::IfLoaded();
+    list->TimerIsiLV1Load->Fire();
+    QCoreApplication::processEvents();
+    std::vector<int> entered(size_t(list->FilterCount()), 0);
+    for (int i = 0; i < list->FilterCount(); ++i)
+        QObject::connect(list->Filter(i), &forms::ComboBox::GotFocus, [&entered, i] { ++entered[size_t(i)]; });
+    QTest::mouseClick(list->CmdKeluar, Qt::LeftButton);
+    ASSERT_EQ(TestStudentList::IfLoaded(), nullptr);
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), 1), 1) << "the focus passed through a filter box";
+    for (int i = 0; i < list->FilterCount(); ++i) {
+        EXPECT_EQ(list->Filter(i)->Entries(), QStringList{"SEMUA"}) << "read on closing: " << i;
+        EXPECT_EQ(list->Filter(i)->toolTip(), QString());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     forms::SetMainWindow(&main);
 }
 

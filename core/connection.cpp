@@ -67,7 +67,8 @@ bool OpenConnection(OpeningWait wait, ReadFailure* why) {
         {DriverPart::B, kPasswordMdb},
         {DriverPart::B, kPasswordThird},
     };
-    const int mostWaitMs = wait == OpeningWait::Moment ? kOwnReadWaitMs : -1;
+    // An opening the program makes on its own waits the moment own reads wait (OwnReads).
+    const int mostWaitMs = wait == OpeningWait::Moment ? OwnReads().WaitMs() : -1;
     // What stands now, in case the file turns out to be held: the connection on it is kept.
     struct Standing {
         db::Connection connection;
@@ -93,6 +94,7 @@ bool OpenConnection(OpeningWait wait, ReadFailure* why) {
         // The file was there and answered that another program holds it: another password
         // cannot help, and each attempt would only wait once more.
         if (db::IsBusyError(candidate.ErrorCode())) {
+            if (wait == OpeningWait::Moment) OwnReads().FoundHeld();
             if (standing) {
                 Conn = standing->connection;
                 ConnectionString = standing->connectionString;

@@ -46,7 +46,6 @@ void openAndShowFirstWindow() {
             startupWindows->ShowLogin();
             shown = true;
         } else if (const ReadFailure failure = ReadFailure::Of(Conn); failure.Busy()) {
-            OwnReads().FoundHeld();
             held = failure;
         }
     } catch (const platform::ProcessEnded&) {

@@ -535,7 +535,9 @@ void InputForm::lookUp(const CodeLookup& lookup, Wait wait) {
     const QString code = core::TrimBlanks(Combo(lookup.codeColumn)->Text());
     QStringList columns;
     for (const auto& fill : lookup.fills) columns << fill.second;
+    // An empty box names no code: there are no names to read, held file or not.
     const core::ReadOutcome<core::Record> row = [&] {
+        if (code.isEmpty()) return core::ReadOutcome<core::Record>::Nothing();
         std::optional<db::ShortBusyWait> moment;
         if (wait == Wait::Moment) moment.emplace(core::Conn, core::OwnReads().WaitMs());
         return core::ReadRowOfCode(core::Conn, lookup.table, columns, code);

@@ -217,6 +217,14 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
                 EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
 
                 expectNamesUnreadRefused(d, unread, kBusy);
+
+                // An emptied box names no code: nothing to read, nothing said of it.
+                ts::TypeKeys(d, c.codeColumn, QString());
+                EXPECT_EQ(d->TextBox(c.nameColumn)->text(), QString());
+                EXPECT_EQ(notice(d), QString());
+                pick(d, c.codeColumn, c.newCode);
+                EXPECT_EQ(notice(d), unread + QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis "
+                                                             "sebentar lagi. Sebab: ") + kBusy);
             }
             EXPECT_EQ(storedRow(c.table, columns), (QStringList{c.oldCode, c.oldName}));
 

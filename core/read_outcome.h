@@ -104,4 +104,15 @@ private:
     std::optional<ReadFailure> failure_;
 };
 
+// An own read of `connection` (`read` returns a ReadOutcome): it waits the moment the own reads
+// share, and a file it finds held is noted there, so that the own reads right after it do not
+// wait again. Making it again later is the caller's (core::ReadRetry).
+template <typename Read>
+auto ReadOwn(const db::Connection& connection, Read read) {
+    const db::ShortBusyWait moment(connection, OwnReads().WaitMs());
+    auto outcome = read();
+    if (outcome.Failed() && outcome.Failure().Busy()) OwnReads().FoundHeld();
+    return outcome;
+}
+
 }  // namespace core

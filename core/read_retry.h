@@ -8,8 +8,9 @@
 // more kOwnReadRetryMs later (a read that finds the file held again starts it again). Start()
 // while started keeps the time already set. Stop() when the read has been made, or is not wanted
 // any more. The read waits as every own read does:
-//     const db::ShortBusyWait moment(connection, core::OwnReads().WaitMs());
-//     ... read ...; if it found the file held: core::OwnReads().FoundHeld();
+//     const auto outcome = core::ReadOwn(connection, [&] { return ...read...; });
+// (or, for a read that tells no ReadOutcome, a db::ShortBusyWait for core::OwnReads().WaitMs()
+// around it and core::OwnReads().FoundHeld() when it found the file held).
 // The time is the program's clock (platform::ClockTimer): a test holds it and moves it on
 // (platform::HoldClock, platform::MoveClock) rather than waiting real seconds. The program's
 // connection, when an opening that met a held file left it closed, is opened again first

@@ -27,17 +27,11 @@ QString TitleFromTitleFile() {
 
 TitleReading ReadTitle(const QString& current) {
     const QString title = current.size() < 2 ? AppTitle : current;
-    const ReadOutcome<Record> row = [&] {
-        // The caption and the home screen's title are read one right after the other (back
-        // from the logout window): the second would find a held file held too (OwnReads).
-        const db::ShortBusyWait moment(Conn, OwnReads().WaitMs());
-        return ReadSettingsRow(QStringLiteral("TitleBar"));
-    }();
+    // The caption and the home screen's title are read one right after the other (back from the
+    // logout window): the second would find a held file held too, and does not wait (ReadOwn).
+    const ReadOutcome<Record> row = ReadOwn(Conn, [] { return ReadSettingsRow(QStringLiteral("TitleBar")); });
     // A read that failed says nothing of the title: the one shown stays.
-    if (row.Failed() && !ReadsAsMissing(row.Failure())) {
-        if (row.Failure().Busy()) OwnReads().FoundHeld();
-        return {title, row.Failure()};
-    }
+    if (row.Failed() && !ReadsAsMissing(row.Failure())) return {title, row.Failure()};
     if (!row.Found() || !row->Has(QStringLiteral("Nilai01"))) return {title, std::nullopt};
     const QString stored = row->Text(QStringLiteral("Nilai01"));
     if (TrimBlanks(stored).size() >= 5) return {stored, std::nullopt};

@@ -306,14 +306,11 @@ void ListForm::readEntries(int filterIndex, bool entered) {
     ComboBox* combo = filters_.at(size_t(filterIndex));
     core::ReadRetry& retry = *entriesRetry_.at(size_t(filterIndex));
     const QString& label = design_.entity.filters.at(size_t(filterIndex)).label;
-    const core::ReadOutcome<core::FilterEntries> entries = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
-        return core::ReadFilterEntries(core::Conn, design_.entity, filterIndex);
-    }();
+    const core::ReadOutcome<core::FilterEntries> entries = core::ReadOwn(
+        core::Conn, [&] { return core::ReadFilterEntries(core::Conn, design_.entity, filterIndex); });
     if (entries.Failed()) {
         const core::ReadFailure& failure = entries.Failure();
         if (failure.Busy()) {
-            core::OwnReads().FoundHeld();
             sayEntriesTrouble(filterIndex, filterWaitingText(label, failure.Reason()));
             retry.Start();
         } else {
@@ -345,18 +342,16 @@ void ListForm::AturKetersediaanTombol() {
     const QString& p = design_.rightsPrefix;
     // The window reads the rights on its own: a file another program holds is waited for only a
     // moment, the first time too.
-    core::ReadOutcome<std::vector<bool>> rights = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+    core::ReadOutcome<std::vector<bool>> rights = core::ReadOwn(core::Conn, [&] {
         return core::ReadUserRights(Main().UserName(),
                                     {p + QLatin1Char('A'), p + QLatin1Char('B'), p + QLatin1Char('C')});
-    }();
+    });
     if (rights.Failed()) {
         // Rights that could not be read are not granted: no button until they are, and they
         // are read again by the window itself, each time waiting only a moment for the file.
         // A list opening on a held file waits one moment in all: its fill, soon after, finds the
         // file known held (core::OwnReads) and does not wait again.
         for (controls::GlossButton* button : {CmdTambah, CmdRubah, CmdHapus}) button->setVisible(false);
-        if (rights.Failure().Busy()) core::OwnReads().FoundHeld();
         rightsRetry_.Start();
         return;
     }

@@ -134,17 +134,12 @@ void FrmLogin::Load() {
 }
 
 void FrmLogin::TampilkanUserName() {
-    const core::ReadOutcome<core::UserList> read = [] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
-        return core::ReadUserList();
-    }();
+    const core::ReadOutcome<core::UserList> read =
+        core::ReadOwn(core::Conn, [] { return core::ReadUserList(); });
     if (read.Failed()) {
         // Users that could not be read are not "no users": the login stays, offering no name
         // (the user may type one), and a file another program holds is read again by itself.
-        if (read.Failure().Busy()) {
-            core::OwnReads().FoundHeld();
-            usersRetry_.Start();
-        }
+        if (read.Failure().Busy()) usersRetry_.Start();
         return;
     }
     // No table of users at all in a file that was read is a file made without one: no users, as

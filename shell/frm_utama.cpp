@@ -130,12 +130,9 @@ void FrmUtama::Load() {
 
 void FrmUtama::BuildMenu() {
     // A read the program makes on its own: a file another program holds is waited for a moment.
-    const core::ReadOutcome<std::vector<MenuButton>> granted = [] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
-        return GrantedMenuButtons(core::UserName);
-    }();
+    const core::ReadOutcome<std::vector<MenuButton>> granted =
+        core::ReadOwn(core::Conn, [] { return GrantedMenuButtons(core::UserName); });
     if (granted.Failed()) {
-        if (granted.Failure().Busy()) core::OwnReads().FoundHeld();
         // Rights that could not be read grant no button: the menu reads them again by itself,
         // each time waiting only a moment for the file, and gets its buttons once it can.
         menuRetry_.Start();

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <clocale>
 #include <gtest/gtest.h>
 
 #include "platform/registry/registry.h"
@@ -7,6 +8,10 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     platform::UseCNumberForm();  // as the program does, after the application object
+    // The tests quote the system's own words (a failed open's "No such file or directory") as
+    // the C library gives them untranslated; on a machine in another language it would translate
+    // them for the program, as it should.
+    std::setlocale(LC_MESSAGES, "C");
     // No test reaches this machine's print service or the user's own documents folder: a test
     // that installs no printer of its own finds none, and its PDFs go into a temporary folder.
     const testing_support::TestPrinters noPrinter;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/code_rule.h"
 #include "core/money.h"
 #include "core/numbers.h"
 #include "core/text_functions.h"
@@ -95,26 +96,13 @@ std::vector<Slot> slotsOf(const FeeAccount& fee, int startingYear) {
     return periods;
 }
 
-// A text as the database compares text columns: letter case of A to Z ignored, every other
-// character as it is. Used as a hash key without making a folded copy of the text.
+// A code as the database compares its text columns (core::SameCode). Used as a hash key without
+// making a folded copy of the text.
 struct CaseBlind {
     QString text;
 
-    static char16_t fold(QChar c) {
-        const char16_t u = c.unicode();
-        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-    }
-    friend bool operator==(const CaseBlind& a, const CaseBlind& b) {
-        if (a.text.size() != b.text.size()) return false;
-        for (qsizetype i = 0; i < a.text.size(); ++i)
-            if (fold(a.text[i]) != fold(b.text[i])) return false;
-        return true;
-    }
-    friend size_t qHash(const CaseBlind& key, size_t seed = 0) {
-        size_t hash = seed ^ 0x9e3779b97f4a7c15ULL;
-        for (QChar c : key.text) hash = (hash ^ fold(c)) * 0x100000001b3ULL;
-        return hash;
-    }
+    friend bool operator==(const CaseBlind& a, const CaseBlind& b) { return SameCode(a.text, b.text); }
+    friend size_t qHash(const CaseBlind& key, size_t seed = 0) { return CodeHash(key.text, seed); }
 };
 
 QString codesText(const QStringList& codes) {
@@ -233,8 +221,7 @@ struct BillGeneration::Impl {
     Found find(const QString& kode, const QString& akunKode, const QString& siswaKode) const {
         auto found = stored.constFind({kode});
         if (found == stored.constEnd()) return Found::Absent;
-        const bool same = found->akunKode.compare(akunKode, Qt::CaseInsensitive) == 0 &&
-                          found->siswaKode.compare(siswaKode, Qt::CaseInsensitive) == 0;
+        const bool same = SameCode(found->akunKode, akunKode) && SameCode(found->siswaKode, siswaKode);
         return same ? Found::Same : Found::Other;
     }
 

@@ -2,6 +2,19 @@
 
 namespace core {
 
+bool SameCode(QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (FoldCodeCharacter(a[i].unicode()) != FoldCodeCharacter(b[i].unicode())) return false;
+    return true;
+}
+
+std::size_t CodeHash(QStringView code, std::size_t seed) {
+    std::size_t hash = seed ^ 0x9e3779b97f4a7c15ULL;
+    for (const QChar c : code) hash = (hash ^ FoldCodeCharacter(c.unicode())) * 0x100000001b3ULL;
+    return hash;
+}
+
 bool CodeHoldsBreak(const QString& code) {
     for (const QChar c : code) {
         switch (c.unicode()) {

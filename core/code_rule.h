@@ -5,11 +5,28 @@
 // makes a second "Q03" that looks like the first but is not found as it. Such a code is refused
 // wherever it comes from: typed, pasted or imported. Other texts (names, addresses) keep these
 // characters.
+//
+// Two codes are the same code by the rule the database's text columns compare by (NOCASE): the
+// letters A to Z match their small forms, every other character matches only itself. "a1" is
+// "A1", but "é1" and "É1" are two codes, and the database may hold both; wherever the program
+// decides in memory whether two codes are one, it decides as the database does.
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 
 namespace core {
+
+// A character of a code as the database compares it: A to Z as a to z, any other as it is.
+constexpr char16_t FoldCodeCharacter(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether two codes are one code to the database. Nothing is trimmed.
+bool SameCode(QStringView a, QStringView b);
+
+// A hash of a code that two codes SameCode gives alike, for keeping codes in a hash table.
+std::size_t CodeHash(QStringView code, std::size_t seed = 0);
 
 // True when `code` holds a tab, a line break (LF, CR, VT, FF, NEL, the Unicode line and
 // paragraph separators) anywhere.

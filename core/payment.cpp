@@ -1,5 +1,6 @@
 #include "core/payment.h"
 
+#include "core/code_rule.h"
 #include "core/money.h"
 #include "core/text_functions.h"
 #include "core/write_failure.h"
@@ -205,7 +206,7 @@ QString PaymentFailedMessage(const QString& cause) {
 }
 
 bool SameStudent(const QString& billStudentCode, const QString& studentCode) {
-    return TrimBlanks(billStudentCode).compare(TrimBlanks(studentCode), Qt::CaseInsensitive) == 0;
+    return SameCode(TrimBlanks(billStudentCode), TrimBlanks(studentCode));
 }
 
 PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& request) {

@@ -77,7 +77,8 @@ struct PaymentTotals {
 // takes none) leaves every text empty.
 PaymentTotals ComputePaymentTotals(const QStringList& gridAmounts, const QString& paidText);
 
-// Whether a bill's student code names the given student: both trimmed, letter case ignored.
+// Whether a bill's student code names the given student: both trimmed, then compared as the
+// database compares codes (core::SameCode: the letter case of A to Z ignored, no other).
 bool SameStudent(const QString& billStudentCode, const QString& studentCode);
 
 // One row of the payment grid, as the desk holds it.

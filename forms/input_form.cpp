@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "controls/gloss_button.h"
@@ -64,8 +67,6 @@ QString namesUnreadRefusedMessage(const QString& namesOfCode, const QString& rea
     return QStringLiteral("    %1 belum bisa dibaca, data belum disimpan   \r\n    Sebab: %2   ")
         .arg(namesOfCode, reason);
 }
-
-bool sameCode(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -150,14 +151,28 @@ InputForm::InputForm(InputDesign design)
     connect(CmdSimpanEdit, &controls::GlossButton::Click, this, [this] { CmdSimpanEdit_Click(); });
     connect(CmdKeluar, &controls::GlossButton::Click, this, [this] { Keluar(); });
 
-    LblInfo = PlainLabel(this);  // names a code as stored
+    baseHeight_ = height();
+    infoBase_ = PxRect(240, top - 465, design_.clientSize.width() - 480, 450);
+    infoArea_ = new QScrollArea(this);
+    infoArea_->setObjectName(QStringLiteral("InfoArea"));
+    infoArea_->setFrameShape(QFrame::NoFrame);
+    infoArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infoArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    infoArea_->setFocusPolicy(Qt::NoFocus);
+    infoArea_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget { background: transparent; }"));
+    infoArea_->viewport()->setAutoFillBackground(false);
+    infoArea_->setGeometry(infoBase_);
+    LblInfo = PlainLabel(nullptr);
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
     LblInfo->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8));
-    LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    LblInfo->setStyleSheet(QStringLiteral("QLabel { color: red; background: transparent; }"));
     LblInfo->setWordWrap(true);
     LblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    LblInfo->setGeometry(PxRect(240, top - 465, design_.clientSize.width() - 480, 450));
+    infoArea_->setWidget(LblInfo);
+    LblInfo->setAutoFillBackground(false);  // the dialog's colour shows through, as around it
+    LblInfo->resize(infoBase_.size());
     LblInfo->hide();
+    infoArea_->hide();
 
     for (const CodeLookup& lookup : design_.lookups) {
         ComboBox* box = Combo(lookup.codeColumn);
@@ -561,7 +576,7 @@ void InputForm::lookUp(const CodeLookup& lookup, Wait wait) {
     } else if (!namesFollow(lookup)) {
         // Unread is not "no such code": no other code's names stand beside this one. The record's
         // own code takes back the names stored with it.
-        if (state.stored && sameCode(state.stored->first, code)) {
+        if (state.stored && core::SameCode(state.stored->first, code)) {
             setNames(state.stored->second);
             state.namesOf = code;
         } else {
@@ -584,7 +599,7 @@ QString InputForm::namesOfCode(const CodeLookup& lookup) const {
 bool InputForm::namesFollow(const CodeLookup& lookup) const {
     auto state = lookupStates_.find(lookup.codeColumn);
     if (state == lookupStates_.end() || !state->second.namesOf) return false;
-    return sameCode(*state->second.namesOf, core::TrimBlanks(Combo(lookup.codeColumn)->Text()));
+    return core::SameCode(*state->second.namesOf, core::TrimBlanks(Combo(lookup.codeColumn)->Text()));
 }
 
 bool InputForm::lookUpsRead() {
@@ -626,6 +641,42 @@ void InputForm::setNotice(const QString& key, const QString& text) {
     LblInfo->setText(texts.join(QLatin1Char('\n')));
     LblInfo->setToolTip(LblInfo->text());
     LblInfo->setVisible(!texts.isEmpty());
+    infoArea_->setVisible(!texts.isEmpty());
+    fitNotices();
+}
+
+void InputForm::fitNotices() {
+    const int areaWidth = infoBase_.width();
+    const int needed = !LblInfo->text().isEmpty() ? LblInfo->heightForWidth(areaWidth) : 0;
+    int growth = std::max(0, needed - infoBase_.height());
+    // No taller than the screen it stands on: past that the notices scroll.
+    if (QScreen* shownOn = screen(); shownOn && growth > 0) {
+        const int frame = isVisible() ? frameGeometry().height() - height() : 0;
+        const int room = shownOn->availableGeometry().height() - frame - baseHeight_;
+        growth = std::min(growth, std::max(0, room));
+    }
+    if (const int delta = growth - infoGrowth_; delta != 0) {
+        // Everything below the notices (the buttons) moves with their lower edge.
+        const int below = infoBase_.y() + infoBase_.height() + infoGrowth_;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != infoArea_ && child->y() >= below) child->move(child->x(), child->y() + delta);
+        infoGrowth_ = growth;
+        setFixedSize(width(), baseHeight_ + growth);
+        // A dialog grown past the foot of the screen is lifted back onto it.
+        if (QScreen* shownOn = screen(); shownOn && isVisible() && delta > 0) {
+            const QRect room = shownOn->availableGeometry();
+            const QRect frame = frameGeometry();
+            if (frame.bottom() > room.bottom())
+                move(x(), std::max(room.top(), y() - (frame.bottom() - room.bottom())));
+        }
+    }
+    infoArea_->setGeometry(infoBase_.adjusted(0, 0, 0, growth));
+    const bool scrolls = needed > infoBase_.height() + growth;
+    const int labelWidth =
+        scrolls ? areaWidth - infoArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, infoArea_)
+                : areaWidth;
+    LblInfo->resize(labelWidth, std::max(infoBase_.height() + growth,
+                                         scrolls ? LblInfo->heightForWidth(labelWidth) : needed));
 }
 
 void InputForm::noteHeld(std::set<QString>& held, const QString& column, bool isHeld) {

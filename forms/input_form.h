@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -163,7 +164,9 @@ public:
     controls::GlossButton* CmdSimpanEdit = nullptr;
     controls::GlossButton* CmdKeluar = nullptr;
     // What the dialog could not read (a pick list, the names of a code), and whether it reads it
-    // again by itself; hidden while everything is read.
+    // again by itself: every such notice, one after the other; hidden while everything is read.
+    // It stands above the buttons, and the dialog grows taller to show every notice whole (the
+    // buttons move down with its lower edge); on a screen too low for that the notices scroll.
     QLabel* LblInfo = nullptr;
 
     // The list the dialog reports to (null when it is gone).
@@ -206,6 +209,8 @@ private:
     void startLookUps();
     // What could not be read, said on LblInfo; `key` names the read, an empty text clears it.
     void setNotice(const QString& key, const QString& text);
+    // Gives LblInfo the height its notices take, the dialog growing or shrinking back with it.
+    void fitNotices();
     void noteHeld(std::set<QString>& held, const QString& column, bool isHeld);
     void readHeldAgain();
 
@@ -236,6 +241,10 @@ private:
     std::map<QString, LookupState> lookupStates_;  // by code column
     bool filling_ = false;  // the record fills the boxes: no look-up runs
     std::map<QString, QString> notices_;
+    QScrollArea* infoArea_ = nullptr;  // holds LblInfo
+    QRect infoBase_;                   // where it stands with no more than its first lines
+    int baseHeight_ = 0;               // the dialog's height as designed
+    int infoGrowth_ = 0;               // how much taller both are now
     std::set<QString> heldPicks_, heldLookups_;  // read again by themselves
     core::ReadRetry heldRetry_{[this] { readHeldAgain(); }};
 };

@@ -11,6 +11,7 @@
 
 #include "controls/frames.h"
 #include "controls/gloss_button.h"
+#include "core/code_rule.h"
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/money.h"
@@ -367,7 +368,7 @@ void CcPembayaran::CmdTagihanInsert_Click() {
     }
     const QString code = core::TrimBlanks(TxtTagihanKode->text());
     for (int row = 0; row < LV1->topLevelItemCount(); ++row) {
-        if (LV1->topLevelItem(row)->text(kKode).compare(code, Qt::CaseInsensitive) == 0) {
+        if (core::SameCode(LV1->topLevelItem(row)->text(kKode), code)) {
             Info(QString::fromLatin1(kBillInGridAlready));
             return;
         }

@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "accounts/aa_akun_tagihan.h"
 #include "bills/bb_tagihan.h"
@@ -241,6 +244,82 @@ TEST_F(DialogReadsTest, ACodePickedWhileTheFileIsHeldIsStoredOnlyWithItsOwnNames
             if (!c.derivedColumn.isEmpty()) {
                 EXPECT_EQ(storedRow(c.table, {c.derivedColumn}), QStringList{c.derived});
             }
+        }
+    }
+}
+
+// Codes compare as the database compares them: the letters A to Z match their small forms, no
+// other letter does. "é1" and "É1" are two accounts (two students), each with its own name; a
+// code given while its names cannot be read never keeps the other's, whether it was picked or a
+// letter of it retyped, and Simpan stores each with its own names. "a1" is "A1": its names stay.
+TEST_F(DialogReadsTest, ACodeDifferingOnlyInTheCaseOfALetterBeyondAToZKeepsOnlyItsOwnNames) {
+    const QString small = QString::fromUtf8("\u00e91"), capital = QString::fromUtf8("\u00c91");
+    const struct {
+        const char* way;
+        QString from, to;
+        bool sameCode;  // to the database
+    } changes[] = {
+        {"picked", small, capital, false},
+        {"picked", capital, small, false},
+        {"a letter retyped", small, capital, false},
+        {"a letter retyped", capital, small, false},
+        {"a letter retyped", QStringLiteral("A1"), QStringLiteral("a1"), true},
+    };
+    const auto nameOf = [](const QString& master, const QString& code) {
+        return master + QStringLiteral(" ") + code;
+    };
+    for (const LookupCase& c : lookupCases()) {
+        const QString master = c.codeColumn == QLatin1String("SiswaKode") ? QStringLiteral("MasterSiswa")
+                                                                         : QStringLiteral("MasterAkun");
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + change.way + " from " + change.from.toStdString() +
+                         " to " + change.to.toStdString());
+            freshFile([](const QString&) {});
+            // The database holds both codes beyond A to Z, as two rows; "A1" only once.
+            for (const QString& code : {small, capital, QStringLiteral("A1")}) {
+                Run(QStringLiteral("INSERT INTO %1 (Kode, Nama) VALUES (?, ?)").arg(master),
+                    {code, nameOf(master, code)});
+            }
+            const QString toNames = nameOf(master, change.sameCode ? change.from : change.to);
+            const auto give = [&](forms::InputForm* dialog, const QString& code) {
+                if (std::string_view(change.way) == "picked") {
+                    pick(dialog, c.codeColumn, code);
+                    return;
+                }
+                // The box holds the other code: only its first letter is typed again.
+                QLineEdit* edit = dialog->Combo(c.codeColumn)->lineEdit();
+                ASSERT_EQ(edit->text().mid(1), code.mid(1));
+                edit->setSelection(0, 1);
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, code.left(1), Qt::NoModifier);
+                ASSERT_EQ(edit->text(), code);
+            };
+            forms::InputForm* d = edit(*c.open(), c.key);
+            ASSERT_NE(d, nullptr);
+            ts::Enter(d->Combo(c.codeColumn));
+            pick(d, c.codeColumn, change.from);
+            ASSERT_EQ(d->TextBox(c.nameColumn)->text(), nameOf(master, change.from));
+
+            // Read while the file is free: the names of the code given, as the database finds it.
+            give(d, change.to);
+            EXPECT_EQ(d->TextBox(c.nameColumn)->text(), toNames);
+            pick(d, c.codeColumn, change.from);
+            ASSERT_EQ(d->TextBox(c.nameColumn)->text(), nameOf(master, change.from));
+
+            {
+                HeldFile held;
+                give(d, change.to);
+                // Another code's names are not shown while its own cannot be read; the same
+                // code's stay.
+                EXPECT_EQ(d->TextBox(c.nameColumn)->text(), change.sameCode ? toNames : QString());
+                if (!change.sameCode) {
+                    expectNamesUnreadRefused(d, c.names + QStringLiteral(" untuk kode ") + change.to, kBusy);
+                }
+            }
+            const size_t told = dialogs.messages().size();
+            d->CmdSimpanEdit->Click();
+            EXPECT_EQ(dialogs.messages().size(), told);
+            EXPECT_EQ(shownDialog(), nullptr) << "saved";
+            EXPECT_EQ(storedRow(c.table, {c.codeColumn, c.nameColumn}), (QStringList{change.to, toNames}));
         }
     }
 }

@@ -677,4 +677,40 @@ TEST_F(BillGenerationTest, OneFeeAccountAndOneBillByThemselves) {
     EXPECT_EQ(bills().size(), 2u);
 }
 
+// A bill already stored under the code is the same bill only when its account and student are
+// the same codes to the database: a student "é12" is not the student "É12", and the bill
+// raised for the second is a collision, not a bill already there; "ab12" is "AB12".
+TEST_F(BillGenerationTest, AStoredBillIsTheSameOnlyForCodesTheDatabaseTakesAsOne) {
+    BillGeneration generation(db_);
+    core::BillToRaise hand{QStringLiteral("Y1"),
+                           QStringLiteral("BIAYA"),
+                           QStringLiteral("7A"),
+                           QStringLiteral("A01"),
+                           QStringLiteral("BUKU"),
+                           QStringLiteral("Pertahun"),
+                           QString::fromUtf8("éB12"),
+                           QStringLiteral("SITI"),
+                           40000,
+                           kTa,
+                           QDate(2021, 5, 5)};
+    ASSERT_EQ(generation.MasukkanTagihan(hand), BillGeneration::Outcome::Added);
+    const struct {
+        const char* akunKode;
+        const char* siswaKode;
+        BillGeneration::Outcome outcome;
+    } cases[] = {
+        {"A01", "éB12", BillGeneration::Outcome::Present},
+        {"a01", "éb12", BillGeneration::Outcome::Present},
+        {"A01", "ÉB12", BillGeneration::Outcome::Collision},
+        {"A01", "Éb12", BillGeneration::Outcome::Collision},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.akunKode) + " " + c.siswaKode);
+        hand.akunKode = QString::fromUtf8(c.akunKode);
+        hand.siswaKode = QString::fromUtf8(c.siswaKode);
+        EXPECT_EQ(generation.MasukkanTagihan(hand), c.outcome);
+    }
+    EXPECT_EQ(bills().size(), 1u);
+}
+
 }  // namespace

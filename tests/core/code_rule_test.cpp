@@ -50,6 +50,40 @@ TEST(CodeRule, InvisibleFormatCharactersAreCaught) {
         EXPECT_FALSE(core::CodeHoldsInvisibleCharacter(code)) << code.toStdString();
 }
 
+// Codes are one code as the database's NOCASE columns take them: A to Z match a to z, and no
+// other letter matches another, whatever Unicode says of its case. Codes one to the database
+// hash alike.
+TEST(CodeRule, CodesCompareAsTheDatabaseComparesThem) {
+    struct Case {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {"A1", "a1", true},
+        {"Q-03/x", "q-03/X", true},
+        {"", "", true},
+        {QString::fromUtf8("é1"), QString::fromUtf8("é1"), true},
+        {QString::fromUtf8("é1"), QString::fromUtf8("É1"), false},
+        {QString::fromUtf8("Ñ03"), QString::fromUtf8("ñ03"), false},
+        {QString::fromUtf8("Σ1"), QString::fromUtf8("σ1"), false},
+        {QString::fromUtf8("Ａ1"), QString::fromUtf8("ａ1"), false},  // full-width letters
+        {QString::fromUtf8("ǅ1"), QString::fromUtf8("ǆ1"), false},    // a title-case letter
+        {"A1", "A1 ", false},   // nothing is trimmed
+        {"A1", "A", false},
+        {"[1", "{1", false},    // the neighbours of A to Z and a to z are themselves
+        {"@1", "`1", false},
+        {"Z1", "z1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a.toStdString() + " / " + c.b.toStdString());
+        EXPECT_EQ(core::SameCode(c.a, c.b), c.same);
+        EXPECT_EQ(core::SameCode(c.b, c.a), c.same);
+        if (c.same) {
+            EXPECT_EQ(core::CodeHash(c.a, 7), core::CodeHash(c.b, 7));
+        }
+    }
+    EXPECT_NE(core::CodeHash(QString::fromUtf8("é1")), core::CodeHash(QString::fromUtf8("É1")));
+}
+
 TEST(CodeRule, TheMessagesNameTheField) {
     EXPECT_TRUE(core::CodeBreakRefusedMessage(QStringLiteral("Kode Siswa")).contains("Kode Siswa"));
     EXPECT_TRUE(core::CodeBreakRefusedReason(QStringLiteral("Kode")).startsWith("Kode "));

@@ -283,9 +283,11 @@ TEST(PaymentAmounts, AStudentCodeIsTheSameTrimmedAndInAnyLetterCase) {
         {"S-12", "S-12", true},  {" s-12 ", "S-12", true}, {"S-12", "  s-12", true},
         {"S-12", "S-123", false}, {"S-12", "S-1", false},   {"", "S-12", false},
         {"S 12", "S12", false},
+        // As the database compares codes: a letter beyond A to Z matches only itself.
+        {"\u00e912", "\u00c912", false}, {"\u00e912 ", "\u00e912", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(core::SameStudent(QLatin1String(c.bill), QLatin1String(c.student)), c.same)
+        EXPECT_EQ(core::SameStudent(QString::fromUtf8(c.bill), QString::fromUtf8(c.student)), c.same)
             << c.bill << " / " << c.student;
 }
 

@@ -433,6 +433,69 @@ TEST_F(DialogReadsTest, APickListOnAHeldFileSaysWhyAndFillsByItselfOnceFree) {
     }
 }
 
+// The notice line shows every notice whole, however many boxes wait: it grows, the buttons move
+// down with it and the dialog grows with both; it shrinks back as the notices go.
+TEST_F(DialogReadsTest, TheNoticeLineShowsEveryNoticeWholeAndShrinksBackAsTheyGo) {
+    for (const char* dialogName : {"student", "fee account", "bill"}) {
+        SCOPED_TRACE(dialogName);
+        std::vector<const PickListCase*> boxes;
+        for (const PickListCase& c : pickListCases())
+            if (std::string_view(c.dialog) == dialogName && boxes.size() < 3) boxes.push_back(&c);
+        ASSERT_EQ(boxes.size(), 3u);
+        forms::InputForm* d = add(*boxes.front()->open());
+        ASSERT_NE(d, nullptr);
+        const QSize designed = d->size();
+        const QRect simpanAt = d->CmdSimpan->geometry(), keluarAt = d->CmdKeluar->geometry();
+        const auto waiting = [](const PickListCase* c) {
+            return QStringLiteral("Daftar ") + c->box +
+                   QStringLiteral(" belum bisa dibaca, dibaca lagi otomatis sebentar lagi. Sebab: ") + kBusy;
+        };
+        // Every line of the label is in sight, none under the buttons, the buttons in the dialog.
+        const auto expectShownWhole = [&] {
+            QLabel* label = d->LblInfo;
+            ASSERT_TRUE(label->isVisible());
+            const int needed = label->heightForWidth(label->width());
+            EXPECT_GE(label->height(), needed);
+            const QRect shown = label->visibleRegion().boundingRect();
+            EXPECT_GE(shown.height(), needed) << "the label is cut off";
+            EXPECT_EQ(shown.width(), label->width());
+            const QRect onDialog(label->mapTo(d, shown.topLeft()), shown.size());
+            for (controls::GlossButton* button : {d->CmdSimpan, d->CmdKeluar}) {
+                EXPECT_GE(button->geometry().top(), onDialog.bottom()) << "a button covers a notice";
+                EXPECT_LE(button->geometry().bottom(), d->height()) << "a button beyond the dialog";
+            }
+        };
+        int grownHeight = 0;
+        {
+            HeldFile held;
+            for (const PickListCase* c : boxes) ts::Enter(d->Combo(c->column));
+            EXPECT_EQ(sorted(notice(d).split(QLatin1Char('\n'))),
+                      sorted({waiting(boxes[0]), waiting(boxes[1]), waiting(boxes[2])}));
+            expectShownWhole();
+            grownHeight = d->height();
+            EXPECT_GT(grownHeight, designed.height());
+            if (std::string_view(dialogName) == "bill") {  // for people to look at
+                EXPECT_TRUE(d->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("dialogs")))
+                                               .filePath(QStringLiteral("three-notices.png"))));
+            }
+        }
+        retryDue();  // every list read: no notice, the dialog as designed
+        EXPECT_EQ(notice(d), QString());
+        EXPECT_TRUE(d->LblInfo->isHidden());
+        EXPECT_EQ(d->size(), designed);
+        EXPECT_EQ(d->CmdSimpan->geometry(), simpanAt);
+        EXPECT_EQ(d->CmdKeluar->geometry(), keluarAt);
+        {
+            HeldFile held;
+            ts::Enter(d->Combo(boxes[1]->column));
+            EXPECT_EQ(notice(d), waiting(boxes[1]));
+            expectShownWhole();
+            EXPECT_LT(d->height(), grownHeight);
+        }
+        d->Keluar();
+    }
+}
+
 // A damaged page of the table costs a pick list nothing (its codes come from the key's index), nor
 // does one of the index (the table holds the same codes); only both leave the box with what it
 // had, and the notice line says so, once, with no reading again by itself.

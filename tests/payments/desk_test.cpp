@@ -72,7 +72,13 @@ void click(controls::GlossButton* button) {
 void type(QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    // QTest's key names reach only ASCII: a letter beyond it is sent as the text of a key.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // CETAK pressed, and the receipt's outcome waited for: the print goes out apart from the desk.
@@ -811,6 +817,39 @@ TEST_F(DeskTest, MasukkanTakesOnlyTheLookedUpStudentsBills) {
     click(d->CmdTagihanInsert);
     EXPECT_EQ(column(d->LV1, 1), QStringList{QStringLiteral("T-S7")});
     EXPECT_TRUE(newMessages().empty());
+}
+
+// Student and bill codes are told apart as the database tells them apart: "\u00e97" and
+// "\u00c97" are two students, "TB-\u00e9" and "TB-\u00c9" two bills; "s-7" is "S-7".
+TEST_F(DeskTest, MasukkanTellsCodesApartAsTheDatabaseDoes) {
+    const QString small = QString::fromUtf8("\u00e97"), capital = QString::fromUtf8("\u00c97");
+    AddStudent(db, {small, QStringLiteral("Dewi")});
+    AddStudent(db, {capital, QStringLiteral("Eka")});
+    AddBill(db, {QStringLiteral("T-DEWI"), small});
+    for (const char* code : {"TB-\u00e9", "TB-\u00c9"}) AddBill(db, {QString::fromUtf8(code), capital});
+    CcPembayaran* d = desk();
+    type(d->TxtSiswaKode, capital);
+    ASSERT_EQ(d->TxtSiswaNama->text(), QStringLiteral("Eka"));
+
+    type(d->TxtTagihanKode, QStringLiteral("T-DEWI"));
+    click(d->CmdTagihanInsert);
+    auto told = newMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.contains(QStringLiteral("T-DEWI bukan tagihan siswa ") + capital))
+        << told[0].text.toStdString();
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 0);
+
+    for (const char* code : {"TB-\u00e9", "TB-\u00c9"}) {
+        type(d->TxtTagihanKode, QString::fromUtf8(code));
+        click(d->CmdTagihanInsert);
+    }
+    EXPECT_EQ(column(d->LV1, 1), (QStringList{QString::fromUtf8("TB-\u00e9"), QString::fromUtf8("TB-\u00c9")}))
+        << "two bills, not one taken twice";
+    EXPECT_TRUE(newMessages().empty());
+    type(d->TxtTagihanKode, QStringLiteral("tb-\u00c9"));
+    click(d->CmdTagihanInsert);
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tagihan ini sudah ada di daftar pembayaran"));
+    EXPECT_EQ(d->LV1->topLevelItemCount(), 2);
 }
 
 TEST_F(DeskTest, ALookUpOfAnotherStudentEmptiesTheGridAndItsTotalsFirst) {

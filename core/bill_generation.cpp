@@ -101,7 +101,9 @@ std::vector<Slot> slotsOf(const FeeAccount& fee, int startingYear) {
 struct CaseBlind {
     QString text;
 
-    friend bool operator==(const CaseBlind& a, const CaseBlind& b) { return SameCode(a.text, b.text); }
+    friend bool operator==(const CaseBlind& a, const CaseBlind& b) {
+        return SameCode(a.text, b.text);
+    }
     friend size_t qHash(const CaseBlind& key, size_t seed = 0) { return CodeHash(key.text, seed); }
 };
 
@@ -221,7 +223,8 @@ struct BillGeneration::Impl {
     Found find(const QString& kode, const QString& akunKode, const QString& siswaKode) const {
         auto found = stored.constFind({kode});
         if (found == stored.constEnd()) return Found::Absent;
-        const bool same = SameCode(found->akunKode, akunKode) && SameCode(found->siswaKode, siswaKode);
+        const bool same =
+            SameCode(found->akunKode, akunKode) && SameCode(found->siswaKode, siswaKode);
         return same ? Found::Same : Found::Other;
     }
 

@@ -159,7 +159,8 @@ InputForm::InputForm(InputDesign design)
     infoArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     infoArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     infoArea_->setFocusPolicy(Qt::NoFocus);
-    infoArea_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget { background: transparent; }"));
+    infoArea_->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget { background: transparent; }"));
     infoArea_->viewport()->setAutoFillBackground(false);
     infoArea_->setGeometry(infoBase_);
     LblInfo = PlainLabel(nullptr);
@@ -599,7 +600,8 @@ QString InputForm::namesOfCode(const CodeLookup& lookup) const {
 bool InputForm::namesFollow(const CodeLookup& lookup) const {
     auto state = lookupStates_.find(lookup.codeColumn);
     if (state == lookupStates_.end() || !state->second.namesOf) return false;
-    return core::SameCode(*state->second.namesOf, core::TrimBlanks(Combo(lookup.codeColumn)->Text()));
+    return core::SameCode(*state->second.namesOf,
+                          core::TrimBlanks(Combo(lookup.codeColumn)->Text()));
 }
 
 bool InputForm::lookUpsRead() {
@@ -659,7 +661,8 @@ void InputForm::fitNotices() {
         // Everything below the notices (the buttons) moves with their lower edge.
         const int below = infoBase_.y() + infoBase_.height() + infoGrowth_;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child != infoArea_ && child->y() >= below) child->move(child->x(), child->y() + delta);
+            if (child != infoArea_ && child->y() >= below)
+                child->move(child->x(), child->y() + delta);
         infoGrowth_ = growth;
         setFixedSize(width(), baseHeight_ + growth);
         // A dialog grown past the foot of the screen is lifted back onto it.
@@ -672,9 +675,8 @@ void InputForm::fitNotices() {
     }
     infoArea_->setGeometry(infoBase_.adjusted(0, 0, 0, growth));
     const bool scrolls = needed > infoBase_.height() + growth;
-    const int labelWidth =
-        scrolls ? areaWidth - infoArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, infoArea_)
-                : areaWidth;
+    const int barWidth = infoArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, infoArea_);
+    const int labelWidth = scrolls ? areaWidth - barWidth : areaWidth;
     LblInfo->resize(labelWidth, std::max(infoBase_.height() + growth,
                                          scrolls ? LblInfo->heightForWidth(labelWidth) : needed));
 }

@@ -8,6 +8,7 @@
 #include "core/read_outcome.h"
 #include "core/text_functions.h"
 #include "core/text_items.h"
+#include "core/write_failure.h"
 #include "platform/process/process.h"
 
 namespace core {
@@ -127,11 +128,30 @@ void LoadDatabaseLocation() {
     if (!items.isEmpty()) DatabasePath = items.last();
 }
 
-void SaveDatabaseLocation() {
+bool SaveDatabaseLocation(QString* why) {
+    // Written beside the old file and renamed over it only once whole and on the disk: a full
+    // disk or a folder that may not be written leaves the old file as it was. Unbuffered, so that
+    // the write itself meets a full disk: a buffered save file's commit passes over a failed
+    // flush and renames the cut file.
     QSaveFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write((IniLineFor(DatabasePath) + QStringLiteral("\r\n")).toUtf8());
-    file.commit();
+    const QByteArray line = (IniLineFor(DatabasePath) + QStringLiteral("\r\n")).toUtf8();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A write cut short says nothing of why; the rest written again meets the cause.
+        qint64 written = 0;
+        for (qint64 step = 0; written < line.size(); written += step) {
+            step = file.write(line.constData() + written, line.size() - written);
+            if (step <= 0) break;
+        }
+        if (written == line.size() && file.commit()) return true;
+    }
+    if (why) {
+        const QString said = file.error() == QFileDevice::ResourceError
+                                 ? QString::fromUtf8(kDiskFullCause)
+                                 : QString();
+        *why = CauseWithOwnWords(said, file.errorString());
+    }
+    file.cancelWriting();
+    return false;
 }
 
 }  // namespace core

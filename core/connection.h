@@ -46,9 +46,10 @@ bool OpenConnectionUnlessOpen(OpeningWait wait = OpeningWait::BusyTimeout, ReadF
 // open or while no database is named.
 void OpenConnectionIfClosed();
 
-// database.ini in the program's folder.
+// database.ini in the program's folder. A save is whole or changes nothing: false, with the cause
+// in the user's words in `why`, when the file could not be written whole (the old one is kept).
 void LoadDatabaseLocation();
-void SaveDatabaseLocation();
+bool SaveDatabaseLocation(QString* why = nullptr);
 
 // The line SaveDatabaseLocation writes for a path: the path as it is, or in double quotes with
 // each quote in it doubled when it holds a comma, a quote or a line end, so that it reads back

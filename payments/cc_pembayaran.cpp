@@ -644,10 +644,11 @@ QString ReceiptOutcomeText(const platform::PrintOutcome& outcome) {
             return QString::fromLatin1(noPrinter) + QString::fromLatin1(kReceiptSavedAt) +
                    outcome.target;
         case Kind::PdfFailed:
-            // No target: the user has no documents folder to save it in.
+            // No target: the user has no documents folder to save it in. A full folder is named
+            // after the file, as the temporary folder of a job is.
             return outcome.target.isEmpty()
                        ? QString::fromLatin1(noPrinter) + QString::fromLatin1(kReceiptNoFolder)
-                       : QString::fromLatin1(kReceiptNotSaved) + outcome.target;
+                       : QString::fromLatin1(kReceiptNotSaved) + outcome.target + reason;
     }
     return QString();
 }

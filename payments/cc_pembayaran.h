@@ -42,6 +42,7 @@ inline constexpr auto kNoPrintService = "Layanan cetak (CUPS) tidak berjalan";
 inline constexpr auto kReceiptSavedAt = ", struk disimpan di ";
 inline constexpr auto kReceiptNoFolder =
     ", struk tidak bisa disimpan: folder dokumen pengguna tidak ditemukan";
+// The file that could not be saved whole (nothing is kept), then what failed after ": ".
 inline constexpr auto kReceiptNotSaved = "Struk tidak bisa disimpan di ";
 // A printer that refused the receipt, and one that holds it in its queue (the printer's name,
 // then the printer's own words after ": "); a printer still printing it when the watch ended (the

@@ -93,6 +93,14 @@ QString FileInUseMessage(const core::ReadFailure& failure) {
                           "yang lain.   ");
 }
 
+QString LocationNotSavedMessage(const QString& why) {
+    return QStringLiteral("    Lokasi database tidak bisa disimpan di ") +
+           platform::ProgramFile(QString::fromLatin1(core::kDatabaseIniName)) +
+           QStringLiteral(".   \r\n    Sebab: ") + why +
+           QStringLiteral("   \r\n    Database ini tetap dipakai sekarang, tetapi saat program dijalankan "
+                          "lagi lokasi database akan ditanyakan lagi.   ");
+}
+
 void FrmLokasiDatabase::Show() {
     FrmLokasiDatabase* window = Instance();
     window->show();
@@ -168,7 +176,10 @@ void FrmLokasiDatabase::CmdOK_Click() {
     FrmLogin::Show();
     closingByProgram_ = true;
     Unload();
-    core::SaveDatabaseLocation();
+    QString why;
+    if (!core::SaveDatabaseLocation(&why))
+        platform::ShowMessage(LocationNotSavedMessage(why), QString::fromUtf8(kLocationNotSavedTitle),
+                              platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
 }
 
 bool FrmLokasiDatabase::TesKon() {

@@ -1,7 +1,8 @@
 #pragma once
 // FrmLokasiDatabase: shown at start when the database cannot be opened. The user types or browses
 // for the database file; "Ok" tests it, opens the login window and remembers the path in
-// database.ini; a failed test reports it and restarts the program. "Cancel" ends the program.
+// database.ini (saying so when it cannot be remembered); a failed test reports it and restarts the
+// program. "Cancel" ends the program.
 
 #include <QWidget>
 
@@ -22,6 +23,11 @@ namespace shell {
 // What the window says when the file chosen is held by another program, `failure` giving the
 // cause.
 QString FileInUseMessage(const core::ReadFailure& failure);
+
+// What the window says when the good file's location could not be remembered in database.ini
+// (`why`: the cause); the file chosen is used all the same.
+QString LocationNotSavedMessage(const QString& why);
+inline constexpr auto kLocationNotSavedTitle = "Lokasi Database Tidak Tersimpan";
 
 class FrmLokasiDatabase : public QWidget, public forms::SingleWindow<FrmLokasiDatabase> {
     Q_OBJECT

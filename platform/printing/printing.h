@@ -66,7 +66,8 @@ struct PrintOutcome {
         PrinterFailed,  // the printer takes no jobs or refused this one (reason)
         NotMade,        // the job could not be made on this machine; nothing was sent (reason)
         SavedAsPdf,     // no printer (noPrinter says why): a PDF file instead
-        PdfFailed,      // no printer, and the PDF could not be written
+        PdfFailed,      // no printer, and the PDF could not be written whole; nothing is kept
+                        // (reason: the documents folder is full, or empty)
     };
     Kind kind = Kind::PrinterFailed;
     QString target;  // the printer's name, or the PDF file (empty: no documents folder)
@@ -79,6 +80,8 @@ inline constexpr auto kSpoolFolderMissing = "folder sementara %1 tidak ditemukan
 inline constexpr auto kSpoolFolderFull = "folder sementara %1 penuh";
 inline constexpr auto kSpoolFolderUnusable = "folder sementara %1 tidak bisa dipakai (%2)";
 inline constexpr auto kJobPdfNotWritten = "file PDF untuk printer tidak bisa ditulis di %1";
+// The documents folder that has no room for the PDF made in place of a printer.
+inline constexpr auto kDocumentsFolderFull = "folder dokumen %1 penuh";
 
 // Paints one document. The painter is active on the PDF writer, its origin at the printable
 // area's top left; the painter function starts further pages itself (QPdfWriter::newPage) when it
@@ -88,7 +91,10 @@ using DocumentPainter = std::function<void(QPainter& painter, QPdfWriter& page)>
 // On the default printer, on its queue's paper; with none, on A4 into a new file
 // "<pdfBaseName>.pdf" (a number added when that name is taken) in the desktop's documents folder
 // (platform/desktop, asked before the work leaves the calling thread). The outcome comes in the
-// future once the print system has said what became of the job.
+// future once the print system has said what became of the job. Either way the document is made
+// whole in memory first and written under a temporary name, every write checked and flushed to
+// the disk, before it takes its name: a disk with too little room leaves no file cut short, and
+// nothing is handed to the printer.
 QFuture<PrintOutcome> PrintDocument(const QString& jobName, const QString& pdfBaseName,
                                     DocumentPainter paint);
 

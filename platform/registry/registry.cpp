@@ -117,8 +117,11 @@ bool FileRegistryStore::WriteString(const QString& keyPath, const QString& value
     if (content.size() > kMaxStoreBytes) return false;
     const QFileInfo info(filePath_);
     if (!QDir().mkpath(info.absolutePath())) return false;
+    // Unbuffered, so that the write itself meets a full disk: a buffered save file's commit
+    // passes over a failed flush and renames the cut file over the whole one.
     QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(content) != content.size() || !file.commit())
         return false;
     values_ = std::move(root);
     return true;

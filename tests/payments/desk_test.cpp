@@ -26,6 +26,7 @@
 #include "payments/cc_pembayaran.h"
 #include "payments/pickers.h"
 #include "tests/support/damaged_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/full_disk_vfs.h"
 #include "tests/support/printers.h"
@@ -479,6 +480,69 @@ TEST_F(DeskTest, CetakWithoutAPrinterOrADocumentsFolderSaysSoAndWritesNothing) {
               QStringLiteral("Tidak ada printer terpasang, struk tidak bisa disimpan: folder "
                              "dokumen pengguna tidak ditemukan"));
     EXPECT_TRUE(printers.opened().isEmpty());
+}
+
+// The receipt is some 15 KB; with room for 4 KB only, the print's temporary folder or the
+// documents folder is full. Nothing cut short reaches the printer or stays in either folder, the
+// status line names the full folder, and nothing is opened as a saved receipt; once there is room
+// again, CETAK makes the receipt whole.
+TEST_F(DeskTest, AReceiptCutShortByAFullFolderIsNeitherSentNorSaidSaved) {
+    struct Case {
+        const char* name;
+        bool printer;
+    } cases[] = {{"a job for the printer", true}, {"a PDF in place of a printer", false}};
+    const QByteArray temporaryBefore = qgetenv("TMPDIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temporary;
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        TestPrinters system(TestPrinters::Kind::None);
+        if (c.printer) system.setDefault(TestPrinters::ReadyPrinter());
+        CcPembayaran* d = deskReadyToSave();
+        click(d->CmdSimpan);
+        d->TimerInfo->Fire();
+        {
+            FileSizeLimit full(4096);
+            printReceipt(d);
+        }
+        const QString docs = system.documentsFolder();
+        EXPECT_EQ(system.jobs(), 0) << "nothing sent";
+        EXPECT_TRUE(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        const QStringList leftInTemporary = QDir(temporary.path())
+                                                .entryList({QStringLiteral("tarvelo-print-*")},
+                                                           QDir::AllEntries | QDir::Hidden);
+        EXPECT_TRUE(leftInTemporary.isEmpty()) << leftInTemporary.join(' ').toStdString();
+        EXPECT_TRUE(system.opened().isEmpty());
+        const QString shown = d->LblInfo->text();
+        EXPECT_TRUE(d->LblInfo->isVisible());
+        if (c.printer) {
+            EXPECT_EQ(shown, QStringLiteral("Struk gagal dibuat di komputer ini, tidak ada yang dikirim ke "
+                                            "printer Kasir: folder sementara ") +
+                                 QDir::tempPath() + QStringLiteral(" penuh"));
+        } else {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Struk tidak bisa disimpan di ") + docs +
+                                         QStringLiteral("/Struk Pembayaran 12 ")))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral(".pdf: folder dokumen ") + docs + QStringLiteral(" penuh")))
+                << shown.toStdString();
+        }
+        EXPECT_TRUE(d->CmdCetak->Enabled());
+
+        printReceipt(d);
+        EXPECT_EQ(system.jobs(), c.printer ? 1 : 0);
+        ASSERT_EQ(system.savedFiles().size(), c.printer ? 0 : 1);
+        const QString made = c.printer ? system.printedFile()
+                                       : docs + QLatin1Char('/') + system.savedFiles().front();
+        EXPECT_TRUE(PdfText(made).contains(QLatin1String("Seratus Tujuh Puluh Lima")));
+        click(d->CmdBaru);
+        ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM TrsKas")));
+        ASSERT_TRUE(db.Execute(QStringLiteral(
+            "UPDATE TrsTagihan SET Status = 'belum lunas' WHERE Kode IN ('T-0701', 'T-0801')")));
+    }
+    if (temporaryBefore.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporaryBefore);
 }
 
 TEST_F(DeskTest, CetakSaysWhatThePrintSystemDidAndThePaymentStaysSaved) {

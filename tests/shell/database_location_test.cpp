@@ -101,6 +101,42 @@ TEST_F(DatabaseLocationTest, OkOnAGoodFileShowsTheLoginThenRemembersTheTrimmedPa
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+// A good file whose location cannot be remembered (here something that is no file stands under
+// database.ini's name): the login opens on it all the same, and the user is told that the next
+// start will ask again, and why.
+TEST_F(DatabaseLocationTest, OkOnAGoodFileWhoseLocationCannotBeSavedSaysSoAndGoesOn) {
+    FrmLokasiDatabase* window = StartWithBadIni();
+    ASSERT_TRUE(window);
+    const QString ini = process.file(QStringLiteral("database.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    const QString path = ts::MakeDatabase(process.file(QStringLiteral("chosen.db")));
+    window->TxtLokasi->setText(path);
+    window->CmdOK_Click();
+    Settle();
+    EXPECT_EQ(core::DatabasePath, path);
+    ASSERT_TRUE(FrmLogin::IfLoaded());
+    EXPECT_TRUE(FrmLogin::IfLoaded()->isVisible());
+    EXPECT_TRUE(QFileInfo(ini).isDir());
+    EXPECT_EQ(QDir(process.folder()).entryList({QStringLiteral("database.ini*")},
+                                               QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("database.ini")})
+        << "no temporary file left beside it";
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString text = dialogs.messages()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("    Lokasi database tidak bisa disimpan di ") + ini +
+                                QStringLiteral(".   \r\n    Sebab: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(
+        "   \r\n    Database ini tetap dipakai sekarang, tetapi saat program dijalankan lagi lokasi "
+        "database akan ditanyakan lagi.   ")))
+        << text.toStdString();
+    EXPECT_FALSE(text.section(QStringLiteral("Sebab: "), 1).section(QStringLiteral("   \r\n"), 0, 0).isEmpty())
+        << "the cause is said";
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Lokasi Database Tidak Tersimpan"));
+    EXPECT_TRUE(process.endedWith().empty());
+}
+
 // A good file another program holds through the opening's wait: the wait cursor from the moment
 // Ok is pressed, then the window says the file is in use and why, and stays, remembering nothing
 // and restarting nothing; Ok once the file is free goes on to the login.

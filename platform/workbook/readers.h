@@ -125,12 +125,23 @@ private:
     std::string failure_;
 };
 
+// What the elements of one XML part may carry. Qt's reader compares each attribute of an element
+// with every one before it (100,000 on one element held it for 20 seconds), looks a prefix up
+// through every namespace declared around it, and keeps a record for each element it stands in;
+// a cell carries a handful of attributes and the root of an .ods some 40 namespace declarations,
+// and no sheet nests its elements more than a few dozen deep. At these bounds a part reads at
+// about half the speed of an ordinary sheet, byte for byte.
+constexpr int kMaxAttributes = 256;  // on one element, namespace declarations included
+constexpr int kMaxNamespaces = 256;  // declared on the elements a reader stands in, together
+constexpr int kMaxDepth = 1000;      // elements one inside another
+
 // One XML part of a package, read as it inflates rather than inflated and decoded whole. No
 // spreadsheet program writes a DOCTYPE, and the entities one declares are how a few kilobytes ask
 // for gigabytes: the part's characters are looked at before the reader gets them, and the part
 // ends at the first bytes of a DOCTYPE, wherever it stands, so no declaration of one is ever read
 // (Check then throws ReadFailure). So does a part whose XML declaration names an encoding other
-// than those spreadsheet programs write (UTF-8 and the like, UTF-16, UTF-32).
+// than those spreadsheet programs write (UTF-8 and the like, UTF-16, UTF-32), and a part past
+// kMaxAttributes, kMaxNamespaces or kMaxDepth, at the character that goes past it.
 class XmlPart {
 public:
     explicit XmlPart(std::unique_ptr<PartStream> stream);

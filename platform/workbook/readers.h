@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/workbook/workbook.h"
@@ -163,8 +164,9 @@ private:
 
 // A zip package whose directory has been checked: every entry stored or deflated, lying inside
 // the file, and claiming no more than its compressed bytes can give (a reader that makes room for
-// what an entry claims would let a few changed bytes in a small file ask for gigabytes). Throws
-// ReadFailure when it is not so. The bytes must outlive the package.
+// what an entry claims would let a few changed bytes in a small file ask for gigabytes); no part
+// named twice, however its names are written, and each entry named alike in the directory and in
+// its own header. Throws ReadFailure when it is not so. The bytes must outlive the package.
 class ZipPackage {
 public:
     explicit ZipPackage(const QByteArray& bytes);
@@ -189,6 +191,7 @@ private:
 
     const QByteArray& zip_;
     std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> byName_;  // each entry's place, by its name
     mutable quint64 left_ = kMaxPackage;  // what the parts read may still hold together
 };
 

@@ -218,11 +218,21 @@ NumberKind KindOfNumberFormat(const QString& pattern, std::size_t builtinId);
 // An ISO date ("2010-03-05") or moment ("2010-03-05T14:30:00", fractions dropped) as a QDate, or
 // as a QDateTime when it has a time of day; null when it is neither.
 QVariant IsoDateValue(const QString& text);
-// A spreadsheet serial day number as the kind of cell it shows, counted from the origin day.
+// A spreadsheet serial day number as the kind of cell it shows, counted from the origin day; one
+// that is not finite as NumberValue gives it.
 QVariant SerialToValue(double serial, NumberKind kind, const QDate& origin);
 
 // The unreadable cells' reasons, shared by the readers.
 QVariant NoSavedResult();
+// A number past the largest a cell can hold (1e309, or an infinity a file stores): no program
+// keeps it, and reading it as any other number would import what the file does not say.
+QVariant TooLargeNumber();
+// A number as a cell: itself when finite, TooLargeNumber() when infinite, and NoSavedResult()
+// when it is not a number at all (NaN).
+QVariant NumberValue(double value);
+// A number written as text in an XML part ("150000", "1.5E+3"), as a cell as NumberValue gives
+// it; a number too large for a double is TooLargeNumber(), any other text NoSavedResult().
+QVariant NumberFromText(QStringView text);
 QVariant ErrorResult(const QString& errorText);  // "#DIV/0!", "#N/A", ...
 
 }  // namespace platform::workbook::detail

@@ -638,4 +638,77 @@ TEST(XmlPartGuard, TheDeclaredEncodingMustBeReadAsTheBytesAre) {
               "an XML declaration names two encodings");
 }
 
+// What an element carries is counted as its characters pass, however they are written: an
+// element may carry kMaxAttributes attributes, the elements a reader stands in may declare
+// kMaxNamespaces namespaces together (a closed element's leave with it) and stand kMaxDepth
+// deep; one more ends the part at that character, so the reader never sees the rest (here a
+// read's worth past it). Quotes of the other kind, '>' and "/>" inside a value are no markup.
+TEST(XmlPartGuard, AttributesNamespacesAndDepthAreBoundedAsTheCharactersPass) {
+    const std::string attributes = "an XML element with more than 256 attributes";
+    const std::string namespaces = "more than 256 XML namespaces declared at once";
+    const std::string depth = "XML elements nested more than 1000 deep";
+    const auto attributesOf = [](int count, const QString& value) {
+        QString text;
+        for (int n = 0; n < count; ++n) text += QStringLiteral(" a%1=%2").arg(n).arg(value);
+        return text;
+    };
+    const auto declarations = [](int from, int count) {
+        QString text;
+        for (int n = from; n < from + count; ++n) text += QStringLiteral(" xmlns:p%1=\"urn:p%1\"").arg(n);
+        return text;
+    };
+    // With the root, 999 elements deep.
+    const QString nested = QStringLiteral("<a>").repeated(998);
+    const QString closed = QStringLiteral("</a>").repeated(998);
+    const struct Case {
+        const char* name;
+        QString text;
+        std::string failure;  // empty when the part reads
+        QString before;       // of the text, up to the character refused
+    } cases[] = {
+        {"256 attributes whose values hold quotes and markup",
+         QStringLiteral("<r><c") + attributesOf(256, QStringLiteral("'\"&gt;/&gt; x=\"'")) + QStringLiteral("/></r>"),
+         "", {}},
+        {"257 attributes", QStringLiteral("<r><c") + attributesOf(257, QStringLiteral("\"1\"")) + QStringLiteral("/></r>"),
+         attributes, QStringLiteral("<r><c") + attributesOf(256, QStringLiteral("\"1\""))},
+        {"100,000 attributes", QStringLiteral("<r><c") + attributesOf(100000, QStringLiteral("\"1\"")) + QStringLiteral("/></r>"),
+         attributes, QStringLiteral("<r><c") + attributesOf(256, QStringLiteral("\"1\""))},
+        {"255 namespaces on the root and a default one inside",
+         QStringLiteral("<r") + declarations(0, 255) + QStringLiteral("><c xmlns = 'urn:d'><d/></c></r>"), "", {}},
+        {"and one more inside that",
+         QStringLiteral("<r") + declarations(0, 255) + QStringLiteral("><c xmlns='urn:d'><d xmlns='urn:e'/></c></r>"),
+         namespaces, QStringLiteral("<r") + declarations(0, 255) + QStringLiteral("><c xmlns='urn:d'><d xmlns=")},
+        {"200 on the root and 56 on each of many elements side by side",
+         QStringLiteral("<r") + declarations(0, 200) + QStringLiteral(">") +
+             (QStringLiteral("<c") + declarations(200, 56) + QStringLiteral("><d/></c>")).repeated(100) +
+             QStringLiteral("</r>"),
+         "", {}},
+        {"200 on the root and 57 inside",
+         QStringLiteral("<r") + declarations(0, 200) + QStringLiteral("><c") + declarations(200, 57) +
+             QStringLiteral("/></r>"),
+         namespaces, QStringLiteral("<r") + declarations(0, 200) + QStringLiteral("><c") + declarations(200, 56)},
+        {"1000 deep, with empty and closed elements at the bottom",
+         QStringLiteral("<r>") + nested + QStringLiteral("<b/><b></b>").repeated(1000) + closed + QStringLiteral("</r>"),
+         "", {}},
+        {"1001 deep", QStringLiteral("<r>") + nested + QStringLiteral("<b><c></c></b>") + closed + QStringLiteral("</r>"),
+         depth, QStringLiteral("<r>") + nested + QStringLiteral("<b><c")},
+        {"a million deep", QStringLiteral("<r>") + QStringLiteral("<a>").repeated(1000000), depth,
+         QStringLiteral("<r>") + nested + QStringLiteral("<a><a")},
+    };
+    for (const auto& [form, formName] : kForms)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(formName) + ", " + c.name);
+            const QByteArray bytes = encoded(QStringLiteral("<?xml version=\"1.0\"?>") + c.text, form);
+            const PartRead read = readPart(bytes);
+            EXPECT_EQ(read.failure, c.failure);
+            if (c.failure.empty()) {
+                EXPECT_EQ(read.given, quint64(bytes.size()));
+                continue;
+            }
+            const qsizetype before =
+                encoded(QStringLiteral("<?xml version=\"1.0\"?>") + c.before, form).size();
+            EXPECT_LE(read.given, quint64(before) + 65536) << "of " << bytes.size();
+        }
+}
+
 }  // namespace

@@ -181,6 +181,7 @@ private:
                     declarations_ = 0;
                     slash_ = false;
                     nameStarts_ = false;
+                    collecting_ = false;
                     nameLength_ = -1;
                 }
                 break;
@@ -247,6 +248,7 @@ private:
             quote_ = u;
             state_ = State::Value;
             slash_ = false;
+            collecting_ = false;
             nameLength_ = -1;
         } else if (u == '>') {
             state_ = State::Text;
@@ -271,7 +273,7 @@ private:
                 collecting_ = true;
                 nameLength_ = 0;
             }
-            if (collecting_) {
+            if (collecting_ && nameLength_ >= 0) {
                 if (nameLength_ < 6) name_[nameLength_] = u;
                 nameLength_ = std::min(nameLength_ + 1, 6);
             }

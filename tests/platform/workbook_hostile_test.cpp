@@ -709,6 +709,13 @@ TEST(XmlPartGuard, AttributesNamespacesAndDepthAreBoundedAsTheCharactersPass) {
                 encoded(QStringLiteral("<?xml version=\"1.0\"?>") + c.before, form).size();
             EXPECT_LE(read.given, quint64(before) + 65536) << "of " << bytes.size();
         }
+    // Tags no writer makes are counted as well as the reader reads them, which stops at the
+    // fault; the guard has read ahead of it, past names that end no value.
+    for (const char* text : {"<r><c b><dd e='1'/></c></r>", "<r><c b/><dd e='1'/></r>", "<r><c b\"1\"><dd/></c></r>",
+                             "<r><c b=1><dd/></c></r>", "<r><c xmlns:p\"1\" b><dd/></c></r>"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(readPart(QByteArray(text) + QByteArray("<x a='1'/>").repeated(1000)).failure, "");
+    }
 }
 
 }  // namespace

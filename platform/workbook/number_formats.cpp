@@ -63,7 +63,8 @@ QVariant IsoDateValue(const QString& text) {
 }
 
 QVariant SerialToValue(double serial, NumberKind kind, const QDate& origin) {
-    if (kind == NumberKind::Plain || !std::isfinite(serial) || !origin.isValid()) return serial;
+    if (!std::isfinite(serial)) return NumberValue(serial);
+    if (kind == NumberKind::Plain || !origin.isValid()) return serial;
     // To the nearest second: day numbers carry binary fractions of a day.
     const qint64 seconds = qint64(std::llround(serial * 86400.0));
     qint64 days = seconds / 86400;

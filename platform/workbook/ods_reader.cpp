@@ -97,10 +97,7 @@ QVariant cellValue(QXmlStreamReader& xml) {
     const QStringView type = attributes.value(kOfficeNs, QStringLiteral("value-type"));
     if (type == QLatin1String("float") || type == QLatin1String("currency") ||
         type == QLatin1String("percentage")) {
-        bool ok = false;
-        const double number =
-            attributes.value(kOfficeNs, QStringLiteral("value")).toDouble(&ok);
-        return ok ? QVariant(number) : NoSavedResult();
+        return NumberFromText(attributes.value(kOfficeNs, QStringLiteral("value")));
     }
     if (type == QLatin1String("date"))
         return IsoDateValue(attributes.value(kOfficeNs, QStringLiteral("date-value")).toString());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/workbook/workbook.h"
@@ -125,12 +126,23 @@ private:
     std::string failure_;
 };
 
+// What the elements of one XML part may carry. Qt's reader compares each attribute of an element
+// with every one before it (100,000 on one element held it for 20 seconds), looks a prefix up
+// through every namespace declared around it, and keeps a record for each element it stands in;
+// a cell carries a handful of attributes and the root of an .ods some 40 namespace declarations,
+// and no sheet nests its elements more than a few dozen deep. At these bounds a part reads at
+// about half the speed of an ordinary sheet, byte for byte.
+constexpr int kMaxAttributes = 256;  // on one element, namespace declarations included
+constexpr int kMaxNamespaces = 256;  // declared on the elements a reader stands in, together
+constexpr int kMaxDepth = 1000;      // elements one inside another
+
 // One XML part of a package, read as it inflates rather than inflated and decoded whole. No
 // spreadsheet program writes a DOCTYPE, and the entities one declares are how a few kilobytes ask
 // for gigabytes: the part's characters are looked at before the reader gets them, and the part
 // ends at the first bytes of a DOCTYPE, wherever it stands, so no declaration of one is ever read
 // (Check then throws ReadFailure). So does a part whose XML declaration names an encoding other
-// than those spreadsheet programs write (UTF-8 and the like, UTF-16, UTF-32).
+// than those spreadsheet programs write (UTF-8 and the like, UTF-16, UTF-32), and a part past
+// kMaxAttributes, kMaxNamespaces or kMaxDepth, at the character that goes past it.
 class XmlPart {
 public:
     explicit XmlPart(std::unique_ptr<PartStream> stream);
@@ -152,8 +164,9 @@ private:
 
 // A zip package whose directory has been checked: every entry stored or deflated, lying inside
 // the file, and claiming no more than its compressed bytes can give (a reader that makes room for
-// what an entry claims would let a few changed bytes in a small file ask for gigabytes). Throws
-// ReadFailure when it is not so. The bytes must outlive the package.
+// what an entry claims would let a few changed bytes in a small file ask for gigabytes); no part
+// named twice, however its names are written, and each entry named alike in the directory and in
+// its own header. Throws ReadFailure when it is not so. The bytes must outlive the package.
 class ZipPackage {
 public:
     explicit ZipPackage(const QByteArray& bytes);
@@ -178,6 +191,7 @@ private:
 
     const QByteArray& zip_;
     std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> byName_;  // each entry's place, by its name
     mutable quint64 left_ = kMaxPackage;  // what the parts read may still hold together
 };
 
@@ -204,11 +218,21 @@ NumberKind KindOfNumberFormat(const QString& pattern, std::size_t builtinId);
 // An ISO date ("2010-03-05") or moment ("2010-03-05T14:30:00", fractions dropped) as a QDate, or
 // as a QDateTime when it has a time of day; null when it is neither.
 QVariant IsoDateValue(const QString& text);
-// A spreadsheet serial day number as the kind of cell it shows, counted from the origin day.
+// A spreadsheet serial day number as the kind of cell it shows, counted from the origin day; one
+// that is not finite as NumberValue gives it.
 QVariant SerialToValue(double serial, NumberKind kind, const QDate& origin);
 
 // The unreadable cells' reasons, shared by the readers.
 QVariant NoSavedResult();
+// A number past the largest a cell can hold (1e309, or an infinity a file stores): no program
+// keeps it, and reading it as any other number would import what the file does not say.
+QVariant TooLargeNumber();
+// A number as a cell: itself when finite, TooLargeNumber() when infinite, and NoSavedResult()
+// when it is not a number at all (NaN).
+QVariant NumberValue(double value);
+// A number written as text in an XML part ("150000", "1.5E+3"), as a cell as NumberValue gives
+// it; a number too large for a double is TooLargeNumber(), any other text NoSavedResult().
+QVariant NumberFromText(QStringView text);
 QVariant ErrorResult(const QString& errorText);  // "#DIV/0!", "#N/A", ...
 
 }  // namespace platform::workbook::detail

@@ -1,6 +1,7 @@
 // Collecting a sheet's filled cells, within the limits an import can hold.
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/workbook/readers.h"
 
@@ -9,6 +10,25 @@ namespace platform::workbook::detail {
 QVariant NoSavedResult() {
     return QVariant::fromValue(
         UnreadableCell{QStringLiteral("hasil rumusnya tidak tersimpan di berkas")});
+}
+
+QVariant TooLargeNumber() {
+    return QVariant::fromValue(
+        UnreadableCell{QStringLiteral("angkanya terlalu besar untuk disimpan")});
+}
+
+QVariant NumberValue(double value) {
+    if (std::isfinite(value)) return value;
+    return std::isinf(value) ? TooLargeNumber() : NoSavedResult();
+}
+
+QVariant NumberFromText(QStringView text) {
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    // Qt gives an infinity, and no success, for a number past the largest double; other text
+    // gives zero.
+    if (!ok) return std::isinf(number) ? TooLargeNumber() : NoSavedResult();
+    return NumberValue(number);
 }
 
 QVariant ErrorResult(const QString& errorText) {

@@ -325,7 +325,7 @@ struct Globals {
     std::vector<SheetEntry> sheets;
 
     QVariant number(double value, quint16 xf) const {
-        if (xf >= xfFormats.size()) return value;
+        if (xf >= xfFormats.size()) return NumberValue(value);
         const quint16 id = xfFormats[xf];
         auto found = formats.find(id);
         return SerialToValue(

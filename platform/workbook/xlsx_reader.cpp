@@ -211,13 +211,12 @@ QVariant cellValue(const Cell& cell, const Context& context) {
     if (type == QLatin1String("e")) return ErrorResult(saved.trimmed().left(20));
     if (type == QLatin1String("d")) return IsoDateValue(saved.trimmed());
     if (saved.trimmed().isEmpty()) return cell.formula ? NoSavedResult() : QVariant();
-    bool ok = false;
-    const double number = saved.trimmed().toDouble(&ok);
-    if (!ok) return NoSavedResult();
+    const QVariant number = NumberFromText(QStringView(saved).trimmed());
+    if (number.typeId() != QMetaType::Double) return number;
     const NumberKind kind = cell.format >= 0 && std::size_t(cell.format) < context.kinds.size()
                                 ? context.kinds[std::size_t(cell.format)]
                                 : NumberKind::Plain;
-    return SerialToValue(number, kind, context.origin);
+    return SerialToValue(number.toDouble(), kind, context.origin);
 }
 
 Sheet readSheet(XmlPart& xmlPart, SheetBuilder& sheet, const Context& context) {

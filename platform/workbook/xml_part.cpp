@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/workbook/readers.h"
 
@@ -11,6 +12,13 @@ namespace platform::workbook::detail {
 namespace {
 
 constexpr const char* kDoctype = "an XML part declares a DOCTYPE";
+constexpr const char* kAttributes = "an XML element with more than 256 attributes";
+constexpr const char* kNamespaces = "more than 256 XML namespaces declared at once";
+constexpr const char* kDepth = "XML elements nested more than 1000 deep";
+static_assert(kMaxAttributes == 256 && kMaxNamespaces == 256 && kMaxDepth == 1000,
+              "the refusals name the bounds");
+
+bool blank(char32_t u) { return u == ' ' || u == '\t' || u == '\n' || u == '\r'; }
 
 // Whether `name` (an XML declaration's encoding) names what the guard reads the part as: `width`
 // bytes a unit, with a byte order mark or without. Names compare as Qt's do: letter case,
@@ -49,8 +57,12 @@ bool encodingReadAs(QByteArray name, int width, bool bigEndian, bool byteOrderMa
 // reader, so no declaration of it is ever read, however long the DTD. The characters are read
 // as Qt reads them: their width and byte order from the first bytes, then, when the XML
 // declaration names an encoding, that encoding, which must be one read the same way (an
-// encoding in which "<!" may be written otherwise, such as UTF-7, is refused). Takes no memory
-// beyond the XML declaration.
+// encoding in which "<!" may be written otherwise, such as UTF-7, is refused). Counts, as the
+// characters pass, the attributes of each start tag (a quote outside a value opens one), the
+// namespace declarations among them and the elements open, and stops the part at the first
+// character past kMaxAttributes, kMaxNamespaces or kMaxDepth: the reader never sees the element
+// that would cost it more. Takes no memory beyond the XML declaration and a count for each
+// element open.
 class XmlPart::Guard final : public QIODevice {
 public:
     explicit Guard(QIODevice* source) : source_(source) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
@@ -78,7 +90,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    enum class State { Text, Open, Bang, BangDash, CDataOpen, Comment, CData, Instruction };
+    enum class State { Text, Open, Bang, BangDash, CDataOpen, Comment, CData, Instruction, Tag, Value, EndTag };
 
     // The width and byte order of the characters, as Qt's reader takes them from the first
     // bytes; returns how many bytes of them are a byte order mark.
@@ -118,6 +130,13 @@ private:
                 units_ += at - i;
                 i = at;
                 if (i == count) break;
+            } else if (width_ == 1 && state_ == State::Value && pending_ == 0) {
+                // Inside an attribute's value only its closing quote matters.
+                const void* next = std::memchr(b + i, int(quote_), std::size_t(count - i));
+                const qint64 at = next ? static_cast<const uchar*>(next) - b : count;
+                units_ += at - i;
+                i = at;
+                if (i == count) break;
             }
             unit_ = bigEndian_ ? unit_ << 8 | b[i] : unit_ | char32_t(b[i]) << (8 * pending_);
             if (++pending_ < width_) continue;
@@ -153,7 +172,32 @@ private:
                     state_ = State::Instruction;
                     declaration_ = units_ == 2;
                     if (declaration_) declarationText_ = "<?";
+                } else if (u == '/') {
+                    state_ = State::EndTag;
                 } else if (u != '<') {
+                    // A start tag, its element's name first.
+                    state_ = State::Tag;
+                    attributes_ = 0;
+                    declarations_ = 0;
+                    slash_ = false;
+                    nameStarts_ = false;
+                    collecting_ = false;
+                    nameLength_ = -1;
+                }
+                break;
+            case State::Tag: return inTag(u);
+            case State::Value:
+                if (u == quote_) {
+                    state_ = State::Tag;
+                    nameStarts_ = true;
+                }
+                break;
+            case State::EndTag:
+                if (u == '>') {
+                    if (!open_.empty()) {
+                        inScope_ -= open_.back();
+                        open_.pop_back();
+                    }
                     state_ = State::Text;
                 }
                 break;
@@ -186,6 +230,53 @@ private:
                 }
                 run_ = u == '?' ? 1 : 0;
                 break;
+        }
+        return true;
+    }
+
+    // A character of a start tag outside its values: names, blanks, '=', the quote that opens a
+    // value (an attribute, counted) and the '>' that ends the tag (an element opened, unless
+    // "/>" ends it). The first letters of each attribute's name tell a namespace declaration
+    // ("xmlns", "xmlns:p").
+    bool inTag(char32_t u) {
+        if (u == '"' || u == '\'') {
+            if (++attributes_ > kMaxAttributes) return refuse(kAttributes);
+            const bool declaration =
+                (nameLength_ == 5 || (nameLength_ > 5 && name_[5] == ':')) &&
+                std::equal(name_, name_ + 5, U"xmlns");
+            if (declaration && inScope_ + ++declarations_ > kMaxNamespaces) return refuse(kNamespaces);
+            quote_ = u;
+            state_ = State::Value;
+            slash_ = false;
+            collecting_ = false;
+            nameLength_ = -1;
+        } else if (u == '>') {
+            state_ = State::Text;
+            if (slash_) return true;
+            if (open_.size() >= std::size_t(kMaxDepth)) return refuse(kDepth);
+            open_.push_back(declarations_);
+            inScope_ += declarations_;
+        } else if (u == '/') {
+            slash_ = true;
+        } else if (blank(u)) {
+            slash_ = false;
+            nameStarts_ = true;
+            collecting_ = false;
+        } else if (u == '=') {
+            slash_ = false;
+            nameStarts_ = false;
+            collecting_ = false;
+        } else {
+            slash_ = false;
+            if (nameStarts_) {
+                nameStarts_ = false;
+                collecting_ = true;
+                nameLength_ = 0;
+            }
+            if (collecting_ && nameLength_ >= 0) {
+                if (nameLength_ < 6) name_[nameLength_] = u;
+                nameLength_ = std::min(nameLength_ + 1, 6);
+            }
         }
         return true;
     }
@@ -227,6 +318,17 @@ private:
     int run_ = 0;  // closing characters seen in a row, or of "CDATA[" matched
     bool declaration_ = false;
     QByteArray declarationText_;
+    // Of the start tag being read:
+    int attributes_ = 0;
+    int declarations_ = 0;        // namespaces it declares
+    char32_t quote_ = 0;          // that opened the value being read
+    bool slash_ = false;          // the character before was a '/' outside a value
+    bool nameStarts_ = false;     // the next name character starts an attribute's name
+    bool collecting_ = false;     // an attribute's name is being read
+    int nameLength_ = -1;         // of that name, up to 6; -1 before its first character
+    char32_t name_[6] = {};       // its first characters
+    std::vector<int> open_;       // the namespaces each open element declares, outermost first
+    int inScope_ = 0;             // their sum
 };
 
 XmlPart::XmlPart(std::unique_ptr<PartStream> stream)

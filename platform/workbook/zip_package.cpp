@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/workbook/readers.h"
 
@@ -20,6 +21,37 @@ quint32 le(const QByteArray& bytes, qsizetype at, int width) {
     return value;
 }
 
+// A part's name as the package's readers take it: ZIP names and the package names of .xlsx
+// ignore letter case, and readers take a backslash for a slash, pass over a leading "/", "./"
+// and empty steps and go back a step for "..", so names that differ only so name one part.
+std::string partKey(const char* name, std::size_t length) {
+    std::vector<std::string> steps;
+    std::string step;
+    for (std::size_t i = 0; i <= length; ++i) {
+        const char c = i < length ? name[i] : '/';
+        if (c != '/' && c != '\\') {
+            step += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            continue;
+        }
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(std::move(step));
+        }
+        step.clear();
+    }
+    std::string key;
+    for (const std::string& kept : steps) key += (key.empty() ? "" : "/") + kept;
+    return key;
+}
+
+// The directory at the end of a zip, each of its entries checked. Its records are read once
+// each, in order: the end record is looked for in the last 64 KB (its comment can be no longer)
+// and gives its entries' count in 16 bits, and each entry, its name, extra field and comment
+// skipped whole, must end before the end record, so the directory costs no more than its bytes. A package that names one part twice, however the
+// names are written (partKey), is damaged: readers differ on which of the two they take, so the
+// import would read rows other than a spreadsheet program shows. So is an entry whose own header
+// names another part than the directory does.
 std::vector<ZipPackage::Entry> zipDirectory(const QByteArray& zip) {
     const qsizetype size = zip.size();
     qsizetype end = -1;
@@ -34,6 +66,7 @@ std::vector<ZipPackage::Entry> zipDirectory(const QByteArray& zip) {
     quint64 at = le(zip, end + 16, 4);
     if (at + directorySize > quint64(end)) throw ReadFailure("zip directory out of the file");
     std::vector<ZipPackage::Entry> found;
+    std::unordered_set<std::string> keys;
     for (quint32 n = 0; n < entries; ++n) {
         if (at + 46 > quint64(end) || le(zip, qsizetype(at), 4) != 0x02014b50)
             throw ReadFailure("damaged zip directory");
@@ -54,8 +87,13 @@ std::vector<ZipPackage::Entry> zipDirectory(const QByteArray& zip) {
         const quint64 data = local + 30 + le(zip, qsizetype(local + 26), 2) +
                              le(zip, qsizetype(local + 28), 2);
         if (data + packed > quint64(end)) throw ReadFailure("zip entry out of the file");
-        found.push_back({std::string(zip.constData() + at + 46, std::size_t(nameLength)), method,
-                         packed, unpacked, data});
+        const char* name = zip.constData() + at + 46;
+        if (le(zip, qsizetype(local + 26), 2) != nameLength ||
+            std::memcmp(zip.constData() + local + 30, name, std::size_t(nameLength)) != 0)
+            throw ReadFailure("zip entry named otherwise in its own header");
+        if (!keys.insert(partKey(name, std::size_t(nameLength))).second)
+            throw ReadFailure("zip names one part twice");
+        found.push_back({std::string(name, std::size_t(nameLength)), method, packed, unpacked, data});
         at += 46 + names;
     }
     return found;
@@ -130,16 +168,17 @@ qint64 PartStream::readData(char* data, qint64 maxSize) {
     return qint64(count);
 }
 
-ZipPackage::ZipPackage(const QByteArray& bytes) : zip_(bytes), entries_(zipDirectory(bytes)) {}
+ZipPackage::ZipPackage(const QByteArray& bytes) : zip_(bytes), entries_(zipDirectory(bytes)) {
+    for (std::size_t n = 0; n < entries_.size(); ++n) byName_.emplace(entries_[n].name, n);
+}
 
 const ZipPackage::Entry* ZipPackage::find(const QString& path) const {
     const std::string name = (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toStdString();
-    for (const Entry& entry : entries_)
-        if (entry.name == name) {
-            if (entry.unpacked > kMaxPart) throw Refusal(kPartTooLarge);
-            return &entry;
-        }
-    return nullptr;
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return nullptr;
+    const Entry& entry = entries_[found->second];
+    if (entry.unpacked > kMaxPart) throw Refusal(kPartTooLarge);
+    return &entry;
 }
 
 std::optional<QByteArray> ZipPackage::Part(const QString& path) const {

@@ -155,6 +155,25 @@ QByteArray odsWithRow(const QByteArray& row, const QByteArray& piece = {}, qint6
                              pieces, rowEnd + kOdsContentEnd)});
 }
 
+// ` a0="1" a1="1" ...`: `count` attributes, each named otherwise.
+QByteArray manyAttributes(int count) {
+    QByteArray attributes;
+    for (int n = 0; n < count; ++n) attributes += " a" + QByteArray::number(n) + "=\"1\"";
+    return attributes;
+}
+
+// A one-sheet .xlsx (A2 "A001") whose zip names the sheet's part a second time, as `again`, with
+// another row (A2 "B999") in it.
+QByteArray xlsxNamingTheSheetTwice(const QString& again) {
+    ts::ZipEntries parts = ts::XlsxParts(
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A001</t></is></c></row></sheetData>");
+    parts.push_back({again, kXmlDeclaration + kSheetStart +
+                                "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>B999</t></is></c></row>" +
+                                kSheetEnd});
+    return ts::StoredZip(parts);
+}
+
 // How the workbook ended, read as an import reads it: the open's message when it was refused,
 // else the first refusal of a row (every column taken as a text field), else "read".
 QString readAsAnImport(const QString& path) {
@@ -205,6 +224,9 @@ rlim_t addressSpace() {
 TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
     const QString doctype = QStringLiteral("for the log: the workbook could not be read: an XML part declares a DOCTYPE");
     const QString tooLarge = QStringLiteral("for the user: ") + QString::fromUtf8(wb::detail::kPartTooLarge);
+    // A zip whose directory is refused is found damaged while its format is looked for; the log
+    // names the file (<path>).
+    const QString damagedZip = QStringLiteral("for the log: the workbook is damaged: <path>");
     struct Case {
         const char* name;
         std::function<QByteArray()> workbook;
@@ -358,6 +380,57 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
                          kSheetEnd);
          },
          QStringLiteral("row refused: Sel A2 (Kode) berisi karakter yang tidak bisa ditampilkan.")},
+        // What Qt's XML reader would spend seconds or gigabytes on is stopped before it sees it;
+        // a part named twice is damaged; a number past the largest says so.
+        {"100,000 attributes on one .xlsx cell (22 seconds before they were bounded)",
+         [] {
+             return xlsx(kXmlDeclaration + kSheetStart + "<row r=\"2\"><c r=\"A2\"" + manyAttributes(100000) +
+                         " t=\"inlineStr\"><is><t>A001</t></is></c></row>" + kSheetEnd);
+         },
+         QStringLiteral("for the log: the workbook could not be read: an XML element with more than 256 attributes"),
+         kRefusedBudget},
+        {"100,000 attributes on one .ods cell",
+         [] {
+             return odsWithContent(kXmlDeclaration + kOdsContentStart + "<table:table-row><table:table-cell" +
+                                   manyAttributes(100000) +
+                                   " office:value-type=\"string\"><text:p>A001</text:p></table:table-cell>"
+                                   "</table:table-row>" +
+                                   kOdsContentEnd);
+         },
+         QStringLiteral("for the log: the workbook could not be read: an XML element with more than 256 attributes"),
+         kRefusedBudget},
+        {"ten million elements nested in one .xlsx cell (1.7 GB before they were bounded)",
+         [] {
+             return xlsxWithDeflatedSheet(ts::DeflateRepeated(
+                 QStringLiteral("xl/worksheets/sheet1.xml"),
+                 kXmlDeclaration + kSheetStart + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>",
+                 QByteArray("<a>").repeated(1000), 10000, "</t></is></c></row>" + kSheetEnd));
+         },
+         QStringLiteral("for the log: the workbook could not be read: XML elements nested more than 1000 deep"),
+         kRefusedBudget},
+        {"an .xlsx naming its sheet's part twice", [] { return xlsxNamingTheSheetTwice(QStringLiteral("xl/worksheets/sheet1.xml")); },
+         damagedZip, kRefusedBudget},
+        {"an .ods naming its content twice",
+         [] {
+             const QByteArray content = kXmlDeclaration + kOdsContentStart + kOdsContentEnd;
+             return ts::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                   {"content.xml", content},
+                                   {"content.xml", content}});
+         },
+         damagedZip, kRefusedBudget},
+        {"1e309 in an .xlsx value cell",
+         [] { return xlsx(kXmlDeclaration + kSheetStart + "<row r=\"2\"><c r=\"A2\"><v>1e309</v></c></row>" + kSheetEnd); },
+         QStringLiteral("row refused: Sel A2 tidak dapat dibaca: angkanya terlalu besar untuk disimpan."),
+         kRefusedBudget},
+        {"1e309 in an .ods value cell",
+         [] {
+             return odsWithContent(kXmlDeclaration + kOdsContentStart +
+                                   "<table:table-row><table:table-cell office:value-type=\"float\" "
+                                   "office:value=\"1e309\"/></table:table-row>" +
+                                   kOdsContentEnd);
+         },
+         QStringLiteral("row refused: Sel A2 tidak dapat dibaca: angkanya terlalu besar untuk disimpan."),
+         kRefusedBudget},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -369,7 +442,8 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(file.write(bytes), bytes.size());
         }
-        EXPECT_EXIT(readUnderLimit(path, c.expected, c.budget), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(readUnderLimit(path, QString(c.expected).replace(QLatin1String("<path>"), path), c.budget),
+                    ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -562,6 +636,86 @@ TEST(XmlPartGuard, TheDeclaredEncodingMustBeReadAsTheBytesAre) {
     }
     EXPECT_EQ(readPart(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?><a/>")).failure,
               "an XML declaration names two encodings");
+}
+
+// What an element carries is counted as its characters pass, however they are written: an
+// element may carry kMaxAttributes attributes, the elements a reader stands in may declare
+// kMaxNamespaces namespaces together (a closed element's leave with it) and stand kMaxDepth
+// deep; one more ends the part at that character, so the reader never sees the rest (here a
+// read's worth past it). Quotes of the other kind, '>' and "/>" inside a value are no markup.
+TEST(XmlPartGuard, AttributesNamespacesAndDepthAreBoundedAsTheCharactersPass) {
+    const std::string attributes = "an XML element with more than 256 attributes";
+    const std::string namespaces = "more than 256 XML namespaces declared at once";
+    const std::string depth = "XML elements nested more than 1000 deep";
+    const auto attributesOf = [](int count, const QString& value) {
+        QString text;
+        for (int n = 0; n < count; ++n) text += QStringLiteral(" a%1=%2").arg(n).arg(value);
+        return text;
+    };
+    const auto declarations = [](int from, int count) {
+        QString text;
+        for (int n = from; n < from + count; ++n) text += QStringLiteral(" xmlns:p%1=\"urn:p%1\"").arg(n);
+        return text;
+    };
+    // With the root, 999 elements deep.
+    const QString nested = QStringLiteral("<a>").repeated(998);
+    const QString closed = QStringLiteral("</a>").repeated(998);
+    const struct Case {
+        const char* name;
+        QString text;
+        std::string failure;  // empty when the part reads
+        QString before;       // of the text, up to the character refused
+    } cases[] = {
+        {"256 attributes whose values hold quotes and markup",
+         QStringLiteral("<r><c") + attributesOf(256, QStringLiteral("'\"&gt;/&gt; x=\"'")) + QStringLiteral("/></r>"),
+         "", {}},
+        {"257 attributes", QStringLiteral("<r><c") + attributesOf(257, QStringLiteral("\"1\"")) + QStringLiteral("/></r>"),
+         attributes, QStringLiteral("<r><c") + attributesOf(256, QStringLiteral("\"1\""))},
+        {"100,000 attributes", QStringLiteral("<r><c") + attributesOf(100000, QStringLiteral("\"1\"")) + QStringLiteral("/></r>"),
+         attributes, QStringLiteral("<r><c") + attributesOf(256, QStringLiteral("\"1\""))},
+        {"255 namespaces on the root and a default one inside",
+         QStringLiteral("<r") + declarations(0, 255) + QStringLiteral("><c xmlns = 'urn:d'><d/></c></r>"), "", {}},
+        {"and one more inside that",
+         QStringLiteral("<r") + declarations(0, 255) + QStringLiteral("><c xmlns='urn:d'><d xmlns='urn:e'/></c></r>"),
+         namespaces, QStringLiteral("<r") + declarations(0, 255) + QStringLiteral("><c xmlns='urn:d'><d xmlns=")},
+        {"200 on the root and 56 on each of many elements side by side",
+         QStringLiteral("<r") + declarations(0, 200) + QStringLiteral(">") +
+             (QStringLiteral("<c") + declarations(200, 56) + QStringLiteral("><d/></c>")).repeated(100) +
+             QStringLiteral("</r>"),
+         "", {}},
+        {"200 on the root and 57 inside",
+         QStringLiteral("<r") + declarations(0, 200) + QStringLiteral("><c") + declarations(200, 57) +
+             QStringLiteral("/></r>"),
+         namespaces, QStringLiteral("<r") + declarations(0, 200) + QStringLiteral("><c") + declarations(200, 56)},
+        {"1000 deep, with empty and closed elements at the bottom",
+         QStringLiteral("<r>") + nested + QStringLiteral("<b/><b></b>").repeated(1000) + closed + QStringLiteral("</r>"),
+         "", {}},
+        {"1001 deep", QStringLiteral("<r>") + nested + QStringLiteral("<b><c></c></b>") + closed + QStringLiteral("</r>"),
+         depth, QStringLiteral("<r>") + nested + QStringLiteral("<b><c")},
+        {"a million deep", QStringLiteral("<r>") + QStringLiteral("<a>").repeated(1000000), depth,
+         QStringLiteral("<r>") + nested + QStringLiteral("<a><a")},
+    };
+    for (const auto& [form, formName] : kForms)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(formName) + ", " + c.name);
+            const QByteArray bytes = encoded(QStringLiteral("<?xml version=\"1.0\"?>") + c.text, form);
+            const PartRead read = readPart(bytes);
+            EXPECT_EQ(read.failure, c.failure);
+            if (c.failure.empty()) {
+                EXPECT_EQ(read.given, quint64(bytes.size()));
+                continue;
+            }
+            const qsizetype before =
+                encoded(QStringLiteral("<?xml version=\"1.0\"?>") + c.before, form).size();
+            EXPECT_LE(read.given, quint64(before) + 65536) << "of " << bytes.size();
+        }
+    // Tags no writer makes are counted as well as the reader reads them, which stops at the
+    // fault; the guard has read ahead of it, past names that end no value.
+    for (const char* text : {"<r><c b><dd e='1'/></c></r>", "<r><c b/><dd e='1'/></r>", "<r><c b\"1\"><dd/></c></r>",
+                             "<r><c b=1><dd/></c></r>", "<r><c xmlns:p\"1\" b><dd/></c></r>"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(readPart(QByteArray(text) + QByteArray("<x a='1'/>").repeated(1000)).failure, "");
+    }
 }
 
 }  // namespace

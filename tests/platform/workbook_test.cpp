@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/xls_writer.h"
 #include "tests/support/zip_writer.h"
 
 // Readable failures.
@@ -28,6 +31,7 @@ using platform::workbook::Connection;
 using platform::workbook::Format;
 using platform::workbook::Recordset;
 namespace wb = platform::workbook;
+namespace ts = testing_support;
 
 QString fixture(const QString& name) {
     return testing_support::FixturePath(QStringLiteral("workbooks/") + name);
@@ -402,6 +406,148 @@ TEST(LargeSheets, TooManyFilledCellsRefuseTheWorkbook) {
     EXPECT_EQ(connection.LastError(),
               QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: lebih dari 4000000 sel berisi."));
     EXPECT_TRUE(connection.LastErrorIsForTheUser());
+}
+
+// A number past the largest a cell can hold reads as unreadable and says it is too large, in each
+// format and however the file writes it; the largest number itself reads, and what is no number
+// at all keeps the words of a result not in the file.
+TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
+    const QString tooLarge = QStringLiteral("angkanya terlalu besar untuk disimpan");
+    const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
+    const double largest = std::numeric_limits<double>::max();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Cell {
+        QByteArray written;   // .xlsx: the cell's XML; .ods: office:value
+        QVariant value;       // as read, when readable
+        QString unreadable;   // the reason, when not
+    };
+    const std::vector<Cell> xlsxCells = {
+        {"<v>1e309</v>", {}, tooLarge},
+        {"<v> -1.8E+308 </v>", {}, tooLarge},
+        {"<v>inf</v>", {}, tooLarge},
+        {"<f>A2*10</f><v>1e309</v>", {}, tooLarge},
+        {"<v>1.7976931348623157e308</v>", largest, {}},
+        {"<v>nan</v>", {}, noResult},
+        {"<v>12,5</v>", {}, noResult},
+    };
+    const std::vector<Cell> odsCells = {
+        {"office:value-type=\"float\" office:value=\"1e309\"", {}, tooLarge},
+        {"office:value-type=\"currency\" office:currency=\"IDR\" office:value=\"-1.8E+308\"", {}, tooLarge},
+        {"office:value-type=\"float\" office:value=\"1.7976931348623157e308\"", largest, {}},
+        {"office:value-type=\"float\" office:value=\"nan\"", {}, noResult},
+    };
+    // .xls keeps numbers as their eight bytes (NUMBER) or the first 30 bits of them (RK): an
+    // infinity or a NaN is there to be read.
+    ts::BiffStream xls;
+    xls.AddBof(false);
+    const qsizetype entry = xls.AddSheetEntry("Data");
+    xls.Add(ts::kBiffEof);
+    xls.SetSheetOffset(entry, xls.AddBof(true));
+    xls.AddLabel(0, 0, "Kode");
+    xls.AddNumber(1, 0, infinity);
+    xls.AddNumber(2, 0, -infinity);
+    xls.AddNumber(3, 0, largest);
+    xls.AddNumber(4, 0, std::numeric_limits<double>::quiet_NaN());
+    xls.Add(0x027E, QByteArray("\x05\x00\x00\x00\x00\x00\x00\x00\xF0\x7F", 10));  // RK: row 6, +infinity
+    xls.Add(ts::kBiffEof);
+    const std::vector<Cell> xlsCells = {
+        {{}, {}, tooLarge}, {{}, {}, tooLarge}, {{}, largest, {}}, {{}, {}, noResult}, {{}, {}, tooLarge},
+    };
+
+    QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row>";
+    for (std::size_t n = 0; n < xlsxCells.size(); ++n) {
+        const QByteArray row = QByteArray::number(qulonglong(n + 2));
+        sheet += "<row r=\"" + row + "\"><c r=\"A" + row + "\">" + xlsxCells[n].written + "</c></row>";
+    }
+    QByteArray odsRows = "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Kode</text:p>"
+                         "</table:table-cell></table:table-row>";
+    for (const Cell& cell : odsCells)
+        odsRows += "<table:table-row><table:table-cell " + cell.written + "/></table:table-row>";
+    QTemporaryDir dir;
+    const struct {
+        QString file;
+        QByteArray bytes;
+        const std::vector<Cell>& cells;
+    } workbooks[] = {
+        {QStringLiteral("besar.xlsx"), ts::StoredZip(ts::XlsxParts(sheet + "</sheetData>")), xlsxCells},
+        {QStringLiteral("besar.ods"), odsPackage(odsRows), odsCells},
+        {QStringLiteral("besar.xls"), ts::XlsFile(xls.Bytes()), xlsCells},
+    };
+    for (const auto& workbook : workbooks) {
+        SCOPED_TRACE(workbook.file.toStdString());
+        Connection connection;
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(writeFile(dir, workbook.file, workbook.bytes))), 0)
+            << connection.LastError().toStdString();
+        Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        for (std::size_t n = 0; n < workbook.cells.size(); ++n) {
+            const Cell& cell = workbook.cells[n];
+            SCOPED_TRACE("row " + std::to_string(n + 2));
+            ASSERT_TRUE(rows.Next());
+            const QVariant value = rows.Value(0);
+            EXPECT_EQ(wb::UnreadableReason(value), cell.unreadable);
+            if (cell.unreadable.isEmpty()) {
+                EXPECT_EQ(value, cell.value);
+            } else {
+                EXPECT_EQ(core::UnreadableCellMessage(rows, 0),
+                          QStringLiteral("Sel A%1 tidak dapat dibaca: %2.").arg(n + 2).arg(cell.unreadable));
+            }
+        }
+        EXPECT_FALSE(rows.Next());
+    }
+}
+
+// A zip that names one part twice is damaged however the second name is written, so long as a
+// package's reader takes it for the same part: readers differ on which copy they read. So is an
+// entry whose own header names another part than the directory does. A name that only starts
+// alike is another part, and the workbook reads.
+TEST(ZipPackages, APartNamedTwiceOrNamedOtherwiseInItsHeaderIsDamaged) {
+    const QByteArray rows = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row>"
+                            "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A001</t></is></c></row></sheetData>";
+    const QByteArray otherRows = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+                                 "spreadsheetml/2006/main\"><sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\">"
+                                 "<is><t>B999</t></is></c></row></sheetData></worksheet>";
+    const auto namedAgainAs = [&](const char* again) {
+        ts::ZipEntries parts = ts::XlsxParts(rows);
+        parts.push_back({QString::fromLatin1(again), otherRows});
+        return ts::StoredZip(parts);
+    };
+    QByteArray otherHeader = ts::StoredZip(ts::XlsxParts(rows));
+    const qsizetype local = otherHeader.indexOf("xl/worksheets/sheet1.xml<?xml");
+    ASSERT_GE(local, 0);
+    otherHeader[local + qsizetype(std::strlen("xl/worksheets/sheet"))] = '2';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool damaged;
+    } cases[] = {
+        {"the same name", namedAgainAs("xl/worksheets/sheet1.xml"), true},
+        {"in other letter case", namedAgainAs("XL/Worksheets/SHEET1.XML"), true},
+        {"with a leading slash", namedAgainAs("/xl/worksheets/sheet1.xml"), true},
+        {"with a leading ./", namedAgainAs("./xl/worksheets/sheet1.xml"), true},
+        {"with backslashes", namedAgainAs("xl\\worksheets\\sheet1.xml"), true},
+        {"with empty and . steps", namedAgainAs("xl//worksheets/./sheet1.xml"), true},
+        {"through ..", namedAgainAs("xl/charts/../worksheets/sheet1.xml"), true},
+        {"the local header naming sheet2.xml", otherHeader, true},
+        {"a longer name", namedAgainAs("xl/worksheets/sheet1.xml.bak"), false},
+        {"another number", namedAgainAs("xl/worksheets/sheet10.xml"), false},
+        {"another folder", namedAgainAs("worksheets/sheet1.xml"), false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(dir, QStringLiteral("dua.xlsx"), c.bytes);
+        Connection connection;
+        if (c.damaged) {
+            EXPECT_EQ(connection.Open(core::ExcelConnectionString(path)), wb::kUnreadable);
+            EXPECT_EQ(connection.LastError(), QStringLiteral("the workbook is damaged: ") + path);
+            EXPECT_FALSE(connection.LastErrorIsForTheUser());
+            continue;
+        }
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(path)), 0) << connection.LastError().toStdString();
+        Recordset read = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        ASSERT_TRUE(read.Next());
+        EXPECT_EQ(read.Value(0), QVariant(QStringLiteral("A001")));
+    }
 }
 
 // .xlsx packages no spreadsheet program writes, each showing one fault of reading.

@@ -80,7 +80,7 @@ bool ListReader::fillAroundDamage(ReadFailure& failure) {
         keyAt_.push_back(appendKey(row.key));
     }
     // Rows damaged both ways are not in the list at all: said until the next fill.
-    lastingTrouble_ = around->RowsLost();
+    leftOutTrouble_ = around->RowsLost();
     return true;
 }
 
@@ -95,6 +95,7 @@ void ListReader::forgetReads() {
     goneFound_ = false;
     lastingTrouble_.clear();
     waitingTrouble_.clear();
+    leftOutTrouble_.clear();
 }
 
 void ListReader::forgetRows() {

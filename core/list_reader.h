@@ -33,7 +33,7 @@
 // A fill whose statement meets a damaged page, of the table or of the index it reads through, is
 // read instead around the damage (core::ReadAroundDamage), in key order: every row read from the
 // table that meets the fill's condition, and every row whose table page is damaged that the key's
-// index still names, which then shows blank. Rows damaged both ways are said lost until the next
+// index still names, which then shows blank. Rows damaged both ways are said left out until the next
 // fill.
 
 #include <QObject>
@@ -122,12 +122,15 @@ public:
     // by itself.
     bool FillWaiting() const { return fillRetry_.Started(); }
     // Why rows of the list cannot be read and will not be until the next fill (a damaged file,
-    // a table renamed or a column gone), or why rows damaged beyond reading are left out of the
-    // fill; empty when there are none.
+    // a table renamed or a column gone); empty when there are none.
     const QString& LastingTrouble() const { return lastingTrouble_; }
     // Why rows of the list cannot be read just now (the file in use); they are read again by
     // themselves. Empty when no row waits.
     const QString& WaitingTrouble() const { return waitingTrouble_; }
+    // Why rows may be missing from the list altogether: the fill was read around damaged pages of
+    // both the table and its key's index, and a row damaged both ways is known by no code. Empty
+    // when none can be; it holds until the next fill.
+    const QString& LeftOutTrouble() const { return leftOutTrouble_; }
 
     const std::vector<ListColumn>& Columns() const { return columns_; }
     // How many rows' cells the list holds read now.
@@ -228,6 +231,7 @@ private:
     QString fillTrouble_;
     QString lastingTrouble_;
     QString waitingTrouble_;
+    QString leftOutTrouble_;
     ListRow unread_;
 };
 

@@ -146,7 +146,10 @@ TEST_F(ReadAroundDamageTest, EveryRowThatCanBeReadShowsWhicheverPageIsDamagedAnd
                  if (!r.table[size_t(i)] && r.index[size_t(i)]) expected << QString();
              }
              EXPECT_EQ(shown, expected);
-             EXPECT_EQ(reader.LastingTrouble(), r.TableDamaged() ? kDamaged : QString());
+             EXPECT_EQ(reader.LastingTrouble(), expected.contains(QString()) ? kDamaged : QString())
+                 << "said of the blank rows";
+             EXPECT_EQ(reader.LeftOutTrouble(), r.SomeLost() ? kDamaged : QString())
+                 << "said of the rows damaged both ways, which no row stands for";
          }},
         {"a filter box",
          [&](const db::Connection& file, const Readable& r) {

@@ -51,8 +51,10 @@ public:
         rows.reserve(tableRows_.size() + indexOnly_.size());
         std::move(tableRows_.begin(), tableRows_.end(), std::back_inserter(rows));
         std::move(indexOnly_.begin(), indexOnly_.end(), std::back_inserter(rows));
-        // Damage that left nothing readable either way is no empty table.
-        if (rows.empty() && firstDamage_) return ReadOutcome<RowsAroundDamage>::Failure(*firstDamage_);
+        // Damage that left nothing readable either way is no empty table; a table walked whole
+        // that holds no rows is one, whatever its index.
+        if (rows.empty() && !result_.tableTrouble.isEmpty())
+            return ReadOutcome<RowsAroundDamage>::Failure(*firstDamage_);
         std::stable_sort(rows.begin(), rows.end(), keyOrder);
         return ReadOutcome<RowsAroundDamage>::Of(std::move(result_));
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The entries a list's filter combo offers: the distinct values of its column in the list's
-// table. A damaged page of the table costs only the values of the rows on it: the statement that
-// reads the whole table fails on that page, so the values are then read around it, row after
-// row in the table's order, each stretch the walk cannot cross skipped a row at a time, the rows
-// found through the key's index. The entries then say that some values could not be read.
+// table. A damaged page costs only the values of the rows on it: the statement that reads the
+// whole table (or an index of the column) fails on that page, so the values are then read around
+// it (core::ReadAroundDamage). The entries then say that some values could not be read when rows
+// of the table were lost; a damaged index alone costs nothing.
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +24,9 @@ struct FilterEntries {
 };
 
 // The entries of filter `filterIndex` of `entity`. A failure when they cannot be read at all:
-// the file held by another program (read again later), the table gone, or its key's index
-// damaged too. The connection waits for a held file as it is set to.
+// the file held by another program (read again later), the table gone, or damage that leaves no
+// row readable through the table or its key's index. The connection waits for a held file as it
+// is set to.
 ReadOutcome<FilterEntries> ReadFilterEntries(const db::Connection& connection,
                                              const ListEntity& entity, int filterIndex);
 

@@ -121,20 +121,8 @@ Statement SearchStatement(const ListEntity& entity, const QString& searchText,
             condition.params};
 }
 
-Statement KeyIndexFillStatement(const QString& table, const QString& keyColumn) {
-    return {QStringLiteral("SELECT rowid, %2 FROM %1 ORDER BY %2")
-                .arg(CheckedName(table), CheckedName(keyColumn)),
-            {}};
-}
-
 Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex) {
     return DistinctValuesStatement(entity.table, entity.filters.at(size_t(filterIndex)).column);
-}
-
-Statement ColumnFromIdStatement(const QString& table, const QString& column, qint64 firstId) {
-    return {QStringLiteral("SELECT rowid, %2 FROM %1 WHERE rowid >= ? ORDER BY rowid")
-                .arg(CheckedName(table), CheckedName(column)),
-            {firstId}};
 }
 
 Statement KeyStatement(const ListEntity& entity, const QString& storedKey) {

@@ -91,14 +91,8 @@ Statement SearchStatement(const ListEntity& entity, const QString& searchText,
 Statement FillCondition(const ListEntity& entity, const QStringList& filterTexts,
                         const std::vector<Condition>& extra = {});
 Statement SearchCondition(const ListEntity& entity, const QString& searchText);
-// The ids and keys of every row of a table in key order (columns "rowid" and the key column),
-// read from the key's index alone, never from the table's pages.
-Statement KeyIndexFillStatement(const QString& table, const QString& keyColumn);
 // The entries of one filter combo: the distinct values of its column.
 Statement FilterEntriesStatement(const ListEntity& entity, int filterIndex);
-// The id and the value of `column` of each row of a table from id `firstId` on, in id order: a
-// walk through the table's own pages from that row.
-Statement ColumnFromIdStatement(const QString& table, const QString& column, qint64 firstId);
 // The export: the fill's statement on the export's own condition.
 Statement ExportStatement(const ListEntity& entity, const QStringList& filterTexts,
                           const std::vector<Condition>& extra = {});

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/packed_texts.h"
+#include "core/read_around_damage.h"
 #include "core/write_failure.h"
 
 namespace core {
@@ -27,7 +28,6 @@ bool ListReader::fill() {
     forgetReads();
     forgetRows();
     reader_ = std::make_unique<RowReader>(columns_, keyColumn_);
-    checkRows_ = false;
     // One statement read to its end and let go of at once: the ids and the keys are all the list
     // keeps. The file is waited for only a moment: the fill is read again by itself.
     auto readIds = [this](const Statement& statement, ReadFailure& failure) {
@@ -48,13 +48,9 @@ bool ListReader::fill() {
     {
         const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
         read = readIds(fill_.rowIds, failure);
-        // A statement that must read every page of the table fails on one damaged page: the rows
-        // are then found in the key's index, and each is checked as it is read.
-        if (!read && db::IsBrokenFileError(failure.code)) {
-            ReadFailure indexFailure;
-            read = readIds(KeyIndexFillStatement(fill_.table, keyColumn_), indexFailure);
-            checkRows_ = read;
-        }
+        // The fill's statement fails on one damaged page, of the table or of the index it reads
+        // through: the rows are then read around the damage, each checked as it is read.
+        if (!read && db::IsBrokenFileError(failure.code)) read = fillAroundDamage(failure);
     }
     ids_.shrink_to_fit();
     keyAt_.shrink_to_fit();
@@ -68,6 +64,26 @@ bool ListReader::fill() {
     return read;
 }
 
+bool ListReader::fillAroundDamage(ReadFailure& failure) {
+    // Every row that meets the condition, in code order (every list is ordered by its code); a
+    // row whose table page is damaged is listed by its code from the key's index, its condition
+    // unknown, and shows blank.
+    const Statement condition = fill_.condition.sql.isEmpty() ? Statement{QStringLiteral("1"), {}} : fill_.condition;
+    ReadOutcome<RowsAroundDamage> around = ReadAroundDamage(connection_, fill_.table, keyColumn_, condition);
+    if (around.Failed()) {
+        failure = around.Failure();
+        return false;
+    }
+    for (const RowAroundDamage& row : around->rows) {
+        if (row.fromTable && !row.value.toBool()) continue;
+        ids_.push_back(row.id);
+        keyAt_.push_back(appendKey(row.key));
+    }
+    // Rows damaged both ways are not in the list at all: said until the next fill.
+    leftOutTrouble_ = around->RowsLost();
+    return true;
+}
+
 void ListReader::forgetReads() {
     read_.clear();
     windows_.clear();
@@ -79,6 +95,7 @@ void ListReader::forgetReads() {
     goneFound_ = false;
     lastingTrouble_.clear();
     waitingTrouble_.clear();
+    leftOutTrouble_.clear();
 }
 
 void ListReader::forgetRows() {
@@ -100,7 +117,6 @@ void ListReader::Clear() {
     forgetReads();
     forgetRows();
     fill_ = {};
-    checkRows_ = false;
     fillTrouble_.clear();
     emit Refilled();
 }
@@ -274,13 +290,6 @@ void ListReader::readSplitting(std::vector<int> rows, std::vector<int>& numbersR
     readSplitting(std::move(upper), numbersRead, true);
 }
 
-Statement ListReader::checked(Statement statement) const {
-    if (!checkRows_ || fill_.condition.sql.isEmpty()) return statement;
-    statement.sql += QStringLiteral(" AND (") + fill_.condition.sql + QLatin1Char(')');
-    statement.params += fill_.condition.params;
-    return statement;
-}
-
 bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& found,
                           std::vector<int>& gone, ReadFailure& failure, bool damaged) {
     auto failed = [&failure](const db::Query& query) {
@@ -298,7 +307,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     std::sort(byId.begin(), byId.end());
     const qint64 lowest = byId.front().first, highest = byId.back().first;
     Statement statement;
-    if (!damaged && !checkRows_ && quint64(highest - lowest) < quint64(2 * byId.size())) {
+    if (!damaged && quint64(highest - lowest) < quint64(2 * byId.size())) {
         statement = RowsInIdRangeStatement(fill_.table, lowest, highest);
     } else {
         QVariantList params;
@@ -308,7 +317,6 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
         while (params.size() < kWindow) params << QVariant();
         statement = RowsByIdStatement(fill_.table, params);
     }
-    statement = checked(std::move(statement));
     std::vector<char> matched(byId.size(), 0);
     {
         db::Query query = connection_.Prepare(statement.sql, statement.params);
@@ -356,7 +364,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     std::unordered_set<qint64> idsFound;
     for (const Found& f : found) idsFound.insert(f.id);
     {
-        const Statement lookUp = checked(RowsByKeyStatement(fill_.table, keyColumn_, keys));
+        const Statement lookUp = RowsByKeyStatement(fill_.table, keyColumn_, keys);
         db::Query query = connection_.Prepare(lookUp.sql, lookUp.params);
         int keyIndex = -1;
         bool first = true;
@@ -377,7 +385,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
         }
         if (!query.IsValid() || !query.Error().isEmpty()) return failed(query);
     }
-    // Found nowhere (or, for a fill read from the key's index, not meeting its condition): gone.
+    // Found nowhere: gone.
     for (const auto& [key, row] : byKey) gone.push_back(row);
     return true;
 }

@@ -30,9 +30,11 @@
 // Only a file another program holds is waited for: any other failure of a window (its table
 // renamed, a column dropped by another program) leaves its rows unread until the next fill. A
 // row's cells are read by their columns' names in each statement, never by a place fixed before.
-// A fill whose statement must read a damaged page of the table is read instead from the key's
-// index alone, in key order, every row then checked against the fill's condition as it is read:
-// a row that does not meet it leaves the list as a row whose record is gone.
+// A fill whose statement meets a damaged page, of the table or of the index it reads through, is
+// read instead around the damage (core::ReadAroundDamage), in key order: every row read from the
+// table that meets the fill's condition, and every row whose table page is damaged that the key's
+// index still names, which then shows blank. Rows damaged both ways are said left out until the next
+// fill.
 
 #include <QObject>
 #include <QString>
@@ -66,7 +68,7 @@ struct ListRow {
 
 // What a list is filled from: its table, the statement of its rows' ids and keys in order (one
 // of core::Selecting::RowIds), and the condition those rows meet (FillCondition, SearchCondition;
-// an empty one for none), which a fill read from the key's index checks row by row.
+// an empty one for none), which a fill read around a damaged page checks row by row.
 struct ListFill {
     QString table;
     Statement rowIds;
@@ -125,6 +127,10 @@ public:
     // Why rows of the list cannot be read just now (the file in use); they are read again by
     // themselves. Empty when no row waits.
     const QString& WaitingTrouble() const { return waitingTrouble_; }
+    // Why rows may be missing from the list altogether: the fill was read around damaged pages of
+    // both the table and its key's index, and a row damaged both ways is known by no code. Empty
+    // when none can be; it holds until the next fill.
+    const QString& LeftOutTrouble() const { return leftOutTrouble_; }
 
     const std::vector<ListColumn>& Columns() const { return columns_; }
     // How many rows' cells the list holds read now.
@@ -156,6 +162,8 @@ private:
         QStringList cells;
     };
     bool fill();
+    // The fill read around a damaged page; false (`failure` saying why) when it cannot be.
+    bool fillAroundDamage(ReadFailure& failure);
     void forgetReads();
     void forgetRows();
     bool unreadable(int row) const { return !unreadable_.empty() && unreadable_[size_t(row)]; }
@@ -176,8 +184,6 @@ private:
     // failed, `failure` saying why.
     bool readPart(const std::vector<int>& rows, std::vector<Found>& found, std::vector<int>& gone,
                   ReadFailure& failure, bool damaged);
-    // `statement` with the fill's condition added, when rows are checked as they are read.
-    Statement checked(Statement statement) const;
     void markUnreadable(const std::vector<int>& rows, const QString& reason);
     void markWaiting(const std::vector<int>& rows, const QString& reason);
     void tellReadingChangedWhenIdle();
@@ -192,8 +198,6 @@ private:
     QString keyColumn_;
     db::Connection connection_;
     ListFill fill_;
-    // The fill came from the key's index: each row is checked against fill_.condition as read.
-    bool checkRows_ = false;
     // The fill, in the list's order: each row's record id (the one it was last found under) and
     // where its key starts in keys_, packed.
     std::vector<qint64> ids_;
@@ -227,6 +231,7 @@ private:
     QString fillTrouble_;
     QString lastingTrouble_;
     QString waitingTrouble_;
+    QString leftOutTrouble_;
     ListRow unread_;
 };
 

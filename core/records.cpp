@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/list_query.h"
+#include "core/read_around_damage.h"
 #include "core/regional_settings.h"
 #include "core/schema.h"
 #include "core/text_functions.h"
@@ -131,19 +132,26 @@ Statement DistinctValuesStatement(const QString& table, const QString& column) {
             {}};
 }
 
-ReadOutcome<QVariantList> ReadPickList(const db::Connection& connection, const QString& table,
-                                       const QString& column) {
-    ReadOutcome<QVariantList> codes = ReadValues(connection, DistinctValuesStatement(table, column));
-    if (!codes.Failed() || !db::IsBrokenFileError(codes.Failure().code)) return codes;
-    // A damaged page stopped the way that read took; the column's index (taken to keep the order)
-    // and the table itself hold the same values, and one of them may still be whole.
-    for (const char* way : {"SELECT DISTINCT %1 FROM %2 ORDER BY %1",
-                            "SELECT DISTINCT %1 FROM %2 NOT INDEXED"}) {
-        ReadOutcome<QVariantList> around = ReadValues(
-            connection, {QString::fromLatin1(way).arg(CheckedName(column), CheckedName(table)), {}});
-        if (around.Found()) return around;
+ReadOutcome<PickList> ReadPickList(const db::Connection& connection, const QString& table,
+                                   const QString& column) {
+    const ReadOutcome<QVariantList> codes = ReadValues(connection, DistinctValuesStatement(table, column));
+    if (codes.Found()) return ReadOutcome<PickList>::Of({*codes, QString()});
+    if (!db::IsBrokenFileError(codes.Failure().code)) return ReadOutcome<PickList>::Failure(codes.Failure());
+    // A damaged page stopped the read: every code that can be read around it, from the table or
+    // from the column's index, once each as the column compares them.
+    const ReadOutcome<RowsAroundDamage> around = ReadAroundDamage(connection, table, column);
+    if (around.Failed())
+        return ReadOutcome<PickList>::Failure(db::IsBrokenFileError(around.Failure().code) ? codes.Failure()
+                                                                                            : around.Failure());
+    PickList list;
+    const QByteArray* previous = nullptr;
+    for (const RowAroundDamage& row : around->rows) {
+        if (previous && CompareKeys(*previous, row.key) == 0) continue;
+        previous = &row.key;
+        list.codes << QString::fromUtf8(row.key);
     }
-    return codes;
+    list.unreadReason = around->RowsLost();
+    return ReadOutcome<PickList>::Of(std::move(list));
 }
 
 ReadOutcome<Record> ReadRowOfCode(const db::Connection& connection, const QString& table,

@@ -57,12 +57,20 @@ bool IsDateColumn(const QString& table, const QString& column);
 // SELECT DISTINCT column FROM table (the pick lists and the filter entries).
 Statement DistinctValuesStatement(const QString& table, const QString& column);
 
+struct PickList {
+    QVariantList codes;
+    // Why some codes may be missing (damaged pages of both the table and the column's index), in
+    // the user's words; empty when every code was read.
+    QString unreadReason;
+};
+
 // The codes a dialog's pick list offers: the distinct values of `column` in `table`, in the order
-// the database gives them. When a damaged page stops that read, they are read the other way
-// round, through the column's index or through the table itself, which hold the same values; a
-// failure when neither can be read.
-ReadOutcome<QVariantList> ReadPickList(const db::Connection& connection, const QString& table,
-                                       const QString& column);
+// the database gives them. When a damaged page stops that read, the codes are read around the
+// damage (core::ReadAroundDamage) in code order: a damaged page of the table or of the column's
+// index costs nothing, since the other holds the same codes; both at once cost the codes damaged
+// both ways, and say so. A failure when nothing can be read.
+ReadOutcome<PickList> ReadPickList(const db::Connection& connection, const QString& table,
+                                   const QString& column);
 
 // The `columns` of the row of `table` whose Kode is `code`, blanks around it ignored and the code
 // bound as a value: what a dialog fills in beside a code picked or typed (an account's name, a

@@ -58,6 +58,11 @@ QString unreadNotice(const QString& what, const core::ReadFailure& failure) {
 
 QString pickListWords(const QString& box) { return QStringLiteral("Daftar %1").arg(box); }
 
+// A pick list read only in part (damaged pages): the codes read are offered.
+QString pickListPartlyReadNotice(const QString& box, const QString& reason) {
+    return QStringLiteral("Sebagian daftar %1 tidak bisa dibaca. Sebab: %2").arg(box, reason);
+}
+
 QString namesWords(const QString& names, const QString& code) {
     return QStringLiteral("%1 untuk kode %2").arg(names, code);
 }
@@ -521,7 +526,7 @@ void InputForm::Tampilkan(const QString& column) {
     ComboBox* box = Combo(column);
     if (!field || !box) return;
     const QString kept = box->Text();
-    const core::ReadOutcome<QVariantList> codes = [&] {
+    const core::ReadOutcome<core::PickList> codes = [&] {
         const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
         return core::ReadPickList(core::Conn, field->pickTable, design_.keyColumn);
     }();
@@ -530,12 +535,15 @@ void InputForm::Tampilkan(const QString& column) {
     // the box is entered).
     const bool held = codes.Failed() && codes.Failure().Busy();
     noteHeld(heldPicks_, column, held);
+    // Codes read around a damaged page fill the box; the notice line says that some are lost.
     setNotice(QStringLiteral("pick ") + column,
               codes.Failed() ? unreadNotice(pickListWords(messageName(*field)), codes.Failure())
-                             : QString());
+              : codes->unreadReason.isEmpty()
+                  ? QString()
+                  : pickListPartlyReadNotice(messageName(*field), codes->unreadReason));
     if (!codes.Found()) return;
     box->Clear();
-    for (const QVariant& code : *codes)
+    for (const QVariant& code : codes->codes)
         if (!code.isNull()) box->AddItem(code.toString());
     box->SetText(kept);
 }

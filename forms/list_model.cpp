@@ -27,6 +27,12 @@ QString UnreadRowsText(const QString& listName, const QString& reason) {
            QStringLiteral("   ");
 }
 
+QString LeftOutRowsText(const QString& listName, const QString& reason) {
+    return QStringLiteral("Sebagian data ") + listName +
+           QStringLiteral(" tidak bisa dibaca dan tidak ditampilkan. Sebab: ") + reason +
+           QStringLiteral("   ");
+}
+
 QString WaitingRowsText(const QString& listName, const QString& reason) {
     return QStringLiteral("Data ") + listName +
            QStringLiteral(" pada baris yang kosong belum bisa dibaca, dibaca lagi otomatis "
@@ -43,6 +49,8 @@ void ShowReading(ReportView& view, const ListModel& model, const QString& listNa
     else
         view.SetNotice(ListUnreadableText(listName, reading.FillTrouble()));
     QStringList lines;
+    if (!reading.LeftOutTrouble().isEmpty())
+        lines << LeftOutRowsText(listName, reading.LeftOutTrouble());
     if (!reading.LastingTrouble().isEmpty())
         lines << UnreadRowsText(listName, reading.LastingTrouble());
     if (!reading.WaitingTrouble().isEmpty())

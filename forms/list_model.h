@@ -27,6 +27,9 @@ QString ListWaitingText(const QString& listName, const QString& reason);
 // The lasting line of a list some of whose rows cannot be read before the next fill, `reason`
 // saying why (a damaged file).
 QString UnreadRowsText(const QString& listName, const QString& reason);
+// The lasting line of a list that lacks rows damaged beyond reading (both the table's page and
+// its code index's), `reason` saying why; until the next fill.
+QString LeftOutRowsText(const QString& listName, const QString& reason);
 // The line of a list some of whose rows cannot be read just now, `reason` saying why (a file in
 // use): they are read again by themselves.
 QString WaitingRowsText(const QString& listName, const QString& reason);

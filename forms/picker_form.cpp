@@ -122,6 +122,7 @@ void PickerForm::showReaderRows() {
         if (!row.present) LV1->topLevelItem(LV1->topLevelItemCount() - 1)->setData(0, Qt::UserRole, true);
     }
     QStringList lines;
+    if (!reading.LeftOutTrouble().isEmpty()) lines << LeftOutRowsText(listName_, reading.LeftOutTrouble());
     if (!reading.LastingTrouble().isEmpty()) lines << UnreadRowsText(listName_, reading.LastingTrouble());
     if (!reading.WaitingTrouble().isEmpty()) lines << WaitingRowsText(listName_, reading.WaitingTrouble());
     LV1->SetWarning(lines.join(QLatin1Char('\n')));
@@ -134,7 +135,8 @@ QString PickerForm::readingState() const {
     const core::ListReader& reading = *reader_;
     return QString::number(reading.RowCount()) + QLatin1Char('|') + reading.FillTrouble() +
            QLatin1Char('|') + QString::number(reading.FillWaiting()) + QLatin1Char('|') +
-           reading.LastingTrouble() + QLatin1Char('|') + reading.WaitingTrouble();
+           reading.LastingTrouble() + QLatin1Char('|') + reading.WaitingTrouble() + QLatin1Char('|') +
+           reading.LeftOutTrouble();
 }
 
 QString PickerForm::SelectedCode() const {

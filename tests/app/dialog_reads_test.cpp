@@ -497,8 +497,9 @@ TEST_F(DialogReadsTest, TheNoticeLineShowsEveryNoticeWholeAndShrinksBackAsTheyGo
 }
 
 // A damaged page of the table costs a pick list nothing (its codes come from the key's index), nor
-// does one of the index (the table holds the same codes); only both leave the box with what it
-// had, and the notice line says so, once, with no reading again by itself.
+// does one of the index (the table holds the same codes); both, on a table of one page, leave
+// nothing to read: the box keeps what it had, and the notice line says so, once, with no reading
+// again by itself.
 TEST_F(DialogReadsTest, APickListOnADamagedPageReadsAroundItOrSaysWhy) {
     enum Damage { Table = 1, Index = 2 };
     const struct {
@@ -532,6 +533,56 @@ TEST_F(DialogReadsTest, APickListOnADamagedPageReadsAroundItOrSaysWhy) {
                                      QStringLiteral(" tidak bisa dibaca. Sebab: ") + kDamaged);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A pick list of many codes whose table and code index each have a damaged page, rows lying on
+// both: the box offers every code either of them still gives, and the notice line says that some
+// could not be read.
+TEST_F(DialogReadsTest, APickListDamagedBothWaysOffersEveryCodeStillReadAndSaysSomeAreLost) {
+    constexpr int kStudents = 1200;
+    const auto studentCode = [](int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); };
+    QStringList readable;
+    freshFile([&](const QString& path) {
+        {
+            db::Connection desk = ts::OpenFile(path);
+            db::Transaction transaction(desk);
+            // Out of code order, so that a page of the table holds codes from all over the list.
+            for (int n = 0; n < kStudents; ++n)
+                ASSERT_TRUE(desk.Execute(
+                    QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Alamat) VALUES (?, 'Siswa', "
+                                   "'Jl. Mawar yang panjang sekali sampai ke ujung kota dan kembali lagi')"),
+                    {studentCode(n * 7 % kStudents)}));
+            ASSERT_TRUE(transaction.Commit());
+        }
+        ASSERT_GT(ts::DamageTablePage(path, QStringLiteral("MasterSiswa"), ts::DamagedPage::Leaf, 0), 0);
+        ASSERT_GT(ts::DamageTablePage(path, QStringLiteral("sqlite_autoindex_MasterSiswa_1"), ts::DamagedPage::Leaf, 0), 0);
+        // The codes still read one at a time, by the table or by the index.
+        const db::Connection file = ts::OpenFile(path);
+        for (qint64 id = 1; id <= kStudents + 10; ++id) {
+            db::Query row = file.Prepare(QStringLiteral("SELECT Kode FROM MasterSiswa NOT INDEXED WHERE rowid = ?"), {id});
+            if (row.Next()) readable << row.Text(0);
+        }
+        for (int i = 0; i < kStudents; ++i) {
+            db::Query entry = file.Prepare(
+                QStringLiteral("SELECT Kode FROM MasterSiswa INDEXED BY sqlite_autoindex_MasterSiswa_1 WHERE Kode = ?"),
+                {studentCode(i)});
+            if (entry.Next() && !readable.contains(entry.Text(0))) readable << entry.Text(0);
+        }
+    });
+    // (The school's own two students count among the codes.)
+    ASSERT_LT(readable.size(), kStudents + 2) << "some codes lie damaged both ways";
+    ASSERT_GT(readable.size(), kStudents / 2);
+
+    forms::InputForm* d = add(*ts::OpenFilledList<bills::BbTagihan>());
+    ASSERT_NE(d, nullptr);
+    forms::ComboBox* box = d->Combo(QStringLiteral("SiswaKode"));
+    ts::Enter(box);
+    EXPECT_EQ(sorted(box->Entries()), sorted(readable));
+    EXPECT_EQ(notice(d), QStringLiteral("Sebagian daftar Siswa Kode tidak bisa dibaca. Sebab: ") + kDamaged);
 }
 
 }  // namespace

@@ -258,6 +258,48 @@ TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
     }
 }
 
+// A damaged page of a list's code index, its table whole: every record shows, and nothing is
+// said; a list that gave up whole on it helped no one.
+TEST_F(ListReadsTest, ADamagedPageOfAListsCodeIndexCostsTheListNothing) {
+    const std::vector<DamagedList> lists = {
+        {"students", QStringLiteral("MasterSiswa"), ts::OpenFilledList<students::AaSiswa>, QStringLiteral("SISWA")},
+        {"classes", QStringLiteral("MasterKelas"), ts::OpenFilledList<students::AaKelas>, QStringLiteral("KELAS")},
+        {"cash accounts", QStringLiteral("MasterAkun"), ts::OpenFilledList<accounts::AaAkun>, QString()},
+        {"fee accounts", QStringLiteral("MasterAkunTagihan"), ts::OpenFilledList<accounts::AaAkunTagihan>, QString()},
+    };
+    constexpr int kCount = 600;
+    for (const DamagedList& c : lists) {
+        SCOPED_TRACE(c.name);
+        addRecords(c.table, kCount);
+        const QString index =
+            core::Conn.Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                             "tbl_name = ? AND name LIKE 'sqlite_autoindex%'"),
+                              {c.table})
+                .toString();
+        ASSERT_FALSE(index.isEmpty());
+        core::Conn = db::Connection();
+        ASSERT_GT(ts::DamageTablePage(core::DatabasePath, index, ts::DamagedPage::Leaf, 1), 0);
+        ASSERT_TRUE(core::OpenConnection());
+
+        forms::ListForm* list = c.open();
+        EXPECT_EQ(list->LV1->Notice(), QString()) << "the list is not given up";
+        forms::ListModel* model = list->Model();
+        model->FetchAll();
+        QCoreApplication::processEvents();
+        QStringList listed;
+        for (int r = 0; r < model->rowCount(); ++r) listed << model->Row(r).storedKey;
+        QStringList expected;
+        for (int i = 0; i < kCount; ++i) expected << code(i);
+        // (A class list holds the classes the new file comes with, too.)
+        QStringList added;
+        for (const QString& key : listed)
+            if (key.startsWith(QLatin1Char('K')) && key.size() == 6) added << key;
+        EXPECT_EQ(added, expected) << "every record, in code order";
+        EXPECT_EQ(list->LV1->Warning(), QString()) << "nothing was lost";
+        freshDatabase();
+    }
+}
+
 TEST_F(ListReadsTest, ADamagedPageBlanksOnlyItsRowsInTheStudentPickerAndTheLookupEditor) {
     constexpr int kCount = 600;
     addRecords(QStringLiteral("MasterSiswa"), kCount);

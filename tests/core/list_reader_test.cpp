@@ -1,6 +1,6 @@
 // The reading of a list without any view: a fill waits only a moment for a file another program
 // holds, says why, and reads itself again until it can; a fill whose statement meets a damaged
-// page is read from the key's index, each row checked against the fill's condition as it is read.
+// page is read around it, each row checked against the fill's condition.
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,7 @@ TEST(ListReaderPasses, OnePassOverWaitingWindowsWaitsOneMomentInAll) {
 }
 
 // The fill of a sound file and of one whose table has a damaged leaf page: the sound one as its
-// statement selects; the damaged one, read from the key's index, lists every row it can read that
+// statement selects; the damaged one, read around the page, lists every row it can read that
 // meets the fill's condition, in key order, blank only the rows of the damaged page.
 TEST_F(ListReaderTest, AFillThatMeetsADamagedPageListsTheRowsItCanReadThatMeetItsCondition) {
     QStringList expected;

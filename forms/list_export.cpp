@@ -153,7 +153,8 @@ ExportReadingWatch SetExportReadingWatch(ExportReadingWatch watch) {
     return std::exchange(readingWatch(), std::move(watch));
 }
 
-QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window) {
+QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window,
+                   std::function<void(const QString& said)> noProgram) {
     QString path;
     QString failure;
     {
@@ -178,7 +179,7 @@ QString ExportList(const ExportRequest& request, db::Connection& connection, QWi
         platform::ShowMessage(failure, kTitle, platform::MessageIcon::Exclamation);
         return {};
     }
-    return OpenWorkbook(path);
+    return OpenWorkbook(path, window, std::move(noProgram));
 }
 
 }  // namespace forms

@@ -192,15 +192,18 @@ TEST_F(ListExport, TwoExportsInOneSecondGiveTwoFilesOfTheSameContent) {
               ReadBack(QDir(desktop.folder()).filePath(WrittenFiles()[1])));
 }
 
-// Without a program for workbooks the status line says so at once, with where the file is; no box
-// comes later to catch the user's next click.
+// Without a program for workbooks the status line says so, with where the file is, once the
+// desktop has answered; no box comes to catch the user's next click.
 TEST_F(ListExport, SaysOnTheStatusLineWhereTheFileIsWhenNoProgramOpensIt) {
     desktop.failOpening();
-    const QString status = Export(StudentExport(Filled()));
+    QStringList said;
+    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, nullptr,
+                                             [&](const QString& text) { said << text; });
     ASSERT_EQ(WrittenFiles().size(), 1u);
     const QString shown = QDir::toNativeSeparators(QDir(desktop.folder()).filePath(WrittenFiles()[0]));
-    EXPECT_EQ(status, QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown);
-    QCoreApplication::processEvents();
+    EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + shown);
+    desktop.answered();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown});
     EXPECT_TRUE(dialogs.messages().empty());
 }
 

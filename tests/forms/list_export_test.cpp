@@ -265,6 +265,15 @@ TEST_F(ListExport, WritesNothingAndSaysWhyWhenTheRowsOrTheFileCannotBeMade) {
          },
          unreadable + QStringLiteral("\r\nSebab: no such table: MASTERSiswa")},
         {"no connection", [](ListExport&) { core::Conn = db::Connection(); }, unreadable},
+        // The export's own connection opens the file at the connection's path: gone from there,
+        // it cannot be opened, and that is told as a read that failed.
+        {"the file gone from its place",
+         [](ListExport& t) {
+             core::Conn = ts::OpenFile(t.path);
+             ASSERT_TRUE(QFile::remove(t.path));
+         },
+         unreadable + QStringLiteral("\r\nSebab: file database tidak bisa dibaca atau ditulis, atau rusak "
+                                     "(no such database file: ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,7 +65,8 @@ std::shared_ptr<DesktopHost> SetDesktopHost(std::shared_ptr<DesktopHost> replace
 }
 
 QFuture<bool> OpenFileApart(const QString& path) {
-    return QtConcurrent::run(&desktopThreads(), [desktop = host(), path] { return desktop->OpenFile(path); });
+    return QtConcurrent::run(&desktopThreads(),
+                             [desktop = host(), path] { return desktop->OpenFile(path); });
 }
 
 void WaitForDesktopAnswers() { desktopThreads().waitForDone(); }

@@ -279,12 +279,16 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
     ExportFigures figures;
     using Clock = std::chrono::steady_clock;
     Clock::time_point start, letGo;
-    double letGoCpuMs = 0, letGoMb = 0;
-    forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
-        if (written != 0) return;
+    double readCpuMs = 0, letGoMb = 0;
+    // The read runs on a thread of its own, which lets go of the file as it ends: the time is
+    // taken there, and its processor time is that thread's (its opening and its read).
+    forms::ExportReadingWatch beforeReading = forms::SetExportReadingWatch([&](bool rowsRead) {
+        if (!rowsRead) return;
         letGo = Clock::now();
-        letGoCpuMs = threadCpuMs();
-        letGoMb = statusMb("VmRSS");
+        readCpuMs = threadCpuMs();
+    });
+    forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 0) letGoMb = statusMb("VmRSS");
     });
     std::vector<double> ratios, cpuRatios;
     for (int run = 0; run < runs; ++run) {
@@ -295,7 +299,6 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double runBaseMb = statusMb("VmRSS");
         resetPeakMemory();
         start = Clock::now();
-        const double startCpuMs = threadCpuMs();
         const QString status = forms::ExportList(request, core::Conn, list);
         const Clock::time_point end = Clock::now();
         if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
@@ -303,7 +306,7 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double readMs = std::chrono::duration<double, std::milli>(letGo - start).count();
         figures.readMs = std::max(figures.readMs, readMs);
         ratios.push_back(readMs / likeMs);
-        cpuRatios.push_back((letGoCpuMs - startCpuMs) / likeCpuMs);
+        cpuRatios.push_back(readCpuMs / likeCpuMs);
         // The kernel brings its high-water mark up to date only as memory is given back.
         const double peakMb = std::max(statusMb("VmHWM"), letGoMb) - runBaseMb;
         if (run == 0) {
@@ -322,6 +325,7 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
                                                           "WHERE Kode <> '' AND Kode <= ?"),
                                             {last}).toLongLong();
     forms::SetExportWritingWatch(std::move(before));
+    forms::SetExportReadingWatch(std::move(beforeReading));
     platform::SetDesktopHost(nullptr);
     return figures;
 }

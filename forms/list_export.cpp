@@ -77,8 +77,9 @@ std::optional<ExportRows> readApart(const ExportRequest& request, const db::Conn
             return;
         }
         if (waitMs >= 0) own.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
-        if (watch) watch();
+        if (watch) watch(false);
         rows = ReadExportRows(own, request, &found);
+        if (watch) watch(true);
     });
     if (!rows) *failure = found;
     return rows;

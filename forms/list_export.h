@@ -38,8 +38,9 @@ using ExportWritingWatch = std::function<void(qint64 rowsWritten)>;
 ExportWritingWatch SetExportWritingWatch(ExportWritingWatch watch);
 
 // Called on the reading thread once the export's own connection is open, before the rows are read
-// (tests hold the read there). Null removes it; returns the one it replaces.
-using ExportReadingWatch = std::function<void()>;
+// (with false; tests hold the read there), and once the read has ended and the file is let go
+// (with true; the benchmark times the read there). Null removes it; returns the one it replaces.
+using ExportReadingWatch = std::function<void(bool rowsRead)>;
 ExportReadingWatch SetExportReadingWatch(ExportReadingWatch watch);
 
 }  // namespace forms

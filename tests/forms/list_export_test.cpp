@@ -577,7 +577,8 @@ TEST_F(ListExport, TheRowsAreReadApartOnAConnectionOfTheirOwnWhileTheWindowIsPai
     QSemaphore painted;
     bool onWindowThread = false, heldUntilPainted = false;
     int openWhileReading = -1;
-    const forms::ExportReadingWatch before = forms::SetExportReadingWatch([&] {
+    const forms::ExportReadingWatch before = forms::SetExportReadingWatch([&](bool rowsRead) {
+        if (rowsRead) return;
         onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         openWhileReading = openCount(path);
         if (onWindowThread) return;  // it would wait for itself

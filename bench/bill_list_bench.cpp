@@ -3,7 +3,8 @@
 // year's filter against SQLite running the same statement, in the same program so that the
 // ratios can be printed; each filter alone against that LIKE pass; the bill import of 10,000
 // rows found by name and by code; the export of the school year one filter selects, and of
-// 100,000 bills with its memory and the time it holds the file beside that LIKE pass; and the
+// 100,000 bills with its memory and the time it holds the file beside that LIKE pass, and the
+// longest the window stands still through an export of every bill; and the
 // upgrade that gives a file of an older version the bills' indexes, with the file's size before
 // and after.
 
@@ -33,6 +34,7 @@
 #include "platform/db/connection.h"
 #include "platform/desktop/desktop.h"
 #include "platform/registry/registry.h"
+#include "tests/support/still_watch.h"
 
 namespace {
 
@@ -277,12 +279,16 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
     ExportFigures figures;
     using Clock = std::chrono::steady_clock;
     Clock::time_point start, letGo;
-    double letGoCpuMs = 0, letGoMb = 0;
-    forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
-        if (written != 0) return;
+    double readCpuMs = 0, letGoMb = 0;
+    // The read runs on a thread of its own, which lets go of the file as it ends: the time is
+    // taken there, and its processor time is that thread's (its opening and its read).
+    forms::ExportReadingWatch beforeReading = forms::SetExportReadingWatch([&](bool rowsRead) {
+        if (!rowsRead) return;
         letGo = Clock::now();
-        letGoCpuMs = threadCpuMs();
-        letGoMb = statusMb("VmRSS");
+        readCpuMs = threadCpuMs();
+    });
+    forms::ExportWritingWatch before = forms::SetExportWritingWatch([&](qint64 written) {
+        if (written == 0) letGoMb = statusMb("VmRSS");
     });
     std::vector<double> ratios, cpuRatios;
     for (int run = 0; run < runs; ++run) {
@@ -293,7 +299,6 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double runBaseMb = statusMb("VmRSS");
         resetPeakMemory();
         start = Clock::now();
-        const double startCpuMs = threadCpuMs();
         const QString status = forms::ExportList(request, core::Conn, list);
         const Clock::time_point end = Clock::now();
         if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
@@ -301,7 +306,7 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double readMs = std::chrono::duration<double, std::milli>(letGo - start).count();
         figures.readMs = std::max(figures.readMs, readMs);
         ratios.push_back(readMs / likeMs);
-        cpuRatios.push_back((letGoCpuMs - startCpuMs) / likeCpuMs);
+        cpuRatios.push_back(readCpuMs / likeCpuMs);
         // The kernel brings its high-water mark up to date only as memory is given back.
         const double peakMb = std::max(statusMb("VmHWM"), letGoMb) - runBaseMb;
         if (run == 0) {
@@ -320,6 +325,7 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
                                                           "WHERE Kode <> '' AND Kode <= ?"),
                                             {last}).toLongLong();
     forms::SetExportWritingWatch(std::move(before));
+    forms::SetExportReadingWatch(std::move(beforeReading));
     platform::SetDesktopHost(nullptr);
     return figures;
 }
@@ -343,6 +349,27 @@ void printExportFigures(double likePassMs, const QByteArray& likePattern) {
                 figures.lastAfterMb, figures.firstAfterMb);
 }
 
+// "Eksport ke Excel" of every bill, as the bill list's click runs it, watched by a timer that
+// ticks every 10 ms: the longest the window's event loop stood still from the click to the status
+// text, the read, the writing and the saving of the workbook included. Goal: under 100 ms.
+double exportEveryBillStillMs() {
+    bills::BbTagihan* list = List();
+    const forms::ListDesign& design = list->Design();
+    forms::ExportRequest request;
+    request.listName = design.titleWord;
+    request.rows = core::ExportStatement(
+        design.entity, QStringList(qsizetype(design.entity.filters.size()), QStringLiteral("SEMUA")), {});
+    request.columns = design.exportColumns;
+    QTemporaryDir documents;
+    platform::SetDesktopHost(std::make_unique<BenchDesktop>(documents.path()));
+    testing_support::StillWatch still;
+    const QString status = forms::ExportList(request, core::Conn, list);
+    const double longest = double(still.LongestMs());
+    if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
+    platform::SetDesktopHost(nullptr);
+    return longest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,6 +386,7 @@ int main(int argc, char** argv) {
     std::printf("search over %d bills: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n", kBills,
                 list, raw, list / raw);
     printExportFigures(raw, pattern);
+    std::printf("export %d bills: the window stood still %.0f ms\n", kBills, exportEveryBillStillMs());
     const double filtered = bench_support::BestOf(10, [] { filterWithList(); });
     const double filteredRaw = bench_support::BestOf(10, [] { filterRaw(); });
     std::printf("filter over %d bills: list %.2f ms, raw SQLite %.2f ms, ratio %.2f\n", kBills,

@@ -8,8 +8,10 @@
 #include <thread>
 #include <utility>
 
+#include "core/connection.h"
 #include "forms/busy.h"
 #include "forms/new_workbook.h"
+#include "platform/db/connection.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace forms {
@@ -30,6 +32,59 @@ ExportWritingWatch& writingWatch() {
     return watch;
 }
 
+ExportReadingWatch& readingWatch() {
+    static ExportReadingWatch watch;
+    return watch;
+}
+
+// Runs `work` on a thread of its own while this thread's event loop turns: the window stays
+// painted and the progress dialog moves, and the user's input waits until the work is over.
+template <typename Work>
+void runApart(Work&& work) {
+    QObject relay;  // what the working thread tells it is done, on this thread
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+}
+
+// The rows of the request, read apart from the window's thread on a connection of its own to the
+// file `connection` has open, opened for this read and closed after it: the statement runs in one
+// pass as it would on the program's connection, and waits for a file another program holds as
+// long as a read on that connection would. A connection that is not open is read as it is: its
+// failure is the read's.
+std::optional<ExportRows> readApart(const ExportRequest& request, const db::Connection& connection,
+                                    core::ReadFailure* failure) {
+    if (!connection.IsOpen()) {
+        *failure = core::ReadFailure::Of(connection);
+        return std::nullopt;
+    }
+    const QString file = connection.FilePath();
+    const QVariant waits = connection.Scalar(QStringLiteral("PRAGMA busy_timeout"));
+    const int waitMs = waits.isNull() ? -1 : waits.toInt();
+    const ExportReadingWatch watch = readingWatch();
+    std::optional<ExportRows> rows;
+    core::ReadFailure found;
+    runApart([&] {
+        // Opened, used and closed on this thread alone, as the database layer wants.
+        db::Connection own;
+        if (!own.Open(core::BuildConnectionString(file, core::DriverPart::A), QString(), QString(),
+                      waitMs)) {
+            found = core::ReadFailure::Of(own);
+            return;
+        }
+        if (waitMs >= 0) own.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+        if (watch) watch(false);
+        rows = ReadExportRows(own, request, &found);
+        if (watch) watch(true);
+    });
+    if (!rows) *failure = found;
+    return rows;
+}
+
 QString unreadableMessage(const core::ReadFailure& failure) {
     QString message = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
     const QString reason = failure.Reason();
@@ -41,13 +96,11 @@ QString unreadableMessage(const core::ReadFailure& failure) {
 // progress moving; the user's input waits until the workbook is written. Returns the message
 // that says why it could not be, or an empty text.
 QString writeApart(const QString& path, const std::vector<ExportColumn>& columns, ExportRows rows,
-                   QWidget* window) {
+                   StepProgress& progress) {
     const ExportWritingWatch& watch = writingWatch();
     if (watch) watch(0);
     const qint64 total = rows.Rows();
     const qint64 steps = std::max<qint64>(1, total * kStepsPerRow);
-    // The read is a fraction of the work; the dialog's moment is counted from here.
-    StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
     progress.Set(0, steps);
 
     QObject relay;  // what the writing thread hands its news to, on this thread
@@ -97,7 +150,12 @@ ExportWritingWatch SetExportWritingWatch(ExportWritingWatch watch) {
     return std::exchange(writingWatch(), std::move(watch));
 }
 
-QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window) {
+ExportReadingWatch SetExportReadingWatch(ExportReadingWatch watch) {
+    return std::exchange(readingWatch(), std::move(watch));
+}
+
+QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window,
+                   std::function<void(const QString& said)> noProgram) {
     QString path;
     QString failure;
     {
@@ -105,22 +163,24 @@ QString ExportList(const ExportRequest& request, db::Connection& connection, QWi
         // A user without a documents folder is told at once, not after the rows are read for a
         // workbook that cannot be made.
         path = NewWorkbookPath(request.listName);
-        std::optional<ExportRows> rows;
         if (path.isEmpty()) {
             failure = QString::fromLatin1(kNoDocumentsFolder);
         } else {
+            // The dialog's moment is counted from the click; how many rows there are is known
+            // only once they are read, and the bar stands at its start until then.
+            StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
             core::ReadFailure readFailure;
-            rows = ReadExportRows(connection, request, &readFailure);
-            if (!rows) failure = unreadableMessage(readFailure);
+            std::optional<ExportRows> rows = readApart(request, connection, &readFailure);
+            failure = rows ? writeApart(path, request.columns, std::move(*rows), progress)
+                           : unreadableMessage(readFailure);
         }
-        if (rows) failure = writeApart(path, request.columns, std::move(*rows), window);
     }
     // The cursor and the dialog are gone, and every temporary file with them, before any message.
     if (!failure.isEmpty()) {
         platform::ShowMessage(failure, kTitle, platform::MessageIcon::Exclamation);
         return {};
     }
-    return OpenWorkbook(path);
+    return OpenWorkbook(path, window, std::move(noProgram));
 }
 
 }  // namespace forms

@@ -15,17 +15,20 @@ class Connection;
 
 namespace forms {
 
-// Writes the workbook of the rows `request` selects on `connection` into the user's documents
-// folder and opens it. Returns the status-line text that says where the file is (and that no
-// program opened it, when none did), or an empty text when nothing was written (a message has
-// said why).
+// Writes the workbook of the rows `request` selects on the file `connection` has open into the
+// user's documents folder and opens it. Returns the status-line text that says where the file is,
+// or an empty text when nothing was written (a message has said why). The desktop is asked for a
+// program apart from the window; when it answers that it has none, `noProgram` is called on the
+// window's thread with the status-line text that says so first (never once `window` is gone).
 //
-// The rows are read first, in one pass, and the database file is let go before the workbook is
-// written: another desk's write waits at most that pass, and the workbook holds the rows as they
-// were at one moment. The workbook is then written apart from the window, which stays painted
+// The rows are read first, in one pass, on a connection of the export's own to that file, opened
+// for the read and closed after it, and the file is let go before the workbook is written:
+// another desk's write waits at most that pass, and the workbook holds the rows as they were at
+// one moment. The read and then the workbook are done apart from the window, which stays painted
 // meanwhile and takes no input; the wait cursor shows throughout, and past a moment a progress
 // dialog over `window` follows the rows written and the file saved.
-QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window = nullptr);
+QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window = nullptr,
+                   std::function<void(const QString& said)> noProgram = {});
 
 // Called on the window's thread with the number of rows written so far: first with 0 once the
 // rows are read and the file let go, then after each part of the workbook written, and with the
@@ -33,5 +36,11 @@ QString ExportList(const ExportRequest& request, db::Connection& connection, QWi
 // it; returns the one it replaces.
 using ExportWritingWatch = std::function<void(qint64 rowsWritten)>;
 ExportWritingWatch SetExportWritingWatch(ExportWritingWatch watch);
+
+// Called on the reading thread once the export's own connection is open, before the rows are read
+// (with false; tests hold the read there), and once the read has ended and the file is let go
+// (with true; the benchmark times the read there). Null removes it; returns the one it replaces.
+using ExportReadingWatch = std::function<void(bool rowsRead)>;
+ExportReadingWatch SetExportReadingWatch(ExportReadingWatch watch);
 
 }  // namespace forms

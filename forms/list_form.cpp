@@ -532,7 +532,9 @@ void ListForm::Eksport() {
     // The window may have stood open for long: a backup put back by hand since it opened is the
     // database now, and its rows are the ones to export.
     IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
-    const QString where = ExportList(request, core::Conn, this);
+    // Where the file is, at once; that no program opened it, when the desktop answers so.
+    const QString where =
+        ExportList(request, core::Conn, this, [this](const QString& said) { ShowLastingStatus(said); });
     if (!where.isEmpty()) ShowLastingStatus(where);
 }
 

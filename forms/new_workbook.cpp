@@ -1,6 +1,8 @@
 #include "forms/new_workbook.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFuture>
 #include <QFileInfo>
 
 #include "core/write_failure.h"
@@ -71,12 +73,17 @@ QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QStrin
     return {};
 }
 
-QString OpenWorkbook(const QString& path, bool* opened) {
+QString OpenWorkbook(const QString& path, QObject* context,
+                     std::function<void(const QString& said)> noProgram) {
     const QString shown = QDir::toNativeSeparators(path);
-    const bool started = platform::Desktop().OpenFile(path);
-    if (opened) *opened = started;
-    if (!started)
-        return QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown;
+    QFuture<bool> answer = platform::OpenFileApart(path);
+    if (noProgram)
+        answer.then(context ? context : QCoreApplication::instance(),
+                    [noProgram = std::move(noProgram), shown](bool opened) {
+                        if (!opened)
+                            noProgram(QStringLiteral("Tidak ada program untuk membuka file Excel ini. "
+                                                     "File tersimpan di ") + shown);
+                    });
     return QStringLiteral("File tersimpan di ") + shown;
 }
 
@@ -87,15 +94,13 @@ QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const
         platform::ShowMessage(failure, messageTitle, platform::MessageIcon::Exclamation);
         return {};
     }
-    bool opened = false;
-    const QString status = OpenWorkbook(path, &opened);
-    // A window without a status line says it in a box, at once: the user has just asked.
-    if (!opened)
+    // A window without a status line says it in a box, as soon as the desktop has answered.
+    return OpenWorkbook(path, nullptr, [path, messageTitle](const QString&) {
         platform::ShowMessage(
             QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di:\r\n") +
                 QDir::toNativeSeparators(path),
             messageTitle, platform::MessageIcon::Information);
-    return status;
+    });
 }
 
 }  // namespace forms

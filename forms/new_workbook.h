@@ -3,6 +3,9 @@
 // user's documents folder under a name of its own and opened with the desktop's program for it.
 
 #include <QString>
+#include <functional>
+
+class QObject;
 
 namespace platform::workbook {
 class TextSheetWriter;
@@ -22,8 +25,8 @@ QString NewWorkbookPath(const QString& name);
 
 // Writes the workbook to `path` and opens it. Returns the status-line text that says where the
 // file is, or an empty text when it could not be written (a message, titled `messageTitle`, has
-// said why; an empty path is a user without a documents folder). When the desktop has no program
-// for it, a message says at once where the file is.
+// said why; an empty path is a user without a documents folder). When the desktop answers that it
+// has no program for it, a message says where the file is.
 QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path,
                               const QString& messageTitle);
 
@@ -31,9 +34,13 @@ QString FinishAndOpenWorkbook(platform::workbook::TextSheetWriter& writer, const
 // written and drops them before any message: FinishWorkbook writes the file and returns the
 // message that says why it could not be written (empty when it was), WorkbookFailureMessage is
 // that message for a failure met elsewhere, and OpenWorkbook opens the written file and returns
-// the status-line text, which says first that no program opened it when none did.
+// the status-line text that says where it is. The desktop is asked apart from the window
+// (platform::OpenFileApart), which never waits for it: when it answers that no program opened
+// the file, `noProgram` is called on `context`'s thread (the application's when null; never once
+// `context` is gone) with the status-line text that says so first.
 QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QString& path);
 QString WorkbookFailureMessage(const QString& path, const platform::workbook::SaveFailure& failure);
-QString OpenWorkbook(const QString& path, bool* opened = nullptr);
+QString OpenWorkbook(const QString& path, QObject* context = nullptr,
+                     std::function<void(const QString& said)> noProgram = {});
 
 }  // namespace forms

@@ -616,8 +616,9 @@ void CcPembayaran::ReceiptDone() {
     if (outcome.kind == platform::PrintOutcome::Kind::Printed) return;
     InfoUntilNextAction(ReceiptOutcomeText(outcome));
     if (outcome.kind == platform::PrintOutcome::Kind::SavedAsPdf)
-        // The status line already says where the receipt is, whether or not a program opens it.
-        platform::Desktop().OpenFile(outcome.target);
+        // The status line already says where the receipt is, whether or not a program opens it;
+        // the desktop is asked apart, and the desk never waits for its answer.
+        platform::OpenFileApart(outcome.target);
 }
 
 QString ReceiptOutcomeText(const platform::PrintOutcome& outcome) {

@@ -7,7 +7,9 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -17,9 +19,8 @@ namespace {
 class RealDesktopHost final : public DesktopHost {
 public:
     QString DocumentsFolder() const override { return UserDocumentsFolder(); }
-    // The desktop's choice of program is asked first, and answered at once: the user is told on
-    // the spot when there is none, not by a box that comes seconds later and takes the next
-    // click. The program itself is started apart and not waited for.
+    // The desktop's choice of program is asked first, so that the user can be told when there is
+    // none. The program itself is started apart and not waited for.
     bool OpenFile(const QString& path) override {
         const QString type = QMimeDatabase().mimeTypeForFile(path).name();
         QProcess query;
@@ -42,19 +43,33 @@ private:
     static constexpr int kQueryWaitMs = 3000;
 };
 
-std::unique_ptr<DesktopHost>& host() {
-    static std::unique_ptr<DesktopHost> current = std::make_unique<RealDesktopHost>();
+std::shared_ptr<DesktopHost>& host() {
+    static std::shared_ptr<DesktopHost> current = std::make_shared<RealDesktopHost>();
     return current;
+}
+
+// The threads the desktop is asked on: a pool of their own, so that a desktop slow to answer
+// never holds up other work handed to Qt's shared pool (a receipt being printed).
+QThreadPool& desktopThreads() {
+    static QThreadPool pool;
+    return pool;
 }
 
 }  // namespace
 
 DesktopHost& Desktop() { return *host(); }
 
-std::unique_ptr<DesktopHost> SetDesktopHost(std::unique_ptr<DesktopHost> replacement) {
-    if (!replacement) replacement = std::make_unique<RealDesktopHost>();
+std::shared_ptr<DesktopHost> SetDesktopHost(std::shared_ptr<DesktopHost> replacement) {
+    if (!replacement) replacement = std::make_shared<RealDesktopHost>();
     return std::exchange(host(), std::move(replacement));
 }
+
+QFuture<bool> OpenFileApart(const QString& path) {
+    return QtConcurrent::run(&desktopThreads(),
+                             [desktop = host(), path] { return desktop->OpenFile(path); });
+}
+
+void WaitForDesktopAnswers() { desktopThreads().waitForDone(); }
 
 namespace {
 

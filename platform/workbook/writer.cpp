@@ -451,7 +451,14 @@ bool removeWorkFolder(int parentFd, const char* name, int folderFd, bool lockTak
     return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
+SavingWatch& savingWatch() {
+    static SavingWatch watch;
+    return watch;
+}
+
 }  // namespace
+
+SavingWatch SetSavingWatch(SavingWatch watch) { return std::exchange(savingWatch(), std::move(watch)); }
 
 void RemoveUnfinishedWorkbooks(const QString& folder) {
     const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -685,6 +692,7 @@ bool TextSheetWriter::finish() {
         failSaving(SaveFailure::Cause::Other, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
+    if (const SavingWatch& watch = savingWatch()) watch();
 
     // Every byte on the disk before the file has its name, and what it holds counted back.
     const int fd = ::open(workFile_.constData(), O_RDONLY | O_CLOEXEC);

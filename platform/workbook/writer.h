@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,12 @@ private:
     bool failed_ = false;      // the first failure is the one told
     SaveFailure failure_;
 };
+
+// Called by Finish() on the thread it runs on once the library has written the workbook under its
+// temporary name, before it is checked and named: the moment a writer is still saving (tests stop
+// a writer there). Null removes it; returns the one it replaces.
+using SavingWatch = std::function<void()>;
+SavingWatch SetSavingWatch(SavingWatch watch);
 
 // Removes what earlier workbooks left in `folder` when their program was killed while writing
 // them: a folder of the hidden folders' name only when it is a real folder (not a link) of this

@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QSemaphore>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <cstdio>
 #include <set>
 #ifdef Q_OS_UNIX
 #include <sys/mount.h>
@@ -24,11 +28,13 @@
 #include <cstring>
 #endif
 
+#include "core/connection.h"
 #include "core/globals.h"
 #include "core/workbook_connection.h"
 #include "forms/list_export.h"
 #include "tests/support/damaged_file.h"
 #include "platform/workbook/readers.h"
+#include "platform/workbook/writer.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -186,15 +192,18 @@ TEST_F(ListExport, TwoExportsInOneSecondGiveTwoFilesOfTheSameContent) {
               ReadBack(QDir(desktop.folder()).filePath(WrittenFiles()[1])));
 }
 
-// Without a program for workbooks the status line says so at once, with where the file is; no box
-// comes later to catch the user's next click.
+// Without a program for workbooks the status line says so, with where the file is, once the
+// desktop has answered; no box comes to catch the user's next click.
 TEST_F(ListExport, SaysOnTheStatusLineWhereTheFileIsWhenNoProgramOpensIt) {
     desktop.failOpening();
-    const QString status = Export(StudentExport(Filled()));
+    QStringList said;
+    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, nullptr,
+                                             [&](const QString& text) { said << text; });
     ASSERT_EQ(WrittenFiles().size(), 1u);
     const QString shown = QDir::toNativeSeparators(QDir(desktop.folder()).filePath(WrittenFiles()[0]));
-    EXPECT_EQ(status, QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown);
-    QCoreApplication::processEvents();
+    EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + shown);
+    desktop.answered();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ") + shown});
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
@@ -256,6 +265,15 @@ TEST_F(ListExport, WritesNothingAndSaysWhyWhenTheRowsOrTheFileCannotBeMade) {
          },
          unreadable + QStringLiteral("\r\nSebab: no such table: MASTERSiswa")},
         {"no connection", [](ListExport&) { core::Conn = db::Connection(); }, unreadable},
+        // The export's own connection opens the file at the connection's path: gone from there,
+        // it cannot be opened, and that is told as a read that failed.
+        {"the file gone from its place",
+         [](ListExport& t) {
+             core::Conn = ts::OpenFile(t.path);
+             ASSERT_TRUE(QFile::remove(t.path));
+         },
+         unreadable + QStringLiteral("\r\nSebab: file database tidak bisa dibaca atau ditulis, atau rusak "
+                                     "(no such database file: ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,43 +482,190 @@ TEST_F(ListExport, TheProgressDialogStaysUntilTheWorkbookIsWritten) {
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
 }
 
+// Counts the paint events a widget receives.
+class PaintCount final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // Saving the file, the longer part of a big export, moves the bar too, and the window is painted
-// meanwhile: the workbook is written apart from it.
+// meanwhile: the workbook is written apart from it. The writer is held in its saving until the
+// test has seen both, so that the saving lasts as long as the test needs on any machine.
 TEST_F(ListExport, TheBarMovesAndTheWindowIsPaintedWhileTheFileIsSaved) {
     Students(40000);
     QWidget window;
     window.resize(320, 200);
     window.show();
-    class PaintCount final : public QObject {
-    public:
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } count;
+    PaintCount count;
     window.installEventFilter(&count);
     const QString savingLabel = QStringLiteral("File Excel sedang disimpan...");
+    // Every value the bar is given, the last one before the saving began and those after.
+    int lastBeforeSaving = -1;
     std::set<int> valuesWhileSaving;
-    int paintsWhileSaving = 0;
-    int paintsAtLastLook = -1;
+    QProgressBar* bar = nullptr;
+    std::atomic<bool> saving{false};
+    int paintsAtSaving = -1;
+    bool released = false;
+    QSemaphore seen;
     QTimer look;
-    look.setInterval(20);
+    look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [&] {
         auto* dialog = window.findChild<QProgressDialog*>();
-        if (!dialog || dialog->labelText() != savingLabel) return;
-        valuesWhileSaving.insert(dialog->value());
-        if (paintsAtLastLook >= 0) paintsWhileSaving += count.paints - paintsAtLastLook;
-        paintsAtLastLook = count.paints;
+        if (dialog && !bar) {
+            bar = dialog->findChild<QProgressBar*>();
+            if (!bar) return;
+            QObject::connect(bar, &QProgressBar::valueChanged, [&, dialog](int value) {
+                if (dialog->labelText() == savingLabel) valuesWhileSaving.insert(value);
+                else lastBeforeSaving = value;
+            });
+        }
+        if (!saving || released) return;
+        if (paintsAtSaving < 0) paintsAtSaving = count.paints;
         window.update();
+        if (!valuesWhileSaving.empty() && *valuesWhileSaving.rbegin() > lastBeforeSaving &&
+            count.paints > paintsAtSaving) {
+            released = true;
+            seen.release();
+        }
+    });
+    look.start();
+    bool heldUntilSeen = false;
+    const platform::workbook::SavingWatch before = platform::workbook::SetSavingWatch([&] {
+        saving = true;
+        // Bounded only so that a bar that never moves fails the test instead of stopping it.
+        heldUntilSeen = seen.tryAcquire(1, 120000);
+        saving = false;
+    });
+    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, &window);
+    platform::workbook::SetSavingWatch(before);
+    look.stop();
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_TRUE(heldUntilSeen);
+    ASSERT_FALSE(valuesWhileSaving.empty());
+    EXPECT_GT(*valuesWhileSaving.rbegin(), lastBeforeSaving);
+    EXPECT_GT(count.paints, paintsAtSaving);
+    EXPECT_EQ(ReadBack(desktop.opened().front()).size(), 40000u);
+}
+
+// The open descriptors of this process on a file: each connection on it holds one.
+int openCount(const QString& file) {
+    int open = 0;
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System))
+        open += QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
+    return open;
+}
+
+// The rows are read apart from the window's thread on a connection of the export's own: the read
+// is held until the window has been painted meanwhile, the workbook holds every row, and the
+// export's connection is closed when it returns, the file free for another program at once.
+TEST_F(ListExport, TheRowsAreReadApartOnAConnectionOfTheirOwnWhileTheWindowIsPainted) {
+    Students(300);
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    PaintCount count;
+    window.installEventFilter(&count);
+    const int openBefore = openCount(path);  // the program's own connection
+
+    std::atomic<bool> reading{false};
+    QSemaphore painted;
+    bool onWindowThread = false, heldUntilPainted = false;
+    int openWhileReading = -1;
+    const forms::ExportReadingWatch before = forms::SetExportReadingWatch([&](bool rowsRead) {
+        if (rowsRead) return;
+        onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        openWhileReading = openCount(path);
+        if (onWindowThread) return;  // it would wait for itself
+        reading = true;
+        // Bounded only so that a window that is never painted fails the test instead of stopping it.
+        heldUntilPainted = painted.tryAcquire(1, 120000);
+        reading = false;
+    });
+    int paintsAtRead = -1;
+    bool released = false;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!reading || released) return;
+        if (paintsAtRead < 0) {
+            paintsAtRead = count.paints;
+            window.update();
+        } else if (count.paints > paintsAtRead) {
+            released = true;
+            painted.release();
+        }
     });
     look.start();
     const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, &window);
     look.stop();
+    forms::SetExportReadingWatch(before);
+
+    EXPECT_FALSE(onWindowThread);
+    EXPECT_TRUE(heldUntilPainted);
+    EXPECT_EQ(openWhileReading, openBefore + 1);
+    EXPECT_EQ(openCount(path), openBefore);
+    db::Connection otherProgram = ts::OpenFile(path);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("PRAGMA busy_timeout = 0")));
+    EXPECT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE"))) << otherProgram.LastError().toStdString();
+    otherProgram.Execute(QStringLiteral("ROLLBACK"));
+
     ASSERT_FALSE(status.isEmpty());
-    EXPECT_GE(valuesWhileSaving.size(), 2u);
-    EXPECT_GT(paintsWhileSaving, 0);
-    EXPECT_EQ(ReadBack(desktop.opened().front()).size(), 40000u);
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    const auto rows = ReadBack(desktop.opened().front());
+    ASSERT_EQ(rows.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(rows[size_t(i)][0], QVariant(QStringLiteral("S%1").arg(i + 1, 4, 10, QLatin1Char('0'))));
+        EXPECT_EQ(rows[size_t(i)][6], QVariant(QStringLiteral("Jalan %1 ").arg(i + 1).repeated(8)));
+    }
+}
+
+// Each export reads the file the program has open when it starts: after a backup is put back in
+// the database's place and the connection opened anew, or another file chosen, the workbook holds
+// that file's rows, though a copy of the connection before is still open on the old one.
+TEST_F(ListExport, AnExportAfterAReopenReadsTheFileTheProgramHasNow) {
+    Student({"A1", "Lama", "L", "", "", "", "", "", "X", "", ""});
+    core::DatabasePath = path;
+    ASSERT_TRUE(core::OpenConnection());
+    struct Case {
+        const char* name;
+        bool samePlace;  // the backup put back where the database is, else another file chosen
+        const char* student;
+    };
+    const Case cases[] = {
+        {"a backup put back", true, "B1"},
+        {"another file chosen", false, "C1"},
+    };
+    ASSERT_FALSE(Export(StudentExport(Filled())).isEmpty());
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    EXPECT_EQ(ReadBack(desktop.opened().back()).at(0).at(0), QVariant("A1"));
+    core::ExcelConn = platform::workbook::Connection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = ts::MakeDatabase(dir.filePath(QString::fromLatin1(c.student) + QStringLiteral(".db")));
+        ASSERT_TRUE(ts::OpenFile(made).Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, 'Baru')"), {QString::fromLatin1(c.student)}));
+        const db::Connection before = core::Conn;  // a copy left open on the file before
+        if (c.samePlace) {
+            ASSERT_TRUE(::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) == 0);
+        } else {
+            core::DatabasePath = made;
+        }
+        ASSERT_TRUE(core::OpenConnectionUnlessOpen());
+        ASSERT_NE(core::Conn.handle(), before.handle());
+        const size_t openedBefore = desktop.opened().size();
+        ASSERT_FALSE(Export(StudentExport(Filled())).isEmpty());
+        ASSERT_EQ(desktop.opened().size(), openedBefore + 1);
+        const auto rows = ReadBack(desktop.opened().back());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], QVariant(QString::fromLatin1(c.student)));
+        core::ExcelConn = platform::workbook::Connection();
+    }
 }
 
 // What the workbook holds is what one read of the statement gave: every row of a list, the titles

@@ -1,7 +1,7 @@
 // A workbook the program makes for the user outside a list (the import's template) takes the same
 // road as an export: written whole under a name of its own in the documents folder, what a killed
 // writer left there removed, and a message at once that says why when it cannot be written or
-// where it is when no program opens it.
+// where it is once the desktop answers that no program opens it.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +107,7 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
         const std::size_t openedBefore = desktop.opened().size();
 
         const QString status = WriteTemplate();
+        desktop.answered();
 
         const std::size_t shown = dialogs.messages().size() - messagesBefore;
         ASSERT_EQ(shown, c.message.isEmpty() ? 0u : 1u);
@@ -127,9 +128,7 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
         }
         EXPECT_EQ(Everything(), QStringList{name});
         EXPECT_EQ(desktop.opened().size(), openedBefore + 1);
-        EXPECT_EQ(status, (c.opened ? QStringLiteral("File tersimpan di ")
-                                    : QStringLiteral("Tidak ada program untuk membuka file Excel ini. File tersimpan di ")) +
-                              QDir::toNativeSeparators(path));
+        EXPECT_EQ(status, QStringLiteral("File tersimpan di ") + QDir::toNativeSeparators(path));
         const platform::workbook::ReadResult read = platform::workbook::ReadWorkbook(path);
         ASSERT_TRUE(read.workbook) << read.message.toStdString();
         ASSERT_EQ(read.workbook->sheets.at(0).rows.size(), 1u);

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
@@ -25,6 +27,7 @@
 #include "forms/window_timer.h"
 #include "payments/cc_pembayaran.h"
 #include "payments/pickers.h"
+#include "platform/desktop/desktop.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
@@ -469,6 +472,68 @@ TEST_F(DeskTest, CetakWithoutAPrinterWritesAPdfOpensItAndSaysWhere) {
     EXPECT_TRUE(d->LblInfo->isVisible());
     click(d->CmdBaru);
     EXPECT_FALSE(d->LblInfo->isVisible());
+}
+
+// The desktop may take seconds to open the receipt saved as a PDF: the desk is not the one
+// waiting. While the desktop holds its answer, the desk has said where the receipt is, offers
+// CETAK again, paints and takes keys; the desktop has the file to open all the same.
+TEST_F(DeskTest, ADesktopSlowToOpenTheReceiptLeavesTheDeskAnswering) {
+    struct SlowDesktop final : platform::DesktopHost {
+        QString folder;
+        QSemaphore asked, letGo;
+        QMutex mutex;
+        QStringList opened;
+        QThread* openedOn = nullptr;
+        QString DocumentsFolder() const override { return folder; }
+        bool OpenFile(const QString& path) override {
+            {
+                const QMutexLocker lock(&mutex);
+                opened << path;
+                openedOn = QThread::currentThread();
+            }
+            asked.release();
+            // Asked on the desk's thread, it would wait for itself.
+            if (QThread::currentThread() != QCoreApplication::instance()->thread()) letGo.acquire();
+            return true;
+        }
+    };
+    auto slow = std::make_shared<SlowDesktop>();
+    slow->folder = printers.documentsFolder();
+    const std::shared_ptr<platform::DesktopHost> before = platform::SetDesktopHost(slow);
+    CcPembayaran* d = deskReadyToSave();
+    click(d->CmdSimpan);
+    printReceipt(d);
+    slow->asked.acquire();
+    {
+        const QMutexLocker lock(&slow->mutex);
+        EXPECT_NE(slow->openedOn, QThread::currentThread());
+    }
+    ASSERT_EQ(printers.savedFiles().size(), 1);
+    const QString path = printers.documentsFolder() + QLatin1Char('/') + printers.savedFiles().front();
+    EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tidak ada printer terpasang, struk disimpan di ") + path);
+    EXPECT_TRUE(d->CmdCetak->Enabled());
+
+    int painted = 0;
+    struct PaintCount : QObject {
+        int* count;
+        explicit PaintCount(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } paintCount(&painted);
+    d->installEventFilter(&paintCount);
+    d->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 60000));
+    d->removeEventFilter(&paintCount);
+    d->TxtFontSize->setFocus();
+    QTest::keyClicks(d->TxtFontSize, QStringLiteral("0"));
+    EXPECT_TRUE(d->TxtFontSize->currentText().contains(QLatin1Char('0'))) << "keys are taken";
+
+    slow->letGo.release();
+    platform::WaitForDesktopAnswers();
+    platform::SetDesktopHost(before);
+    EXPECT_EQ(slow->opened, QStringList{path});
 }
 
 TEST_F(DeskTest, CetakWithoutAPrinterOrADocumentsFolderSaysSoAndWritesNothing) {

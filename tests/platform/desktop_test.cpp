@@ -6,12 +6,17 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFuture>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <optional>
 
 #include "platform/desktop/desktop.h"
 
@@ -74,7 +79,7 @@ TEST(DocumentsFolder, WithoutHomeIsTheAccountsOwnHomeNeverTheRootOfTheDisk) {
 TEST(OpenFile, NoProgramIsSaidAtOnceAndNothingIsStarted) {
     // The real desktop in place of the one the test main installs, with the scripts below.
     struct RealDesktop {
-        std::unique_ptr<platform::DesktopHost> standIn = platform::SetDesktopHost(nullptr);
+        std::shared_ptr<platform::DesktopHost> standIn = platform::SetDesktopHost(nullptr);
         ~RealDesktop() { platform::SetDesktopHost(std::move(standIn)); }
     } real;
     QTemporaryDir bin;
@@ -114,6 +119,62 @@ TEST(OpenFile, NoProgramIsSaidAtOnceAndNothingIsStarted) {
         QFile record(asked);
         ASSERT_TRUE(record.open(QIODevice::ReadOnly));
         EXPECT_EQ(record.readAll().trimmed(), QByteArray("/tmp/Siswa 2024.xlsx"));
+    }
+}
+
+// A desktop that takes its time: the caller's thread is back at once and its event loop goes on
+// turning while the desktop holds its answer; the answer, a program or none, arrives on the
+// caller's thread once given. The stand-in holds its answer until the test lets it go.
+TEST(OpenFileApart, TheCallerGoesOnWhileTheDesktopAnswersAndTheAnswerArrives) {
+    struct SlowDesktop final : platform::DesktopHost {
+        bool answer = true;
+        QSemaphore letGo;
+        QMutex mutex;
+        QStringList asked;
+        QThread* askedOn = nullptr;
+        QString DocumentsFolder() const override { return {}; }
+        bool OpenFile(const QString& path) override {
+            {
+                const QMutexLocker lock(&mutex);
+                asked << path;
+                askedOn = QThread::currentThread();
+            }
+            // Asked on the caller's thread, it would wait for itself.
+            if (QThread::currentThread() != QCoreApplication::instance()->thread()) letGo.acquire();
+            return answer;
+        }
+    };
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "a program opens it" : "no program for it");
+        auto slow = std::make_shared<SlowDesktop>();
+        slow->answer = answer;
+        const std::shared_ptr<platform::DesktopHost> before = platform::SetDesktopHost(slow);
+        QObject receiver;
+        std::optional<bool> arrived;
+        QThread* arrivedOn = nullptr;
+
+        QFuture<bool> opening = platform::OpenFileApart(QStringLiteral("/tmp/Struk 2024.pdf"));
+        opening.then(&receiver, [&](bool opened) {
+            arrived = opened;
+            arrivedOn = QThread::currentThread();
+        });
+
+        // Back before the desktop has answered, and the loop turns while it holds its answer.
+        EXPECT_FALSE(opening.isFinished());
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        while (!turned) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(arrived.has_value());
+
+        slow->letGo.release();
+        platform::WaitForDesktopAnswers();
+        QCoreApplication::sendPostedEvents();
+        platform::SetDesktopHost(before);
+        EXPECT_EQ(slow->asked, QStringList{QStringLiteral("/tmp/Struk 2024.pdf")});
+        EXPECT_NE(slow->askedOn, QThread::currentThread());
+        ASSERT_TRUE(arrived.has_value());
+        EXPECT_EQ(*arrived, answer);
+        EXPECT_EQ(arrivedOn, QThread::currentThread());
     }
 }
 

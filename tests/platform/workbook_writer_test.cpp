@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <fcntl.h>
 #include <functional>
@@ -29,6 +28,10 @@ namespace {
 namespace wb = platform::workbook;
 
 constexpr auto kChildVariable = "WORKBOOK_WRITER_CHILD_PATH";
+// Where the child stops and says so on a line of its own, to be killed there: "rows" halfway
+// through the rows, "saving" once the workbook is written under its temporary name and not yet
+// named; nowhere when empty.
+constexpr auto kChildStopVariable = "WORKBOOK_WRITER_CHILD_STOP";
 constexpr int kChildRows = 120000;
 
 QStringList everything(const QString& folder) {
@@ -41,29 +44,41 @@ qint64 sheetRows(const QString& path) {
     return qint64(read.workbook->sheets[0].rows.size());
 }
 
+// Says where it stands to the test that started it and waits there to be killed.
+[[noreturn]] void stopHere(const char* where) {
+    std::printf("\n%s\n", where);
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
 // Run by the kill test in a process of its own: a workbook big enough to be caught being saved.
 TEST(TextSheetWriterChild, WritesTheWorkbookItIsGiven) {
     const QString path = qEnvironmentVariable(kChildVariable);
     if (path.isEmpty()) GTEST_SKIP() << "the kill test runs this in a process of its own";
+    const QByteArray stop = qgetenv(kChildStopVariable);
+    if (stop == "saving") wb::SetSavingWatch([] { stopHere("saving"); });
     wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
     writer.WriteTitles({QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Alamat")});
-    for (int r = 1; r <= kChildRows; ++r)
+    for (int r = 1; r <= kChildRows; ++r) {
         writer.WriteRow(QStringList{QStringLiteral("T%1").arg(r), QStringLiteral("Siswa %1").arg(r),
                                     QStringLiteral("Jalan Merdeka %1, Bandung").arg(r)});
+        if (r == kChildRows / 2 && stop == "rows") stopHere("rows");
+    }
     wb::SaveFailure failure;
     ASSERT_TRUE(writer.Finish(&failure)) << failure.words.toStdString();
 }
 
+// The child stops at a known point and says so before it is killed there, so the kill lands
+// where it is meant to however fast or slow the machine is.
 TEST(TextSheetWriter, AKilledWriterNeverLeavesAPartialFileUnderTheWorkbooksName) {
-    enum class KillWhen { RowsGoOut, FileIsSaved, Never };
     struct Case {
         const char* name;
-        KillWhen when;
+        const char* stop;  // where the child is killed; empty: not killed
     };
     const Case cases[] = {
-        {"killed while the rows go out", KillWhen::RowsGoOut},
-        {"killed while the file is saved", KillWhen::FileIsSaved},
-        {"not killed", KillWhen::Never},
+        {"killed while the rows go out", "rows"},
+        {"killed while the file is saved", "saving"},
+        {"not killed", ""},
     };
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     for (const Case& c : cases) {
@@ -73,46 +88,43 @@ TEST(TextSheetWriter, AKilledWriterNeverLeavesAPartialFileUnderTheWorkbooksName)
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildVariable), path);
+        environment.insert(QString::fromLatin1(kChildStopVariable), QString::fromLatin1(c.stop));
         child.setProcessEnvironment(environment);
         child.start(self, {QStringLiteral("--gtest_filter=TextSheetWriterChild.*")});
         ASSERT_TRUE(child.waitForStarted());
+        const bool killing = *c.stop != '\0';
 
-        // Watch the folder throughout: whenever the name is there, the file under it is whole,
-        // so its size never changes once seen.
-        qint64 seenSize = -1;
-        bool killed = false;
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            const QFileInfo named(path);
-            if (named.exists()) {
-                if (seenSize < 0) seenSize = named.size();
-                EXPECT_EQ(named.size(), seenSize);
-            }
-            if (c.when != KillWhen::Never && !killed) {
-                const QStringList work = QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-                const QDir workFolder(work.isEmpty() ? QString() : dir.filePath(work.first()));
-                // At work once it holds its folder's lock: a folder made and not yet locked is
-                // never taken for a killed writer's.
-                const bool working = !work.isEmpty() && workFolder.exists(QStringLiteral("lock-taken"));
-                const bool saving = working && QFileInfo(workFolder.filePath(QStringLiteral("workbook.xlsx"))).size() > 0;
-                if ((c.when == KillWhen::RowsGoOut && working) ||
-                    (c.when == KillWhen::FileIsSaved && saving)) {
-                    if (c.when == KillWhen::RowsGoOut) QThread::msleep(50);
-                    ::kill(pid_t(child.processId()), SIGKILL);
-                    killed = true;
-                }
-            }
-            if (child.waitForFinished(1)) break;
+        // Until the child says it stands where it is to be killed, or ends.
+        bool stopped = false;
+        QByteArray said;
+        while (killing && !stopped && child.state() != QProcess::NotRunning) {
+            child.waitForReadyRead(-1);
+            said += child.readAllStandardOutput();
+            stopped = said.split('\n').contains(QByteArray(c.stop));
         }
-        child.waitForFinished();
-        if (c.when == KillWhen::Never) {
+        if (killing) {
+            ASSERT_TRUE(stopped) << said.toStdString();
+            // The writer is at work there: it holds its folder's lock, and when saving, the
+            // workbook is written under its temporary name; nothing is under the workbook's name.
+            const QStringList work = QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            ASSERT_EQ(work.size(), 1);
+            const QDir workFolder(dir.filePath(work.first()));
+            EXPECT_TRUE(workFolder.exists(QStringLiteral("lock-taken")));
+            if (QByteArray(c.stop) == "saving") {
+                EXPECT_GT(QFileInfo(workFolder.filePath(QStringLiteral("workbook.xlsx"))).size(), 0);
+            }
+            EXPECT_FALSE(QFileInfo::exists(path));
+            ::kill(pid_t(child.processId()), SIGKILL);
+        }
+        child.waitForFinished(-1);
+        if (!killing) {
             ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
             EXPECT_EQ(sheetRows(path), kChildRows + 1);
             EXPECT_EQ(everything(dir.path()), QStringList{QStringLiteral("ekspor.xlsx")});
             continue;
         }
-        ASSERT_TRUE(killed);
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_FALSE(QFileInfo::exists(path));
         // What the killed writer left beside is removed by the next one.
         EXPECT_FALSE(everything(dir.path()).isEmpty());

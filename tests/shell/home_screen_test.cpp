@@ -37,9 +37,12 @@ protected:
         OpenMainWindowAs(QStringLiteral("admin"));
         return FrmMuka::IfLoaded();
     }
+    // Saves the window's picture; it is written whole, of the window's size.
     void SaveShot(QWidget* window, const char* name) {
-        window->grab().save(QDir(ts::TestOutputFolder(QStringLiteral("shell")))
-                                .filePath(QString::fromLatin1(name)));
+        const QString file =
+            QDir(ts::TestOutputFolder(QStringLiteral("shell"))).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(window->grab().save(file)) << name;
+        EXPECT_EQ(QImage(file).size(), window->size() * window->devicePixelRatio()) << name;
     }
 };
 
@@ -142,6 +145,8 @@ TEST_F(HomeScreenTest, AWallpaperThatIsNoRegularFileOrTooBigIsLeftOut) {
     }
 }
 
+// The pictures show each window as the user sees it: the main window's once the home screen
+// fills its new size and the clock has shown, with the school's title.
 TEST_F(HomeScreenTest, PicturesOfTheLoginAndMainWindows) {
     Run(QStringLiteral("UPDATE Pengaturan SET Nilai01 = ? WHERE Jenis = 'TitleBar'"),
         {QStringLiteral("SMA Negeri 1 Bandung")});
@@ -149,16 +154,27 @@ TEST_F(HomeScreenTest, PicturesOfTheLoginAndMainWindows) {
     shell::FrmLogin::Show();
     Settle();
     ASSERT_TRUE(shell::FrmLogin::IfLoaded());
+    EXPECT_TRUE(shell::FrmLogin::IfLoaded()->isVisible());
     SaveShot(shell::FrmLogin::IfLoaded(), "login_window.png");
     shell::FrmLogin::Unload();
-    OpenHome();
+    FrmMuka* home = OpenHome();
+    ASSERT_TRUE(home);
     shell::FrmUtama* main = shell::FrmUtama::IfLoaded();
     main->resize(1024, 640);
-    QTest::qWait(600);
+    // Waited for as long as it takes; bounded only so that a clock that never shows fails.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return home->LblLihatSekarang->isVisible() &&
+                   home->size() == main->DocumentArea()->viewport()->size();
+        },
+        120000));
+    EXPECT_EQ(home->TxtJudul->text(), QStringLiteral("SMA Negeri 1 Bandung"));
+    EXPECT_EQ(home->LblLihatSekarang->text(), QStringLiteral("Jumat  15-03-2024  14:05"));
     SaveShot(main, "main_window.png");
     main->close();
     Settle();
     ASSERT_TRUE(shell::FrmLogout::IfLoaded());
+    EXPECT_TRUE(shell::FrmLogout::IfLoaded()->isVisible());
     SaveShot(shell::FrmLogout::IfLoaded(), "logout_window.png");
 }
 

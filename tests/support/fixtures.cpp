@@ -1,7 +1,9 @@
 #include "tests/support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -75,29 +77,43 @@ RecordedDialogs::~RecordedDialogs() {
 }
 
 struct RecordedDesktop::Host final : platform::DesktopHost {
-    QString folder;
+    QString folder;  // set on the test's thread only, while no file is being opened
+    mutable QMutex mutex;
     QStringList opened;
     bool failing = false;
 
     QString DocumentsFolder() const override { return folder; }
     bool OpenFile(const QString& path) override {
+        const QMutexLocker lock(&mutex);
         opened << path;
         return !failing;
     }
 };
 
-RecordedDesktop::RecordedDesktop() {
-    auto host = std::make_unique<Host>();
-    host->folder = dir_.path();
-    host_ = host.get();
-    previous_ = platform::SetDesktopHost(std::move(host));
+RecordedDesktop::RecordedDesktop() : host_(std::make_shared<Host>()) {
+    host_->folder = dir_.path();
+    previous_ = platform::SetDesktopHost(host_);
 }
 
-RecordedDesktop::~RecordedDesktop() { platform::SetDesktopHost(std::move(previous_)); }
+RecordedDesktop::~RecordedDesktop() {
+    platform::WaitForDesktopAnswers();
+    platform::SetDesktopHost(std::move(previous_));
+}
 
 QString RecordedDesktop::folder() const { return host_->folder; }
-const QStringList& RecordedDesktop::opened() const { return host_->opened; }
-void RecordedDesktop::failOpening() { host_->failing = true; }
+QStringList RecordedDesktop::opened() const {
+    platform::WaitForDesktopAnswers();
+    const QMutexLocker lock(&host_->mutex);
+    return host_->opened;
+}
+void RecordedDesktop::failOpening() {
+    const QMutexLocker lock(&host_->mutex);
+    host_->failing = true;
+}
+void RecordedDesktop::answered() const {
+    platform::WaitForDesktopAnswers();
+    QCoreApplication::sendPostedEvents();
+}
 void RecordedDesktop::useFolder(const QString& path) { host_->folder = path; }
 
 FixedClock::FixedClock(const QDateTime& moment) { set(moment); }

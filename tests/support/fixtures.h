@@ -69,22 +69,26 @@ private:
 };
 
 // A desktop whose documents folder is a temporary folder of its own. Opened files are recorded;
-// opening succeeds unless failOpening() was called.
+// opening succeeds unless failOpening() was called. The program asks it apart from the window's
+// thread (platform::OpenFileApart): opened() first waits for every answer to be given.
 class RecordedDesktop {
 public:
     RecordedDesktop();
     ~RecordedDesktop();
     QString folder() const;
-    const QStringList& opened() const;
+    QStringList opened() const;
     void failOpening();
     // Points the documents folder elsewhere (a folder that cannot be written, for one).
     void useFolder(const QString& path);
+    // Waits for every answer the desktop owes, and lets the window's thread take them in: what
+    // the program does when no program opened a file has been done when this returns.
+    void answered() const;
 
 private:
     struct Host;
     QTemporaryDir dir_;
-    Host* host_;
-    std::unique_ptr<platform::DesktopHost> previous_;
+    std::shared_ptr<Host> host_;
+    std::shared_ptr<platform::DesktopHost> previous_;
 };
 
 // Fixes the clock for the life of the object.

@@ -71,7 +71,7 @@ public:
     QString documentsFolder() const { return desktop_.folder(); }
     void setDocumentsFolder(const QString& folder) { desktop_.useFolder(folder); }
     // The files opened with the desktop's program.
-    const QStringList& opened() const { return desktop_.opened(); }
+    QStringList opened() const { return desktop_.opened(); }
     // From now on every job waits in Submit until letGo(), or at most a minute.
     void holdJobs() { host_->holding = true; }
     void letGo() { host_->letGo.release(); }

@@ -66,6 +66,9 @@ QByteArray workbookStream(const QByteArray& file) {
         return true;
     }();
     (void)initialised;
+    // libgsf walks the directory by recursion and trusts the chains it follows: they are bounded
+    // before it sees them.
+    CheckCompoundFile(file);
     struct Unref {
         void operator()(void* object) const {
             if (object) g_object_unref(object);

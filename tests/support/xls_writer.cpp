@@ -226,7 +226,7 @@ void CompoundFile::SetMiniNext(quint32 sector, quint32 next) {
     set32(bytes_, qsizetype(miniFatSectors_.at(sector / 128) + 1) * kSector + qsizetype(sector % 128) * 4, next);
 }
 
-void CompoundFile::SetHeader32(int offset, quint32 value) { set32(bytes_, offset, value); }
+void CompoundFile::Set32(qsizetype at, quint32 value) { set32(bytes_, at, value); }
 
 std::vector<CompoundEntry> WorkbookEntries(const QByteArray& stream) {
     CompoundEntry root;

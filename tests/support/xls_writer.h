@@ -77,8 +77,10 @@ public:
     // Sets the FAT's (or the mini FAT's) entry for `sector`: the next sector of its chain.
     void SetNext(quint32 sector, quint32 next);
     void SetMiniNext(quint32 sector, quint32 next);
-    // Sets the four bytes at `offset` of the header.
-    void SetHeader32(int offset, quint32 value);
+    // Sets the four bytes at `at` of the file (little-endian), in the header or in a sector.
+    void Set32(qsizetype at, quint32 value);
+    // Where a sector starts in the file.
+    static qsizetype At(quint32 sector) { return qsizetype(sector + 1) * 512; }
 
 private:
     QByteArray bytes_;

@@ -546,7 +546,7 @@ TEST(HostileWorkbooks, EachSheetOfAnXlsIsReadOnce) {
 // A compound file's directory is read up to its bounds and refused past them: as many entries as
 // the bound in a shallow tree, or a tree exactly as deep, nested or chained; one more refuses.
 // The workbook read out of each is the one written, from the mini stream or from sectors of its
-// own.
+// own, in sectors of either size.
 TEST(HostileWorkbooks, AnXlsDirectoryReadsUpToItsBoundsAndNoFurther) {
     // The entries from `first` to `last` as a balanced tree of siblings; returns its top entry.
     std::function<quint32(std::vector<ts::CompoundEntry>&, quint32, quint32)> balanced =
@@ -567,28 +567,30 @@ TEST(HostileWorkbooks, AnXlsDirectoryReadsUpToItsBoundsAndNoFurther) {
     const QString tooDeep = QStringLiteral("damaged compound file: a directory deeper than a workbook's");
     // The root's child is one link deep, and each entry linked after it one more.
     const int deepest = int(wb::detail::kMaxDirectoryDepth) - 1;
+    auto file = [](const std::vector<ts::CompoundEntry>& entries) { return ts::CompoundFile(entries).Bytes(); };
     const struct Case {
         const char* name;
-        std::vector<ts::CompoundEntry> entries;
+        QByteArray bytes;
         QString refused;  // empty when it reads
     } cases[] = {
-        {"as many entries as the bound", shallow(wb::detail::kMaxDirectoryEntries), {}},
-        {"one entry more", shallow(wb::detail::kMaxDirectoryEntries + 1), tooMany},
-        {"storages nested as deep as the bound", entriesLinked(deepest, true), {}},
-        {"one storage deeper", entriesLinked(deepest + 1, true), tooDeep},
-        {"siblings chained as deep as the bound", entriesLinked(deepest, false), {}},
-        {"one sibling further", entriesLinked(deepest + 1, false), tooDeep},
-        {"a workbook stream in sectors of its own", entriesLinked(3, true, 20000), {}},
+        {"as many entries as the bound", file(shallow(wb::detail::kMaxDirectoryEntries)), {}},
+        {"one entry more", file(shallow(wb::detail::kMaxDirectoryEntries + 1)), tooMany},
+        {"storages nested as deep as the bound", file(entriesLinked(deepest, true)), {}},
+        {"one storage deeper", file(entriesLinked(deepest + 1, true)), tooDeep},
+        {"siblings chained as deep as the bound", file(entriesLinked(deepest, false)), {}},
+        {"one sibling further", file(entriesLinked(deepest + 1, false)), tooDeep},
+        {"a workbook stream in sectors of its own", file(entriesLinked(3, true, 20000)), {}},
+        {"4,096-byte sectors, the stream in the mini stream", ts::XlsFile(oneSheetStream(), 4096), {}},
+        {"4,096-byte sectors, the stream in sectors of its own", ts::XlsFile(oneSheetStream(50000), 4096), {}},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("direktori.xls"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            const QByteArray bytes = ts::CompoundFile(c.entries).Bytes();
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(bytes), bytes.size());
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(c.bytes), c.bytes.size());
         }
         const wb::ReadResult read = wb::ReadWorkbook(path);
         if (!c.refused.isEmpty()) {

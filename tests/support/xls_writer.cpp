@@ -78,10 +78,10 @@ void BiffStream::AddLabel(quint16 row, quint16 column, const QByteArray& latin1T
     Add(kBiffLabel, data);
 }
 
-QByteArray XlsFile(const QByteArray& stream) {
+QByteArray XlsFile(const QByteArray& stream, unsigned sectorSize) {
     gsf_init();
     GsfOutput* memory = gsf_output_memory_new();
-    GsfOutfile* file = gsf_outfile_msole_new(memory);
+    GsfOutfile* file = gsf_outfile_msole_new_full(memory, sectorSize, 64);
     GsfOutput* workbook = gsf_outfile_new_child(file, "Workbook", FALSE);
     gsf_output_write(workbook, std::size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData()));
     gsf_output_close(workbook);

@@ -39,8 +39,9 @@ private:
     QByteArray bytes_;
 };
 
-// The .xls file holding `stream` as its workbook stream.
-QByteArray XlsFile(const QByteArray& stream);
+// The .xls file holding `stream` as its workbook stream, in a compound file of `sectorSize`-byte
+// sectors (512, or 4,096 as version 4 has them).
+QByteArray XlsFile(const QByteArray& stream, unsigned sectorSize = 512);
 
 // ---- compound files laid out sector by sector ---------------------------------------------
 

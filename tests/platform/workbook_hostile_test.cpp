@@ -334,6 +334,10 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
          [] { return xlsOverOneSheet(1, ts::kBiffContinue, qint64(63) << 18); }, QStringLiteral("read"),
          // the file, the stream out of it, and no more
          rlim_t(256) << 20},
+        {"an .xls of 63 MB of empty BOF records, each opening a substream in the one before",
+         [] { return xlsOverOneSheet(1, ts::kBiffBof, qint64(63) << 18); }, QStringLiteral("read"),
+         // the file, the stream out of it, and no more
+         rlim_t(256) << 20},
         {"an .xls of 4 million empty shared texts and one more",
          [] {
              ts::BiffStream stream;

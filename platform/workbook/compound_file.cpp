@@ -93,8 +93,12 @@ private:
 
     // The FAT's sectors: the header's list, then the DIFAT chain's.
     void readFat() {
+        // The counts the header gives are what a library makes room for: none may name more
+        // sectors than the file holds.
         const quint32 count = u32(44);
         if (count > sectors_) damaged("more FAT sectors than the file holds");
+        if (u32(64) > sectors_) damaged("more mini FAT sectors than the file holds");
+        if (version4_ && u32(40) > sectors_) damaged("more directory sectors than the file holds");
         for (qsizetype n = 0; n < kHeaderFatList && fat_.size() < count; ++n)
             fat_.push_back(u32(76 + 4 * n));
         quint32 difat = u32(68);

@@ -195,6 +195,18 @@ private:
     mutable quint64 left_ = kMaxPackage;  // what the parts read may still hold together
 };
 
+// What the directory of an .xls's compound file may hold: a workbook's holds about a dozen
+// entries (a few dozen with macros or embedded objects), its tree a few levels deep. Depth counts
+// every link from the root, to a sibling as to a child, as a library walking it recurses.
+constexpr std::size_t kMaxDirectoryEntries = 1024;
+constexpr std::size_t kMaxDirectoryDepth = 256;
+// Looks over the compound file of an .xls from its own sectors before any library reads it: its
+// header, the FAT and the list of its sectors, the directory and the chains of the streams its
+// tree reaches, each sector in one chain at most, no chain looping or leaving the file or its
+// mini stream, the directory within the bounds above with no loop and no entry linked twice.
+// Throws ReadFailure (a damaged workbook) when it is not so.
+void CheckCompoundFile(const QByteArray& file);
+
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.
 Format DetectZipFormat(const QByteArray& bytes);
 // .xlsx from its parts.

@@ -66,6 +66,9 @@ QByteArray workbookStream(const QByteArray& file) {
         return true;
     }();
     (void)initialised;
+    // libgsf walks the directory by recursion and trusts the chains it follows: they are bounded
+    // before it sees them.
+    CheckCompoundFile(file);
     struct Unref {
         void operator()(void* object) const {
             if (object) g_object_unref(object);
@@ -400,22 +403,31 @@ void walkSheets(const Records& records, const std::vector<Globals::SheetEntry>& 
     for (std::size_t n = 1; n < byOffset.size(); ++n)
         if (byOffset[n].first == byOffset[n - 1].first) damaged("two sheets at one place");
     std::size_t found = 0;
-    std::vector<std::ptrdiff_t> open;  // the substreams the walk is in, innermost last: a sheet, or -1
+    // The substreams the walk is in, innermost last: a sheet, or (-1) a run of substreams no entry
+    // names, one within another, kept as one with their count; so the stack holds no more than
+    // twice the sheets, however many BOF records the stream holds without their EOF.
+    struct Open {
+        std::ptrdiff_t sheet;
+        std::size_t count;
+    };
+    std::vector<Open> open;
     for (std::optional<Record> record = records.At(0); record; record = records.At(record->next())) {
         if (record->type == kBof) {
             const auto named = std::lower_bound(byOffset.begin(), byOffset.end(),
                                                 std::pair<quint32, std::size_t>{quint32(record->at), 0});
             if (named != byOffset.end() && named->first == quint64(record->at)) {
                 checkBof(*record);
-                open.push_back(std::ptrdiff_t(named->second));
+                open.push_back({std::ptrdiff_t(named->second), 1});
                 ++found;
+            } else if (!open.empty() && open.back().sheet < 0) {
+                ++open.back().count;
             } else {
-                open.push_back(-1);
+                open.push_back({-1, 1});
             }
         } else if (record->type == kEof) {
-            if (!open.empty()) open.pop_back();
-        } else if (!open.empty() && open.back() >= 0) {
-            visit(std::size_t(open.back()), *record);
+            if (!open.empty() && --open.back().count == 0) open.pop_back();
+        } else if (!open.empty() && open.back().sheet >= 0) {
+            visit(std::size_t(open.back().sheet), *record);
         }
     }
     if (found != entries.size()) damaged("sheet not found");

@@ -1,11 +1,13 @@
 // Workbooks made to hurt: entities that expand a few kilobytes into gigabytes, parts that
-// inflate past what a reader keeps, a NUL in a cell. Each is read as an import reads it, in a
-// child process whose address space is held to a limit (RLIMIT_AS), and must end refused with a
-// message within that limit; a part just under the cap is read within it.
+// inflate past what a reader keeps, compound-file directories and chains no writer makes, a NUL
+// in a cell. Each is read as an import reads it, in a child process whose address space is held
+// to a limit (RLIMIT_AS) and whose stack to the usual 8 MB, and must end refused with a message
+// within those limits; a part just under the cap is read within them.
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -145,6 +147,41 @@ QByteArray xlsOverOneSheet(int entries, quint16 type, qint64 filler) {
     return ts::XlsFile(stream.Bytes());
 }
 
+// The workbook stream of one sheet, "Kode" in A1 and "A001" in A2, made `atLeast` bytes long by a
+// record no reader needs after the sheet's end (from 4,096 bytes a stream lies in sectors of its
+// own rather than in the mini stream).
+QByteArray oneSheetStream(qsizetype atLeast = 0) {
+    ts::BiffStream stream;
+    stream.AddBof(false);
+    const qsizetype entry = stream.AddSheetEntry("Data");
+    stream.Add(ts::kBiffEof);
+    stream.SetSheetOffset(entry, stream.AddBof(true));
+    stream.AddLabel(0, 0, "Kode");
+    stream.AddLabel(1, 0, "A001");
+    stream.Add(ts::kBiffEof);
+    if (stream.Bytes().size() + 4 < atLeast) stream.Add(0x00EF, QByteArray(atLeast - stream.Bytes().size() - 4, '\0'));
+    return stream.Bytes();
+}
+
+// The entries of that workbook's compound file and `count` more, each linked from the one before
+// it (the first from the workbook's right sibling link): nested, each a storage holding the next
+// as its child, or chained, each stream holding the next as its right sibling.
+std::vector<ts::CompoundEntry> entriesLinked(int count, bool nested, qsizetype streamSize = 0) {
+    std::vector<ts::CompoundEntry> entries = ts::WorkbookEntries(oneSheetStream(streamSize));
+    if (count > 0) entries[1].right = 2;
+    for (int n = 0; n < count; ++n) {
+        ts::CompoundEntry entry;
+        entry.name = QStringLiteral("E%1").arg(n);
+        entry.type = nested ? ts::kStorageEntry : ts::kStreamEntry;
+        (nested ? entry.child : entry.right) = n + 1 < count ? quint32(n + 3) : ts::kNoEntry;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+const QString kDamagedCompound =
+    QStringLiteral("for the log: the workbook could not be read: damaged compound file: ");
+
 // An .ods whose one table holds "Kode" in A1 and under it the row `row` (<table:table-row ...>
 // whole), deflated: a few hundred bytes for any repeat.
 QByteArray odsWithRow(const QByteArray& row, const QByteArray& piece = {}, qint64 pieces = 0,
@@ -205,6 +242,12 @@ rlim_t addressSpace() {
 // how it ended and exits 1. (A sanitizer reserves far more address space than it uses and holds
 // to limits of its own, so no limit is set under one.)
 [[noreturn]] void readUnderLimit(const QString& path, const QString& expected, rlim_t budget) {
+    // The stack the program's window thread has on a usual machine, whatever this shell allows:
+    // a reader's library that recurses over the file must not outgrow it.
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    stack.rlim_cur = std::min<rlim_t>(stack.rlim_cur, rlim_t(8) << 20);
+    setrlimit(RLIMIT_STACK, &stack);
     if (!kSanitized) {
         const rlimit limit{addressSpace() + budget, addressSpace() + budget};
         setrlimit(RLIMIT_AS, &limit);
@@ -313,6 +356,10 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
          [] { return xlsOverOneSheet(1, ts::kBiffContinue, qint64(63) << 18); }, QStringLiteral("read"),
          // the file, the stream out of it, and no more
          rlim_t(256) << 20},
+        {"an .xls of 63 MB of empty BOF records, each opening a substream in the one before",
+         [] { return xlsOverOneSheet(1, ts::kBiffBof, qint64(63) << 18); }, QStringLiteral("read"),
+         // the file, the stream out of it, and no more
+         rlim_t(256) << 20},
         {"an .xls of 4 million empty shared texts and one more",
          [] {
              ts::BiffStream stream;
@@ -325,6 +372,67 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
              return ts::XlsFile(stream.Bytes());
          },
          QStringLiteral("for the user: ") + QString::fromStdString(wb::detail::TooManyCells()), kRefusedBudget},
+        // An .xls's compound file is looked over before libgsf, which walks its directory by
+        // recursion (on the default stack, set below) and follows its chains as they say.
+        {"an .xls whose directory nests 40,000 storages, each in the one before",
+         [] { return ts::CompoundFile(entriesLinked(40000, true)).Bytes(); },
+         kDamagedCompound + "a directory of more entries than a workbook holds", kRefusedBudget},
+        {"an .xls whose directory chains 45,000 streams as siblings",
+         [] { return ts::CompoundFile(entriesLinked(45000, false)).Bytes(); },
+         kDamagedCompound + "a directory of more entries than a workbook holds", kRefusedBudget},
+        {"an .xls whose directory's chain of sectors loops",
+         [] {
+             ts::CompoundFile file(entriesLinked(10, false));
+             file.SetNext(file.DirectorySectors().back(), file.DirectorySectors().front());
+             return file.Bytes();
+         },
+         kDamagedCompound + "the directory loops or runs into another chain", kRefusedBudget},
+        {"an .xls whose directory links an entry back to the root",
+         [] {
+             std::vector<ts::CompoundEntry> entries = entriesLinked(3, true);
+             entries.back().child = 0;
+             return ts::CompoundFile(entries).Bytes();
+         },
+         kDamagedCompound + "a directory entry linked twice, or in a loop", kRefusedBudget},
+        {"an .xls whose directory links past its end",
+         [] {
+             std::vector<ts::CompoundEntry> entries = entriesLinked(3, false);
+             entries[1].left = 100000;
+             return ts::CompoundFile(entries).Bytes();
+         },
+         kDamagedCompound + "a directory link past its end", kRefusedBudget},
+        {"an .xls whose workbook stream's chain of sectors loops",
+         [] {
+             ts::CompoundFile file(entriesLinked(0, false, 20000));
+             file.SetNext(file.Start(1) + 30, file.Start(1) + 2);
+             return file.Bytes();
+         },
+         kDamagedCompound + "a stream loops or runs into another chain", kRefusedBudget},
+        {"an .xls whose workbook stream's chain leaves the file",
+         [] {
+             ts::CompoundFile file(entriesLinked(0, false, 20000));
+             file.SetNext(file.Start(1) + 3, 0x00FFFFFF);
+             return file.Bytes();
+         },
+         kDamagedCompound + "a stream outside the file", kRefusedBudget},
+        {"an .xls whose workbook stream's chain in the mini stream loops",
+         [] {
+             ts::CompoundFile file(entriesLinked(0, false, 2000));
+             file.SetMiniNext(file.Start(1) + 20, file.Start(1) + 1);
+             return file.Bytes();
+         },
+         kDamagedCompound + "a mini stream chain loops or runs into another", kRefusedBudget},
+        {"an .xls whose list of FAT sectors loops, saying it goes on for four thousand million",
+         [] {
+             ts::CompoundFile file(entriesLinked(0, false, 20000));
+             // The list's one sector, in the workbook stream's padding, names itself as the next.
+             const quint32 sector = file.Start(1) + 10;
+             file.Set32(68, sector);
+             file.Set32(72, 0xFFFFFFFF);
+             file.Set32(ts::CompoundFile::At(sector) + 508, sector);
+             return file.Bytes();
+         },
+         kDamagedCompound + "the FAT list loops or runs into another chain", kRefusedBudget},
         {"an .xlsx of 20 million empty shared texts",
          [] {
              ts::ZipEntries parts = ts::XlsxParts({}, "<si><t>Kode</t></si>");
@@ -511,6 +619,70 @@ TEST(HostileWorkbooks, EachSheetOfAnXlsIsReadOnce) {
     ASSERT_TRUE(most.workbook) << most.message.toStdString();
     EXPECT_EQ(most.workbook->sheets.size(), wb::kMaxSheets);
     EXPECT_EQ(column(most.workbook->sheets.back()), QStringList({"Kode", "A"}));
+}
+
+// A compound file's directory is read up to its bounds and refused past them: as many entries as
+// the bound in a shallow tree, or a tree exactly as deep, nested or chained; one more refuses.
+// The workbook read out of each is the one written, from the mini stream or from sectors of its
+// own, in sectors of either size.
+TEST(HostileWorkbooks, AnXlsDirectoryReadsUpToItsBoundsAndNoFurther) {
+    // The entries from `first` to `last` as a balanced tree of siblings; returns its top entry.
+    std::function<quint32(std::vector<ts::CompoundEntry>&, quint32, quint32)> balanced =
+        [&](std::vector<ts::CompoundEntry>& entries, quint32 first, quint32 last) {
+            if (first > last) return ts::kNoEntry;
+            const quint32 middle = first + (last - first) / 2;
+            entries[middle].left = middle > first ? balanced(entries, first, middle - 1) : ts::kNoEntry;
+            entries[middle].right = balanced(entries, middle + 1, last);
+            return middle;
+        };
+    auto shallow = [&](std::size_t total) {
+        std::vector<ts::CompoundEntry> entries = entriesLinked(int(total) - 2, false);
+        for (std::size_t n = 2; n < entries.size(); ++n) entries[n].right = ts::kNoEntry;
+        entries[1].right = balanced(entries, 2, quint32(entries.size() - 1));
+        return entries;
+    };
+    const QString tooMany = QStringLiteral("damaged compound file: a directory of more entries than a workbook holds");
+    const QString tooDeep = QStringLiteral("damaged compound file: a directory deeper than a workbook's");
+    // The root's child is one link deep, and each entry linked after it one more.
+    const int deepest = int(wb::detail::kMaxDirectoryDepth) - 1;
+    auto file = [](const std::vector<ts::CompoundEntry>& entries) { return ts::CompoundFile(entries).Bytes(); };
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString refused;  // empty when it reads
+    } cases[] = {
+        {"as many entries as the bound", file(shallow(wb::detail::kMaxDirectoryEntries)), {}},
+        {"one entry more", file(shallow(wb::detail::kMaxDirectoryEntries + 1)), tooMany},
+        {"storages nested as deep as the bound", file(entriesLinked(deepest, true)), {}},
+        {"one storage deeper", file(entriesLinked(deepest + 1, true)), tooDeep},
+        {"siblings chained as deep as the bound", file(entriesLinked(deepest, false)), {}},
+        {"one sibling further", file(entriesLinked(deepest + 1, false)), tooDeep},
+        {"a workbook stream in sectors of its own", file(entriesLinked(3, true, 20000)), {}},
+        {"4,096-byte sectors, the stream in the mini stream", ts::XlsFile(oneSheetStream(), 4096), {}},
+        {"4,096-byte sectors, the stream in sectors of its own", ts::XlsFile(oneSheetStream(50000), 4096), {}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("direktori.xls"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(c.bytes), c.bytes.size());
+        }
+        const wb::ReadResult read = wb::ReadWorkbook(path);
+        if (!c.refused.isEmpty()) {
+            EXPECT_FALSE(read.workbook);
+            EXPECT_FALSE(read.forTheUser);
+            EXPECT_EQ(read.message, QStringLiteral("the workbook could not be read: ") + c.refused);
+            continue;
+        }
+        ASSERT_TRUE(read.workbook) << read.message.toStdString();
+        ASSERT_EQ(read.workbook->sheets.size(), 1u);
+        EXPECT_EQ(read.workbook->sheets[0].name, QStringLiteral("Data"));
+        ASSERT_EQ(read.workbook->sheets[0].rows.size(), 2u);
+        EXPECT_EQ(read.workbook->sheets[0].rows[1].at(0).toString(), QStringLiteral("A001"));
+    }
 }
 
 // How an XML part's characters lie in its bytes.

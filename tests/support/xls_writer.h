@@ -1,9 +1,11 @@
 #pragma once
 // .xls workbooks made by hand (BIFF8 records in a compound file), for workbooks no spreadsheet
-// program writes: sheets listed many times, records no reader needs by the million.
+// program writes: sheets listed many times, records no reader needs by the million, compound
+// files whose directory or sector chains no writer makes.
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <vector>
 
 namespace testing_support {
@@ -37,8 +39,61 @@ private:
     QByteArray bytes_;
 };
 
-// The .xls file holding `stream` as its workbook stream.
-QByteArray XlsFile(const QByteArray& stream);
+// The .xls file holding `stream` as its workbook stream, in a compound file of `sectorSize`-byte
+// sectors (512, or 4,096 as version 4 has them).
+QByteArray XlsFile(const QByteArray& stream, unsigned sectorSize = 512);
+
+// ---- compound files laid out sector by sector ---------------------------------------------
+
+// Values of the compound file's links and chains.
+constexpr quint32 kNoEntry = 0xFFFFFFFFu;     // no sibling, no child
+constexpr quint32 kEndOfChain = 0xFFFFFFFEu;  // the last sector of a chain
+constexpr quint32 kFatSector = 0xFFFFFFFDu;   // a sector holding the FAT
+enum : quint8 { kStorageEntry = 1, kStreamEntry = 2, kRootEntry = 5 };
+
+// One entry of a compound file's directory, as it is stored; links are positions in the
+// directory. A stream's bytes lie in sectors of their own, or in the mini stream when shorter
+// than 4,096.
+struct CompoundEntry {
+    QString name;
+    quint8 type = kStreamEntry;
+    quint32 left = kNoEntry;
+    quint32 right = kNoEntry;
+    quint32 child = kNoEntry;
+    QByteArray data;
+};
+
+// A compound file of 512-byte sectors (version 3) written the plain way: the FAT first, then the
+// directory, the mini FAT, the mini stream (the root's) and each large stream, every chain in
+// order. Its bytes can then be changed in place to make what no writer makes.
+class CompoundFile {
+public:
+    // `entries[0]` is the root; the file holds up to 109 FAT sectors (some 7 MB).
+    explicit CompoundFile(const std::vector<CompoundEntry>& entries);
+    const QByteArray& Bytes() const { return bytes_; }
+    // The sectors the directory lies in, in its chain's order.
+    const std::vector<quint32>& DirectorySectors() const { return directory_; }
+    // The first sector of an entry's stream (a mini sector for a stream in the mini stream).
+    quint32 Start(std::size_t entry) const { return starts_[entry]; }
+    // Sets the FAT's (or the mini FAT's) entry for `sector`: the next sector of its chain.
+    void SetNext(quint32 sector, quint32 next);
+    void SetMiniNext(quint32 sector, quint32 next);
+    // Sets the four bytes at `at` of the file (little-endian), in the header or in a sector.
+    void Set32(qsizetype at, quint32 value);
+    // Where a sector starts in the file.
+    static qsizetype At(quint32 sector) { return qsizetype(sector + 1) * 512; }
+
+private:
+    QByteArray bytes_;
+    std::vector<quint32> fatSectors_;
+    std::vector<quint32> miniFatSectors_;
+    std::vector<quint32> directory_;
+    std::vector<quint32> starts_;
+};
+
+// The entries of a workbook's compound file: the root, whose child is the "Workbook" stream
+// holding `stream`, and no other.
+std::vector<CompoundEntry> WorkbookEntries(const QByteArray& stream);
 
 // The .xls of one worksheet per entry of `sheets`, each holding a header "Kode" in A1 and the
 // texts below it in column A.

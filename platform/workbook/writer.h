@@ -39,6 +39,10 @@ struct SaveFailure {
     };
     Cause cause = Cause::Other;
     QString words;  // the system's or the library's own words, in English; may be empty
+    // What the read-back of the saved file found wrong (rows counted against rows written, a
+    // length, a check sum, the sheet's ending, a character), in English; empty when it found
+    // nothing. Also in `words` when nothing else names the cause.
+    QString detail;
 };
 
 class TextSheetWriter {
@@ -100,5 +104,19 @@ private:
 // holds it (one that another writer has just made and not yet locked included). Anything else
 // of that name is left as it is, and nothing is ever removed through a link.
 void RemoveUnfinishedWorkbooks(const QString& folder);
+
+namespace detail {
+
+// What the sheet of a saved workbook holds, read back from the file open as `fd`: how many rows,
+// whether the whole package is as its directory says (see the writer), and when not, what was
+// found wrong, in English.
+struct SheetCount {
+    bool whole = false;
+    qint64 rows = 0;
+    QString fault;
+};
+SheetCount CountSheetRows(int fd);
+
+}  // namespace detail
 
 }  // namespace platform::workbook

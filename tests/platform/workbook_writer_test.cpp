@@ -15,18 +15,29 @@
 #include <QThread>
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <fcntl.h>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/db/connection.h"
+#include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 namespace wb = platform::workbook;
+namespace ts = testing_support;
 
 constexpr auto kChildVariable = "WORKBOOK_WRITER_CHILD_PATH";
 constexpr int kChildRows = 120000;
@@ -347,6 +358,160 @@ TEST(TextSheetWriter, AFolderWithTooLongAPathIsSaidToBeThat) {
     EXPECT_FALSE(writer.Finish(&failure));
     EXPECT_EQ(failure.cause, wb::SaveFailure::Cause::PathTooLong);
     EXPECT_TRUE(everything(folder).isEmpty());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The rows of the full-disk tests: enough that the library's streams hold unwritten bytes when
+// the disk fills.
+void writeBills(wb::TextSheetWriter& writer, int rows) {
+    writer.WriteTitles({QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Tagihan")});
+    for (int r = 1; r <= rows; ++r)
+        writer.WriteRow(QStringList{QStringLiteral("T%1").arg(r), QStringLiteral("Siswa %1").arg(r),
+                                    QStringLiteral("%1").arg(150000 + r)});
+}
+
+// Makes `folder` a file system of its own of `bytes` (a folder on a nearly full disk), seen by this
+// process alone: a process of its own, in a user and mount namespace of its own, so no root is
+// needed. False where the system allows no such namespace.
+bool makeSmallFolder(const QString& folder, qint64 bytes) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto put = [](const char* file, const QByteArray& text) {
+        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+        if (fd >= 0) ::close(fd);
+        return written;
+    };
+    // This user stays itself inside, so the writer's checks of who owns its folder hold.
+    put("/proc/self/setgroups", "deny");
+    if (!put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
+        !put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   options.constData()) == 0;
+}
+
+qint64 freeRoom(const QString& folder) {
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+// A workbook that meets a full disk, while its rows go out or while it is saved, is said not
+// written, for the full disk, leaves nothing in its folder and gives the room back; and it leaves
+// nothing that can write anywhere afterwards: the files the program opens next (plain files, the
+// database through its layer) are untouched even by the program's normal exit, which writes out
+// every stream still open. Each case runs in a process of its own; the disk is full either by a
+// file size limit, lifted once the export has failed as when room is made, or in a small folder.
+TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheExit) {
+    constexpr int kRows = 20000;
+    QTemporaryDir measure;
+    const QString measured = measure.filePath(QStringLiteral("ukur.xlsx"));
+    {
+        wb::TextSheetWriter writer(measured, QStringLiteral("Sheet1"));
+        writeBills(writer, kRows);
+        ASSERT_TRUE(writer.Finish());
+    }
+    const qint64 sheetBytes = wb::detail::ZipPart(contentOf(measured), "xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheetBytes, 256 * 1024);
+
+    enum ChildEnd {
+        kFailedAsExpected = 0,
+        kSaidWritten = 10,
+        kOtherCause,
+        kFileLeft,
+        kRoomKept,
+        kNoDatabase,
+        kNoSmallFolder,
+    };
+    enum class Full { FileSizeLimit, SmallFolder };
+    struct Case {
+        const char* name;
+        Full full;
+        qint64 room;
+    };
+    const Case cases[] = {
+        {"a file size limit met while the rows go out", Full::FileSizeLimit, sheetBytes / 2},
+        // The rows fit; the sheet the library makes of them when it saves does not.
+        {"a file size limit met while the workbook is saved", Full::FileSizeLimit, sheetBytes - 1},
+        {"a small folder filled while the rows go out", Full::SmallFolder, sheetBytes / 2},
+        {"a small folder filled while the workbook is saved", Full::SmallFolder, sheetBytes * 3 / 2},
+        {"a small folder of almost no room", Full::SmallFolder, 32 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, otherDir;
+        const QString path = dir.filePath(QStringLiteral("ekspor.xlsx"));
+        QStringList others;
+        for (int f = 0; f < 4; ++f) {
+            others << otherDir.filePath(QStringLiteral("lain-%1.bin").arg(f));
+            ASSERT_TRUE(makeFile(others.back(), QByteArray(6000 + f, char('a' + f))));
+        }
+        const QString database = ts::MakeDatabase(otherDir.filePath(QStringLiteral("sekolah.mdb")));
+        std::vector<QByteArray> before;
+        for (const QString& other : others) before.push_back(contentOf(other));
+        before.push_back(contentOf(database));
+
+        std::fflush(nullptr);  // nothing of this process's own buffers is written twice
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit room{};
+            ::getrlimit(RLIMIT_FSIZE, &room);
+            if (c.full == Full::SmallFolder && !makeSmallFolder(dir.path(), c.room)) std::_Exit(kNoSmallFolder);
+            const qint64 freeBefore = freeRoom(dir.path());
+            if (c.full == Full::FileSizeLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+                rlimit full = room;
+                full.rlim_cur = rlim_t(c.room);
+                ::setrlimit(RLIMIT_FSIZE, &full);
+            }
+            int end = kFailedAsExpected;
+            {
+                wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+                writeBills(writer, kRows);
+                wb::SaveFailure failure;
+                if (writer.Finish(&failure))
+                    end = kSaidWritten;
+                else if (failure.cause != wb::SaveFailure::Cause::DiskFull)
+                    end = kOtherCause;
+                if (end != kFailedAsExpected)
+                    std::fprintf(stderr, "cause %d: %s\n", int(failure.cause), qUtf8Printable(failure.words));
+            }
+            if (end == kFailedAsExpected && !everything(dir.path()).isEmpty()) end = kFileLeft;
+            // The room is measured where the folder is the disk's alone.
+            if (end == kFailedAsExpected && c.full == Full::SmallFolder && freeRoom(dir.path()) != freeBefore)
+                end = kRoomKept;
+            ::setrlimit(RLIMIT_FSIZE, &room);
+            // What the program opens next takes the lowest numbers free.
+            for (const QString& other : others) ::open(QFile::encodeName(other).constData(), O_RDWR | O_CLOEXEC);
+            QString error;
+            const std::shared_ptr<db::Handle> opened = db::OpenExistingFile(database, &error);
+            if (!opened && end == kFailedAsExpected) {
+                std::fprintf(stderr, "database: %s\n", qUtf8Printable(error));
+                end = kNoDatabase;
+            }
+            std::exit(end);  // a normal exit: every stream still open is written out
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        if (WEXITSTATUS(status) == kNoSmallFolder) {
+            std::printf("%s: not run, no file system of its own can be made here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), kFailedAsExpected);
+        for (qsizetype f = 0; f < others.size(); ++f)
+            EXPECT_EQ(contentOf(others[f]), before[std::size_t(f)]) << others[f].toStdString();
+        EXPECT_EQ(contentOf(database), before.back()) << "the database";
+        EXPECT_TRUE(everything(dir.path()).isEmpty());
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
@@ -27,12 +28,14 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "platform/db/connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
@@ -511,6 +514,185 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
             EXPECT_EQ(contentOf(others[f]), before[std::size_t(f)]) << others[f].toStdString();
         EXPECT_EQ(contentOf(database), before.back()) << "the database";
         EXPECT_TRUE(everything(dir.path()).isEmpty());
+    }
+}
+
+// The read-back inflates a sheet a piece at a time: pieces of this many bytes, in and out.
+constexpr qsizetype kReadPiece = qsizetype(1) << 16;
+
+// A sheet of rows as the writer writes them, `bytes` long to the byte (the last row's text takes
+// what is left), and how many rows it holds.
+QByteArray sheetOfSize(qsizetype bytes, qint64* rows) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+                            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const QByteArray tail = "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                            "header=\"0.3\" footer=\"0.3\"/></worksheet>\n";
+    const auto row = [](qint64 r, const QByteArray& text) {
+        const QByteArray n = QByteArray::number(r);
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+    };
+    QByteArray sheet = head;
+    qint64 r = 0;
+    while (sheet.size() + 2 * row(r + 1, "Siswa " + QByteArray::number(r + 1)).size() + tail.size() < bytes)
+        sheet += row(r + 1, "Siswa " + QByteArray::number(r + 1)), ++r;
+    const qsizetype left = bytes - sheet.size() - tail.size() - row(r + 1, {}).size();
+    sheet += row(++r, QByteArray(left, 'x'));
+    sheet += tail;
+    *rows = r;
+    return sheet;
+}
+
+// How many bytes the first `piece` bytes of deflated data inflate to.
+qint64 inflatedFrom(const QByteArray& deflated, qsizetype piece) {
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+    stream.avail_in = uInt(std::min(piece, deflated.size()));
+    std::vector<unsigned char> out(std::size_t(1) << 20);
+    qint64 total = 0;
+    int status = Z_OK;
+    do {
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        total += qint64(out.size() - stream.avail_out);
+    } while (status == Z_OK && stream.avail_out == 0);
+    inflateEnd(&stream);
+    return total;
+}
+
+// The sheet deflated so that its first piece of packed bytes inflates to `bytes` exactly, all of
+// that piece used up as the last output byte comes; nullopt when no head length gives that.
+std::optional<ts::DeflatedPart> firstPieceInflatingTo(const QByteArray& sheet, qint64 bytes) {
+    const auto part = [&](qsizetype head) {
+        return ts::DeflateHeadOnly(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, head);
+    };
+    // What the first piece gives grows with the deflated head, by a byte or so a byte.
+    qsizetype low = 0, high = sheet.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (inflatedFrom(part(middle).deflated, kReadPiece) < bytes)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (qsizetype head = std::max<qsizetype>(0, low - 64); head < low + 64; ++head) {
+        ts::DeflatedPart candidate = part(head);
+        if (inflatedFrom(candidate.deflated, kReadPiece) == bytes) return candidate;
+    }
+    return std::nullopt;
+}
+
+// A package of the sheet's parts with the sheet as given, written to a file and read back.
+wb::detail::SheetCount readBack(const QTemporaryDir& dir, const QByteArray& package) {
+    const QString path = dir.filePath(QStringLiteral("dibaca.xlsx"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size()) return {};
+    file.close();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const wb::detail::SheetCount count = wb::detail::CountSheetRows(fd);
+    ::close(fd);
+    return count;
+}
+
+ts::ZipEntries partsBut(const char* name) {
+    ts::ZipEntries parts = ts::XlsxParts({});
+    std::erase_if(parts, [&](const auto& part) { return part.first == QLatin1String(name); });
+    return parts;
+}
+
+// A whole sheet is counted whole whatever its length: inflated bytes that end exactly on the
+// read-back's piece (once at the end, or in the middle where a piece of input is used up just as
+// the output fills), or a sheet stored rather than deflated.
+TEST(WorkbookReadBack, AWholeSheetIsWholeWhereverItsBytesEnd) {
+    constexpr char kSheet[] = "xl/worksheets/sheet1.xml";
+    struct Case {
+        const char* name;
+        qsizetype sheetBytes;
+        enum { Deflated, FirstPieceGives, Stored } packing;
+        qint64 firstPieceGives = 0;
+    };
+    const Case cases[] = {
+        {"deflated, one piece less a byte", kReadPiece - 1, Case::Deflated},
+        {"deflated, one piece exactly", kReadPiece, Case::Deflated},
+        {"deflated, one piece and a byte", kReadPiece + 1, Case::Deflated},
+        {"deflated, two pieces exactly", 2 * kReadPiece, Case::Deflated},
+        {"deflated, many pieces", 40 * kReadPiece + 123, Case::Deflated},
+        {"a piece of input giving one piece less a byte", 3 * kReadPiece + 777, Case::FirstPieceGives, kReadPiece - 1},
+        {"a piece of input giving one piece exactly", 3 * kReadPiece + 777, Case::FirstPieceGives, kReadPiece},
+        {"a piece of input giving one piece and a byte", 3 * kReadPiece + 777, Case::FirstPieceGives, kReadPiece + 1},
+        {"a piece of input giving two pieces exactly", 4 * kReadPiece + 777, Case::FirstPieceGives, 2 * kReadPiece},
+        {"stored, one piece exactly", kReadPiece, Case::Stored},
+        {"stored, many pieces", 3 * kReadPiece + 5, Case::Stored},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 rows = 0;
+        const QByteArray sheet = sheetOfSize(c.sheetBytes, &rows);
+        ASSERT_EQ(sheet.size(), c.sheetBytes);
+        QByteArray package;
+        if (c.packing == Case::Stored) {
+            ts::ZipEntries parts = partsBut(kSheet);
+            parts.emplace_back(QString::fromLatin1(kSheet), sheet);
+            package = ts::StoredZip(parts);
+        } else {
+            ts::DeflatedPart part = ts::DeflateHeadOnly(QString::fromLatin1(kSheet), sheet, sheet.size());
+            if (c.packing == Case::FirstPieceGives) {
+                const std::optional<ts::DeflatedPart> found = firstPieceInflatingTo(sheet, c.firstPieceGives);
+                ASSERT_TRUE(found) << "no deflated head gives that first piece";
+                part = *found;
+                ASSERT_GT(part.deflated.size(), kReadPiece);
+            }
+            package = ts::ZipWithDeflatedParts(partsBut(kSheet), {part});
+        }
+        const wb::detail::SheetCount count = readBack(dir, package);
+        EXPECT_TRUE(count.whole) << count.fault.toStdString();
+        EXPECT_EQ(count.rows, rows);
+    }
+}
+
+// A sheet that is not whole is refused, and the read-back says what it found.
+TEST(WorkbookReadBack, ASheetNotWholeIsRefusedSayingWhatWasFound) {
+    constexpr char kSheet[] = "xl/worksheets/sheet1.xml";
+    qint64 rows = 0;
+    const QByteArray sheet = sheetOfSize(3 * kReadPiece, &rows);
+    const auto deflated = [&](const QByteArray& bytes) {
+        return ts::DeflateHeadOnly(QString::fromLatin1(kSheet), bytes, bytes.size());
+    };
+    const auto packageOf = [&](const ts::DeflatedPart& part) { return ts::ZipWithDeflatedParts(partsBut(kSheet), {part}); };
+    struct Case {
+        const char* name;
+        QByteArray package;
+        const char* found;
+    };
+    ts::DeflatedPart damaged = deflated(sheet);
+    damaged.deflated[damaged.deflated.size() / 2] = char(damaged.deflated[damaged.deflated.size() / 2] ^ 0x55);
+    ts::DeflatedPart wrongSum = deflated(sheet);
+    wrongSum.crc ^= 1;
+    ts::DeflatedPart cutShort = deflated(sheet);
+    cutShort.deflated.chop(cutShort.deflated.size() / 3);
+    QByteArray withControl = sheet;
+    withControl.replace("<t>Siswa 7</t>", "<t>Siswa\x01" "7</t>");
+    QByteArray unended = sheet;
+    unended.chop(int(std::strlen("</worksheet>\n")));
+    const QByteArray whole = packageOf(deflated(sheet));
+    const Case cases[] = {
+        {"damaged deflated bytes", packageOf(damaged), "xl/worksheets/sheet1.xml: "},
+        {"a check sum that does not match", packageOf(wrongSum), "check sum"},
+        {"deflated bytes that stop before their end", packageOf(cutShort), "stops before its end"},
+        {"a control character", packageOf(deflated(withControl)), "character XML cannot hold (byte 01 at "},
+        {"no end tag", packageOf(deflated(unended)), "not with </worksheet>"},
+        {"the file cut short", whole.left(whole.size() - 100), "does not end with a package's directory"},
+        {"bytes after the package's end", whole + QByteArray(10, '\0'), "does not end with a package's directory"},
+    };
+    QTemporaryDir dir;
+    EXPECT_TRUE(readBack(dir, whole).whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wb::detail::SheetCount count = readBack(dir, c.package);
+        EXPECT_FALSE(count.whole);
+        EXPECT_TRUE(count.fault.contains(QString::fromUtf8(c.found))) << count.fault.toStdString();
     }
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -342,6 +343,47 @@ TEST(TextSheetWriter, TheCleanUpRemovesOnlyWhatAKilledWriterLeft) {
             wb::SaveFailure failure;
             EXPECT_TRUE(busy->Finish(&failure)) << failure.words.toStdString();
         }
+    }
+}
+
+// The clean-up removes the sign that a killed writer had locked its folder after every other file
+// in it, whatever order the folder lists them in: a clean-up stopped part way leaves a folder the
+// next one still knows for a killed writer's, never an empty one it takes for a writer's just
+// made and leaves for good.
+TEST(TextSheetWriter, TheCleanUpRemovesTheLockSignLast) {
+    for (const bool signFirst : {true, false}) {
+        SCOPED_TRACE(signFirst ? "the sign made first" : "the sign made last");
+        QTemporaryDir root;
+        const QString left = root.filePath(QStringLiteral(".workbook-unfinished-Ab12Cd"));
+        ASSERT_TRUE(makeFolder(left, 0700));
+        const auto makeSign = [&] { ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("lock-taken")), {})); };
+        if (signFirst) makeSign();
+        ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("workbook.xlsx")), QByteArray(4096, 'x')));
+        for (int f = 0; f < 8; ++f)
+            ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("tmp.Ab12Cd34E%1").arg(f))));
+        if (!signFirst) makeSign();
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(left).constData(), IN_DELETE), 0);
+        {
+            wb::TextSheetWriter writer(root.filePath(QStringLiteral("baru.xlsx")), QStringLiteral("Sheet1"));
+            writer.WriteTitles({QStringLiteral("Kode")});
+            ASSERT_TRUE(writer.Finish());
+        }
+        QStringList removed;
+        alignas(inotify_event) char events[16384];
+        for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_DELETE) && event->len > 0) removed << QString::fromUtf8(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        EXPECT_FALSE(QFileInfo::exists(left));
+        ASSERT_EQ(removed.size(), 10) << removed.join(' ').toStdString();
+        EXPECT_EQ(removed.back(), QStringLiteral("lock-taken")) << removed.join(' ').toStdString();
     }
 }
 

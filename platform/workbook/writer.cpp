@@ -163,10 +163,11 @@ public:
         }
     }
     bool Good() const { return good_ && pending_ == 0; }
-    // The first byte found wrong and its place in the text, counted from 0 (or the end when the
-    // text stops inside a character).
+    // When not Good(): the first byte found wrong and its place in the text, counted from 0; or
+    // none, as the text stops inside a character.
+    bool StopsInsideACharacter() const { return good_ && pending_ != 0; }
     unsigned BadByte() const { return badByte_; }
-    quint64 BadAt() const { return good_ ? seen_ : badAt_; }
+    quint64 BadAt() const { return badAt_; }
 
 private:
     void start(int pending, char32_t bits, char32_t least) {
@@ -470,6 +471,7 @@ SheetCount CountSheetRows(int fd) {
         if (tail.size() > 64) tail.erase(0, tail.size() - 32);
     });
     if (!fault.isEmpty()) return refuse(fault);
+    if (characters.StopsInsideACharacter()) return refuse(QStringLiteral("the sheet stops inside a character"));
     if (!characters.Good())
         return refuse(QStringLiteral("the sheet holds a character XML cannot hold (byte %1 at %2)")
                           .arg(characters.BadByte(), 2, 16, QLatin1Char('0'))

@@ -688,7 +688,7 @@ void TextSheetWriter::dropWork() {
 void TextSheetWriter::fail(SaveFailure::Cause cause, const QString& words) {
     if (failed_) return;
     failed_ = true;
-    failure_ = {cause, words, QString()};
+    failure_ = {cause, words};
 }
 
 void TextSheetWriter::failFromErrno(int error) {
@@ -844,9 +844,9 @@ bool TextSheetWriter::finish() {
     if (found.isEmpty() && sheet.rows != filledRows_)
         found = QStringLiteral("the sheet holds %1 rows where %2 were written").arg(sheet.rows).arg(filledRows_);
     if (!found.isEmpty()) {
-        // The library met a write it did not tell of.
+        // The library met a write it did not tell of. What was found goes to the log whatever the
+        // cause told.
         failSaving(SaveFailure::Cause::Incomplete, found);
-        failure_.detail = found;
         qWarning("The workbook %s was not written, as the file saved is not whole: %s", qUtf8Printable(path_),
                  qUtf8Printable(found));
         return false;

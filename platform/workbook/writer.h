@@ -38,11 +38,10 @@ struct SaveFailure {
         Other,
     };
     Cause cause = Cause::Other;
-    QString words;  // the system's or the library's own words, in English; may be empty
-    // What the read-back of the saved file found wrong (rows counted against rows written, a
-    // length, a check sum, the sheet's ending, a character), in English; empty when it found
-    // nothing. Also in `words` when nothing else names the cause.
-    QString detail;
+    // The system's or the library's own words, in English; may be empty. A file found not whole
+    // when read back, for no cause the system named, has here what was found wrong (the rows
+    // counted against the rows written, a length, a check sum, the sheet's ending, a character).
+    QString words;
 };
 
 class TextSheetWriter {

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -137,9 +138,10 @@ public:
     void Take(std::string_view bytes) {
         for (const char byte : bytes) {
             const auto b = static_cast<unsigned char>(byte);
+            ++seen_;
             if (pending_ == 0) {
                 if (b < 0x80) {
-                    good_ = good_ && (b >= 0x20 || b == 0x09 || b == 0x0A || b == 0x0D);
+                    if (b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D) bad(b);
                 } else if (b >= 0xC2 && b <= 0xDF) {
                     start(1, b & 0x1F, 0x80);
                 } else if (b >= 0xE0 && b <= 0xEF) {
@@ -147,20 +149,25 @@ public:
                 } else if (b >= 0xF0 && b <= 0xF4) {
                     start(3, b & 0x07, 0x10000);
                 } else {
-                    good_ = false;
+                    bad(b);
                 }
                 continue;
             }
             if ((b & 0xC0) != 0x80) {
-                good_ = false;
+                bad(b);
                 pending_ = 0;
                 continue;
             }
             point_ = point_ << 6 | (b & 0x3F);
-            if (--pending_ == 0) good_ = good_ && point_ >= least_ && (point_ >= 0x10000 || xmlCarries(point_));
+            if (--pending_ == 0 && !(point_ >= least_ && (point_ >= 0x10000 || xmlCarries(point_)))) bad(b);
         }
     }
     bool Good() const { return good_ && pending_ == 0; }
+    // When not Good(): the first byte found wrong and its place in the text, counted from 0; or
+    // none, as the text stops inside a character.
+    bool StopsInsideACharacter() const { return good_ && pending_ != 0; }
+    unsigned BadByte() const { return badByte_; }
+    quint64 BadAt() const { return badAt_; }
 
 private:
     void start(int pending, char32_t bits, char32_t least) {
@@ -168,15 +175,24 @@ private:
         point_ = bits;
         least_ = least;
     }
+    void bad(unsigned char b) {
+        if (!good_) return;
+        good_ = false;
+        badByte_ = b;
+        badAt_ = seen_ - 1;
+    }
     bool good_ = true;
     int pending_ = 0;  // continuation bytes still to come
     char32_t point_ = 0, least_ = 0;
+    quint64 seen_ = 0, badAt_ = 0;
+    unsigned badByte_ = 0;
 };
 
 SaveFailure::Cause causeOf(int error) {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // the largest file this user may write here, a share of the disk
             return SaveFailure::Cause::DiskFull;
         case EACCES:
         case EPERM:
@@ -244,6 +260,35 @@ std::vector<int> filesOpenIn(const QByteArray& folder) {
     return open;
 }
 
+// Gives back the room of a deleted temporary file the library's stream still holds open, without
+// closing the descriptor: closed, its number would go to the next file the program opens (the
+// database, say), and the stream's unwritten bytes would be written into that file when the
+// program ends. Pointed at /dev/null instead, the number stays taken and whatever the stream
+// writes, at the exit included, goes nowhere; the file's room comes back at once. Where
+// /dev/null cannot be opened the file is emptied in place, so the stream writes only into it.
+void sendNowhere(int fd) {
+    const int nowhere = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    bool sent = false;
+    if (nowhere >= 0) {
+        int result;
+        // Linux answers EBUSY while another thread is half way through opening a file.
+        do result = ::dup3(nowhere, fd, O_CLOEXEC);
+        while (result < 0 && (errno == EINTR || errno == EBUSY));
+        sent = result == fd;
+        ::close(nowhere);
+    }
+    if (!sent) {
+        while (::ftruncate(fd, 0) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+// Whether the stream the library writes the rows into has met a failed write. The library does
+// not say so itself: a row that did not reach the disk would be missing from the workbook.
+bool rowsStreamFailed(lxw_worksheet* sheet) {
+    return sheet->optimize_tmpfile && std::ferror(sheet->optimize_tmpfile);
+}
+
 quint32 le16(const unsigned char* p) { return quint32(p[0]) | quint32(p[1]) << 8; }
 quint32 le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
 
@@ -251,6 +296,7 @@ bool readAt(int fd, void* into, std::size_t size, off_t at) {
     auto* out = static_cast<unsigned char*>(into);
     while (size > 0) {
         const ssize_t got = ::pread(fd, out, size, at);
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         out += got;
         at += got;
@@ -259,74 +305,161 @@ bool readAt(int fd, void* into, std::size_t size, off_t at) {
     return true;
 }
 
-// What the sheet part of a finished workbook holds, read back from the file on the disk: how many
-// rows, and whether it is whole (its check sum and size as the package's directory gives them,
-// its end tag, and no character between that XML cannot hold). Inflated a piece at a time, so the check takes no more memory for a hundred
-// thousand rows than for ten. The library does not tell of every write it makes while saving:
-// this is what shows a sheet cut short.
-struct SheetCount {
-    bool whole = false;
-    qint64 rows = 0;
+// One part as the package's directory describes it.
+struct PartEntry {
+    std::string name;
+    quint32 method = 0, crc = 0, packedSize = 0, size = 0, localAt = 0;
 };
 
-SheetCount countSheetRows(int fd) {
+QString hex(quint32 value) { return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')); }
+
+// Reads one part back from the package open as `fd`, inflating it a piece at a time (a sheet of a
+// hundred thousand rows takes no more memory than one of ten), and hands each piece to `take`.
+// Empty when the part is whole as the directory describes it (its length and check sum), else
+// what is wrong with it, in a few words of English for the log.
+template <typename Take>
+QString readPart(int fd, off_t fileSize, const PartEntry& part, Take&& take) {
+    const QString name = QString::fromStdString(part.name);
+    unsigned char local[30];
+    if (!readAt(fd, local, sizeof local, part.localAt) || le32(local) != 0x04034b50)
+        return QStringLiteral("%1: no part header where the directory says").arg(name);
+    const off_t dataAt = off_t(part.localAt) + 30 + le16(local + 26) + le16(local + 28);
+    if (dataAt + off_t(part.packedSize) > fileSize)
+        return QStringLiteral("%1: its data runs past the end of the file").arg(name);
+    if (part.method != 0 && part.method != Z_DEFLATED)
+        return QStringLiteral("%1: packed in an unknown way (%2)").arg(name).arg(part.method);
+
+    uLong sum = crc32(0, nullptr, 0);
+    quint64 length = 0;
+    const auto pass = [&](const unsigned char* bytes, std::size_t count) {
+        if (count == 0) return;
+        sum = crc32(sum, bytes, uInt(count));
+        length += count;
+        take(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    };
+    z_stream stream{};
+    if (part.method == Z_DEFLATED && inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return QStringLiteral("%1: zlib could not be started").arg(name);
+    std::vector<unsigned char> in(1 << 16), out(1 << 16);
+    QString fault;
+    bool ended = false;  // the deflated data's last block has been read
+    off_t at = dataAt;
+    quint32 left = part.packedSize;
+    while (fault.isEmpty() && !ended && left > 0) {
+        const std::size_t chunk = std::min<std::size_t>(in.size(), left);
+        if (!readAt(fd, in.data(), chunk, at)) {
+            fault = QStringLiteral("%1: cannot be read back").arg(name);
+            break;
+        }
+        at += off_t(chunk);
+        left -= quint32(chunk);
+        if (part.method == 0) {
+            pass(in.data(), chunk);
+            continue;
+        }
+        stream.next_in = in.data();
+        stream.avail_in = uInt(chunk);
+        // Until this piece is used up and nothing it gave waits for room. zlib answers Z_BUF_ERROR
+        // when it could do nothing with what it was given (an output that filled exactly as the
+        // input ran out leaves it no work at the next call): it wants the next piece, no damage.
+        while (true) {
+            stream.next_out = out.data();
+            stream.avail_out = uInt(out.size());
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            pass(out.data(), out.size() - stream.avail_out);
+            if (status == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (status == Z_BUF_ERROR) break;
+            if (status != Z_OK) {
+                fault = QStringLiteral("%1: the packed data is damaged (zlib %2: %3)")
+                            .arg(name)
+                            .arg(status)
+                            .arg(QString::fromUtf8(stream.msg ? stream.msg : "no words"));
+                break;
+            }
+            if (stream.avail_in == 0 && stream.avail_out > 0) break;
+        }
+    }
+    if (part.method == Z_DEFLATED) {
+        inflateEnd(&stream);
+        if (fault.isEmpty() && !ended)
+            fault = QStringLiteral("%1: the packed data stops before its end").arg(name);
+    }
+    if (fault.isEmpty() && length != part.size)
+        fault = QStringLiteral("%1: %2 bytes where the directory says %3").arg(name).arg(length).arg(part.size);
+    if (fault.isEmpty() && sum != part.crc)
+        fault = QStringLiteral("%1: check sum %2 where the directory says %3").arg(name, hex(quint32(sum)), hex(part.crc));
+    return fault;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The library does not tell of every write it makes while saving: this is what shows a file cut
+// short. The package must end where its directory says, and every part in it must read back with
+// the length and check sum the directory gives; the sheet must hold only characters XML holds and
+// end with its end tag.
+SheetCount CountSheetRows(int fd) {
     SheetCount result;
+    const auto refuse = [&](const QString& fault) {
+        result.fault = fault;
+        return result;
+    };
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size < 22) return result;
-    // The end of the central directory: the last 22 bytes unless the package has a comment,
-    // which the library does not write.
+    if (::fstat(fd, &info) != 0) return refuse(QStringLiteral("the file cannot be looked at"));
+    if (info.st_size < 22) return refuse(QStringLiteral("the file holds %1 bytes").arg(info.st_size));
+    // The end of the central directory: the last 22 bytes, as the library writes no comment.
     unsigned char end[22];
-    if (!readAt(fd, end, sizeof end, info.st_size - 22) || le32(end) != 0x06054b50) return result;
+    if (!readAt(fd, end, sizeof end, info.st_size - 22) || le32(end) != 0x06054b50)
+        return refuse(QStringLiteral("the file of %1 bytes does not end with a package's directory").arg(info.st_size));
     const quint32 entries = le16(end + 10);
     const quint32 directorySize = le32(end + 12);
     const quint32 directoryAt = le32(end + 16);
-    if (qint64(directoryAt) + directorySize > info.st_size) return result;
+    if (qint64(directoryAt) + directorySize + 22 != info.st_size)
+        return refuse(QStringLiteral("the file holds %1 bytes where its directory says %2")
+                          .arg(info.st_size)
+                          .arg(qint64(directoryAt) + directorySize + 22));
     std::vector<unsigned char> directory(directorySize);
-    if (!readAt(fd, directory.data(), directorySize, directoryAt)) return result;
+    if (!readAt(fd, directory.data(), directorySize, directoryAt))
+        return refuse(QStringLiteral("the package's directory cannot be read back"));
 
-    quint32 method = 0, crc = 0, packedSize = 0, size = 0, localAt = 0;
-    bool found = false;
+    std::vector<PartEntry> parts;
     std::size_t at = 0;
-    for (quint32 e = 0; e < entries && at + 46 <= directory.size(); ++e) {
+    for (quint32 e = 0; e < entries; ++e) {
         const unsigned char* entry = directory.data() + at;
-        if (le32(entry) != 0x02014b50) return result;
+        if (at + 46 > directory.size() || le32(entry) != 0x02014b50)
+            return refuse(QStringLiteral("the package's directory is damaged at entry %1 of %2").arg(e + 1).arg(entries));
         const quint32 nameLength = le16(entry + 28);
-        if (at + 46 + nameLength > directory.size()) return result;
-        const std::string_view name(reinterpret_cast<const char*>(entry + 46), nameLength);
-        if (name == kSheetPart) {
-            method = le16(entry + 10);
-            crc = le32(entry + 16);
-            packedSize = le32(entry + 20);
-            size = le32(entry + 24);
-            localAt = le32(entry + 42);
-            found = true;
-            break;
-        }
+        if (at + 46 + nameLength > directory.size())
+            return refuse(QStringLiteral("the package's directory is damaged at entry %1 of %2").arg(e + 1).arg(entries));
+        PartEntry part;
+        part.name.assign(reinterpret_cast<const char*>(entry + 46), nameLength);
+        part.method = le16(entry + 10);
+        part.crc = le32(entry + 16);
+        part.packedSize = le32(entry + 20);
+        part.size = le32(entry + 24);
+        part.localAt = le32(entry + 42);
+        parts.push_back(std::move(part));
         at += 46 + nameLength + le16(entry + 30) + le16(entry + 32);
     }
-    if (!found || (method != 0 && method != Z_DEFLATED)) return result;
-    unsigned char local[30];
-    if (!readAt(fd, local, sizeof local, localAt) || le32(local) != 0x04034b50) return result;
-    off_t dataAt = off_t(localAt) + 30 + le16(local + 26) + le16(local + 28);
-    if (dataAt + off_t(packedSize) > info.st_size) return result;
+    const auto sheet = std::find_if(parts.begin(), parts.end(), [](const PartEntry& p) { return p.name == kSheetPart; });
+    if (sheet == parts.end()) return refuse(QStringLiteral("the package holds no %1").arg(QLatin1String(kSheetPart)));
 
-    z_stream stream{};
-    if (method == Z_DEFLATED && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return result;
-    std::vector<unsigned char> in(1 << 16), out(1 << 16);
-    uLong sum = crc32(0, nullptr, 0);
-    quint64 inflated = 0;
+    for (const PartEntry& part : parts) {
+        if (&part == &*sheet) continue;
+        const QString fault = readPart(fd, info.st_size, part, [](std::string_view) {});
+        if (!fault.isEmpty()) return refuse(fault);
+    }
+
     constexpr std::string_view kRow = "<row ";
     constexpr std::string_view kEnd = "</worksheet>";
     XmlCharacterCheck characters;
     std::string carry;  // the bytes of the last piece that may begin a tag cut by the piece's end
     std::string tail;
-    bool ok = true;
-    quint32 left = packedSize;
-    int status = Z_OK;
-    const auto take = [&](const unsigned char* bytes, std::size_t count) {
-        sum = crc32(sum, bytes, uInt(count));
-        inflated += count;
-        const std::string_view fresh(reinterpret_cast<const char*>(bytes), count);
+    const QString fault = readPart(fd, info.st_size, *sheet, [&](std::string_view fresh) {
         characters.Take(fresh);
         std::string piece = carry;
         piece.append(fresh);
@@ -336,43 +469,26 @@ SheetCount countSheetRows(int fd) {
         carry = piece.substr(piece.size() - std::min(piece.size(), kRow.size() - 1));
         tail.append(fresh);
         if (tail.size() > 64) tail.erase(0, tail.size() - 32);
-    };
-    while (ok && left > 0) {
-        const std::size_t chunk = std::min<std::size_t>(in.size(), left);
-        if (!readAt(fd, in.data(), chunk, dataAt)) {
-            ok = false;
-            break;
-        }
-        dataAt += off_t(chunk);
-        left -= quint32(chunk);
-        if (method == 0) {
-            take(in.data(), chunk);
-            continue;
-        }
-        stream.next_in = in.data();
-        stream.avail_in = uInt(chunk);
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = uInt(out.size());
-            status = inflate(&stream, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END) {
-                ok = false;
-                break;
-            }
-            take(out.data(), out.size() - stream.avail_out);
-        } while (stream.avail_out == 0 && status != Z_STREAM_END);
-    }
-    if (method == Z_DEFLATED) {
-        ok = ok && status == Z_STREAM_END;
-        inflateEnd(&stream);
-    }
+    });
+    if (!fault.isEmpty()) return refuse(fault);
+    if (characters.StopsInsideACharacter()) return refuse(QStringLiteral("the sheet stops inside a character"));
+    if (!characters.Good())
+        return refuse(QStringLiteral("the sheet holds a character XML cannot hold (byte %1 at %2)")
+                          .arg(characters.BadByte(), 2, 16, QLatin1Char('0'))
+                          .arg(characters.BadAt()));
     std::string_view ending(tail);
-    while (!ending.empty() && std::isspace(static_cast<unsigned char>(ending.back())))
-        ending.remove_suffix(1);
-    result.whole = ok && sum == crc && inflated == size && characters.Good() && ending.size() >= kEnd.size() &&
-                   ending.substr(ending.size() - kEnd.size()) == kEnd;
+    while (!ending.empty() && std::isspace(static_cast<unsigned char>(ending.back()))) ending.remove_suffix(1);
+    if (ending.size() < kEnd.size() || ending.substr(ending.size() - kEnd.size()) != kEnd)
+        return refuse(QStringLiteral("the sheet ends with \"%1\", not with %2")
+                          .arg(QString::fromUtf8(ending.substr(ending.size() - std::min<std::size_t>(ending.size(), 24))),
+                               QLatin1String(kEnd.data(), qsizetype(kEnd.size()))));
+    result.whole = true;
     return result;
 }
+
+}  // namespace detail
+
+namespace {
 
 // `prefix` and then `letters` ASCII letters or digits, as mkdtemp() and the library make names.
 bool isMadeName(std::string_view name, std::string_view prefix, std::size_t letters) {
@@ -439,9 +555,13 @@ bool removeWorkFolder(int parentFd, const char* name, int folderFd, bool lockTak
             !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             return false;
     }
-    if (lockTaken && std::find(names->begin(), names->end(), kLockTakenName) == names->end()) return false;
+    const bool marked = std::find(names->begin(), names->end(), kLockTakenName) != names->end();
+    if (lockTaken && !marked) return false;
+    // The sign of a taken lock goes last: a clean-up stopped part way leaves a folder that the
+    // next one still knows for a killed writer's, never one it takes for a writer's just made.
     for (const std::string& file : *names)
-        if (::unlinkat(folderFd, file.c_str(), 0) != 0 && errno != ENOENT) return false;
+        if (file != kLockTakenName && ::unlinkat(folderFd, file.c_str(), 0) != 0 && errno != ENOENT) return false;
+    if (marked && ::unlinkat(folderFd, kLockTakenName, 0) != 0 && errno != ENOENT) return false;
     // The name may have been given to another folder since this one was opened: only this one
     // goes, and a folder is removed only when empty.
     struct stat opened {}, named {};
@@ -553,9 +673,9 @@ void TextSheetWriter::dropWork() {
     }
     if (!workFolder_.isEmpty()) {
         // The library leaves a temporary file open when it fails part way through saving; held
-        // open, the deleted file would keep its room on the disk until the program ends. Nothing
-        // refers to it any more but the descriptor.
-        for (int fd : filesOpenIn(workFolder_)) ::close(fd);
+        // open, the deleted file would keep its room on the disk until the program ends. Its
+        // stream still owns the descriptor, with bytes not yet written: see sendNowhere.
+        for (int fd : filesOpenIn(workFolder_)) sendNowhere(fd);
         if (workLock_ >= 0) {
             const QByteArray parentPath = QFile::encodeName(QFileInfo(QFile::decodeName(workFolder_)).absolutePath());
             const int parent = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -605,6 +725,7 @@ void TextSheetWriter::writeUtf8(int row, int column, QByteArrayView text, lxw_fo
 
 void TextSheetWriter::writeCell(int row, int column, int width, lxw_format* format) {
     lxw_error result = LXW_NO_ERROR;
+    errno = 0;
     if (cell_.empty()) {
         if (!format) return;
         result = worksheet_write_blank(sheet_, lxw_row_t(row), lxw_col_t(column), format);
@@ -617,6 +738,12 @@ void TextSheetWriter::writeCell(int row, int column, int width, lxw_format* form
     }
     if (result != LXW_NO_ERROR) {
         fail(SaveFailure::Cause::Other, QString::fromUtf8(lxw_strerror(result)));
+        return;
+    }
+    // The row before this one has just gone out, when this is a new row's first cell: the
+    // write that failed set errno in this very call.
+    if (rowsStreamFailed(sheet_)) {
+        failFromErrno(errno ? errno : EIO);
         return;
     }
     if (row != lastFilledRow_) {
@@ -672,6 +799,18 @@ bool TextSheetWriter::finish() {
                             ? qint64(room.f_bavail) * qint64(room.f_frsize)
                             : -1;
     const bool roomShort = freeRoom >= 0 && freeRoom < rowsHeld + rowsHeld / 4 + kSavingRoomSpare;
+    // A user may be held to files smaller than the disk allows: the sheet saved is the rows
+    // and a little more.
+    rlimit largest {};
+    const bool fileTooLarge = ::getrlimit(RLIMIT_FSIZE, &largest) == 0 && largest.rlim_cur != RLIM_INFINITY &&
+                              qint64(largest.rlim_cur) < rowsHeld + kSavingRoomSpare;
+    // The last rows are still in the stream's buffer: they go out now, and the library is
+    // handed the rows only when every one of them is on the disk.
+    errno = 0;
+    if (sheet_->optimize_tmpfile && (std::fflush(sheet_->optimize_tmpfile) != 0 || rowsStreamFailed(sheet_))) {
+        failFromErrno(errno ? errno : EIO);
+        return false;
+    }
     errno = 0;
     const lxw_error result = workbook_close(std::exchange(book_, nullptr));
     // What made the library's write fail, when one did: the system's cause is the last it met.
@@ -685,6 +824,8 @@ bool TextSheetWriter::finish() {
             failFromErrno(libraryErrno);
         else if (roomShort)
             failFromErrno(ENOSPC);
+        else if (fileTooLarge)
+            failFromErrno(EFBIG);
         else
             fail(otherwise, words);
     };
@@ -705,11 +846,17 @@ bool TextSheetWriter::finish() {
         ::close(fd);
         return false;
     }
-    const SheetCount sheet = countSheetRows(fd);
+    const detail::SheetCount sheet = detail::CountSheetRows(fd);
     ::close(fd);
-    if (!sheet.whole || sheet.rows != filledRows_) {
-        // The library met a write it did not tell of.
-        failSaving(SaveFailure::Cause::Incomplete, QString());
+    QString found = sheet.fault;
+    if (found.isEmpty() && sheet.rows != filledRows_)
+        found = QStringLiteral("the sheet holds %1 rows where %2 were written").arg(sheet.rows).arg(filledRows_);
+    if (!found.isEmpty()) {
+        // The library met a write it did not tell of. What was found goes to the log whatever the
+        // cause told.
+        failSaving(SaveFailure::Cause::Incomplete, found);
+        qWarning("The workbook %s was not written, as the file saved is not whole: %s", qUtf8Printable(path_),
+                 qUtf8Printable(found));
         return false;
     }
 

@@ -39,7 +39,10 @@ struct SaveFailure {
         Other,
     };
     Cause cause = Cause::Other;
-    QString words;  // the system's or the library's own words, in English; may be empty
+    // The system's or the library's own words, in English; may be empty. A file found not whole
+    // when read back, for no cause the system named, has here what was found wrong (the rows
+    // counted against the rows written, a length, a check sum, the sheet's ending, a character).
+    QString words;
 };
 
 class TextSheetWriter {
@@ -107,5 +110,19 @@ SavingWatch SetSavingWatch(SavingWatch watch);
 // holds it (one that another writer has just made and not yet locked included). Anything else
 // of that name is left as it is, and nothing is ever removed through a link.
 void RemoveUnfinishedWorkbooks(const QString& folder);
+
+namespace detail {
+
+// What the sheet of a saved workbook holds, read back from the file open as `fd`: how many rows,
+// whether the whole package is as its directory says (see the writer), and when not, what was
+// found wrong, in English.
+struct SheetCount {
+    bool whole = false;
+    qint64 rows = 0;
+    QString fault;
+};
+SheetCount CountSheetRows(int fd);
+
+}  // namespace detail
 
 }  // namespace platform::workbook

@@ -439,6 +439,10 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")))
         << dialogs.messages()[0].text.toStdString();
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Eksport ke Excel"));
+    // The limit on a file's size is this user's share of the disk: full.
+    EXPECT_TRUE(dialogs.messages()[0].text.endsWith(
+        QStringLiteral("\r\nSebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (File too large)")))
+        << dialogs.messages()[0].text.toStdString();
     // Neither the workbook nor its temporary files, on the disk or held open.
     EXPECT_TRUE(QDir(desktop.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(openFilesIn(desktop.folder()).isEmpty()) << openFilesIn(desktop.folder()).join(' ').toStdString();

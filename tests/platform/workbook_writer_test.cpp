@@ -14,18 +14,32 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include "platform/db/connection.h"
+#include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
 namespace wb = platform::workbook;
+namespace ts = testing_support;
 
 constexpr auto kChildVariable = "WORKBOOK_WRITER_CHILD_PATH";
 // Where the child stops and says so on a line of its own, to be killed there: "rows" halfway
@@ -343,6 +357,47 @@ TEST(TextSheetWriter, TheCleanUpRemovesOnlyWhatAKilledWriterLeft) {
     }
 }
 
+// The clean-up removes the sign that a killed writer had locked its folder after every other file
+// in it, whatever order the folder lists them in: a clean-up stopped part way leaves a folder the
+// next one still knows for a killed writer's, never an empty one it takes for a writer's just
+// made and leaves for good.
+TEST(TextSheetWriter, TheCleanUpRemovesTheLockSignLast) {
+    for (const bool signFirst : {true, false}) {
+        SCOPED_TRACE(signFirst ? "the sign made first" : "the sign made last");
+        QTemporaryDir root;
+        const QString left = root.filePath(QStringLiteral(".workbook-unfinished-Ab12Cd"));
+        ASSERT_TRUE(makeFolder(left, 0700));
+        const auto makeSign = [&] { ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("lock-taken")), {})); };
+        if (signFirst) makeSign();
+        ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("workbook.xlsx")), QByteArray(4096, 'x')));
+        for (int f = 0; f < 8; ++f)
+            ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("tmp.Ab12Cd34E%1").arg(f))));
+        if (!signFirst) makeSign();
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(left).constData(), IN_DELETE), 0);
+        {
+            wb::TextSheetWriter writer(root.filePath(QStringLiteral("baru.xlsx")), QStringLiteral("Sheet1"));
+            writer.WriteTitles({QStringLiteral("Kode")});
+            ASSERT_TRUE(writer.Finish());
+        }
+        QStringList removed;
+        alignas(inotify_event) char events[16384];
+        for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_DELETE) && event->len > 0) removed << QString::fromUtf8(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        EXPECT_FALSE(QFileInfo::exists(left));
+        ASSERT_EQ(removed.size(), 10) << removed.join(' ').toStdString();
+        EXPECT_EQ(removed.back(), QStringLiteral("lock-taken")) << removed.join(' ').toStdString();
+    }
+}
+
 // A folder whose path leaves no room for the writer's own files is said to be that, not a folder
 // that may not be written, and nothing is left in it.
 TEST(TextSheetWriter, AFolderWithTooLongAPathIsSaidToBeThat) {
@@ -359,6 +414,339 @@ TEST(TextSheetWriter, AFolderWithTooLongAPathIsSaidToBeThat) {
     EXPECT_FALSE(writer.Finish(&failure));
     EXPECT_EQ(failure.cause, wb::SaveFailure::Cause::PathTooLong);
     EXPECT_TRUE(everything(folder).isEmpty());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The rows of the full-disk tests: enough that the library's streams hold unwritten bytes when
+// the disk fills.
+void writeBills(wb::TextSheetWriter& writer, int rows) {
+    writer.WriteTitles({QStringLiteral("Kode"), QStringLiteral("Nama"), QStringLiteral("Tagihan")});
+    for (int r = 1; r <= rows; ++r)
+        writer.WriteRow(QStringList{QStringLiteral("T%1").arg(r), QStringLiteral("Siswa %1").arg(r),
+                                    QStringLiteral("%1").arg(150000 + r)});
+}
+
+// Makes `folder` a file system of its own of `bytes` (a folder on a nearly full disk), seen by this
+// process alone: a process of its own, in a user and mount namespace of its own, so no root is
+// needed. False where the system allows no such namespace.
+bool makeSmallFolder(const QString& folder, qint64 bytes) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto put = [](const char* file, const QByteArray& text) {
+        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+        if (fd >= 0) ::close(fd);
+        return written;
+    };
+    // This user stays itself inside, so the writer's checks of who owns its folder hold.
+    put("/proc/self/setgroups", "deny");
+    if (!put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
+        !put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   options.constData()) == 0;
+}
+
+qint64 freeRoom(const QString& folder) {
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+// A workbook that meets a full disk, while its rows go out or while it is saved, is said not
+// written, for the full disk, leaves nothing in its folder and gives the room back; and it leaves
+// nothing that can write anywhere afterwards: the files the program opens next (plain files, the
+// database through its layer) are untouched even by the program's normal exit, which writes out
+// every stream still open. Each case runs in a process of its own; the disk is full either by a
+// file size limit, lifted once the export has failed as when room is made, or in a small folder.
+TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheExit) {
+    constexpr int kRows = 20000;
+    QTemporaryDir measure;
+    const QString measured = measure.filePath(QStringLiteral("ukur.xlsx"));
+    {
+        wb::TextSheetWriter writer(measured, QStringLiteral("Sheet1"));
+        writeBills(writer, kRows);
+        ASSERT_TRUE(writer.Finish());
+    }
+    const qint64 sheetBytes = wb::detail::ZipPart(contentOf(measured), "xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheetBytes, 256 * 1024);
+
+    enum ChildEnd {
+        kFailedAsExpected = 0,
+        kSaidWritten = 10,
+        kOtherCause,
+        kFileLeft,
+        kRoomKept,
+        kNoDatabase,
+        kNoSmallFolder,
+    };
+    enum class Full { FileSizeLimit, SmallFolder };
+    struct Case {
+        const char* name;
+        Full full;
+        qint64 room;
+    };
+    const Case cases[] = {
+        {"a file size limit met while the rows go out", Full::FileSizeLimit, sheetBytes / 2},
+        // The rows fit; the sheet the library makes of them when it saves does not.
+        {"a file size limit met while the workbook is saved", Full::FileSizeLimit, sheetBytes - 1},
+        {"a small folder filled while the rows go out", Full::SmallFolder, sheetBytes / 2},
+        {"a small folder filled while the workbook is saved", Full::SmallFolder, sheetBytes * 3 / 2},
+        {"a small folder of almost no room", Full::SmallFolder, 32 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, otherDir;
+        const QString path = dir.filePath(QStringLiteral("ekspor.xlsx"));
+        QStringList others;
+        for (int f = 0; f < 4; ++f) {
+            others << otherDir.filePath(QStringLiteral("lain-%1.bin").arg(f));
+            ASSERT_TRUE(makeFile(others.back(), QByteArray(6000 + f, char('a' + f))));
+        }
+        const QString database = ts::MakeDatabase(otherDir.filePath(QStringLiteral("sekolah.mdb")));
+        std::vector<QByteArray> before;
+        for (const QString& other : others) before.push_back(contentOf(other));
+        before.push_back(contentOf(database));
+
+        std::fflush(nullptr);  // nothing of this process's own buffers is written twice
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit room{};
+            ::getrlimit(RLIMIT_FSIZE, &room);
+            if (c.full == Full::SmallFolder && !makeSmallFolder(dir.path(), c.room)) std::_Exit(kNoSmallFolder);
+            const qint64 freeBefore = freeRoom(dir.path());
+            if (c.full == Full::FileSizeLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+                rlimit full = room;
+                full.rlim_cur = rlim_t(c.room);
+                ::setrlimit(RLIMIT_FSIZE, &full);
+            }
+            int end = kFailedAsExpected;
+            {
+                wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+                writeBills(writer, kRows);
+                wb::SaveFailure failure;
+                if (writer.Finish(&failure))
+                    end = kSaidWritten;
+                else if (failure.cause != wb::SaveFailure::Cause::DiskFull)
+                    end = kOtherCause;
+                if (end != kFailedAsExpected)
+                    std::fprintf(stderr, "cause %d: %s\n", int(failure.cause), qUtf8Printable(failure.words));
+            }
+            if (end == kFailedAsExpected && !everything(dir.path()).isEmpty()) end = kFileLeft;
+            // The room is measured where the folder is the disk's alone.
+            if (end == kFailedAsExpected && c.full == Full::SmallFolder && freeRoom(dir.path()) != freeBefore)
+                end = kRoomKept;
+            ::setrlimit(RLIMIT_FSIZE, &room);
+            // What the program opens next takes the lowest numbers free.
+            for (const QString& other : others) ::open(QFile::encodeName(other).constData(), O_RDWR | O_CLOEXEC);
+            QString error;
+            const std::shared_ptr<db::Handle> opened = db::OpenExistingFile(database, &error);
+            if (!opened && end == kFailedAsExpected) {
+                std::fprintf(stderr, "database: %s\n", qUtf8Printable(error));
+                end = kNoDatabase;
+            }
+            std::exit(end);  // a normal exit: every stream still open is written out
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        if (WEXITSTATUS(status) == kNoSmallFolder) {
+            std::printf("%s: not run, no file system of its own can be made here\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), kFailedAsExpected);
+        for (qsizetype f = 0; f < others.size(); ++f)
+            EXPECT_EQ(contentOf(others[f]), before[std::size_t(f)]) << others[f].toStdString();
+        EXPECT_EQ(contentOf(database), before.back()) << "the database";
+        EXPECT_TRUE(everything(dir.path()).isEmpty());
+    }
+}
+
+// The read-back inflates a sheet a piece at a time: pieces of this many bytes, in and out.
+constexpr qsizetype kReadPiece = qsizetype(1) << 16;
+
+// A sheet of rows as the writer writes them, `bytes` long to the byte (the last row's text takes
+// what is left), and how many rows it holds.
+QByteArray sheetOfSize(qsizetype bytes, qint64* rows) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+                            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const QByteArray tail = "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                            "header=\"0.3\" footer=\"0.3\"/></worksheet>\n";
+    const auto row = [](qint64 r, const QByteArray& text) {
+        const QByteArray n = QByteArray::number(r);
+        return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+    };
+    QByteArray sheet = head;
+    qint64 r = 0;
+    while (sheet.size() + 2 * row(r + 1, "Siswa " + QByteArray::number(r + 1)).size() + tail.size() < bytes)
+        sheet += row(r + 1, "Siswa " + QByteArray::number(r + 1)), ++r;
+    const qsizetype left = bytes - sheet.size() - tail.size() - row(r + 1, {}).size();
+    sheet += row(++r, QByteArray(left, 'x'));
+    sheet += tail;
+    *rows = r;
+    return sheet;
+}
+
+// How many bytes the first `piece` bytes of deflated data inflate to.
+qint64 inflatedFrom(const QByteArray& deflated, qsizetype piece) {
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+    stream.avail_in = uInt(std::min(piece, deflated.size()));
+    std::vector<unsigned char> out(std::size_t(1) << 20);
+    qint64 total = 0;
+    int status = Z_OK;
+    do {
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        total += qint64(out.size() - stream.avail_out);
+    } while (status == Z_OK && stream.avail_out == 0);
+    inflateEnd(&stream);
+    return total;
+}
+
+// The sheet deflated so that its first piece of packed bytes inflates to `bytes` exactly, all of
+// that piece used up as the last output byte comes; nullopt when no head length gives that.
+std::optional<ts::DeflatedPart> firstPieceInflatingTo(const QByteArray& sheet, qint64 bytes) {
+    const auto part = [&](qsizetype head) {
+        return ts::DeflateHeadOnly(QStringLiteral("xl/worksheets/sheet1.xml"), sheet, head);
+    };
+    // What the first piece gives grows with the deflated head, by a byte or so a byte.
+    qsizetype low = 0, high = sheet.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (inflatedFrom(part(middle).deflated, kReadPiece) < bytes)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (qsizetype head = std::max<qsizetype>(0, low - 64); head < low + 64; ++head) {
+        ts::DeflatedPart candidate = part(head);
+        if (inflatedFrom(candidate.deflated, kReadPiece) == bytes) return candidate;
+    }
+    return std::nullopt;
+}
+
+// A package of the sheet's parts with the sheet as given, written to a file and read back.
+wb::detail::SheetCount readBack(const QTemporaryDir& dir, const QByteArray& package) {
+    const QString path = dir.filePath(QStringLiteral("dibaca.xlsx"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size()) return {};
+    file.close();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const wb::detail::SheetCount count = wb::detail::CountSheetRows(fd);
+    ::close(fd);
+    return count;
+}
+
+ts::ZipEntries partsBut(const char* name) {
+    ts::ZipEntries parts = ts::XlsxParts({});
+    std::erase_if(parts, [&](const auto& part) { return part.first == QLatin1String(name); });
+    return parts;
+}
+
+// A whole sheet is counted whole whatever its length: inflated bytes that end exactly on the
+// read-back's piece (once at the end, or in the middle where a piece of input is used up just as
+// the output fills), or a sheet stored rather than deflated.
+TEST(WorkbookReadBack, AWholeSheetIsWholeWhereverItsBytesEnd) {
+    constexpr char kSheet[] = "xl/worksheets/sheet1.xml";
+    struct Case {
+        const char* name;
+        qsizetype sheetBytes;
+        enum { Deflated, FirstPieceGives, Stored } packing;
+        qint64 firstPieceGives = 0;
+    };
+    const Case cases[] = {
+        {"deflated, one piece less a byte", kReadPiece - 1, Case::Deflated},
+        {"deflated, one piece exactly", kReadPiece, Case::Deflated},
+        {"deflated, one piece and a byte", kReadPiece + 1, Case::Deflated},
+        {"deflated, two pieces exactly", 2 * kReadPiece, Case::Deflated},
+        {"deflated, many pieces", 40 * kReadPiece + 123, Case::Deflated},
+        {"a piece of input giving one piece less a byte", 3 * kReadPiece + 777, Case::FirstPieceGives, kReadPiece - 1},
+        {"a piece of input giving one piece exactly", 3 * kReadPiece + 777, Case::FirstPieceGives, kReadPiece},
+        {"a piece of input giving one piece and a byte", 3 * kReadPiece + 777, Case::FirstPieceGives, kReadPiece + 1},
+        {"a piece of input giving two pieces exactly", 4 * kReadPiece + 777, Case::FirstPieceGives, 2 * kReadPiece},
+        {"stored, one piece exactly", kReadPiece, Case::Stored},
+        {"stored, many pieces", 3 * kReadPiece + 5, Case::Stored},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 rows = 0;
+        const QByteArray sheet = sheetOfSize(c.sheetBytes, &rows);
+        ASSERT_EQ(sheet.size(), c.sheetBytes);
+        QByteArray package;
+        if (c.packing == Case::Stored) {
+            ts::ZipEntries parts = partsBut(kSheet);
+            parts.emplace_back(QString::fromLatin1(kSheet), sheet);
+            package = ts::StoredZip(parts);
+        } else {
+            ts::DeflatedPart part = ts::DeflateHeadOnly(QString::fromLatin1(kSheet), sheet, sheet.size());
+            if (c.packing == Case::FirstPieceGives) {
+                const std::optional<ts::DeflatedPart> found = firstPieceInflatingTo(sheet, c.firstPieceGives);
+                ASSERT_TRUE(found) << "no deflated head gives that first piece";
+                part = *found;
+                ASSERT_GT(part.deflated.size(), kReadPiece);
+            }
+            package = ts::ZipWithDeflatedParts(partsBut(kSheet), {part});
+        }
+        const wb::detail::SheetCount count = readBack(dir, package);
+        EXPECT_TRUE(count.whole) << count.fault.toStdString();
+        EXPECT_EQ(count.rows, rows);
+    }
+}
+
+// A sheet that is not whole is refused, and the read-back says what it found.
+TEST(WorkbookReadBack, ASheetNotWholeIsRefusedSayingWhatWasFound) {
+    constexpr char kSheet[] = "xl/worksheets/sheet1.xml";
+    qint64 rows = 0;
+    const QByteArray sheet = sheetOfSize(3 * kReadPiece, &rows);
+    const auto deflated = [&](const QByteArray& bytes) {
+        return ts::DeflateHeadOnly(QString::fromLatin1(kSheet), bytes, bytes.size());
+    };
+    const auto packageOf = [&](const ts::DeflatedPart& part) { return ts::ZipWithDeflatedParts(partsBut(kSheet), {part}); };
+    struct Case {
+        const char* name;
+        QByteArray package;
+        const char* found;
+    };
+    ts::DeflatedPart damaged = deflated(sheet);
+    damaged.deflated[damaged.deflated.size() / 2] = char(damaged.deflated[damaged.deflated.size() / 2] ^ 0x55);
+    ts::DeflatedPart wrongSum = deflated(sheet);
+    wrongSum.crc ^= 1;
+    ts::DeflatedPart cutShort = deflated(sheet);
+    cutShort.deflated.chop(cutShort.deflated.size() / 3);
+    QByteArray withControl = sheet;
+    withControl.replace("<t>Siswa 7</t>", "<t>Siswa\x01" "7</t>");
+    QByteArray unended = sheet;
+    unended.chop(int(std::strlen("</worksheet>\n")));
+    const QByteArray whole = packageOf(deflated(sheet));
+    const Case cases[] = {
+        {"damaged deflated bytes", packageOf(damaged), "xl/worksheets/sheet1.xml: "},
+        {"a check sum that does not match", packageOf(wrongSum), "check sum"},
+        {"deflated bytes that stop before their end", packageOf(cutShort), "stops before its end"},
+        {"a control character", packageOf(deflated(withControl)), "character XML cannot hold (byte 01 at "},
+        {"no end tag", packageOf(deflated(unended)), "not with </worksheet>"},
+        {"the file cut short", whole.left(whole.size() - 100), "does not end with a package's directory"},
+        {"bytes after the package's end", whole + QByteArray(10, '\0'), "does not end with a package's directory"},
+    };
+    QTemporaryDir dir;
+    EXPECT_TRUE(readBack(dir, whole).whole);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wb::detail::SheetCount count = readBack(dir, c.package);
+        EXPECT_FALSE(count.whole);
+        EXPECT_TRUE(count.fault.contains(QString::fromUtf8(c.found))) << count.fault.toStdString();
+    }
 }
 
 }  // namespace

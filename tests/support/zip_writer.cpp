@@ -1,6 +1,7 @@
 #include "tests/support/zip_writer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QtEndian>
 #include <zlib.h>
 
@@ -117,6 +118,31 @@ DeflatedPart DeflateRepeated(const QString& name, const QByteArray& head, const 
     feed(tail, Z_FINISH);
     deflateEnd(&stream);
     part.crc = quint32(crc);
+    return part;
+}
+
+DeflatedPart DeflateHeadOnly(const QString& name, const QByteArray& data, qsizetype packedBytes) {
+    DeflatedPart part{name, {}, 0, quint64(data.size())};
+    part.crc = quint32(::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()),
+                               uInt(data.size())));
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    const auto feed = [&](const char* bytes, qsizetype count, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+        stream.avail_in = uInt(count);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            part.deflated.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    packedBytes = std::min(packedBytes, data.size());
+    feed(data.constData(), packedBytes, Z_SYNC_FLUSH);
+    deflateParams(&stream, Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY);
+    feed(data.constData() + packedBytes, data.size() - packedBytes, Z_FINISH);
+    deflateEnd(&stream);
     return part;
 }
 

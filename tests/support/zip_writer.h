@@ -26,6 +26,10 @@ struct DeflatedPart {
 // time: a part of hundreds of megabytes takes no more memory to make than its deflated bytes.
 DeflatedPart DeflateRepeated(const QString& name, const QByteArray& head, const QByteArray& piece,
                              qint64 repeats, const QByteArray& tail);
+// A part whose first `packedBytes` bytes are deflated at the best level and whose rest lies in
+// deflate's own stored blocks, each inflating to itself: where the packed bytes end, and so
+// where an inflater's piece of input ends its output, is set byte by byte by `packedBytes`.
+DeflatedPart DeflateHeadOnly(const QString& name, const QByteArray& data, qsizetype packedBytes);
 // A zip file holding the stored entries, then the deflated parts.
 QByteArray ZipWithDeflatedParts(const ZipEntries& stored, const std::vector<DeflatedPart>& deflated);
 

@@ -15,8 +15,8 @@ ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObje
 
 ListReader::~ListReader() = default;
 
-bool ListReader::Fill(const db::Connection& connection, ListFill fill) {
-    connection_ = connection;
+bool ListReader::Fill(ConnectionAccess connection, ListFill fill) {
+    connection_ = std::move(connection);
     fill_ = std::move(fill);
     return this->fill();
 }
@@ -31,7 +31,7 @@ bool ListReader::fill() {
     // One statement read to its end and let go of at once: the ids and the keys are all the list
     // keeps. The file is waited for only a moment: the fill is read again by itself.
     auto readIds = [this](const Statement& statement, ReadFailure& failure) {
-        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        db::Query query = connection_->Prepare(statement.sql, statement.params);
         if (query.IsValid()) {
             while (query.Next()) {
                 ids_.push_back(query.Integer(0));
@@ -46,7 +46,7 @@ bool ListReader::fill() {
     ReadFailure failure;
     bool read = false;
     {
-        const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
+        const db::ShortBusyWait moment(*connection_, OwnReads().WaitMs());
         read = readIds(fill_.rowIds, failure);
         // A statement that must read every page of the table fails on one damaged page: the rows
         // are then found in the key's index, and each is checked as it is read.
@@ -194,7 +194,7 @@ void ListReader::readWindowOf(int row) {
     {
         // A file another program holds is waited for a moment at most, and not at all soon after
         // another own read found it held: the window then waits with the rows already waiting.
-        const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
+        const db::ShortBusyWait moment(*connection_, OwnReads().WaitMs());
         readSplitting(rows, numbersRead, false);
     }
     // The rows read, found gone or found unreadable; those that wait are told once read.
@@ -311,7 +311,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     statement = checked(std::move(statement));
     std::vector<char> matched(byId.size(), 0);
     {
-        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        db::Query query = connection_->Prepare(statement.sql, statement.params);
         int keyIndex = -1;
         bool first = true;
         while (query.Next()) {
@@ -357,7 +357,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     for (const Found& f : found) idsFound.insert(f.id);
     {
         const Statement lookUp = checked(RowsByKeyStatement(fill_.table, keyColumn_, keys));
-        db::Query query = connection_.Prepare(lookUp.sql, lookUp.params);
+        db::Query query = connection_->Prepare(lookUp.sql, lookUp.params);
         int keyIndex = -1;
         bool first = true;
         while (query.Next()) {

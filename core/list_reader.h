@@ -83,7 +83,10 @@ public:
     // Replaces every row by the rows the fill selects. False when it cannot be read now: the
     // list is empty, FillTrouble() says why, and while the file is only held by another program
     // (FillWaiting()) the fill is read again by itself.
-    bool Fill(const db::Connection& connection, ListFill fill);
+    // The fill, and every read after it (a window of rows, a read made again by itself), reads
+    // through `connection` as it is at that read: handed Conn, the program's connection as any
+    // re-opening since left it.
+    bool Fill(ConnectionAccess connection, ListFill fill);
     // Empties the list and forgets its fill.
     void Clear();
 
@@ -190,7 +193,7 @@ private:
 
     std::vector<ListColumn> columns_;
     QString keyColumn_;
-    db::Connection connection_;
+    ConnectionAccess connection_;
     ListFill fill_;
     // The fill came from the key's index: each row is checked against fill_.condition as read.
     bool checkRows_ = false;

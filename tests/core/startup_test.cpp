@@ -20,6 +20,15 @@ struct RecordedWindows : core::StartupWindows {
     QStringList shown;
     QStringList causes;  // what the held-file window said at each try
     bool waiting = false;
+    // How many loads of the login find the file held, and why.
+    int loadsHeld = 0;
+    core::ReadFailure heldBy;
+    bool LoadLogin(core::ReadFailure* held) override {
+        if (loadsHeld == 0) return true;
+        --loadsHeld;
+        *held = heldBy;
+        return false;
+    }
     void ShowLogin() override { shown << QStringLiteral("login"); }
     void ShowDatabaseLocation() override { shown << QStringLiteral("location"); }
     void ShowWaitingForFile(const QString& cause) override {

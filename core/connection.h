@@ -2,10 +2,35 @@
 // Opening the shared connection and remembering where the database file lives.
 
 #include <QString>
+#include <optional>
+
+#include "core/globals.h"
+#include "platform/db/connection.h"
 
 namespace core {
 
 struct ReadFailure;
+
+// How a reader that reads again later (a list's fill and its windows of rows, a picker) reaches
+// its connection. The program's connection is reached through Conn at each read, never through a
+// copy of it: an opening replaces Conn with a new object, so a copy taken before it stays on the
+// file as it was, or closed and failing with its old cause, for good, and a list opened while the
+// file was held would never fill. Made from Conn itself, it is the program's connection as Conn
+// is at each read; made from any other connection (a tool's, a test's of a reader alone), it is
+// that connection.
+class ConnectionAccess {
+public:
+    ConnectionAccess() = default;  // the program's connection
+    // Implicit on purpose: a reader handed Conn can only ever read through Conn as it is now.
+    ConnectionAccess(const db::Connection& connection) {  // NOLINT(google-explicit-constructor)
+        if (&connection != &Conn) own_ = connection;
+    }
+    const db::Connection& operator*() const { return own_ ? *own_ : Conn; }
+    const db::Connection* operator->() const { return &**this; }
+
+private:
+    std::optional<db::Connection> own_;  // none: the program's connection
+};
 
 inline constexpr auto kDatabaseIniName = "database.ini";
 

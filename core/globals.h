@@ -11,7 +11,8 @@ inline QString AppTitle;          // default window title, set once at start-up
 inline QString DatabasePath;      // full path of the database file
 inline QString ConnectionString;  // the string of the latest connection attempt
 inline QString DatabaseUser;      // user name passed when opening, always "admin"
-inline db::Connection Conn;       // the one connection; replaced by every OpenConnection
+inline db::Connection Conn;       // the one connection; replaced by every OpenConnection, so a
+                                  // reader that keeps it keeps a core::ConnectionAccess, never a copy
 inline QString UserName;          // the logged-in user as stored; empty when the login was skipped
 
 }  // namespace core

@@ -16,8 +16,8 @@ ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObje
 
 ListReader::~ListReader() = default;
 
-bool ListReader::Fill(const db::Connection& connection, ListFill fill) {
-    connection_ = connection;
+bool ListReader::Fill(ConnectionAccess connection, ListFill fill) {
+    connection_ = std::move(connection);
     fill_ = std::move(fill);
     return this->fill();
 }
@@ -31,7 +31,7 @@ bool ListReader::fill() {
     // One statement read to its end and let go of at once: the ids and the keys are all the list
     // keeps. The file is waited for only a moment: the fill is read again by itself.
     auto readIds = [this](const Statement& statement, ReadFailure& failure) {
-        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        db::Query query = connection_->Prepare(statement.sql, statement.params);
         if (query.IsValid()) {
             while (query.Next()) {
                 ids_.push_back(query.Integer(0));
@@ -46,7 +46,7 @@ bool ListReader::fill() {
     ReadFailure failure;
     bool read = false;
     {
-        const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
+        const db::ShortBusyWait moment(*connection_, OwnReads().WaitMs());
         read = readIds(fill_.rowIds, failure);
         // The fill's statement fails on one damaged page, of the table or of the index it reads
         // through: the rows are then read around the damage, each checked as it is read.
@@ -69,7 +69,7 @@ bool ListReader::fillAroundDamage(ReadFailure& failure) {
     // row whose table page is damaged is listed by its code from the key's index, its condition
     // unknown, and shows blank.
     const Statement condition = fill_.condition.sql.isEmpty() ? Statement{QStringLiteral("1"), {}} : fill_.condition;
-    ReadOutcome<RowsAroundDamage> around = ReadAroundDamage(connection_, fill_.table, keyColumn_, condition);
+    ReadOutcome<RowsAroundDamage> around = ReadAroundDamage(*connection_, fill_.table, keyColumn_, condition);
     if (around.Failed()) {
         failure = around.Failure();
         return false;
@@ -210,7 +210,7 @@ void ListReader::readWindowOf(int row) {
     {
         // A file another program holds is waited for a moment at most, and not at all soon after
         // another own read found it held: the window then waits with the rows already waiting.
-        const db::ShortBusyWait moment(connection_, OwnReads().WaitMs());
+        const db::ShortBusyWait moment(*connection_, OwnReads().WaitMs());
         readSplitting(rows, numbersRead, false);
     }
     // The rows read, found gone or found unreadable; those that wait are told once read.
@@ -319,7 +319,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     }
     std::vector<char> matched(byId.size(), 0);
     {
-        db::Query query = connection_.Prepare(statement.sql, statement.params);
+        db::Query query = connection_->Prepare(statement.sql, statement.params);
         int keyIndex = -1;
         bool first = true;
         while (query.Next()) {
@@ -365,7 +365,7 @@ bool ListReader::readPart(const std::vector<int>& rows, std::vector<Found>& foun
     for (const Found& f : found) idsFound.insert(f.id);
     {
         const Statement lookUp = RowsByKeyStatement(fill_.table, keyColumn_, keys);
-        db::Query query = connection_.Prepare(lookUp.sql, lookUp.params);
+        db::Query query = connection_->Prepare(lookUp.sql, lookUp.params);
         int keyIndex = -1;
         bool first = true;
         while (query.Next()) {

@@ -85,7 +85,10 @@ public:
     // Replaces every row by the rows the fill selects. False when it cannot be read now: the
     // list is empty, FillTrouble() says why, and while the file is only held by another program
     // (FillWaiting()) the fill is read again by itself.
-    bool Fill(const db::Connection& connection, ListFill fill);
+    // The fill, and every read after it (a window of rows, a read made again by itself), reads
+    // through `connection` as it is at that read: handed Conn, the program's connection as any
+    // re-opening since left it.
+    bool Fill(ConnectionAccess connection, ListFill fill);
     // Empties the list and forgets its fill.
     void Clear();
 
@@ -196,7 +199,7 @@ private:
 
     std::vector<ListColumn> columns_;
     QString keyColumn_;
-    db::Connection connection_;
+    ConnectionAccess connection_;
     ListFill fill_;
     // The fill, in the list's order: each row's record id (the one it was last found under) and
     // where its key starts in keys_, packed.

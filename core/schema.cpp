@@ -61,25 +61,75 @@ const std::vector<TableColumns>& upgradeSteps() {
     return steps;
 }
 
+// One run of the schema's steps: how long each statement waits for a file another program
+// holds, and the hold it met, which ends the run.
+struct StepRun {
+    explicit StepRun(OpeningWait w) : wait(w) {}
+    OpeningWait wait;
+    std::optional<ReadFailure> held;
+    // A moment's run: each statement waits a moment at most while this stands, until a long step
+    // is told (its window is up then, and a write may wait as long as a save would).
+    std::optional<db::ShortBusyWait> moment;
+    bool longStepTold = false;
+
+    void waitAMoment() {
+        if (wait == OpeningWait::Moment && !longStepTold && !moment) moment.emplace(Conn, OwnReads().WaitMs());
+    }
+    void waitFully() { moment.reset(); }
+    // Notes a hold when the statement just run on Conn met one; whether it did.
+    bool heldBy(int errorCode) {
+        if (!db::IsBusyError(errorCode)) return false;
+        if (!held) {
+            held = ReadFailure::Of(Conn);
+            if (wait == OpeningWait::Moment) OwnReads().FoundHeld();
+        }
+        return true;
+    }
+};
+
 // Opens the connection anew and runs `work` in one transaction: committing each statement alone
 // writes and syncs the journal dozens of times. A statement that fails (the table or column
 // exists) undoes only itself. The transaction takes the file only once a statement writes: on a
 // file up to date, which is every start but the first of a version, nothing is written and a
 // start neither waits for another desk's save nor holds it up.
-// False, running nothing, when the file could not be opened: a file another program holds
-// through the opening's wait would hold up every statement as long again (the connection open
-// before is kept for the reads that follow; see OpenConnection), and the steps not run now run
-// at a later start.
-bool inOneTransaction(const std::function<void()>& work) {
-    if (!OpenConnection()) return false;
+// False, running nothing, when the file could not be opened (the connection open before is kept
+// for the reads that follow when the file was only held; see OpenConnection), or when it was
+// found held as the transaction first read it: every statement would meet the hold again.
+bool inOneTransaction(StepRun& run, const std::function<void()>& work) {
+    ReadFailure why;
+    if (!OpenConnection(run.wait, &why)) {
+        if (why.Busy()) run.held = why;
+        return false;
+    }
+    run.waitAMoment();
+    struct FullWaitAfter {
+        StepRun& run;
+        ~FullWaitAfter() { run.waitFully(); }
+    } fullWaitAfter{run};  // ended after the transaction
     db::Transaction transaction(Conn, db::Transaction::Takes::FirstWrite);
+    // The file read once first: a hold that began since the opening is met here, once; and from
+    // here the transaction reads the file as it found it, so no read of the steps meets a hold.
+    {
+        db::Query first = Conn.Prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!first.Next() && db::IsBusyError(first.ErrorCode())) {
+            run.held = ReadFailure::Of(first);
+            if (run.wait == OpeningWait::Moment) OwnReads().FoundHeld();
+            return false;
+        }
+    }
     work();
-    transaction.Commit();
-    return true;
+    if (!transaction.Commit()) run.heldBy(Conn.ErrorCode());
+    // A write of the work that met the file held (a key's rebuild) ended the run there too.
+    if (!run.held) run.heldBy(Conn.ErrorCode());
+    return !run.held;
 }
 
-void runIgnoringFailures(const QStringList& statements) {
-    for (const QString& statement : statements) Conn.Execute(statement);
+// Runs each statement, skipping its failure; false, leaving the rest, at the first that met the
+// file held.
+bool runIgnoringFailures(StepRun& run, const QStringList& statements) {
+    for (const QString& statement : statements)
+        if (!Conn.Execute(statement) && run.heldBy(Conn.ErrorCode())) return false;
+    return true;
 }
 
 QString quoted(QString name) {
@@ -369,8 +419,10 @@ std::vector<KeyRepair> GiveTablesTheirKey(
     return repairs;
 }
 
-void CreateTables() {
-    inOneTransaction([] { runIgnoringFailures(CreateTableStatements()); });
+std::optional<ReadFailure> CreateTables(OpeningWait wait) {
+    StepRun run(wait);
+    inOneTransaction(run, [&] { runIgnoringFailures(run, CreateTableStatements()); });
+    return run.held;
 }
 
 namespace {
@@ -384,7 +436,7 @@ struct UpgradePlan {
 };
 
 // Columns: every add-column statement, each failing quietly when its column is there already.
-void addMissingColumns() { runIgnoringFailures(AddColumnStatements()); }
+bool addMissingColumns(StepRun& run) { return runIgnoringFailures(run, AddColumnStatements()); }
 
 UpgradePlan planLongSteps(const db::Connection& connection) {
     UpgradePlan plan;
@@ -457,19 +509,28 @@ void writePlannerStatistics(db::Connection& connection) {
 
 }  // namespace
 
-void AddTableColumns(const UpgradeProgress& progress) {
+std::optional<ReadFailure> AddTableColumns(const UpgradeProgress& progress, OpeningWait wait) {
+    StepRun run(wait);
     const UpgradeProgress tell = [&](const UpgradeStep& step) {
+        // The window that says so is up before the step begins: from here a write may wait for
+        // the file as long as a save would.
+        run.longStepTold = true;
         if (progress) progress(step);
+        run.waitFully();
     };
     UpgradePlan plan;
-    const bool opened = inOneTransaction([&] {
-        addMissingColumns();
+    const bool ran = inOneTransaction(run, [&] {
+        if (!addMissingColumns(run)) return;
         plan = planLongSteps(Conn);
         giveMissingKeys(Conn, plan, tell);
     });
-    if (!opened) return;  // nothing to make the indexes on, nothing to warn of
-    if (!makeMissingIndexes(Conn, plan, tell)) return;
+    if (!ran) return run.held;  // nothing to make the indexes on, nothing to warn of
+    if (!makeMissingIndexes(Conn, plan, tell)) return run.held;
+    run.waitAMoment();
     writePlannerStatistics(Conn);
+    run.heldBy(Conn.ErrorCode());
+    run.waitFully();
+    return run.held;
 }
 
 }  // namespace core

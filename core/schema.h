@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "core/connection.h"
+#include "core/read_outcome.h"
 #include "platform/db/connection.h"
 
 namespace core {
@@ -62,8 +65,8 @@ struct UpgradeStep {
 using UpgradeProgress = std::function<void(const UpgradeStep&)>;
 
 // Both open the connection anew and run their statements in one transaction, skipping every
-// failure; a file they cannot open (another program holding it through the opening's wait
-// included) is left as it is, to be upgraded at a later start. AddTableColumns upgrades in four steps, in this order:
+// failure; a file they cannot open is left as it is, to be upgraded at a later start.
+// AddTableColumns upgrades in four steps, in this order:
 // - columns: every missing column added;
 // - keys, in the same transaction: Kode made the key where it is missing (GiveTablesTheirKey; a
 //   table it must leave is named in a warning);
@@ -76,8 +79,16 @@ using UpgradeProgress = std::function<void(const UpgradeStep&)>;
 //   warning says so.
 // `progress` hears of each long step (a key, an index) before it begins; the steps are counted
 // before the first of them.
-void CreateTables();
-void AddTableColumns(const UpgradeProgress& progress = {});
+// A file another program holds, met by the opening or by any statement of a step, stops the run
+// there: every statement after it would meet the hold again, each after the same wait. What was
+// found is returned (nothing when the file was not found held), and the steps not run are run by
+// a later run (the start-up's, once the file is free).
+// `wait`: how long the opening and each statement wait for such a file, the busy timeout or only
+// a moment (kOwnReadWaitMs) for a run the program makes again by itself, the start-up's. The
+// indexes are made with the busy timeout either way: the upgrade's window is up by then.
+std::optional<ReadFailure> CreateTables(OpeningWait wait = OpeningWait::BusyTimeout);
+std::optional<ReadFailure> AddTableColumns(const UpgradeProgress& progress = {},
+                                           OpeningWait wait = OpeningWait::BusyTimeout);
 
 // A table of the schema whose Kode is not its primary key: a table that existed without a Kode
 // column has it added as a plain column, since SQLite cannot add a key to a table.

@@ -41,12 +41,20 @@ void openAndShowFirstWindow() {
     bool shown = false;
     std::optional<ReadFailure> held;
     try {
-        if (OpenConnection(OpeningWait::Moment)) {
-            endHeldFileWait();
-            startupWindows->ShowLogin();
-            shown = true;
-        } else if (const ReadFailure failure = ReadFailure::Of(Conn); failure.Busy()) {
-            held = failure;
+        ReadFailure why;
+        if (OpenConnection(OpeningWait::Moment, &why)) {
+            // The waiting window stays until the login's load, too, has found the file free.
+            if (startupWindows->LoadLogin(&why)) {
+                endHeldFileWait();
+                startupWindows->ShowLogin();
+                shown = true;
+            } else {
+                held = why;
+            }
+        } else if (why.Busy()) {
+            // (A try that finds the file held again keeps the connection opened before, whose
+            // own last failure is not this one: the cause is the opening's.)
+            held = why;
         }
     } catch (const platform::ProcessEnded&) {
         throw;

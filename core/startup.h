@@ -6,6 +6,8 @@
 
 namespace core {
 
+struct ReadFailure;
+
 inline constexpr auto kDefaultAppTitle = "TARVELO (BOLVE)";
 inline constexpr auto kConnectionFailedText =
     "Lokasi database yang anda pilih tidak bisa diakses, koneksi gagal !         ";
@@ -13,7 +15,9 @@ inline constexpr auto kConnectionFailedTitle = "Koneksi Gagal";
 
 // Start-up on a file another program holds: the opening waits only a moment (kOwnReadWaitMs),
 // and start-up tries it again by itself (ReadRetry), going on to the login by itself once the
-// file is free. Held this long, the user is told so (below) and the database-location window
+// file is free. So it does when the file is found held at any step of its opening (the login's
+// own opening, the users' read, a step of the schema's upgrade): the waiting window is up at
+// once, and each try makes the steps again. Held this long, the user is told so (below) and the database-location window
 // opens, as after any opening that fails.
 inline constexpr int kHeldFileWaitSeconds = 30;
 inline constexpr auto kFileStillHeldText =
@@ -26,7 +30,12 @@ inline constexpr auto kFileStillHeldTitle = "Database Dipakai";
 class StartupWindows {
 public:
     virtual ~StartupWindows() = default;
-    virtual void ShowLogin() = 0;             // not modal
+    // Loads the login window without showing it; its load opens the file again, reads the users
+    // and runs the schema's upgrade, each waiting only a moment for a file another program holds.
+    // False when the load found the file held (`held` says why): the window is let go again and
+    // start-up waits for the file, loading it anew once the file is free.
+    virtual bool LoadLogin(ReadFailure* held) = 0;
+    virtual void ShowLogin() = 0;             // not modal; after LoadLogin
     virtual void ShowDatabaseLocation() = 0;  // not modal
     // While start-up waits for a file another program holds: shown at once, not modal, with the
     // cause in the database's words (core::ReadFailure::Reason), and told the cause again at

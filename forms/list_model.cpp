@@ -75,9 +75,9 @@ ListModel::ListModel(std::vector<core::ListColumn> columns, QString keyColumn, Q
     connect(reader_, &core::ListReader::ReadingChanged, this, &ListModel::ReadingChanged);
 }
 
-bool ListModel::Load(const db::Connection& connection, core::ListFill fill) {
+bool ListModel::Load(core::ConnectionAccess connection, core::ListFill fill) {
     filling_ = true;
-    const bool read = reader_->Fill(connection, std::move(fill));
+    const bool read = reader_->Fill(std::move(connection), std::move(fill));
     filling_ = false;
     return read;
 }

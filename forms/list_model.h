@@ -44,11 +44,11 @@ public:
     // Replaces every row by the rows the fill selects (see core::ListReader::Fill). False when it
     // cannot be read now: the list is empty, and is filled by itself once a file another program
     // holds is free.
-    bool Load(const db::Connection& connection, core::ListFill fill);
+    bool Load(core::ConnectionAccess connection, core::ListFill fill);
     // A fill whose rows need no check of their own (a table's every row, or a list that is not
     // read from the key's index when a page is damaged).
-    bool Load(const db::Connection& connection, const QString& table, const core::Statement& rowIds) {
-        return Load(connection, core::ListFill{table, rowIds, {}});
+    bool Load(core::ConnectionAccess connection, const QString& table, const core::Statement& rowIds) {
+        return Load(std::move(connection), core::ListFill{table, rowIds, {}});
     }
     // Empties the list.
     void Clear();

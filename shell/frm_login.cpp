@@ -123,14 +123,20 @@ void FrmLogin::Load() {
     // opening and the first read, too, wait for it only a moment. A file held through the
     // opening keeps the connection open before it, or leaves none: either way the users are
     // not read, and the login stays up.
-    core::OpenConnection(core::OpeningWait::Moment);
+    core::ReadFailure why;
+    if (!core::OpenConnection(core::OpeningWait::Moment, &why) && why.Busy()) heldAtLoad_ = why;
     forms::IgnoringFailures([this] { TampilkanUserName(); });
+    if (heldAtLoad_) return;
+    // Found held just now, the file would hold up each step of the upgrade in turn: the steps
+    // wait a moment each, stop at the first hold, and are made by the next run (the start-up's,
+    // which waits for the file in its own window and loads the login again once it is free).
     // The first start of a new version on a big file makes its indexes: seconds, once, under
     // the wait cursor and with a window saying so, since the login is not up yet.
     forms::WaitCursor wait;
     UpgradeWindow upgrade;
-    core::CreateTables();
-    core::AddTableColumns(upgrade.Progress());
+    std::optional<core::ReadFailure> held = core::CreateTables(core::OpeningWait::Moment);
+    if (!held) held = core::AddTableColumns(upgrade.Progress(), core::OpeningWait::Moment);
+    if (held && !heldAtLoad_) heldAtLoad_ = held;
 }
 
 void FrmLogin::TampilkanUserName() {
@@ -139,7 +145,11 @@ void FrmLogin::TampilkanUserName() {
     if (read.Failed()) {
         // Users that could not be read are not "no users": the login stays, offering no name
         // (the user may type one), and a file another program holds is read again by itself.
-        if (read.Failure().Busy()) usersRetry_.Start();
+        if (read.Failure().Busy()) {
+            usersRetry_.Start();
+            // The load's read (the window is not up yet): the load runs nothing more.
+            if (!heldAtLoad_ && !isVisible()) heldAtLoad_ = read.Failure();
+        }
         return;
     }
     // No table of users at all in a file that was read is a file made without one: no users, as

@@ -3,6 +3,7 @@
 // MASTERUSER and opens the main window; with no users at all the login is skipped.
 
 #include <QWidget>
+#include <optional>
 
 #include "core/read_retry.h"
 #include "forms/single_window.h"
@@ -33,6 +34,10 @@ public:
     void CmdBatal_Click();
 
     bool LoginSkipped() const { return loginSkipped_; }
+    // What the load found when the file was held by another program (its opening, the users'
+    // read or a step of the schema's upgrade); nothing when it was not. The load ran nothing that
+    // would wait after that.
+    const std::optional<core::ReadFailure>& FileHeldAtLoad() const { return heldAtLoad_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +49,7 @@ private:
     void Load();
 
     bool loginSkipped_ = false;
+    std::optional<core::ReadFailure> heldAtLoad_;
     // The users, read again while another program holds the file.
     void readUsersAgain();
     core::ReadRetry usersRetry_{[this] { readUsersAgain(); }};

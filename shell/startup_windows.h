@@ -15,6 +15,7 @@ class ShellStartupWindows final : public core::StartupWindows {
 public:
     ShellStartupWindows();
     ~ShellStartupWindows() override;
+    bool LoadLogin(core::ReadFailure* held) override;
     void ShowLogin() override;
     void ShowDatabaseLocation() override;
     void ShowWaitingForFile(const QString& cause) override;

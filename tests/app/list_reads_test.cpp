@@ -159,7 +159,8 @@ const std::vector<HeldRead>& heldReads() {
     return reads;
 }
 
-TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSaysWhyAndComesByItself) {
+// What the reads above read: kRows students, two religions, two bills of one student.
+void addHeldReadRows() {
     ASSERT_TRUE(core::Conn.Execute(QStringLiteral("BEGIN")));
     for (int i = 0; i < kRows; ++i)
         ASSERT_TRUE(core::Conn.Execute(
@@ -171,6 +172,11 @@ TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSa
                            "VALUES (?, ?, 'SPP', '100', 'Belum Lunas')"),
             {QString::fromLatin1(bill), code(1)}));
     ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
+}
+
+TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSaysWhyAndComesByItself) {
+    addHeldReadRows();
+    ASSERT_FALSE(HasFatalFailure());
     const int busyTimeout = core::Conn.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
     ASSERT_GE(busyTimeout, 1000) << "the wait a save keeps";
 
@@ -204,6 +210,52 @@ TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSa
         QCoreApplication::processEvents();
         EXPECT_FALSE(read.said().contains(kBusy)) << read.said().toStdString();
         EXPECT_TRUE(dialogs.messages().empty()) << "said where the user looks, not in a box";
+
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        owner.reset();
+    }
+}
+
+// A backup put back in the file's place by hand (a copy renamed over it) while the program runs,
+// and another program holding the new file as a list or a picker is opened: the opening of the
+// new file finds it held, and so does the fill. Once the file is free, the fill read again by
+// itself reads through the connection opened then, never a copy of the one that could not be
+// opened (which would fail with the old cause for good), and the rows come with no call from
+// outside.
+TEST_F(ListReadsTest, AReadStartedDuringAHoldAfterABackupWasPutBackFillsByItselfOnceFree) {
+    addHeldReadRows();
+    ASSERT_FALSE(HasFatalFailure());
+    // The opening of the new file as the window loads waits as long as a save would: shortened.
+    ts::ShortWaits shortWaits;
+    std::vector<HeldRead> reads = heldReads();
+    reads.push_back({"the class list", nullptr, [](ListReadsTest&) { ts::OpenFilledList<students::AaKelas>(); },
+                     [] { return students::AaKelas::Instance()->LV1->Notice(); },
+                     [] { return students::AaKelas::Instance()->Model()->rowCount() == 1; }});
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X', 'Sepuluh')")));
+    for (const HeldRead& read : reads) {
+        if (read.before) continue;  // a list filled before the backup is not opened during the hold
+        SCOPED_TRACE(read.name);
+        ts::HeldClock heldClock;
+        const QString backup = core::DatabasePath + QStringLiteral(".cadangan");
+        ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
+        ASSERT_TRUE(QFile::remove(core::DatabasePath));
+        ASSERT_TRUE(QFile::rename(backup, core::DatabasePath));
+        {
+            db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+            ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            read.start(*this);
+            QCoreApplication::processEvents();
+            for (int retry = 1; retry <= 2; ++retry) heldClock.Retry();
+            EXPECT_TRUE(read.said().contains(kBusy)) << read.said().toStdString();
+            EXPECT_FALSE(read.rowsShown());
+        }
+        heldClock.Retry();
+        EXPECT_TRUE(read.rowsShown());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(read.said().contains(kBusy)) << read.said().toStdString();
+        EXPECT_TRUE(core::ConnectionOpenOnDatabase()) << "the connection is on the file put back";
+        EXPECT_TRUE(dialogs.messages().empty());
 
         forms::UnloadAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

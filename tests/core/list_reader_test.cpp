@@ -115,6 +115,56 @@ TEST_F(ListReaderTest, AFillOfAHeldFileWaitsAMomentSaysWhyAndFillsItselfOnceFree
     EXPECT_EQ(keysOf(reader), expected);
 }
 
+// A reader handed the program's connection reads through the connection the program has at each
+// read, whatever opening replaced it since: a fill that met the file held after a backup was put
+// back in its place fills from the file put back once it is free (a copy of the connection that
+// could not be opened would fail with its old cause for good), and a list filled before a
+// re-opening reads its windows through the connection opened then. A reader handed a connection
+// of its own keeps reading through that one.
+TEST_F(ListReaderTest, AReaderOfTheProgramsConnectionReadsThroughTheOneOpenNow) {
+    testing_support::CleanGlobals globals;
+    testing_support::HeldClock clock;
+    core::DatabasePath = path;
+    ASSERT_TRUE(core::OpenConnection());
+    const core::ListFill fillX = fill();
+
+    // Filled before the re-opening: its windows are read after it.
+    core::ListReader before(entity.columns, entity.keyColumn);
+    ASSERT_TRUE(before.Fill(core::Conn, fillX));
+    // A reader of a connection of its own, on the file as it was.
+    core::ListReader own(entity.columns, entity.keyColumn);
+    ASSERT_TRUE(own.Fill(OpenFile(path), fillX));
+
+    // The backup put back names the first listed student otherwise.
+    const QString backup = dir.filePath(QStringLiteral("cadangan.db"));
+    ASSERT_TRUE(QFile::copy(path, backup));
+    testing_support::RunOn(backup, QStringLiteral("UPDATE MasterSiswa SET Nama = 'Dari Cadangan' WHERE Kode = ?"),
+                           {key(1)});
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(backup, path));
+
+    core::ListReader during(entity.columns, entity.keyColumn);
+    {
+        db::Connection otherProgram = OpenFile(path);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        EXPECT_FALSE(core::OpenConnectionUnlessOpen(core::OpeningWait::Moment)) << "the file put back is held";
+        EXPECT_FALSE(core::Conn.IsOpen()) << "no connection on the file that was replaced is kept";
+        EXPECT_FALSE(during.Fill(core::Conn, fillX));
+        EXPECT_TRUE(during.FillWaiting());
+        clock.Retry();
+        EXPECT_TRUE(during.FillWaiting()) << "still held";
+    }
+    clock.Retry();
+    EXPECT_TRUE(during.FillRead()) << during.FillTrouble().toStdString();
+    ASSERT_TRUE(core::ConnectionOpenOnDatabase());
+    ASSERT_GT(during.RowCount(), 0);
+    EXPECT_EQ(during.Row(0).storedKey, key(1));
+    EXPECT_EQ(during.Row(0).cells.value(1), QStringLiteral("Dari Cadangan"));
+
+    EXPECT_EQ(before.Row(0).cells.value(1), QStringLiteral("Dari Cadangan")) << "read through the connection open now";
+    EXPECT_EQ(own.Row(0).cells.value(1), QStringLiteral("Siswa 1")) << "its own connection, on the file replaced";
+}
+
 // A list of many windows on a file another program holds, shown whole (a picker) or a window at
 // a time (a list scrolled): the reads of one pass wait one moment in all, however many windows
 // wait, and the retry reads again only the windows shown; those scrolled out of sight are let go

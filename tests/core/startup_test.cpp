@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <functional>
 
 #include "core/connection.h"
@@ -20,6 +21,15 @@ struct RecordedWindows : core::StartupWindows {
     QStringList shown;
     QStringList causes;  // what the held-file window said at each try
     bool waiting = false;
+    // How many loads of the login find the file held, and why.
+    int loadsHeld = 0;
+    core::ReadFailure heldBy;
+    bool LoadLogin(core::ReadFailure* held) override {
+        if (loadsHeld == 0) return true;
+        --loadsHeld;
+        *held = heldBy;
+        return false;
+    }
     void ShowLogin() override { shown << QStringLiteral("login"); }
     void ShowDatabaseLocation() override { shown << QStringLiteral("location"); }
     void ShowWaitingForFile(const QString& cause) override {
@@ -139,6 +149,30 @@ TEST_F(StartupTest, AHeldFileIsWaitedForAndTheLoginFollowsOnceItIsFree) {
     clock.Retry();
     EXPECT_EQ(windows.shown, (QStringList{"waiting", "waited", "login"}));
     EXPECT_TRUE(core::Conn.IsOpen());
+    EXPECT_FALSE(core::WaitingForHeldFile());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The file found held by the login's load, after the start's own opening found it free: the
+// waiting window is up at once with the load's cause, the start waits there and tries again
+// (opening the file and loading the login anew), and the login shows only once a load found the
+// file free, the waiting window gone before it.
+TEST_F(StartupTest, ALoginLoadThatFindsTheFileHeldIsWaitedForInTheWaitingWindow) {
+    testing_support::HeldClock clock;
+    const QString path = MakeDatabase(process.file(QStringLiteral("sekolah.db")));
+    writeIni(path.toUtf8() + "\r\n");
+    windows.loadsHeld = 2;
+    windows.heldBy = {SQLITE_BUSY, QStringLiteral("database is locked")};
+
+    core::Main();
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
+    EXPECT_EQ(windows.causes, QStringList{kHeldCause});
+    EXPECT_TRUE(core::WaitingForHeldFile());
+    clock.Retry();
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("waiting")});
+    EXPECT_EQ(windows.causes.size(), 2);
+    clock.Retry();
+    EXPECT_EQ(windows.shown, (QStringList{"waiting", "waited", "login"}));
     EXPECT_FALSE(core::WaitingForHeldFile());
     EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -17,6 +17,7 @@
 #include "shell/startup_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/held_clock.h"
+#include "tests/support/recorded_sleeps.h"
 
 namespace {
 
@@ -204,5 +205,96 @@ INSTANTIATE_TEST_SUITE_P(OwnReads, HeldFileTest, ::testing::ValuesIn(heldReads()
                          [](const ::testing::TestParamInfo<HeldRead>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Where in a start's opening steps another program takes the file: at the n-th opening of the
+// file from the start on (the start opens it, then the login's load opens it again, and each of
+// the schema's two upgrade steps opens it once more), or right after it, so that the reads that
+// follow the opening meet the hold.
+struct HeldStart {
+    const char* name;
+    shell_testing::HeldAtOpening::Takes takes;
+    int opening;
+};
+
+void PrintTo(const HeldStart& start, std::ostream* out) { *out << start.name; }
+
+constexpr auto kAtTheOpening = shell_testing::HeldAtOpening::Takes::AtTheOpening;
+constexpr auto kOnceOpened = shell_testing::HeldAtOpening::Takes::OnceOpened;
+
+class HeldStartTest : public shell_testing::ShellTest, public ::testing::WithParamInterface<HeldStart> {
+protected:
+    HeldStartTest() {
+        PrepareDatabase();
+        // Something for the upgrade to make, so that its steps are seen to be made once free.
+        Run(QStringLiteral("DROP TABLE MasterTA"));
+        core::SetStartupWindows(&windows);
+    }
+    ~HeldStartTest() override {
+        core::SetStartupWindows(nullptr);
+        forms::UnloadAllWindows();
+    }
+    bool loginUp() const {
+        FrmLogin* login = FrmLogin::IfLoaded();
+        return login && login->isVisible();
+    }
+
+    shell::ShellStartupWindows windows;
+};
+
+// Wherever in its opening steps the start finds the file held, the waiting window is up at once:
+// before it, the program waited for the file one moment at most (SQLite's busy sleeps counted,
+// not slept), never the busy timeout of one step after another. It waits there, each try a
+// moment, shows no login meanwhile, and once the file is free it makes its steps and goes on to
+// the login with the users, the upgrade made.
+TEST_P(HeldStartTest, TheWaitingWindowIsUpAtOnceAndTheLoginFollowsOnceFree) {
+    const HeldStart& c = GetParam();
+    ts::HeldClock clock;
+    ts::RecordedSleeps sleeps;
+    shell_testing::HeldAtOpening otherProgram(c.takes, c.opening);
+    core::Main();
+    ASSERT_TRUE(otherProgram.Holds()) << "the start opened the file that often";
+    EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "a moment at most before the window";
+    ASSERT_TRUE(windows.WaitingWindow());
+    EXPECT_TRUE(windows.WaitingWindow()->isVisible());
+    EXPECT_TRUE(windows.WaitingWindow()->Text().contains(kHeldCause)) << windows.WaitingWindow()->Text().toStdString();
+    EXPECT_FALSE(loginUp());
+    EXPECT_TRUE(core::WaitingForHeldFile());
+
+    for (int retry = 1; retry <= 2; ++retry) {
+        SCOPED_TRACE(retry);
+        sleeps.Forget();
+        clock.Retry();
+        Settle();
+        EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "each try a moment at most";
+        EXPECT_TRUE(windows.WaitingWindow() && windows.WaitingWindow()->isVisible());
+        EXPECT_FALSE(loginUp());
+    }
+
+    otherProgram.Release();
+    clock.Retry();
+    Settle();
+    EXPECT_FALSE(windows.WaitingWindow());
+    EXPECT_FALSE(core::WaitingForHeldFile());
+    ASSERT_TRUE(loginUp());
+    EXPECT_FALSE(FrmLogin::IfLoaded()->LoginSkipped());
+    EXPECT_GT(FrmLogin::IfLoaded()->TxtNama->count(), 0);
+    EXPECT_TRUE(ts::OpenFile(databasePath).TableExists(QStringLiteral("MasterTA"))) << "the upgrade made";
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpeningSteps, HeldStartTest,
+    ::testing::Values(HeldStart{"TheFirstOpening", kAtTheOpening, 1},
+                      HeldStart{"JustAfterTheFirstOpening", kAtTheOpening, 2},
+                      HeldStart{"TheUsersRead", kOnceOpened, 2},
+                      HeldStart{"OverTheTablesStep", kAtTheOpening, 3},
+                      HeldStart{"WithinTheTablesStep", kOnceOpened, 3},
+                      HeldStart{"OverTheColumnsStep", kAtTheOpening, 4},
+                      HeldStart{"WithinTheColumnsStep", kOnceOpened, 4}),
+    [](const ::testing::TestParamInfo<HeldStart>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -141,11 +141,20 @@ TEST_P(HeldReopeningTest, NoLoginSkippedNoRightGrantedDuringTheHoldOrAfter) {
     if (c.backupPutBack) PutBackABackup();
     ASSERT_FALSE(HasFatalFailure());
 
+    const std::shared_ptr<db::Handle> open = core::Conn.handle();
     shell_testing::HeldAtOpening otherProgram(shell_testing::HeldAtOpening::Takes::AtTheOpening);
     c.reopen(*this);
     ASSERT_FALSE(HasFatalFailure());
     Settle();
     ASSERT_TRUE(otherProgram.Holds()) << "the file was taken at the re-opening";
+    // A re-opening that met the file held keeps the connection that was open on it, so that the
+    // windows read the file as it is; one on a file replaced since is not kept.
+    if (c.backupPutBack) {
+        EXPECT_NE(core::Conn.handle(), open) << "the replaced file is read no more";
+    } else {
+        EXPECT_EQ(core::Conn.handle(), open) << "the connection that was open is kept";
+        EXPECT_TRUE(core::ConnectionOpenOnDatabase());
+    }
 
     // During the hold, and through the windows' own tries meanwhile.
     for (int look = 0; look < 2; ++look) {

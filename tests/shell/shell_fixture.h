@@ -43,14 +43,16 @@ inline void UnloadAllWindows() {
 //   then meets a held file, after a short wait (the tests measure no wait);
 // - AtTheOpening: the holder takes it at the very moment of the first opening from now, so that
 //   the opening itself meets the held file.
+// `opening`: the openings before the `opening`-th from now are let be, the file free.
 // Each opening goes on to the opener installed before this one (ts::ShortWaits keeps its waits
 // short).
 class HeldAtOpening {
 public:
     enum class Takes { OnceOpened, AtTheOpening };
-    explicit HeldAtOpening(Takes takes) : takes_(takes) {
+    explicit HeldAtOpening(Takes takes, int opening = 1) : takes_(takes), opening_(opening) {
         previous_ = db::SetOpener([this](const db::OpenRequest& request, QString* error) {
             const QString path = db::FileFromConnectionString(request.connectionString);
+            if (++openings_ < opening_) return open(request, error);
             if (takes_ == Takes::AtTheOpening) {
                 if (!released_ && !holder_.IsOpen()) take(path);
                 return open(request, error);
@@ -85,6 +87,8 @@ private:
     db::Opener previous_;
     db::Connection holder_;
     Takes takes_;
+    int opening_ = 1;
+    int openings_ = 0;
     bool released_ = false;
 };
 

@@ -92,7 +92,9 @@ TEST_F(FilterEntriesTest, ADamagedPageCostsOnlyTheValuesOfItsRowsAndIsSaid) {
         QTemporaryDir copyDir;
         const QString copy = copyDir.filePath(QStringLiteral("salinan.db"));
         ASSERT_TRUE(QFile::copy(path, copy));
-        if (c.page) ASSERT_GT(ts::DamageTablePage(copy, entity.table, *c.page, c.leaf), 0);
+        if (c.page) {
+            ASSERT_GT(ts::DamageTablePage(copy, entity.table, *c.page, c.leaf), 0);
+        }
         const db::Connection file = ts::OpenFile(copy);
         for (int filter = 0; filter < 2; ++filter) {
             SCOPED_TRACE(filter);

@@ -137,7 +137,9 @@ TEST_F(ReadAroundDamageTest, EveryRowThatCanBeReadShowsWhicheverPageIsDamagedAnd
              for (int row = 0; row < reader.RowCount(); ++row) {
                  const core::ListRow& read = reader.Row(row);
                  shown << (read.present ? read.storedKey : QString());
-                 if (!read.present) EXPECT_EQ(read.unreadReason, kDamaged);
+                 if (!read.present) {
+                     EXPECT_EQ(read.unreadReason, kDamaged);
+                 }
              }
              // In code order: each listed student whose row can be read, and a blank row for each
              // whose row cannot but whose code the index still holds.
@@ -191,7 +193,9 @@ TEST_F(ReadAroundDamageTest, EveryRowThatCanBeReadShowsWhicheverPageIsDamagedAnd
         // The damage is what the case says: rows lost only where both kinds are damaged.
         ASSERT_EQ(r.TableDamaged(), !damage.tableLeaves.empty());
         ASSERT_EQ(r.IndexDamaged(), !damage.indexLeaves.empty());
-        if (r.TableDamaged() && r.IndexDamaged()) ASSERT_TRUE(r.SomeLost());
+        if (r.TableDamaged() && r.IndexDamaged()) {
+            ASSERT_TRUE(r.SomeLost());
+        }
         for (const Reader& reader : readers) {
             SCOPED_TRACE(reader.who);
             reader.check(file, r);

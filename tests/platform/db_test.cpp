@@ -403,7 +403,9 @@ TEST_F(DbTest, AnOpeningTellsAHeldFileByItsCodeAndWaitsAsLongAsAsked) {
         testing_support::RecordedSleeps sleeps;
         EXPECT_FALSE(opened.Open(connectionString(c.file), {}, {}, 100)) << c.what;
         EXPECT_LE(sleeps.SleptMs(), 100) << c.what;
-        if (c.busy) EXPECT_GT(sleeps.SleptMs(), 50) << c.what;
+        if (c.busy) {
+            EXPECT_GT(sleeps.SleptMs(), 50) << c.what;
+        }
         EXPECT_EQ(db::IsBusyError(opened.ErrorCode()), c.busy) << c.what;
         EXPECT_NE(opened.ErrorCode(), 0) << c.what;
         EXPECT_FALSE(opened.LastError().isEmpty()) << c.what;

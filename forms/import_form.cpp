@@ -199,7 +199,9 @@ void ImportForm::Load() {
     TxtJudul->adjustSize();
     IgnoringFailures([this] { picture_ = Main().RibbonBackground(); });
     IgnoringFailures([this] { backColor_ = Main().RibbonBackColor(); });
-    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // The window reads nothing of the file as it opens: a file another program holds is waited
+    // for a moment only, and the import the user presses opens it again with the whole wait.
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     IgnoringFailures([this] { Header(); });
     OpenAsChild(this);
     cmbSheets->setFocus();

@@ -208,7 +208,9 @@ InputForm::~InputForm() = default;
 
 void InputForm::Load() {
     setWindowTitle(core::ProperCase(design_.captionWord));
-    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // An opening the program makes on its own: a moment for a file another program holds. The
+    // pick lists and look-ups read again by themselves, and a save opens the file again itself.
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     if (design_.addBehaviour) design_.addBehaviour(*this);
 }
 
@@ -457,7 +459,16 @@ void InputForm::failed(const core::WriteFailure& failure) {
     if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
 }
 
+void InputForm::openForSave() {
+    // An opening at the dialog's load that met a held file left the connection closed, and one
+    // on a backup put back since would write into the file put aside: the save goes into the
+    // file at the path, once it can be opened.
+    const WaitCursor hourglass;
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+}
+
 bool InputForm::checkedWithHooks(const QString& codeMessage) {
+    openForSave();
     if (!lookUpsRead()) return false;
     if (design_.beforeSave) design_.beforeSave(*this);
     if (!checked(codeMessage) || !datesChecked() || !moneyChecked()) return false;

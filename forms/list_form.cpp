@@ -217,7 +217,10 @@ ListForm::~ListForm() {
 void ListForm::Load() {
     TxtJudul->setText(design_.titleWord.toUpper());
     TxtJudul->adjustSize();
-    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // An opening the program makes on its own: a file another program holds (a backup just put
+    // back and held) is waited for a moment only; the reads that follow open it again and read
+    // again by themselves once it is free.
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     IgnoringFailures([this] { AturKetersediaanTombol(); });
     IgnoringFailures([this] { Header(); });
     IgnoringFailures([this] { picture_ = Main().RibbonBackground(); });
@@ -530,8 +533,12 @@ void ListForm::Eksport() {
     request.rows = core::ExportStatement(design_.entity, FilterTexts(), extra);
     request.columns = design_.exportColumns;
     // The window may have stood open for long: a backup put back by hand since it opened is the
-    // database now, and its rows are the ones to export.
-    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // database now, and its rows are the ones to export. The user pressed EKSPORT: the opening
+    // may wait the whole busy timeout, under the wait cursor.
+    {
+        const WaitCursor wait;
+        IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    }
     // Where the file is, at once; that no program opened it, when the desktop answers so.
     const QString where =
         ExportList(request, core::Conn, this, [this](const QString& said) { ShowLastingStatus(said); });

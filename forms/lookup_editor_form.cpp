@@ -82,8 +82,9 @@ void LookupEditorForm::ShowFor(QWidget& owner, const QString& word) {
     activateWindow();
     TxtKode->setFocus();
     // The dialog opened Conn; a file put in its place since (a backup copied back by hand) is
-    // the database now, as for every window that opens.
-    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // the database now, as for every window that opens. Opened on the program's own, it waits a
+    // moment for a file another program holds; the list reads again by itself.
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     IgnoringFailures([this] { IsiLV1(); });  // being shown makes it active: the list follows
 }
 

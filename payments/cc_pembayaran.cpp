@@ -250,7 +250,9 @@ CcPembayaran::~CcPembayaran() {
 void CcPembayaran::Load() {
     Header();
     TxtJudul->setText(QStringLiteral("PEMBAYARAN"));
-    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // A moment for a file another program holds: the look-ups open it again and read again by
+    // themselves once it is free; SIMPAN opens it with the whole wait.
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     picture_ = forms::Main().RibbonBackground();
     backColor_ = forms::Main().RibbonBackColor();
     update();

@@ -99,7 +99,9 @@ CcPembayaranSiswa::CcPembayaranSiswa()
 
 void CcPembayaranSiswa::Load() {
     Header();
-    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // A moment for a file another program holds: the picker's read opens it again and reads
+    // again by itself once it is free.
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
 }
 
 void CcPembayaranSiswa::IsiLV1() {
@@ -155,7 +157,9 @@ CcPembayaranTagihan::CcPembayaranTagihan()
 
 void CcPembayaranTagihan::Load() {
     Header();
-    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+    // A moment for a file another program holds: the picker's read opens it again and reads
+    // again by itself once it is free.
+    forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(core::OpeningWait::Moment); });
     IsiLV1();
 }
 

@@ -23,15 +23,18 @@
 #include "core/globals.h"
 #include "forms/list_form.h"
 #include "forms/single_window.h"
+#include "payments/cc_pembayaran.h"
 #include "payments/pickers.h"
 #include "students/aa_kelas.h"
 #include "students/aa_siswa.h"
+#include "students/aa_siswa_import.h"
 #include "students/aa_siswa_kategori.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/held_clock.h"
 #include "tests/support/master_data_fixture.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/recorded_sleeps.h"
 #include "tests/support/window_fixtures.h"
 
 namespace ts = testing_support;
@@ -85,6 +88,15 @@ protected:
         QFile::remove(core::DatabasePath);
         core::DatabasePath = ts::MakeDatabase(core::DatabasePath);
         ASSERT_TRUE(core::OpenConnection());
+    }
+
+    // A copy of the database file renamed over it, as a backup is put back by hand: the
+    // program's connection stays on the file it opened, no longer the database.
+    static void putBackABackup() {
+        const QString backup = core::DatabasePath + QStringLiteral(".cadangan");
+        ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
+        ASSERT_TRUE(QFile::remove(core::DatabasePath));
+        ASSERT_TRUE(QFile::rename(backup, core::DatabasePath));
     }
 
     void damage(const QString& table) {
@@ -155,6 +167,19 @@ const std::vector<HeldRead>& heldReads() {
          [](ListReadsTest& test) { students::AaSiswaKategori::Open(*test.Owner(), QStringLiteral("Agama")); },
          [] { return students::AaSiswaKategori::Instance()->LV1->Notice(); },
          [] { return students::AaSiswaKategori::Instance()->Model()->rowCount() == 2; }},
+        {"the payment desk's look-ups", nullptr,
+         [](ListReadsTest&) {
+             payments::CcPembayaran::SetFocus();
+             payments::CcPembayaran::Instance()->TxtSiswaKode->setText(code(1));
+         },
+         [] {
+             const payments::CcPembayaran* desk = payments::CcPembayaran::Instance();
+             return desk->LblInfo->isHidden() ? QString() : desk->LblInfo->text();
+         },
+         [] {
+             const payments::CcPembayaran* desk = payments::CcPembayaran::Instance();
+             return desk->TxtSiswaNama->text() == QStringLiteral("Siswa") && desk->LV0->topLevelItemCount() == 2;
+         }},
     };
     return reads;
 }
@@ -219,15 +244,15 @@ TEST_F(ListReadsTest, AReadWhileAnotherProgramHoldsTheFileNeverStopsTheProgramSa
 
 // A backup put back in the file's place by hand (a copy renamed over it) while the program runs,
 // and another program holding the new file as a list or a picker is opened: the opening of the
-// new file finds it held, and so does the fill. Once the file is free, the fill read again by
-// itself reads through the connection opened then, never a copy of the one that could not be
-// opened (which would fail with the old cause for good), and the rows come with no call from
-// outside.
+// new file finds it held, and so does the fill. The window's opening of the new file is one the
+// program makes on its own: it waits a moment, never the busy timeout (SQLite's busy sleeps
+// counted, not slept), and so does each read made again while the file stays held. Once the file
+// is free, the fill read again by itself reads through the connection opened then, never a copy
+// of the one that could not be opened (which would fail with the old cause for good), and the
+// rows come with no call from outside.
 TEST_F(ListReadsTest, AReadStartedDuringAHoldAfterABackupWasPutBackFillsByItselfOnceFree) {
     addHeldReadRows();
     ASSERT_FALSE(HasFatalFailure());
-    // The opening of the new file as the window loads waits as long as a save would: shortened.
-    ts::ShortWaits shortWaits;
     std::vector<HeldRead> reads = heldReads();
     reads.push_back({"the class list", nullptr, [](ListReadsTest&) { ts::OpenFilledList<students::AaKelas>(); },
                      [] { return students::AaKelas::Instance()->LV1->Notice(); },
@@ -237,16 +262,21 @@ TEST_F(ListReadsTest, AReadStartedDuringAHoldAfterABackupWasPutBackFillsByItself
         if (read.before) continue;  // a list filled before the backup is not opened during the hold
         SCOPED_TRACE(read.name);
         ts::HeldClock heldClock;
-        const QString backup = core::DatabasePath + QStringLiteral(".cadangan");
-        ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
-        ASSERT_TRUE(QFile::remove(core::DatabasePath));
-        ASSERT_TRUE(QFile::rename(backup, core::DatabasePath));
+        putBackABackup();
+        ASSERT_FALSE(HasFatalFailure());
         {
+            // Made before the program opens the file put back, so that its waits are counted.
+            ts::RecordedSleeps sleeps;
             db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
             ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
             read.start(*this);
             QCoreApplication::processEvents();
-            for (int retry = 1; retry <= 2; ++retry) heldClock.Retry();
+            EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "the window opened: a moment at most";
+            for (int retry = 1; retry <= 2; ++retry) {
+                sleeps.Forget();
+                heldClock.Retry();
+                EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "retry " << retry << ": a moment at most";
+            }
             EXPECT_TRUE(read.said().contains(kBusy)) << read.said().toStdString();
             EXPECT_FALSE(read.rowsShown());
         }
@@ -261,6 +291,20 @@ TEST_F(ListReadsTest, AReadStartedDuringAHoldAfterABackupWasPutBackFillsByItself
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         owner.reset();
     }
+
+    // The import window reads nothing of the file as it opens; its opening of the file put back
+    // waits a moment too. Its import, pressed by the user, opens the file with the whole wait.
+    ts::HeldClock heldClock;
+    putBackABackup();
+    ASSERT_FALSE(HasFatalFailure());
+    ts::RecordedSleeps sleeps;
+    db::Connection otherProgram = ts::OpenFile(core::DatabasePath);
+    ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    students::AaSiswaImport::SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(students::AaSiswaImport::IfLoaded());
+    EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "the import window opened: a moment at most";
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 // A list of each master table whose table has a damaged page.

@@ -16,6 +16,8 @@
 #include "students/aa_siswa.h"
 #include "students/aa_siswa_input.h"
 #include "tests/students/list_fixture.h"
+#include "tests/support/held_clock.h"
+#include "tests/support/recorded_sleeps.h"
 
 using namespace student_tests;
 using students::AaSiswa;
@@ -483,6 +485,39 @@ TEST_F(StudentInputTest, ADialogOpenedAfterTheFileWasReplacedSavesIntoTheNewFile
               QStringLiteral("Gita"));
     EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterSiswa")).toInt(), 1);
     EXPECT_EQ(testing_support::AllColumnTexts(*list, 1), QStringList{"S40"});
+}
+
+// The same, with another program holding the file put back as the dialog opens: the dialog's
+// opening of it is the program's own and waits a moment, never the busy timeout (SQLite's busy
+// sleeps counted, not slept). SIMPAN, pressed once the file is free, opens it itself: the record
+// goes into the file put back, not lost to a connection that could not be opened.
+TEST_F(StudentInputTest, ADialogOpenedWhileTheFilePutBackIsHeldWaitsAMomentAndSavesOnceFree) {
+    const QString backup = testing_support::MakeDatabase(process.file(QStringLiteral("cadangan.db")));
+    ASSERT_TRUE(core::OpenConnection());
+    AaSiswa* list = OpenFilled();
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                          QFile::encodeName(core::DatabasePath).constData()),
+              0);
+    testing_support::HeldClock clock;
+    {
+        testing_support::RecordedSleeps sleeps;
+        db::Connection otherProgram = testing_support::OpenFile(core::DatabasePath);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        list->Tambah();
+        ASSERT_TRUE(AaSiswaInput::IfLoaded());
+        EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "the dialog opened: a moment at most";
+    }
+    AaSiswaInput* d = AaSiswaInput::IfLoaded();
+    Type(d, "Kode", "S41");
+    Type(d, "Nama", "Hana");
+    d->CmdSimpan->Click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(AaSiswaInput::IfLoaded(), nullptr);
+    db::Connection file = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT Nama FROM MasterSiswa WHERE Kode = 'S41'")).toString(),
+              QStringLiteral("Hana"));
+    EXPECT_TRUE(core::ConnectionOpenOnDatabase()) << "the connection is on the file put back";
+    EXPECT_EQ(testing_support::AllColumnTexts(*list, 1), QStringList{"S41"});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,10 @@ constexpr int kWidestColumn = 80;           // a long address does not push the 
 // after the prefix and makes the folder for its owner alone.
 constexpr char kWorkFolderPrefix[] = ".workbook-unfinished-";
 constexpr std::size_t kWorkFolderLetters = 6;
+// A writer's folder is given this name, with six letters or digits, before anything in it is
+// removed: no writer ever works under it, so a folder of that name that a clean-up stopped part
+// way left behind, however little it still holds, is known for one to remove by the next.
+constexpr char kRemovingFolderPrefix[] = ".workbook-removing-";
 constexpr mode_t kWorkFolderMode = S_IRWXU;
 constexpr char kWorkFileName[] = "workbook.xlsx";
 // Made in the folder once its writer holds the folder's lock: a folder with it and without a
@@ -503,6 +508,11 @@ bool isWorkFolderName(std::string_view name) {
     return isMadeName(name, kWorkFolderPrefix, kWorkFolderLetters);
 }
 
+// A name a clean-up gives a writer's folder it is removing.
+bool isRemovingFolderName(std::string_view name) {
+    return isMadeName(name, kRemovingFolderPrefix, kWorkFolderLetters);
+}
+
 // A name a writer or its library makes inside its folder.
 bool isWorkFileName(std::string_view name) {
     return name == kWorkFileName || name == kLockTakenName ||
@@ -541,12 +551,71 @@ bool looksLikeWorkFolder(const struct stat& info) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == kWorkFolderMode;
 }
 
+// Renames `from` of the folder open as `parentFd` to `to`, never over anything of that name.
+bool renameAtNoReplace(int parentFd, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(parentFd, from, parentFd, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system that cannot refuse in the rename itself: the name looked at first.
+    struct stat taken {};
+    if (::fstatat(parentFd, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(parentFd, from, parentFd, to) == 0;
+}
+
+// Six letters or digits, as mkdtemp() puts after a prefix.
+std::string freshLetters() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string letters;
+    for (std::size_t i = 0; i < kWorkFolderLetters; ++i) letters += kLetters[pick(source)];
+    return letters;
+}
+
+// Gives the writer's folder `name` of the folder open as `parentFd`, open itself as `folderFd`,
+// a name of a folder being removed: its own letters, or others when a folder already bears
+// that name. Only while `name` still names the folder that was opened, and the rename is undone
+// when the new name turns out to name another (the old one was given to another folder in
+// between). The new name, or nothing when the folder is left as it was.
+std::optional<std::string> setAside(int parentFd, const char* name, int folderFd) {
+    struct stat opened {}, named {};
+    if (::fstat(folderFd, &opened) != 0 || ::fstatat(parentFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(opened, named))
+        return std::nullopt;
+    const std::string_view own(name);
+    std::string letters(own.substr(own.size() - std::min(own.size(), kWorkFolderLetters)));
+    for (int attempt = 0; attempt < 64; ++attempt, letters = freshLetters()) {
+        const std::string aside = kRemovingFolderPrefix + letters;
+        if (!renameAtNoReplace(parentFd, name, aside.c_str())) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        if (::fstatat(parentFd, aside.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            return aside;
+        renameAtNoReplace(parentFd, aside.c_str(), name);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// What a folder to be removed is known for.
+enum class WorkFolder {
+    Left,      // a writer's under its own name, which it had locked and said so inside
+    Own,       // the writer's own, which it holds locked
+    Removing,  // one a clean-up had set aside and was stopped removing
+};
+
 // Removes the writer's folder `name` of the folder open as `parentFd`, open itself as
-// `folderFd` (the one that was looked at, not whatever bears the name now): its files, each by
-// its name inside that folder and never through a link, then the folder. Only when it holds
-// nothing but regular files of this user under names a writer makes, and, when `lockTaken`, the
-// sign that its writer took the lock; otherwise everything is left as it is. True when removed.
-bool removeWorkFolder(int parentFd, const char* name, int folderFd, bool lockTaken) {
+// `folderFd` (the one that was looked at, not whatever bears the name now): first it is set
+// aside under a name no writer works under, then its files go, each by its name inside that
+// folder and never through a link, then the folder. Only when it holds nothing but regular files
+// of this user under names a writer makes, and, when `Left`, the sign that its writer took the
+// lock; otherwise everything is left as it is. True when removed.
+bool removeWorkFolder(int parentFd, const char* name, int folderFd, WorkFolder kind) {
     const std::optional<std::vector<std::string>> names = namesIn(folderFd);
     if (!names) return false;
     for (const std::string& file : *names) {
@@ -556,19 +625,26 @@ bool removeWorkFolder(int parentFd, const char* name, int folderFd, bool lockTak
             return false;
     }
     const bool marked = std::find(names->begin(), names->end(), kLockTakenName) != names->end();
-    if (lockTaken && !marked) return false;
-    // The sign of a taken lock goes last: a clean-up stopped part way leaves a folder that the
-    // next one still knows for a killed writer's, never one it takes for a writer's just made.
+    if (kind == WorkFolder::Left && !marked) return false;
+    // Emptied under its own name, a clean-up stopped once the sign is gone would leave a folder
+    // every later one takes for a writer's just made, and leaves for good.
+    std::string current = name;
+    if (kind != WorkFolder::Removing) {
+        std::optional<std::string> aside = setAside(parentFd, name, folderFd);
+        if (!aside) return false;
+        current = std::move(*aside);
+    }
+    // The sign of a taken lock still goes last.
     for (const std::string& file : *names)
         if (file != kLockTakenName && ::unlinkat(folderFd, file.c_str(), 0) != 0 && errno != ENOENT) return false;
     if (marked && ::unlinkat(folderFd, kLockTakenName, 0) != 0 && errno != ENOENT) return false;
     // The name may have been given to another folder since this one was opened: only this one
     // goes, and a folder is removed only when empty.
     struct stat opened {}, named {};
-    if (::fstat(folderFd, &opened) != 0 || ::fstatat(parentFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (::fstat(folderFd, &opened) != 0 || ::fstatat(parentFd, current.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !sameFile(opened, named))
         return false;
-    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+    return ::unlinkat(parentFd, current.c_str(), AT_REMOVEDIR) == 0;
 }
 
 SavingWatch& savingWatch() {
@@ -585,7 +661,8 @@ void RemoveUnfinishedWorkbooks(const QString& folder) {
     if (parent < 0) return;
     const std::optional<std::vector<std::string>> names = namesIn(parent);
     for (const std::string& name : names.value_or(std::vector<std::string>())) {
-        if (!isWorkFolderName(name)) continue;
+        const bool removing = isRemovingFolderName(name);
+        if (!removing && !isWorkFolderName(name)) continue;
         // Looked at as it is, a link as a link: only a folder of this user with the mode a writer
         // gives it may be one.
         struct stat seen {}, opened {};
@@ -593,10 +670,11 @@ void RemoveUnfinishedWorkbooks(const QString& folder) {
             continue;
         const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
-        // A writer holds its folder locked while it lives; the lock goes with its process.
+        // A writer holds its folder locked while it lives, and so does a clean-up the folder it
+        // removes; the lock goes with its process.
         if (::fstat(fd, &opened) == 0 && sameFile(seen, opened) && looksLikeWorkFolder(opened) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            removeWorkFolder(parent, name.c_str(), fd, true);
+            removeWorkFolder(parent, name.c_str(), fd, removing ? WorkFolder::Removing : WorkFolder::Left);
         ::close(fd);
     }
     ::close(parent);
@@ -681,7 +759,7 @@ void TextSheetWriter::dropWork() {
             const int parent = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             const QByteArray name = workFolder_.mid(workFolder_.lastIndexOf('/') + 1);
             if (parent >= 0) {
-                removeWorkFolder(parent, name.constData(), workLock_, false);
+                removeWorkFolder(parent, name.constData(), workLock_, WorkFolder::Own);
                 ::close(parent);
             }
         } else {

@@ -107,8 +107,11 @@ SavingWatch SetSavingWatch(SavingWatch watch);
 // Removes what earlier workbooks left in `folder` when their program was killed while writing
 // them: a folder of the hidden folders' name only when it is a real folder (not a link) of this
 // user with the mode a writer gives it, holds nothing but the files a writer makes, and no writer
-// holds it (one that another writer has just made and not yet locked included). Anything else
-// of that name is left as it is, and nothing is ever removed through a link.
+// holds it (one that another writer has just made and not yet locked included). Such a folder is
+// first renamed to a name no writer works under (".workbook-removing-" and six letters), so that
+// a clean-up stopped part way leaves one the next removes: a folder of that name under the same
+// checks, empty or not. Anything else of those names is left as it is, and nothing is ever
+// removed through a link.
 void RemoveUnfinishedWorkbooks(const QString& folder);
 
 namespace detail {

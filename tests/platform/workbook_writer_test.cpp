@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,9 @@
 #include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/file.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -395,6 +400,245 @@ TEST(TextSheetWriter, TheCleanUpRemovesTheLockSignLast) {
         EXPECT_FALSE(QFileInfo::exists(left));
         ASSERT_EQ(removed.size(), 10) << removed.join(' ').toStdString();
         EXPECT_EQ(removed.back(), QStringLiteral("lock-taken")) << removed.join(' ').toStdString();
+    }
+}
+
+// A system call that changes what a folder holds: the steps at which a clean-up can be stopped.
+bool changesAFolder(std::uint64_t call) {
+    static const long kChanges[] = {SYS_unlinkat, SYS_renameat2, SYS_linkat, SYS_mkdirat,
+#ifdef SYS_unlink
+                                    SYS_unlink, SYS_rmdir, SYS_rename, SYS_renameat, SYS_link, SYS_mkdir,
+#endif
+    };
+    return std::find(std::begin(kChanges), std::end(kChanges), long(call)) != std::end(kChanges);
+}
+
+enum class Traced { Killed, Finished, Failed };
+
+// Runs `work` in a child process and kills it (SIGKILL, as a machine's user or its shutdown
+// would) as it is about to make the change to a folder numbered `stopAt` (from 0) after it calls
+// the function it is given; the change itself is not made. Finished when it ended before.
+// The child is stepped from one system call to the next, so the kill lands on the step meant
+// however fast or slow the machine is.
+Traced runKilledAtChange(const std::function<void(const std::function<void()>& traceFromHere)>& work,
+                         int stopAt) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return Traced::Failed;
+    if (child == 0) {
+        work([] {
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
+            ::raise(SIGSTOP);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status) || WSTOPSIG(status) != SIGSTOP ||
+        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return Traced::Failed;
+    }
+    int changes = 0;
+    int pass = 0;  // a signal the child received, handed on to it
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, child, nullptr, pass) != 0 || ::waitpid(child, &status, 0) != child)
+            return Traced::Failed;
+        pass = 0;
+        if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? Traced::Finished : Traced::Failed;
+        if (WIFSIGNALED(status)) return Traced::Failed;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pass = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info call {};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call) <= 0) return Traced::Failed;
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY && changesAFolder(call.entry.nr) && changes++ == stopAt) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return Traced::Killed;
+        }
+    }
+}
+
+// A clean-up, or a writer removing its own work, killed at any step leaves nothing the next
+// clean-up does not remove whole: never an emptied folder it takes for one a writer has just
+// made. The workbook itself is there whole or not at all.
+TEST(TextSheetWriter, ACleanUpKilledAtAnyStepLeavesWhatTheNextRemoves) {
+    {
+        // Tracing may be forbidden where the tests run; then nothing here can be shown.
+        const Traced probe = runKilledAtChange([](const auto& traceFromHere) { traceFromHere(); }, 0);
+        if (probe == Traced::Failed) GTEST_SKIP() << "this process may not trace its child";
+    }
+    struct Case {
+        const char* name;
+        std::function<void(const QString& documents)> make;
+        std::function<void(const QString& documents, const std::function<void()>& traceFromHere)> work;
+    };
+    const auto cleanUp = [](const QString& d, const std::function<void()>& traceFromHere) {
+        traceFromHere();
+        wb::RemoveUnfinishedWorkbooks(d);
+    };
+    const auto writer = [](bool finishing) {
+        return [finishing](const QString& d, const std::function<void()>& traceFromHere) {
+            auto writing = std::make_unique<wb::TextSheetWriter>(QDir(d).filePath(QStringLiteral("ekspor.xlsx")),
+                                                                 QStringLiteral("Sheet1"));
+            writing->WriteTitles({QStringLiteral("Kode"), QStringLiteral("Nama")});
+            for (int r = 1; r <= 200; ++r)
+                writing->WriteRow(QStringList{QStringLiteral("T%1").arg(r), QStringLiteral("Siswa %1").arg(r)});
+            traceFromHere();
+            if (finishing && !writing->Finish()) ::_exit(4);
+            writing.reset();
+        };
+    };
+    const Case cases[] = {
+        {"a clean-up of a writer killed while saving",
+         [](const QString& d) {
+             ASSERT_TRUE(makeKilledWritersFolder(QDir(d).filePath(QStringLiteral(".workbook-unfinished-Ab12Cd"))));
+         },
+         cleanUp},
+        {"a clean-up of a writer killed before it saved",
+         [](const QString& d) {
+             const QString left = QDir(d).filePath(QStringLiteral(".workbook-unfinished-Ab12Cd"));
+             ASSERT_TRUE(makeFolder(left, 0700));
+             ASSERT_TRUE(makeFile(QDir(left).filePath(QStringLiteral("lock-taken")), {}));
+         },
+         cleanUp},
+        {"a clean-up of two killed writers' folders",
+         [](const QString& d) {
+             ASSERT_TRUE(makeKilledWritersFolder(QDir(d).filePath(QStringLiteral(".workbook-unfinished-Ab12Cd"))));
+             ASSERT_TRUE(makeKilledWritersFolder(QDir(d).filePath(QStringLiteral(".workbook-unfinished-Xy98Zw"))));
+         },
+         cleanUp},
+        {"a writer saving its workbook and removing its work", [](const QString&) {}, writer(true)},
+        {"a writer giving its work up", [](const QString&) {}, writer(false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool finished = false;
+        for (int stopAt = 0; !finished; ++stopAt) {
+            SCOPED_TRACE(testing::Message() << "killed at change " << stopAt);
+            ASSERT_LT(stopAt, 1000) << "the child never finished";
+            QTemporaryDir root;
+            const QString documents = root.path();
+            c.make(documents);
+            const Traced traced = runKilledAtChange([&](const auto& traceFromHere) { c.work(documents, traceFromHere); }, stopAt);
+            ASSERT_NE(traced, Traced::Failed);
+            finished = traced == Traced::Finished;
+
+            wb::RemoveUnfinishedWorkbooks(documents);
+            QStringList left = everything(documents);
+            const QString workbook = QDir(documents).filePath(QStringLiteral("ekspor.xlsx"));
+            if (left.removeAll(QStringLiteral("ekspor.xlsx")) > 0) {
+                EXPECT_EQ(sheetRows(workbook), 201);
+            }
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        }
+    }
+}
+
+// A folder under the name a clean-up gives what it removes is removed by the next only when it
+// is one a clean-up left: a real folder of this user with the writer's mode, holding nothing but
+// files a writer makes (the sign of the lock or not), and held by no clean-up still at work.
+// Anything else of that name is left as it is.
+TEST(TextSheetWriter, TheCleanUpRemovesASetAsideFolderOnlyWhenACleanUpLeftIt) {
+    static constexpr char kAside[] = ".workbook-removing-Ab12Cd";
+    struct Case {
+        const char* name;
+        // Makes `path` in the documents folder, with anything it points to under `elsewhere`;
+        // may keep the folder locked in `held`.
+        std::function<void(const QString& path, const QString& elsewhere, int& held)> make;
+        bool removed;
+        bool asRootOnly = false;
+    };
+    const Case cases[] = {
+        {"an emptied one", [](const QString& p, const QString&, int&) { ASSERT_TRUE(makeFolder(p, 0700)); }, true},
+        {"one holding the sign of the lock alone",
+         [](const QString& p, const QString&, int&) {
+             ASSERT_TRUE(makeFolder(p, 0700));
+             ASSERT_TRUE(makeFile(QDir(p).filePath(QStringLiteral("lock-taken")), {}));
+         },
+         true},
+        {"one holding a writer's files but the sign",
+         [](const QString& p, const QString&, int&) {
+             ASSERT_TRUE(makeFolder(p, 0700));
+             ASSERT_TRUE(makeFile(QDir(p).filePath(QStringLiteral("workbook.xlsx")), QByteArray(4096, 'x')));
+             ASSERT_TRUE(makeFile(QDir(p).filePath(QStringLiteral("tmp.Ab12Cd34Ef"))));
+         },
+         true},
+        {"one set aside whole", [](const QString& p, const QString&, int&) { ASSERT_TRUE(makeKilledWritersFolder(p)); },
+         true},
+        {"one a clean-up still at work holds",
+         [](const QString& p, const QString&, int& held) {
+             ASSERT_TRUE(makeKilledWritersFolder(p));
+             held = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             ASSERT_GE(held, 0);
+             ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+         },
+         false},
+        {"a link to a folder set aside elsewhere",
+         [](const QString& p, const QString& e, int&) {
+             const QString target = QDir(e).filePath(QString::fromLatin1(kAside));
+             ASSERT_TRUE(makeKilledWritersFolder(target));
+             ASSERT_TRUE(QFile::link(target, p));
+         },
+         false},
+        {"a link to a folder of the user's",
+         [](const QString& p, const QString& e, int&) {
+             ASSERT_TRUE(QDir(e).mkdir(QStringLiteral("data")));
+             ASSERT_TRUE(makeFile(QDir(e).filePath(QStringLiteral("data/sekolah.db")), QByteArray(8192, 'd')));
+             ASSERT_TRUE(QFile::link(QDir(e).filePath(QStringLiteral("data")), p));
+         },
+         false},
+        {"a file of that name", [](const QString& p, const QString&, int&) { ASSERT_TRUE(makeFile(p)); }, false},
+        {"the user's own folder of another mode",
+         [](const QString& p, const QString&, int&) { ASSERT_TRUE(makeFolder(p, 0755)); }, false},
+        {"a folder holding a file of the user's",
+         [](const QString& p, const QString&, int&) {
+             ASSERT_TRUE(makeKilledWritersFolder(p));
+             ASSERT_TRUE(makeFile(QDir(p).filePath(QStringLiteral("foto.jpg"))));
+         },
+         false},
+        {"a folder holding a folder",
+         [](const QString& p, const QString&, int&) {
+             ASSERT_TRUE(makeFolder(p, 0700));
+             ASSERT_TRUE(QDir(p).mkdir(QStringLiteral("arsip")));
+         },
+         false},
+        {"a folder whose workbook is a link to the database",
+         [](const QString& p, const QString& e, int&) {
+             ASSERT_TRUE(makeFolder(p, 0700));
+             const QString database = QDir(e).filePath(QStringLiteral("sekolah.db"));
+             ASSERT_TRUE(makeFile(database, QByteArray(8192, 'd')));
+             ASSERT_TRUE(QFile::link(database, QDir(p).filePath(QStringLiteral("workbook.xlsx"))));
+         },
+         false},
+        {"another user's folder",
+         [](const QString& p, const QString&, int&) {
+             ASSERT_TRUE(makeFolder(p, 0700));
+             ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, gid_t(-1)), 0);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRootOnly && ::geteuid() != 0) continue;  // only root may give a folder away
+        QTemporaryDir root;
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("dokumen")));
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("lain")));
+        const QString documents = root.filePath(QStringLiteral("dokumen"));
+        int held = -1;
+        c.make(QDir(documents).filePath(QString::fromLatin1(kAside)), root.filePath(QStringLiteral("lain")), held);
+        const QStringList before = tree(root.path());
+
+        wb::RemoveUnfinishedWorkbooks(documents);
+        if (held >= 0) ::close(held);
+
+        QStringList expected = before;
+        if (c.removed) {
+            expected.removeIf([&](const QString& entry) { return entry.startsWith(QStringLiteral("dokumen/") + QString::fromLatin1(kAside)); });
+        }
+        EXPECT_EQ(tree(root.path()).join('\n').toStdString(), expected.join('\n').toStdString());
     }
 }
 

@@ -9,7 +9,9 @@
 #include <QThread>
 #include <QWindow>
 
+#include "core/connection.h"
 #include "forms/design.h"
+#include "forms/ignore_failures.h"
 
 namespace forms {
 
@@ -21,6 +23,15 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Before a read or a write the user pressed (Ubah, Hapus, a dialog's Simpan): the connection is
+// opened on the file at the database's path unless it is open on it already, waiting as long as
+// a save does, under the hourglass. A window's load that met a held file left it closed, and a
+// backup put back since would otherwise be read or written in the file it replaced.
+inline void OpenForUsersPress() {
+    const WaitCursor hourglass;
+    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
+}
 
 // A progress dialog without a cancel button, modal to `parent`'s window, shown once the step has
 // run for half a second (or at once, by ShowNow); Set() moves it on and lets it paint.

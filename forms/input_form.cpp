@@ -459,16 +459,9 @@ void InputForm::failed(const core::WriteFailure& failure) {
     if (QLineEdit* code = TextBox(design_.keyColumn)) code->setFocus();
 }
 
-void InputForm::openForSave() {
-    // An opening at the dialog's load that met a held file left the connection closed, and one
-    // on a backup put back since would write into the file put aside: the save goes into the
-    // file at the path, once it can be opened.
-    const WaitCursor hourglass;
-    IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
-}
-
 bool InputForm::checkedWithHooks(const QString& codeMessage) {
-    openForSave();
+    // The save goes into the file at the path, once it can be opened.
+    OpenForUsersPress();
     if (!lookUpsRead()) return false;
     if (design_.beforeSave) design_.beforeSave(*this);
     if (!checked(codeMessage) || !datesChecked() || !moneyChecked()) return false;

@@ -187,9 +187,6 @@ private:
     bool moneyChecked();
     static void focusForRetyping(QWidget* control);
     bool checkedWithHooks(const QString& codeMessage);
-    // Before a save the user pressed: the connection opened again when it is closed or on a file
-    // put aside since, waiting the whole busy timeout under the wait cursor.
-    void openForSave();
     // How a message names a field's box: its boxName, else its label, else its column.
     static QString messageName(const InputField& field);
     QString keyLabel() const;  // the code's box, so named

@@ -467,6 +467,7 @@ void ListForm::Rubah() {
     // The record is read before the dialog loads, by the key as stored. The user pressed Ubah:
     // the read may wait the connection's whole busy timeout, under the wait cursor.
     const core::ReadOutcome<core::Record> read = [&] {
+        OpenForUsersPress();
         const WaitCursor wait;
         return core::ReadRecord(core::Conn, core::KeyStatement(design_.entity, row->storedKey));
     }();
@@ -508,6 +509,7 @@ void ListForm::Hapus() {
         platform::MessageAnswer::Yes)
         return;
     const QString key = row.storedKey;
+    OpenForUsersPress();
     core::WriteFailure failure;
     if (!core::DeleteRecord(core::Conn, design_.entity.table, design_.entity.keyColumn, key,
                             &failure)) {

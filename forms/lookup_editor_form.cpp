@@ -10,6 +10,7 @@
 #include "core/connection.h"
 #include "core/globals.h"
 #include "core/list_query.h"
+#include "forms/busy.h"
 #include "core/records.h"
 #include "core/text_functions.h"
 #include "core/text_rule.h"
@@ -129,6 +130,7 @@ void LookupEditorForm::Tambah() {
         TxtKode->setFocus();
         return;
     }
+    OpenForUsersPress();
     core::WriteFailure failure;
     if (!core::InsertRecord(core::Conn, Table(), {{kCode, code}}, &failure)) {
         // The typed text stays, so the user can correct it.
@@ -152,6 +154,7 @@ void LookupEditorForm::Hapus() {
                               platform::MessageButtons::YesNo,
                               platform::MessageAnswer::Yes) != platform::MessageAnswer::Yes)
         return;
+    OpenForUsersPress();
     core::WriteFailure failure;
     if (!core::DeleteRecord(core::Conn, Table(), kCode, row.storedKey, &failure))
         platform::ShowMessage(core::DeleteFailedMessage(failure), QString());  // as the lists say it

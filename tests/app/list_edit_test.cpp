@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <functional>
 
 #include "accounts/aa_akun.h"
@@ -137,6 +138,56 @@ TEST_F(ListEditTest, UbahOnARecordTheHeldFileKeepsFromItOpensNoDialogAndSimpanLa
         EXPECT_EQ(shownDialog(), nullptr) << "saved and closed";
         EXPECT_EQ(dialogs.messages().size(), told + 1) << dialogs.messages().back().text.toStdString();
         EXPECT_EQ(stored(c), before) << "Simpan writes the row back as it was";
+
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A backup put back in the file's place by hand while a list stands open (a copy renamed over
+// it), the record changed in the copy: Ubah reads the record from the file at the path, so the
+// dialog shows, and Simpan writes back, what that file holds; Hapus deletes it there. Neither
+// reads or writes the file put aside, which no one will ever open again.
+TEST_F(ListEditTest, UbahAndHapusAfterABackupWasPutBackWorkOnTheFileAtThePath) {
+    for (const ListCase& c : listCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(core::Conn.Execute(c.insert));
+        forms::ListForm* list = c.open();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(select(*list, c.key)) << "the row was read";
+
+        // A column the dialog shows as stored: a fee account's name is made from its choices.
+        const bool fee = c.table == QStringLiteral("MasterAkunTagihan");
+        const QString column = fee ? QStringLiteral("Jumlah") : QStringLiteral("Nama");
+        const QString fromBackup = fee ? QStringLiteral("175000") : QStringLiteral("Dari cadangan");
+        const QString backup = core::DatabasePath + QStringLiteral(".cadangan");
+        ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
+        {
+            db::Connection copy = ts::OpenFile(backup);
+            ASSERT_TRUE(copy.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Kode = ?").arg(c.table, column),
+                                     {fromBackup, c.key}));
+        }
+        ASSERT_TRUE(QFile::remove(core::DatabasePath));
+        ASSERT_TRUE(QFile::rename(backup, core::DatabasePath));
+
+        const size_t told = dialogs.messages().size();
+        list->Rubah();
+        forms::InputForm* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->CmdSimpanEdit_Click();
+        EXPECT_EQ(shownDialog(), nullptr) << "saved and closed";
+        ASSERT_EQ(dialogs.messages().size(), told);
+        const QVariantList afterEdit = stored(c);
+        ASSERT_FALSE(afterEdit.isEmpty());
+        EXPECT_TRUE(afterEdit.contains(fromBackup))
+            << "the record was read from the file put back, not from the one it replaced";
+
+        ASSERT_TRUE(select(*list, c.key));
+        dialogs.answerNext(platform::MessageAnswer::Yes);
+        dialogs.answerNext(platform::MessageAnswer::Yes);
+        list->Hapus();
+        EXPECT_EQ(dialogs.messages().size(), told + 2) << "the two questions, no failure";
+        EXPECT_TRUE(stored(c).isEmpty()) << "deleted from the file at the path";
 
         forms::UnloadAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

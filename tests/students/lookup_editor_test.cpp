@@ -291,6 +291,31 @@ TEST_F(LookupEditorTest, AnEditorOpenedAfterTheFileWasReplacedWorksOnTheNewFile)
     EXPECT_EQ(file.Scalar(QStringLiteral("SELECT COUNT(*) FROM MasterAgama WHERE Kode = 'Kristen'")).toInt(), 1);
 }
 
+// The file put back by hand while the editor stands open: a code added or deleted goes into the
+// file at the path, never into the one it replaced.
+TEST_F(LookupEditorTest, AnEditorOpenWhenTheFileIsReplacedWritesIntoTheNewFile) {
+    AaSiswaKategori* editor = OpenFrom("Agama");
+    ASSERT_EQ(codes(editor), (QStringList{"Hindu", "Islam"}));
+    const QString backup = core::DatabasePath + QStringLiteral(".cadangan");
+    ASSERT_TRUE(QFile::copy(core::DatabasePath, backup));
+    ASSERT_TRUE(QFile::remove(core::DatabasePath));
+    ASSERT_TRUE(QFile::rename(backup, core::DatabasePath));
+
+    enterCode(editor, QStringLiteral("Kristen"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    for (int r = 0; r < editor->Model()->rowCount(); ++r)
+        if (editor->Model()->Row(r).cells.value(0) == QStringLiteral("Hindu"))
+            editor->LV1->setCurrentIndex(editor->Model()->index(r, 1));
+    dialogs.answerNext(MessageAnswer::Yes);
+    editor->CmdHapus->Click();
+    ASSERT_EQ(dialogs.messages().size(), 1u) << "the question, no failure";
+
+    db::Connection file = testing_support::OpenFile(core::DatabasePath);
+    EXPECT_EQ(file.Scalar(QStringLiteral("SELECT group_concat(Kode, ',') FROM "
+                                         "(SELECT Kode FROM MasterAgama ORDER BY Kode)")).toString(),
+              QStringLiteral("Islam,Kristen"));
+}
+
 // A pick list that cannot be read says so in the list, naming it, and shows its codes again
 // once it can be read.
 TEST_F(LookupEditorTest, AListThatCannotBeReadSaysSoNamingItAndTheNextFillShowsTheCodes) {

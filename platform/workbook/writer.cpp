@@ -744,8 +744,8 @@ TextSheetWriter::~TextSheetWriter() { dropWork(); }
 
 void TextSheetWriter::dropWork() {
     if (book_) {
-        // libxlsxwriter has no way to drop a workbook but closing it, which writes it out: the
-        // rows it has are cut off first, so that it writes next to nothing.
+        // libxlsxwriter has no way to drop a workbook but closing it, which writes it out, rows
+        // and all, inside the work folder removed next: on a full disk it stops at once.
         workbook_close(std::exchange(book_, nullptr));
         sheet_ = nullptr;
     }

@@ -315,15 +315,19 @@ struct DamagedList {
     QString listName;
 };
 
-TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
-    const std::vector<DamagedList> lists = {
+const std::vector<DamagedList>& damagedLists() {
+    static const std::vector<DamagedList> lists = {
         {"students", QStringLiteral("MasterSiswa"), ts::OpenFilledList<students::AaSiswa>, QStringLiteral("SISWA")},
         {"classes", QStringLiteral("MasterKelas"), ts::OpenFilledList<students::AaKelas>, QStringLiteral("KELAS")},
         {"cash accounts", QStringLiteral("MasterAkun"), ts::OpenFilledList<accounts::AaAkun>, QString()},
         {"fee accounts", QStringLiteral("MasterAkunTagihan"), ts::OpenFilledList<accounts::AaAkunTagihan>, QString()},
     };
+    return lists;
+}
+
+TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
     constexpr int kCount = 600;
-    for (const DamagedList& c : lists) {
+    for (const DamagedList& c : damagedLists()) {
         SCOPED_TRACE(c.name);
         addRecords(c.table, kCount);
         damage(c.table);
@@ -357,14 +361,8 @@ TEST_F(ListReadsTest, ADamagedPageOfAMasterTableBlanksOnlyItsRowsInTheList) {
 // A damaged page of a list's code index, its table whole: every record shows, and nothing is
 // said; a list that gave up whole on it helped no one.
 TEST_F(ListReadsTest, ADamagedPageOfAListsCodeIndexCostsTheListNothing) {
-    const std::vector<DamagedList> lists = {
-        {"students", QStringLiteral("MasterSiswa"), ts::OpenFilledList<students::AaSiswa>, QStringLiteral("SISWA")},
-        {"classes", QStringLiteral("MasterKelas"), ts::OpenFilledList<students::AaKelas>, QStringLiteral("KELAS")},
-        {"cash accounts", QStringLiteral("MasterAkun"), ts::OpenFilledList<accounts::AaAkun>, QString()},
-        {"fee accounts", QStringLiteral("MasterAkunTagihan"), ts::OpenFilledList<accounts::AaAkunTagihan>, QString()},
-    };
     constexpr int kCount = 600;
-    for (const DamagedList& c : lists) {
+    for (const DamagedList& c : damagedLists()) {
         SCOPED_TRACE(c.name);
         addRecords(c.table, kCount);
         const QString index =

@@ -35,6 +35,7 @@
 #include "tests/support/damaged_file.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/writer.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -290,27 +291,6 @@ TEST_F(ListExport, WritesNothingAndSaysWhyWhenTheRowsOrTheFileCannotBeMade) {
 }
 
 #ifdef Q_OS_UNIX
-// No file of this process grows past `bytes` while it lives: what a full disk does to the
-// workbook's files, without filling a real one (the database is only read meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails, as on a full disk
-        rlimit limit = before_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, signalBefore_);
-    }
-
-private:
-    rlimit before_{};
-    void (*signalBefore_)(int) = nullptr;
-};
-
 // The files this process holds open in `folder`, deleted ones too: what keeps a full disk full
 // after a failed export until the program ends.
 QStringList openFilesIn(const QString& folder) {
@@ -427,7 +407,7 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
     });
     QString status;
     {
-        FileSizeLimit fullDisk(64 * 1024);
+        ts::FileSizeLimit fullDisk(64 * 1024);
         status = Export(StudentExport(Filled()));
     }
     forms::SetExportWritingWatch(before);

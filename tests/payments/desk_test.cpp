@@ -113,6 +113,24 @@ QString billAmountRefused(const char* bill, const QString& stored) {
         .arg(QLatin1String(bill), stored);
 }
 
+// Whether the window paints once asked to: the event loop is not held by the work under way.
+bool paintsWhenAsked(QWidget& window) {
+    int painted = 0;
+    struct PaintCount : QObject {
+        int* count;
+        explicit PaintCount(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } paintCount(&painted);
+    window.installEventFilter(&paintCount);
+    window.update();
+    const bool paintedNow = QTest::qWaitFor([&] { return painted > 0; }, 60000);
+    window.removeEventFilter(&paintCount);
+    return paintedNow;
+}
+
 class DeskTest : public ::testing::Test {
 protected:
     DeskTest() {
@@ -513,19 +531,7 @@ TEST_F(DeskTest, ADesktopSlowToOpenTheReceiptLeavesTheDeskAnswering) {
     EXPECT_EQ(d->LblInfo->text(), QStringLiteral("Tidak ada printer terpasang, struk disimpan di ") + path);
     EXPECT_TRUE(d->CmdCetak->Enabled());
 
-    int painted = 0;
-    struct PaintCount : QObject {
-        int* count;
-        explicit PaintCount(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++*count;
-            return false;
-        }
-    } paintCount(&painted);
-    d->installEventFilter(&paintCount);
-    d->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 60000));
-    d->removeEventFilter(&paintCount);
+    EXPECT_TRUE(paintsWhenAsked(*d));
     d->TxtFontSize->setFocus();
     QTest::keyClicks(d->TxtFontSize, QStringLiteral("0"));
     EXPECT_TRUE(d->TxtFontSize->currentText().contains(QLatin1Char('0'))) << "keys are taken";
@@ -722,19 +728,7 @@ TEST_F(DeskTest, TheDeskGoesOnWhileTheReceiptGoesOutAndSendsItOnce) {
     EXPECT_NE(printers.submittedOn(), d->thread());
 
     // Meanwhile the desk paints, takes keys, and a press on CETAK (or a call) sends nothing more.
-    int painted = 0;
-    struct PaintCount : QObject {
-        int* count;
-        explicit PaintCount(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++*count;
-            return false;
-        }
-    } paintCount(&painted);
-    d->installEventFilter(&paintCount);
-    d->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return painted > 0; }, 60000));
-    d->removeEventFilter(&paintCount);
+    EXPECT_TRUE(paintsWhenAsked(*d));
     click(d->CmdCetak);
     d->CetakKECIL();
     d->TxtFontSize->setFocus();

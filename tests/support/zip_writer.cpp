@@ -90,6 +90,20 @@ std::vector<RawEntry> storedEntries(const ZipEntries& entries) {
     return raw;
 }
 
+// Hands `count` bytes to the deflate stream and adds what comes out to `into`, until the stream
+// has nothing more to give for this call's `flush`.
+void deflateInto(z_stream& stream, const char* bytes, qsizetype count, int flush, QByteArray& into) {
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    stream.avail_in = uInt(count);
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        into.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+    } while (stream.avail_out == 0);
+}
+
 }  // namespace
 
 QByteArray StoredZip(const ZipEntries& entries) { return zipOf(storedEntries(entries)); }
@@ -100,18 +114,10 @@ DeflatedPart DeflateRepeated(const QString& name, const QByteArray& head, const 
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     uLong crc = ::crc32(0, nullptr, 0);
-    QByteArray out(1 << 16, Qt::Uninitialized);
     const auto feed = [&](const QByteArray& bytes, int flush) {
         crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
         part.size += quint64(bytes.size());
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-        stream.avail_in = uInt(bytes.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, flush);
-            part.deflated.append(out.constData(), out.size() - qsizetype(stream.avail_out));
-        } while (stream.avail_out == 0);
+        deflateInto(stream, bytes.constData(), bytes.size(), flush, part.deflated);
     };
     feed(head, Z_NO_FLUSH);
     for (qint64 i = 0; i < repeats; ++i) feed(piece, Z_NO_FLUSH);
@@ -127,16 +133,8 @@ DeflatedPart DeflateHeadOnly(const QString& name, const QByteArray& data, qsizet
                                uInt(data.size())));
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(1 << 16, Qt::Uninitialized);
     const auto feed = [&](const char* bytes, qsizetype count, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
-        stream.avail_in = uInt(count);
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, flush);
-            part.deflated.append(out.constData(), out.size() - qsizetype(stream.avail_out));
-        } while (stream.avail_out == 0);
+        deflateInto(stream, bytes, count, flush, part.deflated);
     };
     packedBytes = std::min(packedBytes, data.size());
     feed(data.constData(), packedBytes, Z_SYNC_FLUSH);

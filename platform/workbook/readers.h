@@ -242,8 +242,11 @@ QVariant TooLargeNumber();
 // A number as a cell: itself when finite, TooLargeNumber() when infinite, and NoSavedResult()
 // when it is not a number at all (NaN).
 QVariant NumberValue(double value);
+// A cell marked as a number whose text is no number (a decimal comma, "nan", a number too small
+// to hold): reading it as zero would import what the file does not say.
+QVariant UnreadableNumber();
 // A number written as text in an XML part ("150000", "1.5E+3"), as a cell as NumberValue gives
-// it; a number too large for a double is TooLargeNumber(), any other text NoSavedResult().
+// it; a number too large for a double is TooLargeNumber(), any other text UnreadableNumber().
 QVariant NumberFromText(QStringView text);
 QVariant ErrorResult(const QString& errorText);  // "#DIV/0!", "#N/A", ...
 

@@ -22,12 +22,18 @@ QVariant NumberValue(double value) {
     return std::isinf(value) ? TooLargeNumber() : NoSavedResult();
 }
 
+QVariant UnreadableNumber() {
+    return QVariant::fromValue(UnreadableCell{QStringLiteral("angkanya tidak bisa dibaca")});
+}
+
 QVariant NumberFromText(QStringView text) {
     bool ok = false;
     const double number = text.toDouble(&ok);
     // Qt gives an infinity, and no success, for a number past the largest double; other text
-    // gives zero.
-    if (!ok) return std::isinf(number) ? TooLargeNumber() : NoSavedResult();
+    // (a decimal comma, a number too small to hold but zero) gives zero and no success. A cell
+    // marked as a number whose text is none is not a formula's missing result: it says so.
+    if (!ok) return std::isinf(number) ? TooLargeNumber() : UnreadableNumber();
+    if (std::isnan(number)) return UnreadableNumber();
     return NumberValue(number);
 }
 

@@ -187,6 +187,7 @@ TEST_P(SavedResults, FormulaResultsBooleansAndEmptyTextsAreRead) {
     // text out: such cells cannot be read there.
     const bool xls = file.endsWith(QLatin1String(".xls"));
     const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
+    const QString noNumber = QStringLiteral("angkanya tidak bisa dibaca");
     const QString divisionError = QStringLiteral("isinya nilai kesalahan #DIV/0!");
     struct Expected {
         const char* field;
@@ -414,6 +415,7 @@ TEST(LargeSheets, TooManyFilledCellsRefuseTheWorkbook) {
 TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
     const QString tooLarge = QStringLiteral("angkanya terlalu besar untuk disimpan");
     const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
+    const QString noNumber = QStringLiteral("angkanya tidak bisa dibaca");
     const double largest = std::numeric_limits<double>::max();
     const double infinity = std::numeric_limits<double>::infinity();
     struct Cell {
@@ -427,14 +429,18 @@ TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
         {"<v>inf</v>", {}, tooLarge},
         {"<f>A2*10</f><v>1e309</v>", {}, tooLarge},
         {"<v>1.7976931348623157e308</v>", largest, {}},
-        {"<v>nan</v>", {}, noResult},
-        {"<v>12,5</v>", {}, noResult},
+        {"<v>nan</v>", {}, noNumber},
+        {"<v>12,5</v>", {}, noNumber},
+        {"<v>1e-400</v>", {}, noNumber},
+        {"<f>A2/0</f><v>abc</v>", {}, noNumber},
+        {"<f>A2*10</f>", {}, noResult},
     };
     const std::vector<Cell> odsCells = {
         {"office:value-type=\"float\" office:value=\"1e309\"", {}, tooLarge},
         {"office:value-type=\"currency\" office:currency=\"IDR\" office:value=\"-1.8E+308\"", {}, tooLarge},
         {"office:value-type=\"float\" office:value=\"1.7976931348623157e308\"", largest, {}},
-        {"office:value-type=\"float\" office:value=\"nan\"", {}, noResult},
+        {"office:value-type=\"float\" office:value=\"nan\"", {}, noNumber},
+        {"office:value-type=\"float\" office:value=\"12,5\"", {}, noNumber},
     };
     // .xls keeps numbers as their eight bytes (NUMBER) or the first 30 bits of them (RK): an
     // infinity or a NaN is there to be read.

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/code_rule.h"
 #include "core/read_around_damage.h"
 
 namespace core {
@@ -14,8 +15,7 @@ public:
         if (value.isNull()) return;
         const QString text = value.toString();
         QString folded = text;
-        for (QChar& c : folded)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+        for (QChar& c : folded) c = QChar(FoldCodeCharacter(c.unicode()));
         if (seen_.contains(folded)) return;
         seen_.insert(folded);
         values_ << text;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "core/code_rule.h"
 #include "core/list_query.h"
 
 namespace core {
@@ -18,9 +19,9 @@ constexpr qint64 kHighestId = std::numeric_limits<qint64>::max();
 int CompareKeys(QByteArrayView a, QByteArrayView b) {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
+        // Byte by byte: only A to Z fold, and no byte of a longer UTF-8 sequence is among them.
+        const char16_t x = FoldCodeCharacter(static_cast<unsigned char>(a[i]));
+        const char16_t y = FoldCodeCharacter(static_cast<unsigned char>(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -76,11 +76,11 @@ struct StepRun {
         if (wait == OpeningWait::Moment && !longStepTold && !moment) moment.emplace(Conn, OwnReads().WaitMs());
     }
     void waitFully() { moment.reset(); }
-    // Notes a hold when the statement just run on Conn met one; whether it did.
-    bool heldBy(int errorCode) {
-        if (!db::IsBusyError(errorCode)) return false;
+    // Notes the first hold met; whether `failure` is one.
+    bool heldBy(const ReadFailure& failure) {
+        if (!failure.Busy()) return false;
         if (!held) {
-            held = ReadFailure::Of(Conn);
+            held = failure;
             if (wait == OpeningWait::Moment) OwnReads().FoundHeld();
         }
         return true;
@@ -111,16 +111,12 @@ bool inOneTransaction(StepRun& run, const std::function<void()>& work) {
     // here the transaction reads the file as it found it, so no read of the steps meets a hold.
     {
         db::Query first = Conn.Prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!first.Next() && db::IsBusyError(first.ErrorCode())) {
-            run.held = ReadFailure::Of(first);
-            if (run.wait == OpeningWait::Moment) OwnReads().FoundHeld();
-            return false;
-        }
+        if (!first.Next() && run.heldBy(ReadFailure::Of(first))) return false;
     }
     work();
-    if (!transaction.Commit()) run.heldBy(Conn.ErrorCode());
-    // A write of the work that met the file held (a key's rebuild) ended the run there too.
-    if (!run.held) run.heldBy(Conn.ErrorCode());
+    transaction.Commit();
+    // A commit, or a write of the work (a key's rebuild), that met the file held ends the run.
+    run.heldBy(ReadFailure::Of(Conn));
     return !run.held;
 }
 
@@ -128,7 +124,7 @@ bool inOneTransaction(StepRun& run, const std::function<void()>& work) {
 // file held.
 bool runIgnoringFailures(StepRun& run, const QStringList& statements) {
     for (const QString& statement : statements)
-        if (!Conn.Execute(statement) && run.heldBy(Conn.ErrorCode())) return false;
+        if (!Conn.Execute(statement) && run.heldBy(ReadFailure::Of(Conn))) return false;
     return true;
 }
 
@@ -528,7 +524,7 @@ std::optional<ReadFailure> AddTableColumns(const UpgradeProgress& progress, Open
     if (!makeMissingIndexes(Conn, plan, tell)) return run.held;
     run.waitAMoment();
     writePlannerStatistics(Conn);
-    run.heldBy(Conn.ErrorCode());
+    run.heldBy(ReadFailure::Of(Conn));
     run.waitFully();
     return run.held;
 }

@@ -136,7 +136,7 @@ void FrmLogin::Load() {
     UpgradeWindow upgrade;
     std::optional<core::ReadFailure> held = core::CreateTables(core::OpeningWait::Moment);
     if (!held) held = core::AddTableColumns(upgrade.Progress(), core::OpeningWait::Moment);
-    if (held && !heldAtLoad_) heldAtLoad_ = held;
+    if (held) heldAtLoad_ = held;
 }
 
 void FrmLogin::TampilkanUserName() {

@@ -39,12 +39,14 @@ ExportReadingWatch& readingWatch() {
 
 // Runs `work` on a thread of its own while this thread's event loop turns: the window stays
 // painted and the progress dialog moves, and the user's input waits until the work is over.
+// `work` is handed an object of this thread, through which it may hand news to this thread
+// (QMetaObject::invokeMethod, queued).
 template <typename Work>
 void runApart(Work&& work) {
-    QObject relay;  // what the working thread tells it is done, on this thread
+    QObject relay;  // what the working thread hands its news to, on this thread
     QEventLoop loop;
     std::thread worker([&] {
-        work();
+        work(relay);
         QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -68,7 +70,7 @@ std::optional<ExportRows> readApart(const ExportRequest& request, const db::Conn
     const ExportReadingWatch watch = readingWatch();
     std::optional<ExportRows> rows;
     core::ReadFailure found;
-    runApart([&] {
+    runApart([&](QObject&) {
         // Opened, used and closed on this thread alone, as the database layer wants.
         db::Connection own;
         if (!own.Open(core::BuildConnectionString(file, core::DriverPart::A), QString(), QString(),
@@ -103,14 +105,12 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
     const qint64 steps = std::max<qint64>(1, total * kStepsPerRow);
     progress.Set(0, steps);
 
-    QObject relay;  // what the writing thread hands its news to, on this thread
-    QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
     qint64 rowsDoneAtMs = -1;  // when the last row was handed over and the saving began
     QTimer saving;
     saving.setInterval(kSavingTickMs);
-    QObject::connect(&saving, &QTimer::timeout, &relay, [&] {
+    QObject::connect(&saving, &QTimer::timeout, &saving, [&] {
         // The saving's share of the bar moves with its time, guessed from the rows' time.
         const double expected = std::max<double>(1.0, double(rowsDoneAtMs) * (kStepsPerRow - 1));
         const double share = std::min(kMostGuessedShare, double(clock.elapsed() - rowsDoneAtMs) / expected);
@@ -128,7 +128,7 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
 
     platform::workbook::SaveFailure failure;
     bool written = false;
-    std::thread writer([&, rows = std::move(rows)]() mutable {
+    runApart([&](QObject& relay) {
         written = WriteExportWorkbook(
             path, columns, std::move(rows),
             [&](qint64 count) {
@@ -136,10 +136,7 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
                                           Qt::QueuedConnection);
             },
             &failure);
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    writer.join();
     saving.stop();
     return written ? QString() : WorkbookFailureMessage(path, failure);
 }

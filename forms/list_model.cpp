@@ -40,14 +40,13 @@ QString WaitingRowsText(const QString& listName, const QString& reason) {
            reason + QStringLiteral("   ");
 }
 
-void ShowReading(ReportView& view, const ListModel& model, const QString& listName) {
-    const core::ListReader& reading = model.Reading();
-    if (reading.FillRead())
-        view.SetNotice(QString());
-    else if (reading.FillWaiting())
-        view.SetNotice(ListWaitingText(listName, reading.FillTrouble()));
-    else
-        view.SetNotice(ListUnreadableText(listName, reading.FillTrouble()));
+QString ReadingNotice(const core::ListReader& reading, const QString& listName) {
+    if (reading.FillRead()) return QString();
+    return reading.FillWaiting() ? ListWaitingText(listName, reading.FillTrouble())
+                                 : ListUnreadableText(listName, reading.FillTrouble());
+}
+
+QString ReadingWarning(const core::ListReader& reading, const QString& listName) {
     QStringList lines;
     if (!reading.LeftOutTrouble().isEmpty())
         lines << LeftOutRowsText(listName, reading.LeftOutTrouble());
@@ -55,7 +54,12 @@ void ShowReading(ReportView& view, const ListModel& model, const QString& listNa
         lines << UnreadRowsText(listName, reading.LastingTrouble());
     if (!reading.WaitingTrouble().isEmpty())
         lines << WaitingRowsText(listName, reading.WaitingTrouble());
-    view.SetWarning(lines.join(QLatin1Char('\n')));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ShowReading(ReportView& view, const ListModel& model, const QString& listName) {
+    view.SetNotice(ReadingNotice(model.Reading(), listName));
+    view.SetWarning(ReadingWarning(model.Reading(), listName));
 }
 
 ListModel::ListModel(std::vector<core::ListColumn> columns, QString keyColumn, QObject* parent)

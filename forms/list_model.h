@@ -97,6 +97,12 @@ private:
     bool filling_ = false;  // a fill asked for from outside, not one read again by itself
 };
 
+// What a list's reading says: the notice of a fill that could not be read, shown in place of the
+// rows (empty once it is read), and the line below the rows, which names the rows left out, those
+// that cannot be read lastingly, and those that cannot be read just now (empty when none).
+QString ReadingNotice(const core::ListReader& reading, const QString& listName);
+QString ReadingWarning(const core::ListReader& reading, const QString& listName);
+
 // Shows in `view` what the model's reading says: the notice of a fill that could not be read in
 // place of the rows, and on the line below them the rows that cannot be read, lastingly or just
 // now.

@@ -99,12 +99,7 @@ void PickerForm::showReaderRows() {
     const int selected = std::max(0, LV1->currentIndex().row());
     LV1->clear();
     const core::ListReader& reading = *reader_;
-    if (reading.FillRead())
-        LV1->SetNotice(QString());
-    else if (reading.FillWaiting())
-        LV1->SetNotice(ListWaitingText(listName_, reading.FillTrouble()));
-    else
-        LV1->SetNotice(ListUnreadableText(listName_, reading.FillTrouble()));
+    LV1->SetNotice(ReadingNotice(reading, listName_));
     const int columns = int(reading.Columns().size());
     // Every row is shown: read in one pass, which waits for a file another program holds one
     // moment in all, and whose rows that wait are read again by themselves.
@@ -121,11 +116,7 @@ void PickerForm::showReaderRows() {
         AddReportRow(LV1, cells);
         if (!row.present) LV1->topLevelItem(LV1->topLevelItemCount() - 1)->setData(0, Qt::UserRole, true);
     }
-    QStringList lines;
-    if (!reading.LeftOutTrouble().isEmpty()) lines << LeftOutRowsText(listName_, reading.LeftOutTrouble());
-    if (!reading.LastingTrouble().isEmpty()) lines << UnreadRowsText(listName_, reading.LastingTrouble());
-    if (!reading.WaitingTrouble().isEmpty()) lines << WaitingRowsText(listName_, reading.WaitingTrouble());
-    LV1->SetWarning(lines.join(QLatin1Char('\n')));
+    LV1->SetWarning(ReadingWarning(reading, listName_));
     if (LV1->topLevelItemCount() > 0)
         LV1->setCurrentItem(LV1->topLevelItem(std::clamp(selected, 0, LV1->topLevelItemCount() - 1)));
     shownState_ = readingState();

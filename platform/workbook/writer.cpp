@@ -487,7 +487,6 @@ SheetCount CountSheetRows(int fd) {
         return refuse(QStringLiteral("the sheet ends with \"%1\", not with %2")
                           .arg(QString::fromUtf8(ending.substr(ending.size() - std::min<std::size_t>(ending.size(), 24))),
                                QLatin1String(kEnd.data(), qsizetype(kEnd.size()))));
-    result.whole = true;
     return result;
 }
 

@@ -120,9 +120,9 @@ namespace detail {
 // whether the whole package is as its directory says (see the writer), and when not, what was
 // found wrong, in English.
 struct SheetCount {
-    bool whole = false;
     qint64 rows = 0;
-    QString fault;
+    QString fault;  // empty: the package is whole
+    bool Whole() const { return fault.isEmpty(); }
 };
 SheetCount CountSheetRows(int fd);
 

@@ -48,10 +48,11 @@ std::string partKey(const char* name, std::size_t length) {
 // The directory at the end of a zip, each of its entries checked. Its records are read once
 // each, in order: the end record is looked for in the last 64 KB (its comment can be no longer)
 // and gives its entries' count in 16 bits, and each entry, its name, extra field and comment
-// skipped whole, must end before the end record, so the directory costs no more than its bytes. A package that names one part twice, however the
-// names are written (partKey), is damaged: readers differ on which of the two they take, so the
-// import would read rows other than a spreadsheet program shows. So is an entry whose own header
-// names another part than the directory does.
+// skipped whole, must end before the end record, so the directory costs no more than its bytes.
+// A package that names one part twice, however the names are written (partKey), is damaged:
+// readers differ on which of the two they take, so the import would read rows other than a
+// spreadsheet program shows. So is an entry whose own header names another part than the
+// directory does.
 std::vector<ZipPackage::Entry> zipDirectory(const QByteArray& zip) {
     const qsizetype size = zip.size();
     qsizetype end = -1;

@@ -944,7 +944,7 @@ TEST(WorkbookReadBack, AWholeSheetIsWholeWhereverItsBytesEnd) {
             package = ts::ZipWithDeflatedParts(partsBut(kSheet), {part});
         }
         const wb::detail::SheetCount count = readBack(dir, package);
-        EXPECT_TRUE(count.whole) << count.fault.toStdString();
+        EXPECT_TRUE(count.Whole()) << count.fault.toStdString();
         EXPECT_EQ(count.rows, rows);
     }
 }
@@ -984,11 +984,11 @@ TEST(WorkbookReadBack, ASheetNotWholeIsRefusedSayingWhatWasFound) {
         {"bytes after the package's end", whole + QByteArray(10, '\0'), "does not end with a package's directory"},
     };
     QTemporaryDir dir;
-    EXPECT_TRUE(readBack(dir, whole).whole);
+    EXPECT_TRUE(readBack(dir, whole).Whole());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wb::detail::SheetCount count = readBack(dir, c.package);
-        EXPECT_FALSE(count.whole);
+        EXPECT_FALSE(count.Whole());
         EXPECT_TRUE(count.fault.contains(QString::fromUtf8(c.found))) << count.fault.toStdString();
     }
 }

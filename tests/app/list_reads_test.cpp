@@ -43,8 +43,7 @@ namespace {
 
 const QString kBusy = QStringLiteral(
     "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
-const QString kDamaged = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+const QString& kDamaged = testing_support::kDamagedFileCause;
 
 QString code(int i) { return QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')); }
 

@@ -19,8 +19,7 @@ namespace {
 namespace ts = testing_support;
 
 constexpr int kStudents = 1500;
-const QString kDamaged = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+const QString& kDamaged = testing_support::kDamagedFileCause;
 
 QString key(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
 // Forty classes, one of them written in two letter cases, and every eleventh student without one.

@@ -51,9 +51,7 @@ protected:
     FixedClock clock_{kNow};
 };
 
-// What a damaged page of a table gives, as the user is told it.
-const QString kDamaged = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+const QString& kDamaged = testing_support::kDamagedFileCause;
 
 QStringList codesOf(const std::vector<core::BillRecord>& bills) {
     QStringList codes;

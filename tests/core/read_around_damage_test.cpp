@@ -22,8 +22,7 @@ namespace {
 namespace ts = testing_support;
 
 constexpr int kStudents = 1500;
-const QString kDamaged = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+const QString& kDamaged = testing_support::kDamagedFileCause;
 
 QString key(int i) { return QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString birthplace(int i) { return QStringLiteral("Kota %1").arg(i); }

@@ -1239,8 +1239,7 @@ TEST_F(DeskTest, APaymentAfterTheFileWasReplacedUnderTheOpenDeskGoesIntoTheNewFi
               QStringLiteral("Lunas"));
 }
 
-const QString kDamaged = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
+const QString& kDamaged = testing_support::kDamagedFileCause;
 
 // A student the database cannot read is said so, never shown as not found, and no other
 // student's fields stay beside the code; the words stay on the status line until a look-up reads.

@@ -151,11 +151,7 @@ QByteArray xlsOverOneSheet(int entries, quint16 type, qint64 filler) {
 // record no reader needs after the sheet's end (from 4,096 bytes a stream lies in sectors of its
 // own rather than in the mini stream).
 QByteArray oneSheetStream(qsizetype atLeast = 0) {
-    ts::BiffStream stream;
-    stream.AddBof(false);
-    const qsizetype entry = stream.AddSheetEntry("Data");
-    stream.Add(ts::kBiffEof);
-    stream.SetSheetOffset(entry, stream.AddBof(true));
+    ts::BiffStream stream = ts::BiffStream::WithOneSheet("Data");
     stream.AddLabel(0, 0, "Kode");
     stream.AddLabel(1, 0, "A001");
     stream.Add(ts::kBiffEof);

@@ -444,11 +444,7 @@ TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
     };
     // .xls keeps numbers as their eight bytes (NUMBER) or the first 30 bits of them (RK): an
     // infinity or a NaN is there to be read.
-    ts::BiffStream xls;
-    xls.AddBof(false);
-    const qsizetype entry = xls.AddSheetEntry("Data");
-    xls.Add(ts::kBiffEof);
-    xls.SetSheetOffset(entry, xls.AddBof(true));
+    ts::BiffStream xls = ts::BiffStream::WithOneSheet("Data");
     xls.AddLabel(0, 0, "Kode");
     xls.AddNumber(1, 0, infinity);
     xls.AddNumber(2, 0, -infinity);

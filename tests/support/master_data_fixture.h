@@ -16,6 +16,7 @@
 #include "core/workbook_connection.h"
 #include "forms/list_form.h"
 #include "forms/single_window.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/window_fixtures.h"
 #include "tests/support/qstring_print.h"
@@ -23,11 +24,10 @@
 
 namespace testing_support {
 
-// The causes the program gives for a file another program holds and for a damaged page.
+// The cause the program gives for a file another program holds (kDamagedFileCause, for a
+// damaged page, stands beside the damage it names).
 inline const QString kHeldFileCause = QStringLiteral(
     "database sedang dipakai komputer atau program lain, ulangi sebentar lagi (database is locked)");
-inline const QString kDamagedFileCause = QStringLiteral(
-    "file database tidak bisa dibaca atau ditulis, atau rusak (database disk image is malformed)");
 
 // A list window opened as from the menu, its fill made.
 template <class Window>

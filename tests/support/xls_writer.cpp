@@ -56,6 +56,15 @@ void BiffStream::SetSheetOffset(qsizetype entry, qsizetype sheetBof) {
     bytes_.replace(entry, 4, offset);
 }
 
+BiffStream BiffStream::WithOneSheet(const QByteArray& name) {
+    BiffStream stream;
+    stream.AddBof(false);
+    const qsizetype entry = stream.AddSheetEntry(name);
+    stream.Add(kBiffEof);
+    stream.SetSheetOffset(entry, stream.AddBof(true));
+    return stream;
+}
+
 void BiffStream::AddNumber(quint16 row, quint16 column, double value) {
     QByteArray data;
     put16(data, row);

@@ -31,6 +31,9 @@ public:
     // offset lies, for SetSheetOffset once the sheet is placed.
     qsizetype AddSheetEntry(const QByteArray& name);
     void SetSheetOffset(qsizetype entry, qsizetype sheetBof);
+    // A stream whose globals name one worksheet, `name`, standing at that sheet's start: its
+    // cells follow, then kBiffEof.
+    static BiffStream WithOneSheet(const QByteArray& name);
     void AddNumber(quint16 row, quint16 column, double value);
     void AddLabel(quint16 row, quint16 column, const QByteArray& latin1Text);
     const QByteArray& Bytes() const { return bytes_; }

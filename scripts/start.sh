@@ -14,4 +14,15 @@ if [ ! -f "$bin/database.ini" ]; then
   printf '%s\r\n' "$demo" > "$bin/database.ini"
   echo "Demo database: $demo (user: admin, password: admin)"
 fi
+# Without a display Qt stops with a message about its "xcb" plugin; say what to do instead.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<'END'
+start.sh: the program is built, but this session has no display to show it on (DISPLAY is not
+set). Start it from the machine's desktop, or over "ssh -X", with:
+  build/bin/tarvelo
+On a machine without a screen, show it to a VNC viewer (port 5900) instead:
+  QT_QPA_PLATFORM=vnc build/bin/tarvelo
+END
+  exit 1
+fi
 exec "$bin/tarvelo"

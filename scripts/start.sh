@@ -20,7 +20,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
 start.sh: the program is built, but this session has no display to show it on (DISPLAY is not
 set). Start it from the machine's desktop, or over "ssh -X", with:
   build/bin/tarvelo
-On a machine without a screen, show it to a VNC viewer (port 5900) instead:
+On a machine without a screen, show it to a VNC viewer on port 5900 instead (it asks no
+password: reach it through an ssh tunnel, ssh -L 5900:localhost:5900):
   QT_QPA_PLATFORM=vnc build/bin/tarvelo
 END
   exit 1

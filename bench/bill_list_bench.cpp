@@ -299,7 +299,7 @@ ExportFigures exportFirstBills(int count, int runs, const QByteArray& likePatter
         const double runBaseMb = statusMb("VmRSS");
         resetPeakMemory();
         start = Clock::now();
-        const QString status = forms::ExportList(request, core::Conn, list);
+        const QString status = forms::ExportList(request, core::DatabasePath, list);
         const Clock::time_point end = Clock::now();
         if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
         figures.ms = std::min(figures.ms, std::chrono::duration<double, std::milli>(end - start).count());
@@ -363,7 +363,7 @@ double exportEveryBillStillMs() {
     QTemporaryDir documents;
     platform::SetDesktopHost(std::make_unique<BenchDesktop>(documents.path()));
     testing_support::StillWatch still;
-    const QString status = forms::ExportList(request, core::Conn, list);
+    const QString status = forms::ExportList(request, core::DatabasePath, list);
     const double longest = double(still.LongestMs());
     if (status.isEmpty()) std::printf("  (the export wrote nothing)\n");
     platform::SetDesktopHost(nullptr);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "bench/bench_support.h"
+#include "core/connection.h"
 #include "core/globals.h"
 #include "core/list_query.h"
 #include "forms/list_model.h"
@@ -285,6 +286,32 @@ void printBillListFigures() {
                 reads.longestMs, reads.reads, pages);
 }
 
+// What the check made before each read a window makes on its own costs while the file at the
+// path is the one open (one stat of the path), beside what a window of rows it comes before
+// costs: the student list's rows read a window at a time, far apart, so that each is read anew.
+void printOpenFileCheck() {
+    File();
+    core::DatabasePath = File().path;
+    constexpr int kChecks = 200000;
+    const double checksMs = bench_support::BestOf(5, [] {
+        for (int i = 0; i < kChecks; ++i) core::FollowFileAtPath(core::Conn);
+    });
+    const core::ListEntity entity = students::StudentListDesign().entity;
+    forms::ListModel model(entity.columns, entity.keyColumn);
+    constexpr int kWindows = 40;
+    double windowsMs = 1e30;
+    for (int run = 0; run < 5; ++run) {
+        model.Load(core::Conn, {entity.table,
+                                core::FillStatement(entity, kStudentFilters, {}, core::Selecting::RowIds),
+                                core::FillCondition(entity, kStudentFilters)});
+        windowsMs = std::min(windowsMs, bench_support::BestOf(1, [&] {
+                                 for (int w = 0; w < kWindows; ++w) model.Row(w * forms::ListModel::kWindow);
+                             }));
+    }
+    std::printf("open-file check: %.2f us a read (a window of %d rows: %.0f us)\n",
+                checksMs * 1000.0 / kChecks, forms::ListModel::kWindow, windowsMs * 1000.0 / kWindows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,5 +337,6 @@ int main(int argc, char** argv) {
                 "(every row's cells read: %.2f ms)\n",
                 kStudents, filtered, filteredRaw, filtered / filteredRaw, filterEvery);
     printBillListFigures();
+    printOpenFileCheck();
     return 0;
 }

@@ -90,10 +90,11 @@ void PaymentOfFiveBillsSaved(benchmark::State& state) {
             state.SkipWithError("no unpaid bills left to pay");
             break;
         }
-        core::PaymentRequest request{studentCode(s), QStringLiteral("Siswa"),
+        // As the desk shows them: the save stores nothing else.
+        core::PaymentRequest request{studentCode(s), QStringLiteral("Siswa Nomor %1").arg(s),
                                      QStringLiteral("2026/2027"), {}, QStringLiteral("750000")};
         for (int b = first; b < first + 5; ++b)
-            request.lines.push_back({billCode(s, b), QStringLiteral("SPP"),
+            request.lines.push_back({billCode(s, b), QStringLiteral("SPP Bulan %1").arg(b),
                                      QStringLiteral("150000"), QStringLiteral("4101"),
                                      QStringLiteral("SPP")});
         const core::PaymentResult result = core::SavePayment(connection, request);

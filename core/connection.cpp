@@ -1,6 +1,7 @@
 #include "core/connection.h"
 
 #include <QFile>
+#include <QMetaObject>
 #include <QSaveFile>
 #include <optional>
 
@@ -40,8 +41,15 @@ QString FirstAttemptPassword(const QString& databasePath) {
 }
 
 namespace {
-QString openedPath;  // the DatabasePath Conn was last opened on
+QString openedPath;               // the DatabasePath Conn was last opened on
+std::optional<db::FileId> lastFile;  // the file the last opening found at it
+bool newsPending = false;
 }  // namespace
+
+DatabaseFileNews& DatabaseFile() {
+    static DatabaseFileNews news;
+    return news;
+}
 
 bool ConnectionOpenOnDatabase() {
     // A file put in the place of the open one (a backup copied back by hand) is no longer the
@@ -58,6 +66,33 @@ void OpenConnectionIfClosed() {
     if (!Conn.IsOpen() && !DatabasePath.isEmpty()) OpenConnection(OpeningWait::Moment);
 }
 
+void FollowFileAtPath(const db::Connection& connection) {
+    // Another connection (a tool's, an export's own) is its holder's; a transaction under way is
+    // never cut off from its file.
+    if (!connection.SameConnectionAs(Conn) || DatabasePath.isEmpty() || Conn.InTransaction()) return;
+    // The cheap answer, one stat of the path, is the one nearly every read gets.
+    if (!Conn.FileReplaced()) return;
+    OpenConnection(OpeningWait::Moment);
+}
+
+namespace {
+
+// The windows are told once the program is idle that the connection reads another file than
+// before: never in the middle of the read that opened it.
+void tellFileChanged() {
+    if (newsPending) return;
+    newsPending = true;
+    QMetaObject::invokeMethod(
+        &DatabaseFile(),
+        [] {
+            newsPending = false;
+            emit DatabaseFile().FileChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
 bool OpenConnection(OpeningWait wait, ReadFailure* why) {
     struct Attempt {
         DriverPart part;
@@ -71,40 +106,41 @@ bool OpenConnection(OpeningWait wait, ReadFailure* why) {
     // An opening the program makes on its own waits the moment own reads wait (OwnReads).
     const int mostWaitMs = wait == OpeningWait::Moment ? OwnReads().WaitMs() : -1;
     // What stands now, in case the file turns out to be held: the connection on it is kept.
-    struct Standing {
-        db::Connection connection;
-        QString connectionString;
-        QString user;
-    };
-    std::optional<Standing> standing;
-    if (ConnectionOpenOnDatabase()) standing = Standing{Conn, ConnectionString, DatabaseUser};
-    Conn = db::Connection();
-    openedPath = QString();
+    // Conn itself is changed only once the attempts have ended, and then in place: every holder
+    // of it (a list, a picker, a transaction's owner) reads what it now is.
+    const bool standingOnDatabase = ConnectionOpenOnDatabase();
+    const QString standingString = ConnectionString;
+    const QString standingUser = DatabaseUser;
+    db::Connection candidate;
     for (const Attempt& attempt : attempts) {
         ConnectionString = BuildConnectionString(DatabasePath, attempt.part);
         DatabaseUser = kUser;
-        db::Connection candidate;
+        candidate = db::Connection();
         if (candidate.Open(ConnectionString, DatabaseUser, attempt.password, mostWaitMs)) {
-            Conn = candidate;
+            Conn.ReplaceWith(candidate);
             openedPath = DatabasePath;
+            if (Conn.OpenFile() != lastFile) {
+                lastFile = Conn.OpenFile();
+                tellFileChanged();
+            }
             return true;
         }
         if (why) *why = ReadFailure::Of(candidate);
-        // Unopened, Conn tells why the last attempt failed.
-        Conn = candidate;
         // The file was there and answered that another program holds it: another password
         // cannot help, and each attempt would only wait once more.
         if (db::IsBusyError(candidate.ErrorCode())) {
             if (wait == OpeningWait::Moment) OwnReads().FoundHeld();
-            if (standing) {
-                Conn = standing->connection;
-                ConnectionString = standing->connectionString;
-                DatabaseUser = standing->user;
-                openedPath = DatabasePath;
+            if (standingOnDatabase) {
+                ConnectionString = standingString;
+                DatabaseUser = standingUser;
+                return false;
             }
-            return false;
+            break;
         }
     }
+    // Unopened, Conn tells why the last attempt failed.
+    Conn.ReplaceWith(candidate);
+    openedPath = QString();
     return false;
 }
 

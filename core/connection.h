@@ -1,6 +1,7 @@
 #pragma once
 // Opening the shared connection and remembering where the database file lives.
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -12,12 +13,10 @@ namespace core {
 struct ReadFailure;
 
 // How a reader that reads again later (a list's fill and its windows of rows, a picker) reaches
-// its connection. The program's connection is reached through Conn at each read, never through a
-// copy of it: an opening replaces Conn with a new object, so a copy taken before it stays on the
-// file as it was, or closed and failing with its old cause, for good, and a list opened while the
-// file was held would never fill. Made from Conn itself, it is the program's connection as Conn
-// is at each read; made from any other connection (a tool's, a test's of a reader alone), it is
-// that connection.
+// its connection. Made from Conn itself, it is Conn at each read, whatever connection has been
+// put in Conn's place since (a test's, a tool's); an opening never puts another there, it opens
+// Conn anew in place (OpenConnection). Made from any other connection (a tool's, a test's of a
+// reader alone), it is that connection.
 class ConnectionAccess {
 public:
     ConnectionAccess() = default;  // the program's connection
@@ -42,7 +41,8 @@ QString BuildConnectionString(const QString& databasePath, DriverPart part);
 // blanks around the path ignored), the other fixed password otherwise.
 QString FirstAttemptPassword(const QString& databasePath);
 
-// Replaces Conn with a new connection on DatabasePath, trying the three attempts in order.
+// Opens Conn anew on DatabasePath, trying the three attempts in order. Conn is opened in place:
+// every copy of it, whoever holds one, reads the file opened from its next statement on.
 // Returns false when all three fail; ConnectionString then holds the last attempt's string, and
 // `why`, when given, the last attempt's failure. An attempt that finds the file held by another
 // program ends the tries: another password cannot help.
@@ -65,6 +65,24 @@ bool ConnectionOpenOnDatabase();
 // one short statement, finished before the read returns), so a write through it or through a
 // second connection on the same file waits for one such read at most.
 bool OpenConnectionUnlessOpen(OpeningWait wait = OpeningWait::BusyTimeout, ReadFailure* why = nullptr);
+
+// The one check made before every read the program makes on its own (core::OwnReadWait,
+// core::ReadOwn, a list's fill and windows of rows): when `connection` is the program's and the
+// file it has open is no longer the file at the database's path (a backup put back by hand), Conn
+// is opened anew in place on the file now there, waiting only a moment for it; held by another
+// program, it is left closed, saying so, and the read says it waits. When nothing changed it
+// costs one stat of the path and reads nothing. Any other connection is left as it is.
+void FollowFileAtPath(const db::Connection& connection);
+
+// Tells, once the program is idle, that Conn reads another file than before (opened anew on a
+// backup put back, or on another file chosen): what a window shows from the file is read again.
+class DatabaseFileNews : public QObject {
+    Q_OBJECT
+
+signals:
+    void FileChanged();
+};
+DatabaseFileNews& DatabaseFile();
 
 // What a read made again by itself runs first (core::ReadRetry): Conn opened anew, waiting only a
 // moment, when an opening left it closed (one that met a held file, above); nothing while it is

@@ -11,8 +11,8 @@ inline QString AppTitle;          // default window title, set once at start-up
 inline QString DatabasePath;      // full path of the database file
 inline QString ConnectionString;  // the string of the latest connection attempt
 inline QString DatabaseUser;      // user name passed when opening, always "admin"
-inline db::Connection Conn;       // the one connection; replaced by every OpenConnection, so a
-                                  // reader that keeps it keeps a core::ConnectionAccess, never a copy
+inline db::Connection Conn;       // the one connection; every OpenConnection opens it anew in
+                                  // place, so every copy of it follows
 inline QString UserName;          // the logged-in user as stored; empty when the login was skipped
 
 }  // namespace core

@@ -12,7 +12,10 @@
 namespace core {
 
 ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObject* parent)
-    : QObject(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {}
+    : QObject(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {
+    // Another file opened by any window's read: the rows shown are read again from it.
+    connect(&DatabaseFile(), &DatabaseFileNews::FileChanged, this, &ListReader::letGoRowsOfAnotherFile);
+}
 
 ListReader::~ListReader() = default;
 
@@ -46,7 +49,8 @@ bool ListReader::fill() {
     ReadFailure failure;
     bool read = false;
     {
-        const db::ShortBusyWait moment(*connection_, OwnReads().WaitMs());
+        const OwnReadWait moment(*connection_);
+        readFrom_ = connection_->handle();
         read = readIds(fill_.rowIds, failure);
         // The fill's statement fails on one damaged page, of the table or of the index it reads
         // through: the rows are then read around the damage, each checked as it is read.
@@ -199,7 +203,41 @@ void ListReader::readRowsAskedFor() {
         if (toRead(row)) readWindowOf(row);
 }
 
+namespace {
+
+// Whether `read` is the handle `now` is, or both are none: rows read through it are of the file
+// open now.
+bool sameHandle(const std::weak_ptr<db::Handle>& read, const std::shared_ptr<db::Handle>& now) {
+    return !read.owner_before(now) && !now.owner_before(read);
+}
+
+}  // namespace
+
+void ListReader::letGoRowsOfAnotherFile() {
+    const std::shared_ptr<db::Handle> now = connection_->handle();
+    if (sameHandle(readFrom_, now)) return;
+    readFrom_ = now;
+    if (read_.empty() && unreadable_.empty() && lastingTrouble_.isEmpty()) return;
+    // The fill stands (the rows, their order and numbers); each row is read again from the file
+    // open now, found there by its key as when another desk changed it. A row not there any more
+    // leaves the list; one that cannot be read (the file held, a damaged page) says so.
+    read_.clear();
+    windows_.clear();
+    askedFor_.clear();
+    unreadable_.clear();
+    lastingTrouble_.clear();
+    goneFound_ = false;
+    ++newFileReads_;
+    if (!ids_.empty()) emit RowsRead(0, int(ids_.size()) - 1);
+    tellReadingChangedWhenIdle();
+}
+
 void ListReader::readWindowOf(int row) {
+    // A file another program holds is waited for a moment at most, and not at all soon after
+    // another own read found it held: the window then waits with the rows already waiting. The
+    // file read is the one now at the path; rows read from one put aside are read again.
+    const OwnReadWait moment(*connection_);
+    letGoRowsOfAnotherFile();
     const int first = row / kWindow * kWindow;
     const int end = std::min(int(ids_.size()), first + kWindow);
     std::vector<int> rows;
@@ -207,12 +245,7 @@ void ListReader::readWindowOf(int row) {
         if (toRead(r)) rows.push_back(r);
     if (rows.empty()) return;
     std::vector<int> numbersRead;
-    {
-        // A file another program holds is waited for a moment at most, and not at all soon after
-        // another own read found it held: the window then waits with the rows already waiting.
-        const db::ShortBusyWait moment(*connection_, OwnReads().WaitMs());
-        readSplitting(rows, numbersRead, false);
-    }
+    readSplitting(rows, numbersRead, false);
     // The rows read, found gone or found unreadable; those that wait are told once read.
     rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return waiting(r); }), rows.end());
     tellRowsRead(std::move(rows));

@@ -8,6 +8,11 @@
 // database file while the user looks or scrolls, and another program's write waits for one such
 // read at most.
 //
+// Every read is of the file now at the database's path (core::FollowFileAtPath): when the
+// connection has come to read another file since rows were read (a backup put back by hand),
+// those rows are let go and read again from it as they are asked for, each found there by its key
+// as below; the fill stands until the next one.
+//
 // A row is its key, not its id. A window is read by its rows' ids; a row whose id now holds
 // another key, or nothing (a table with a text key hands a deleted row's id to the next record
 // added; a file dumped and loaded again numbers every row anew), is looked up by its key, the
@@ -135,6 +140,10 @@ public:
     // when none can be; it holds until the next fill.
     const QString& LeftOutTrouble() const { return leftOutTrouble_; }
 
+    // How many times the rows read were let go because the connection came to read another file
+    // (a backup put back): they are read again from it as they are asked for.
+    int NewFileReads() const { return newFileReads_; }
+
     const std::vector<ListColumn>& Columns() const { return columns_; }
     // How many rows' cells the list holds read now.
     int RowsHeld() const { return int(read_.size()); }
@@ -165,6 +174,8 @@ private:
         QStringList cells;
     };
     bool fill();
+    // Lets go of the rows read when the connection has since come to read another file.
+    void letGoRowsOfAnotherFile();
     // The fill read around a damaged page; false (`failure` saying why) when it cannot be.
     bool fillAroundDamage(ReadFailure& failure);
     void forgetReads();
@@ -200,6 +211,9 @@ private:
     std::vector<ListColumn> columns_;
     QString keyColumn_;
     ConnectionAccess connection_;
+    // The open file the rows held were read from; they are let go when it is not the one now.
+    std::weak_ptr<db::Handle> readFrom_;
+    int newFileReads_ = 0;
     ListFill fill_;
     // The fill, in the list's order: each row's record id (the one it was last found under) and
     // where its key starts in keys_, packed.

@@ -1,5 +1,7 @@
 #include "core/payment.h"
 
+#include <tuple>
+
 #include "core/code_rule.h"
 #include "core/money.h"
 #include "core/text_functions.h"
@@ -22,6 +24,24 @@ constexpr auto kBillAmountUnreadable =
 constexpr auto kBillAmountChanged =
     "Jumlah tagihan %1 sudah berubah menjadi %2, tekan BARU lalu masukkan lagi tagihannya; "
     "transaksi tidak disimpan";
+// What the cash row takes by name, found otherwise in the file than the desk shows it.
+constexpr auto kBillNameChanged =
+    "Nama tagihan %1 sudah berubah menjadi \"%2\", tekan BARU lalu masukkan lagi tagihannya; "
+    "transaksi tidak disimpan";
+constexpr auto kBillAccountCodeChanged =
+    "Kode akun tagihan %1 sudah berubah menjadi \"%2\", tekan BARU lalu masukkan lagi tagihannya; "
+    "transaksi tidak disimpan";
+constexpr auto kBillAccountNameChanged =
+    "Nama akun tagihan %1 sudah berubah menjadi \"%2\", tekan BARU lalu masukkan lagi tagihannya; "
+    "transaksi tidak disimpan";
+// Why a save stopped at the student, whichever bill it was at.
+constexpr auto kStudentMissing = "Siswa %1 tidak ditemukan, transaksi tidak disimpan";
+constexpr auto kStudentNameChanged =
+    "Nama siswa %1 sudah berubah menjadi \"%2\", tekan BARU lalu masukkan lagi siswa dan "
+    "tagihannya; transaksi tidak disimpan";
+constexpr auto kStudentYearChanged =
+    "Tahun ajaran siswa %1 sudah berubah menjadi \"%2\", tekan BARU lalu masukkan lagi siswa dan "
+    "tagihannya; transaksi tidak disimpan";
 
 // The bill has been read inside the same transaction and found unpaid; the condition keeps the
 // statement from marking a paid bill whatever led here.
@@ -228,6 +248,12 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
     if (!transaction.IsActive()) return databaseFailed(connection);
     db::Query markPaid = connection.Prepare(QString::fromLatin1(kMarkPaid));
     db::Query addCash = connection.Prepare(QString::fromLatin1(kAddCash));
+    // The cash rows name the student as the file holds it: read inside the transaction too, as
+    // the bills are, so that no name the desk read from another file (a backup put back since)
+    // or before another desk changed it is stored.
+    const QString studentCode = TrimBlanks(request.studentCode);
+    const Lookup<StudentRecord> student = FindStudent(connection, studentCode);
+    if (student.failed) return databaseFailed(student.failure);
     for (const PaymentLine& line : request.lines) {
         const QString code = TrimBlanks(line.kode);
         // Read again inside the transaction: what the desk showed may have changed since.
@@ -239,6 +265,11 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
         if (!SameStudent(bill.siswaKode, request.studentCode))
             return stoppedAt(code, QString::fromLatin1(kBillOfAnotherStudent)
                                        .arg(code, TrimBlanks(request.studentCode)));
+        if (!student.record) return refused(QString::fromLatin1(kStudentMissing).arg(studentCode));
+        if (student.record->nama != request.studentName)
+            return refused(QString::fromLatin1(kStudentNameChanged).arg(studentCode, student.record->nama));
+        if (student.record->ta != request.schoolYear)
+            return refused(QString::fromLatin1(kStudentYearChanged).arg(studentCode, student.record->ta));
         const MoneyReading stored = ReadMoney(bill.jumlah);
         if (!stored.Ok())
             return stoppedAt(code,
@@ -247,11 +278,18 @@ PaymentResult SavePayment(db::Connection& connection, const PaymentRequest& requ
         // amount another desk changed since the bill entered the grid would make the two differ.
         if (stored.digits != ReadMoney(line.jumlah).digits)
             return stoppedAt(code, QString::fromLatin1(kBillAmountChanged).arg(code, stored.digits));
+        // The names the cash row takes from the bill, likewise.
+        for (const auto& [shown, held, changed] :
+             {std::tuple{&line.nama, &bill.nama, kBillNameChanged},
+              std::tuple{&line.akunKode, &bill.akunKode, kBillAccountCodeChanged},
+              std::tuple{&line.akunNama, &bill.akunNama, kBillAccountNameChanged}})
+            if (*shown != *held) return stoppedAt(code, QString::fromLatin1(changed).arg(code, *held));
         if (!markPaid.Rebind({now, code}) || !markPaid.Exec()) return writeFailed(code, markPaid);
         if (connection.ChangedRows() != 1) return stoppedAt(code, kBillNotSaved);
-        if (!addCash.Rebind({now.date(), now, request.studentCode, request.studentName, code,
-                             line.nama, line.jumlah, line.jumlah, line.akunKode, line.akunNama,
-                             request.schoolYear}) ||
+        // Every value as the file holds it (the code as typed, which names the student).
+        if (!addCash.Rebind({now.date(), now, request.studentCode, student.record->nama, code,
+                             bill.nama, stored.digits, stored.digits, bill.akunKode, bill.akunNama,
+                             student.record->ta}) ||
             !addCash.Exec()) {
             if (db::IsKeyTakenError(addCash.ErrorCode()) &&
                 connection

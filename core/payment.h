@@ -103,8 +103,9 @@ struct PaymentResult {
     bool inputIncomplete = false;
     QString message;
     // The bill the save stopped at, when it stopped at one: gone, paid, moved or changed
-    // meanwhile. Empty when the database itself failed (full, held, read-only, replaced, damaged):
-    // then no bill is to blame and the message names the cause instead.
+    // meanwhile. Empty when it stopped at the student (gone or changed meanwhile), or when the
+    // database itself failed (full, held, read-only, replaced, damaged): then no bill is to blame
+    // and the message names the student or the cause instead.
     QString failedBill;
 };
 
@@ -122,9 +123,12 @@ QString PaymentFailedMessage(const QString& cause);
 
 // Checks the request as the desk shows it (the amount paid by the money rule), then in one
 // transaction marks every bill paid and writes its cash entry keyed by the bill code. Inside the
-// transaction each bill is read again and taken only while it is unpaid, belongs to the request's
-// student and its stored amount follows the money rule, so a grid carried over to another student,
-// or a bill changed meanwhile at another desk, is not paid. Any failure leaves the database as it
+// transaction each bill and the student are read again, and a bill is taken only while it is
+// unpaid, belongs to the request's student, its stored amount follows the money rule, and its
+// amount, its name and its account, and the student's name and school year, are as the request
+// shows them; the cash entry stores them as the file holds them. So a grid carried over to another
+// student, a bill or a student changed meanwhile at another desk, or anything the desk read from
+// a file put aside since (a backup put back by hand), is not paid. Any failure leaves the database as it
 // was and names the bill it stopped at, or, when the database itself failed, the cause. A second
 // desk's save is waited for (the connection's busy timeout); one that holds the file longer fails
 // the save with PaymentFailedMessage naming the file held.

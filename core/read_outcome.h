@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/connection.h"
 #include "platform/clock/clock.h"
 #include "platform/db/connection.h"
 
@@ -104,12 +105,30 @@ private:
     std::optional<ReadFailure> failure_;
 };
 
-// An own read of `connection` (`read` returns a ReadOutcome): it waits the moment the own reads
-// share, and a file it finds held is noted there, so that the own reads right after it do not
-// wait again. Making it again later is the caller's (core::ReadRetry).
+// Made before an own read of `connection`, and kept while it reads: the connection is first
+// the file now at the database's path (core::FollowFileAtPath), then it waits at most the moment
+// the own reads share for a file another program holds.
+class OwnReadWait {
+public:
+    explicit OwnReadWait(const db::Connection& connection) {
+        // In this order: an opening of the file put back may find it held, and the read right
+        // after it then waits no more.
+        FollowFileAtPath(connection);
+        moment_.emplace(connection, OwnReads().WaitMs());
+    }
+    OwnReadWait(const OwnReadWait&) = delete;
+    OwnReadWait& operator=(const OwnReadWait&) = delete;
+
+private:
+    std::optional<db::ShortBusyWait> moment_;
+};
+
+// An own read of `connection` (`read` returns a ReadOutcome): it reads the file now at the path,
+// waits the moment the own reads share, and a file it finds held is noted there, so that the own
+// reads right after it do not wait again. Making it again later is the caller's (core::ReadRetry).
 template <typename Read>
 auto ReadOwn(const db::Connection& connection, Read read) {
-    const db::ShortBusyWait moment(connection, OwnReads().WaitMs());
+    const OwnReadWait moment(connection);
     auto outcome = read();
     if (outcome.Failed() && outcome.Failure().Busy()) OwnReads().FoundHeld();
     return outcome;

@@ -531,7 +531,7 @@ void InputForm::Tampilkan(const QString& column) {
     if (!field || !box) return;
     const QString kept = box->Text();
     const core::ReadOutcome<core::PickList> codes = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        const core::OwnReadWait moment(core::Conn);
         return core::ReadPickList(core::Conn, field->pickTable, design_.keyColumn);
     }();
     // Codes that could not be read are not "no codes": the box keeps the list it offered, the
@@ -566,8 +566,8 @@ void InputForm::lookUp(const CodeLookup& lookup, Wait wait) {
     // An empty box names no code: there are no names to read, held file or not.
     const core::ReadOutcome<core::Record> row = [&] {
         if (code.isEmpty()) return core::ReadOutcome<core::Record>::Nothing();
-        std::optional<db::ShortBusyWait> moment;
-        if (wait == Wait::Moment) moment.emplace(core::Conn, core::OwnReads().WaitMs());
+        std::optional<core::OwnReadWait> moment;
+        if (wait == Wait::Moment) moment.emplace(core::Conn);
         return core::ReadRowOfCode(core::Conn, lookup.table, columns, code);
     }();
     const auto setNames = [&](const QStringList& names) {

@@ -54,31 +54,22 @@ void runApart(Work&& work) {
 }
 
 // The rows of the request, read apart from the window's thread on a connection of its own to the
-// file `connection` has open, opened for this read and closed after it: the statement runs in one
-// pass as it would on the program's connection, and waits for a file another program holds as
-// long as a read on that connection would. A connection that is not open is read as it is: its
-// failure is the read's.
-std::optional<ExportRows> readApart(const ExportRequest& request, const db::Connection& connection,
+// database file, opened there for this read and closed after it: the statement runs in one pass
+// as it would on the program's connection, and waits for a file another program holds as long as
+// a read the user pressed does. Nothing of the file is opened on the window's thread, and the
+// file read is the one at the path now, whatever the program's connection has open.
+std::optional<ExportRows> readApart(const ExportRequest& request, const QString& databaseFile,
                                     core::ReadFailure* failure) {
-    if (!connection.IsOpen()) {
-        *failure = core::ReadFailure::Of(connection);
-        return std::nullopt;
-    }
-    const QString file = connection.FilePath();
-    const QVariant waits = connection.Scalar(QStringLiteral("PRAGMA busy_timeout"));
-    const int waitMs = waits.isNull() ? -1 : waits.toInt();
     const ExportReadingWatch watch = readingWatch();
     std::optional<ExportRows> rows;
     core::ReadFailure found;
     runApart([&](QObject&) {
         // Opened, used and closed on this thread alone, as the database layer wants.
         db::Connection own;
-        if (!own.Open(core::BuildConnectionString(file, core::DriverPart::A), QString(), QString(),
-                      waitMs)) {
+        if (!own.Open(core::BuildConnectionString(databaseFile, core::DriverPart::A), QString(), QString())) {
             found = core::ReadFailure::Of(own);
             return;
         }
-        if (waitMs >= 0) own.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
         if (watch) watch(false);
         rows = ReadExportRows(own, request, &found);
         if (watch) watch(true);
@@ -151,7 +142,7 @@ ExportReadingWatch SetExportReadingWatch(ExportReadingWatch watch) {
     return std::exchange(readingWatch(), std::move(watch));
 }
 
-QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window,
+QString ExportList(const ExportRequest& request, const QString& databaseFile, QWidget* window,
                    std::function<void(const QString& said)> noProgram) {
     QString path;
     QString failure;
@@ -167,7 +158,7 @@ QString ExportList(const ExportRequest& request, db::Connection& connection, QWi
             // only once they are read, and the bar stands at its start until then.
             StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
             core::ReadFailure readFailure;
-            std::optional<ExportRows> rows = readApart(request, connection, &readFailure);
+            std::optional<ExportRows> rows = readApart(request, databaseFile, &readFailure);
             failure = rows ? writeApart(path, request.columns, std::move(*rows), progress)
                            : unreadableMessage(readFailure);
         }

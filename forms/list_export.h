@@ -9,25 +9,22 @@
 
 class QWidget;
 
-namespace db {
-class Connection;
-}
-
 namespace forms {
 
-// Writes the workbook of the rows `request` selects on the file `connection` has open into the
-// user's documents folder and opens it. Returns the status-line text that says where the file is,
+// Writes the workbook of the rows `request` selects in the database file at `databaseFile` into
+// the user's documents folder and opens it. Returns the status-line text that says where the file is,
 // or an empty text when nothing was written (a message has said why). The desktop is asked for a
 // program apart from the window; when it answers that it has none, `noProgram` is called on the
 // window's thread with the status-line text that says so first (never once `window` is gone).
 //
 // The rows are read first, in one pass, on a connection of the export's own to that file, opened
-// for the read and closed after it, and the file is let go before the workbook is written:
+// for the read (waiting as long as a read the user pressed for a file another program holds) and
+// closed after it, and the file is let go before the workbook is written:
 // another desk's write waits at most that pass, and the workbook holds the rows as they were at
 // one moment. The read and then the workbook are done apart from the window, which stays painted
 // meanwhile and takes no input; the wait cursor shows throughout, and past a moment a progress
 // dialog over `window` follows the rows written and the file saved.
-QString ExportList(const ExportRequest& request, db::Connection& connection, QWidget* window = nullptr,
+QString ExportList(const ExportRequest& request, const QString& databaseFile, QWidget* window = nullptr,
                    std::function<void(const QString& said)> noProgram = {});
 
 // Called on the window's thread with the number of rows written so far: first with 0 once the

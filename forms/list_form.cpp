@@ -534,16 +534,11 @@ void ListForm::Eksport() {
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
     request.rows = core::ExportStatement(design_.entity, FilterTexts(), extra);
     request.columns = design_.exportColumns;
-    // The window may have stood open for long: a backup put back by hand since it opened is the
-    // database now, and its rows are the ones to export. The user pressed EKSPORT: the opening
-    // may wait the whole busy timeout, under the wait cursor.
-    {
-        const WaitCursor wait;
-        IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
-    }
-    // Where the file is, at once; that no program opened it, when the desktop answers so.
-    const QString where =
-        ExportList(request, core::Conn, this, [this](const QString& said) { ShowLastingStatus(said); });
+    // The rows are read from the file at the database's path, apart from the window: a backup
+    // put back by hand since the window opened is the database now, and its rows are the ones to
+    // export. Where the file is, at once; that no program opened it, when the desktop answers so.
+    const QString where = ExportList(request, core::DatabasePath, this,
+                                     [this](const QString& said) { ShowLastingStatus(said); });
     if (!where.isEmpty()) ShowLastingStatus(where);
 }
 

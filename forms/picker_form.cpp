@@ -127,7 +127,7 @@ QString PickerForm::readingState() const {
     return QString::number(reading.RowCount()) + QLatin1Char('|') + reading.FillTrouble() +
            QLatin1Char('|') + QString::number(reading.FillWaiting()) + QLatin1Char('|') +
            reading.LastingTrouble() + QLatin1Char('|') + reading.WaitingTrouble() + QLatin1Char('|') +
-           reading.LeftOutTrouble();
+           reading.LeftOutTrouble() + QLatin1Char('|') + QString::number(reading.NewFileReads());
 }
 
 QString PickerForm::SelectedCode() const {

@@ -241,6 +241,10 @@ CcPembayaran::CcPembayaran() {
         TimerInfo->SetEnabled(false);
         if (!infoUntilNextAction_) HideInfo();
     });
+    // The desk stands open all day: another file opened meanwhile (a backup put back by hand) is
+    // the database now, and what the desk shows of the student and the bill is read from it.
+    connect(&core::DatabaseFile(), &core::DatabaseFileNews::FileChanged, this,
+            &CcPembayaran::ReadShownAgain);
 }
 
 CcPembayaran::~CcPembayaran() {
@@ -265,7 +269,7 @@ void CcPembayaran::Header() {
 
 void CcPembayaran::TampilkanSiswa() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        const core::OwnReadWait moment(core::Conn);
         return core::FindStudent(core::Conn, TxtSiswaKode->text());
     }();
     // Unread is not "not found": the fields are emptied as for no student, so that no other
@@ -297,7 +301,7 @@ void CcPembayaran::IsiLV0() {
     QString failure;
     bool held = false;
     const auto bills = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        const core::OwnReadWait moment(core::Conn);
         return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &held);
     }();
     LV0->clear();
@@ -319,7 +323,7 @@ void CcPembayaran::IsiLV0() {
 
 void CcPembayaran::TampilkanTagihan() {
     const auto found = [&] {
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        const core::OwnReadWait moment(core::Conn);
         return core::FindBill(core::Conn, TxtTagihanKode->text());
     }();
     // As for the student: the fields of another bill never stand beside this code.
@@ -468,6 +472,20 @@ void CcPembayaran::ReadHeldLookupsAgain() {
             IsiLV0();
         }
         if (billHeld_) TampilkanTagihan();
+    });
+    retrying_ = false;
+}
+
+void CcPembayaran::ReadShownAgain() {
+    // After a save the desk shows the transaction saved, for its receipt, until BARU.
+    if (locked_) return;
+    retrying_ = true;
+    forms::IgnoringFailures([this] {
+        if (!core::TrimBlanks(TxtSiswaKode->text()).isEmpty()) {
+            TampilkanSiswa();  // the student's bills with it
+            HitungLV1();
+        }
+        if (!core::TrimBlanks(TxtTagihanKode->text()).isEmpty()) TampilkanTagihan();
     });
     retrying_ = false;
 }

@@ -207,6 +207,8 @@ private:
     bool retrying_ = false;  // a look-up read again by itself moves no focus
     // Reads again each look-up that found the file held, as its code field stands now.
     void ReadHeldLookupsAgain();
+    // Reads again every look-up whose code field names something, from the file now open.
+    void ReadShownAgain();
     // After a look-up (`foundHeld`: it found the file held): the retry is due while any is.
     void RetryHeldLookups(bool foundHeld);
 };

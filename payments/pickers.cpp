@@ -153,6 +153,9 @@ CcPembayaranTagihan::CcPembayaranTagihan()
     setTabOrder(TxtSiswaKelas, TxtSiswaKode);
     setTabOrder(TxtSiswaKode, TxtSiswaNama);
     PreviewKeys();
+    // Another file opened meanwhile (a backup put back): the bills listed are read from it.
+    connect(&core::DatabaseFile(), &core::DatabaseFileNews::FileChanged, this,
+            [this] { forms::IgnoringFailures([this] { IsiLV1(); }); });
 }
 
 void CcPembayaranTagihan::Load() {
@@ -168,7 +171,7 @@ void CcPembayaranTagihan::IsiLV1() {
     bool busy = false;
     const auto bills = [&] {
         // The picker reads on its own: a file another program holds is waited for a moment.
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        const core::OwnReadWait moment(core::Conn);
         return core::ListStudentBills(core::Conn, TxtSiswaKode->text(), &failure, &busy);
     }();
     if (!bills && busy) {

@@ -78,7 +78,7 @@ void FrmLogout::Load() {
     // as in the read. A header not read then is read at "Logout", which waits for it.
     forms::IgnoringFailures([this] {
         core::OpenConnectionUnlessOpen(core::OpeningWait::Moment);
-        const db::ShortBusyWait moment(core::Conn, core::OwnReads().WaitMs());
+        const core::OwnReadWait moment(core::Conn);
         IdentitasUsaha();
     });
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -268,7 +269,45 @@ struct Connection::State {
     QString error;
     int errorCode = SQLITE_OK;
     QString path;
+    // What the path is checked against (FileReplaced): the path as the file system takes it, and
+    // the file that was at it as the connection opened.
+    QByteArray statPath;
+    std::optional<FileId> file;
+    bool movedWhileOpening = false;  // the file at the path was another already as it opened
 };
+
+namespace {
+
+std::optional<FileId> fileAt(const QByteArray& path) {
+    struct stat found {};
+    if (path.isEmpty() || ::stat(path.constData(), &found) != 0) return std::nullopt;
+    return FileId{quint64(found.st_dev), quint64(found.st_ino)};
+}
+
+}  // namespace
+
+// Learns which file the connection has open, from the path it was opened at (followed through a
+// link, as the opening did). The path is looked at first and SQLite asked after whether the file
+// it opened is still the one at its path: a file put in its place meanwhile is then known as moved
+// at once, never taken for the one open.
+void Connection::learnOpenFile() {
+    State& state = *state_;
+    state.statPath.clear();
+    state.file.reset();
+    state.movedWhileOpening = false;
+    if (!state.handle || state.path.isEmpty()) return;
+    state.statPath = QFile::encodeName(QFileInfo(state.path).absoluteFilePath());
+    const std::optional<FileId> at = fileAt(state.statPath);
+    int moved = 0;
+    if (sqlite3_file_control(state.handle->raw(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) {
+        state.statPath.clear();  // no file the layer can check (a database in memory)
+        return;
+    }
+    if (moved || !at)
+        state.movedWhileOpening = true;
+    else
+        state.file = at;
+}
 
 Connection::Connection() : state_(std::make_shared<State>()) {}
 
@@ -279,6 +318,7 @@ Connection Connection::FromHandle(std::shared_ptr<Handle> handle) {
         const char* file = sqlite3_db_filename(connection.state_->handle->raw(), "main");
         connection.state_->path = QString::fromUtf8(file ? file : "");
     }
+    connection.learnOpenFile();
     return connection;
 }
 
@@ -293,6 +333,7 @@ bool Connection::Open(const QString& connectionString, const QString& user,
     state_->error = state_->handle ? QString() : error;
     state_->errorCode = state_->handle ? SQLITE_OK : lastOpeningFailure;
     state_->path = state_->handle ? FileFromConnectionString(connectionString) : QString();
+    learnOpenFile();
     return state_->handle != nullptr;
 }
 
@@ -305,13 +346,19 @@ bool Connection::InTransaction() const {
 QString Connection::FilePath() const { return state_->path; }
 
 bool Connection::FileReplaced() const {
-    if (!state_->handle) return false;
-    int moved = 0;
-    // The file system's own answer: the open file's inode against the one at its path now.
-    if (sqlite3_file_control(state_->handle->raw(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) !=
-        SQLITE_OK)
-        return false;
-    return moved != 0;
+    if (!state_->handle || state_->statPath.isEmpty()) return false;
+    if (state_->movedWhileOpening) return true;
+    // The file system's own answer: the file at the path now against the one opened there.
+    return fileAt(state_->statPath) != state_->file;
+}
+
+std::optional<FileId> Connection::OpenFile() const {
+    return state_->handle ? state_->file : std::nullopt;
+}
+
+void Connection::ReplaceWith(const Connection& opened) {
+    if (opened.state_ == state_) return;
+    *state_ = *opened.state_;
 }
 std::shared_ptr<Handle> Connection::handle() const { return state_->handle; }
 

@@ -4,6 +4,7 @@
 //
 // A Connection is a cheap shared handle: copies refer to the same open file, and a Query keeps the
 // file open for as long as it lives, even when the connection it came from has been replaced.
+// A connection opened anew in place (ReplaceWith) is opened anew for every copy of it at once.
 //
 // The program has one thread, and so has this layer: a file is opened without SQLite's
 // per-connection mutex, and a Connection, its Queries and its statement cache are used from the
@@ -88,6 +89,13 @@ struct ColumnInfo {
     bool generated = false;
 };
 
+// Which file is open, as the file system knows it.
+struct FileId {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
 class Connection {
 public:
     Connection();  // not open
@@ -108,8 +116,19 @@ public:
     int ErrorCode() const;
     QString FilePath() const;
     // Whether the file at the path is no longer the one open: renamed, deleted, or replaced by
-    // another file (a backup put back). A connection that is not open has nothing replaced.
+    // another file (a backup put back), the path's link pointed elsewhere included. One stat of
+    // the path, its device and inode against those of the file as it was opened; nothing is
+    // read. A connection that is not open, or on no file the layer can check (a database in
+    // memory), has nothing replaced.
     bool FileReplaced() const;
+    // The file open, as it was at the path when opened; none when not open or not known.
+    std::optional<FileId> OpenFile() const;
+    // Whether `other` is this connection or a copy of it (they are opened anew together).
+    bool SameConnectionAs(const Connection& other) const { return state_ == other.state_; }
+    // Makes this connection, and every copy of it, what `opened` is now: the file it has open, or
+    // its failure. What reads through a copy reads `opened`'s file from its next statement on;
+    // a Query already made keeps the file it was made on. `opened` is left as it is.
+    void ReplaceWith(const Connection& opened);
     // Whether a transaction is open on the file. SQLite ends one by itself on some failures (a
     // full disk, an I/O error), so a caller that goes on after a failure asks here first.
     bool InTransaction() const;
@@ -131,6 +150,8 @@ public:
 
 private:
     struct State;
+    // Notes which file is open, for FileReplaced.
+    void learnOpenFile();
     std::shared_ptr<State> state_;
     friend class Query;
     friend class Transaction;

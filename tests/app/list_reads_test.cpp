@@ -11,8 +11,10 @@
 #include <QSet>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "accounts/aa_akun.h"
@@ -304,6 +306,151 @@ TEST_F(ListReadsTest, AReadStartedDuringAHoldAfterABackupWasPutBackFillsByItself
     EXPECT_TRUE(students::AaSiswaImport::IfLoaded());
     EXPECT_LE(sleeps.SleptMs(), core::kOwnReadWaitMs) << "the import window opened: a moment at most";
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The desk and the student list stand open while a backup is put back by hand (a copy renamed
+// over the file), with and without another program holding the copy: in it student 27012 has
+// another name (first row of the list, and the desk's student), the last student of the list
+// too, and bill B-2 is paid. What the desk looks up and what the list shows, the rows read before
+// included, is read from the file put back, or says it waits for it, never the file put aside;
+// and SIMPAN stores nothing that file does not hold: pressed before any look-up, while the desk
+// still shows the name of the file put aside, it stores nothing and says why.
+TEST_F(ListReadsTest, WindowsOpenWhenABackupIsPutBackReadTheFilePutBackAndSimpanStoresOnlyWhatItHolds) {
+    struct Case {
+        const char* name;
+        bool held;        // another program holds the file put back as the desk looks up
+        bool lookUpFirst; // the cashier looks the student up again before SIMPAN
+    };
+    const Case cases[] = {
+        {"looked up again", false, true},
+        {"looked up again while the file put back is held", true, true},
+        {"SIMPAN at once", false, false},
+    };
+    const QString oldName = QStringLiteral("Adi Wibowo 27012"), newName = QStringLiteral("Nama BARU 27012");
+    const QString lastCode = code(kRows - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts::HeldClock heldClock;
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("BEGIN")));
+        for (int i = 0; i < kRows; ++i)
+            ASSERT_TRUE(core::Conn.Execute(
+                QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas) VALUES (?, 'Siswa', 'X')"), {code(i)}));
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, TA) VALUES ('27012', ?, 'X', '2026/2027')"),
+            {oldName}));
+        for (const char* bill : {"B-1", "B-2"})
+            ASSERT_TRUE(core::Conn.Execute(
+                QStringLiteral("INSERT INTO TrsTagihan (Kode, SiswaKode, SiswaNama, Nama, Jumlah, AkunKode, "
+                               "AkunNama, Status) VALUES (?, '27012', ?, 'SPP', '100', '4101', 'SPP', 'belum lunas')"),
+                {QString::fromLatin1(bill), oldName}));
+        ASSERT_TRUE(core::Conn.Execute(QStringLiteral("COMMIT")));
+
+        forms::ListForm* list = ts::OpenFilledList<students::AaSiswa>();
+        list->show();
+        list->LV1->grab();
+        forms::ListModel* model = list->Model();
+        ASSERT_NE(model->Reading().Held(0), nullptr);
+        ASSERT_EQ(model->Reading().Held(0)->cells.value(1), oldName);
+        payments::CcPembayaran::SetFocus();
+        payments::CcPembayaran* desk = payments::CcPembayaran::Instance();
+        desk->TxtSiswaKode->setText(QStringLiteral("27012"));
+        ASSERT_EQ(desk->TxtSiswaNama->text(), oldName);
+        desk->TxtTagihanKode->setText(QStringLiteral("B-1"));
+        desk->CmdTagihanInsert_Click();
+        ASSERT_EQ(desk->LV1->topLevelItemCount(), 1);
+        desk->TxtTagihanBayar->setText(QStringLiteral("100"));
+
+        const QString copy = core::DatabasePath + QStringLiteral(".cadangan");
+        ASSERT_TRUE(QFile::copy(core::DatabasePath, copy));
+        {
+            db::Connection edit = ts::OpenFile(copy);
+            ASSERT_TRUE(edit.Execute(QStringLiteral("UPDATE MasterSiswa SET Nama = ? WHERE Kode = '27012'"), {newName}));
+            ASSERT_TRUE(edit.Execute(QStringLiteral("UPDATE TrsTagihan SET SiswaNama = ?"), {newName}));
+            ASSERT_TRUE(edit.Execute(QStringLiteral("UPDATE TrsTagihan SET Status = 'Lunas' WHERE Kode = 'B-2'")));
+            ASSERT_TRUE(edit.Execute(QStringLiteral("UPDATE MasterSiswa SET Nama = 'BARU terakhir' WHERE Kode = ?"), {lastCode}));
+        }
+        ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(core::DatabasePath).constData()), 0);
+
+        const auto deskShowsTheFilePutBack = [&] {
+            EXPECT_EQ(desk->TxtSiswaNama->text(), newName);
+            ASSERT_EQ(desk->LV0->topLevelItemCount(), 2);
+            EXPECT_EQ(desk->LV0->topLevelItem(1)->text(1), QStringLiteral("B-2"));
+            EXPECT_EQ(desk->LV0->topLevelItem(1)->text(7), QStringLiteral("Lunas")) << "paid in the file put back";
+        };
+        const auto listShowsTheFilePutBack = [&] {
+            list->LV1->grab();
+            QTest::keyClick(list->LV1, Qt::Key_End);
+            list->LV1->grab();
+            QCoreApplication::processEvents();
+            const forms::ListRow* first = model->Reading().Held(0);
+            const forms::ListRow* last = model->Reading().Held(model->rowCount() - 1);
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->storedKey, lastCode);
+            EXPECT_EQ(last->cells.value(1), QStringLiteral("BARU terakhir"));
+            model->Row(0);
+            first = model->Reading().Held(0);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->cells.value(1), newName) << "a row read before is read again";
+        };
+
+        if (c.lookUpFirst) {
+            std::optional<db::Connection> otherProgram;
+            if (c.held) {
+                otherProgram = ts::OpenFile(core::DatabasePath);
+                ASSERT_TRUE(otherProgram->Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+            }
+            desk->TxtSiswaKode->clear();
+            desk->TxtSiswaKode->setText(QStringLiteral("27012"));
+            QCoreApplication::processEvents();
+            if (c.held) {
+                EXPECT_TRUE(desk->LblInfo->text().contains(kBusy)) << desk->LblInfo->text().toStdString();
+                EXPECT_NE(desk->TxtSiswaNama->text(), oldName) << "nothing of the file put aside";
+                list->LV1->grab();
+                QTest::keyClick(list->LV1, Qt::Key_End);
+                list->LV1->grab();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(list->LV1->Warning().contains(kBusy)) << list->LV1->Warning().toStdString();
+                for (int r : {0, model->rowCount() - 1})
+                    if (const forms::ListRow* row = model->Reading().Held(r))
+                        EXPECT_NE(row->cells.value(1), r == 0 ? oldName : QStringLiteral("Siswa"))
+                            << "row " << r << " read from the file put aside";
+                otherProgram.reset();
+                heldClock.Retry();
+                heldClock.Retry();
+            }
+            deskShowsTheFilePutBack();
+            listShowsTheFilePutBack();
+        }
+
+        const size_t told = dialogs.messages().size();
+        desk->CmdSimpan_Click();
+        db::Connection now = ts::OpenFile(core::DatabasePath);
+        const QStringList stored = [&] {
+            QStringList names;
+            db::Query cash = now.Prepare(QStringLiteral("SELECT PihakNama FROM TrsKas"));
+            while (cash.Next()) names << cash.Text(0);
+            return names;
+        }();
+        if (c.lookUpFirst) {
+            EXPECT_EQ(stored, QStringList{newName}) << "the name the file put back holds";
+            EXPECT_EQ(dialogs.messages().size(), told);
+        } else {
+            EXPECT_TRUE(stored.isEmpty()) << "nothing stored: the desk showed another file's name";
+            ASSERT_EQ(dialogs.messages().size(), told + 1);
+            EXPECT_EQ(dialogs.messages().back().text,
+                      QStringLiteral("Nama siswa 27012 sudah berubah menjadi \"") + newName +
+                          QStringLiteral("\", tekan BARU lalu masukkan lagi siswa dan tagihannya; "
+                                         "transaksi tidak disimpan"));
+            EXPECT_EQ(now.Scalar(QStringLiteral("SELECT Status FROM TrsTagihan WHERE Kode = 'B-1'")).toString(),
+                      QStringLiteral("belum lunas"));
+            // The desk reads the file put back by itself once the save has opened it.
+            QCoreApplication::processEvents();
+            deskShowsTheFilePutBack();
+            listShowsTheFilePutBack();
+        }
+        freshDatabase();
+        ASSERT_FALSE(HasFatalFailure());
+    }
 }
 
 // A list of each master table whose table has a damaged page.

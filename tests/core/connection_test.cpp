@@ -1,6 +1,7 @@
 // Opening the database: the connection strings, the password of each attempt, the order of the
 // attempts, and where the database path is remembered.
 
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -267,7 +268,7 @@ TEST_F(OpenConnectionTest, AReopeningThatMeetsAHeldFileKeepsTheConnectionOnThatF
     const QString backup = MakeDatabase(process.file(QStringLiteral("cadangan.db")));
     core::DatabasePath = database;
     ASSERT_TRUE(core::OpenConnection());
-    const db::Connection before = core::Conn;
+    const std::shared_ptr<db::Handle> before = core::Conn.handle();
     const QString connectionString = core::ConnectionString;
     {
         db::Connection otherProgram = OpenFile(database);
@@ -276,7 +277,7 @@ TEST_F(OpenConnectionTest, AReopeningThatMeetsAHeldFileKeepsTheConnectionOnThatF
             core::ReadFailure why;
             EXPECT_FALSE(core::OpenConnection(wait, &why));
             EXPECT_TRUE(why.Busy());
-            EXPECT_EQ(core::Conn.handle(), before.handle()) << "the connection open before is kept";
+            EXPECT_EQ(core::Conn.handle(), before) << "the connection open before is kept";
             EXPECT_EQ(core::ConnectionString, connectionString);
             EXPECT_TRUE(core::ConnectionOpenOnDatabase());
         }
@@ -308,6 +309,71 @@ TEST_F(OpenConnectionTest, AReopeningThatMeetsAHeldFileKeepsTheConnectionOnThatF
     EXPECT_EQ(reads, 2);
     EXPECT_TRUE(openAtRead) << "opened again before the read made again";
     EXPECT_TRUE(core::ConnectionOpenOnDatabase());
+}
+
+// The check every read the program makes on its own makes first. The file at the path still the
+// one open: nothing is opened. A backup put back: Conn is opened anew in place, so that a copy of
+// it handed on before (as a list keeps one) reads the new file at once, and the windows are told
+// once the program is idle. Held by another program: Conn is left closed, saying so, and a read
+// made again by itself opens it. Another connection, or Conn inside a transaction, is left alone.
+TEST_F(OpenConnectionTest, TheCheckBeforeAnOwnReadOpensAFilePutBackInPlace) {
+    ShortWaits shortWaits;
+    const auto backupWith = [&](const char* year) {
+        const QString backup = MakeDatabase(process.file(QString::fromLatin1(year) + QStringLiteral(".db")));
+        EXPECT_TRUE(OpenFile(backup).Execute(QStringLiteral("INSERT INTO MasterTA (Kode) VALUES (?)"),
+                                             {QString::fromLatin1(year)}));
+        return backup;
+    };
+    const QString first = backupWith("2031"), second = backupWith("2032");
+    core::DatabasePath = database;
+    ASSERT_TRUE(core::OpenConnection());
+    const db::Connection handedOn = core::Conn;
+    const db::Connection toolsOwn = OpenFile(database);
+    const auto years = [](const db::Connection& c) {
+        return c.Scalar(QStringLiteral("SELECT group_concat(Kode) FROM MasterTA WHERE Kode LIKE '203%'")).toString();
+    };
+    int told = 0;
+    QObject listener;
+    QObject::connect(&core::DatabaseFile(), &core::DatabaseFileNews::FileChanged, &listener, [&] { ++told; });
+    QCoreApplication::processEvents();
+    told = 0;
+    RecordedOpener opener;
+
+    core::FollowFileAtPath(handedOn);
+    EXPECT_EQ(opener.attempts().size(), 0u) << "the same file: nothing opened";
+
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::rename(first, database));
+    {
+        db::Transaction underWay(core::Conn, db::Transaction::Takes::FirstWrite);
+        ASSERT_TRUE(underWay.IsActive());
+        core::FollowFileAtPath(core::Conn);
+    }
+    core::FollowFileAtPath(toolsOwn);
+    EXPECT_EQ(opener.attempts().size(), 0u) << "a transaction under way, another connection: left alone";
+    {
+        db::Connection otherProgram = OpenFile(database);
+        ASSERT_TRUE(otherProgram.Execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        core::FollowFileAtPath(handedOn);
+        EXPECT_EQ(opener.attempts().size(), 1u);
+        EXPECT_FALSE(handedOn.IsOpen()) << "the file put aside is no longer read";
+        EXPECT_TRUE(db::IsBusyError(handedOn.Prepare(QStringLiteral("SELECT 1")).ErrorCode()));
+    }
+    core::OpenConnectionIfClosed();  // as a read made again by itself does
+    EXPECT_EQ(years(handedOn), QStringLiteral("2031"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::rename(second, database));
+    core::FollowFileAtPath(handedOn);
+    EXPECT_EQ(years(handedOn), QStringLiteral("2032")) << "free: read at once";
+    EXPECT_EQ(years(toolsOwn), QString()) << "another connection stays on its file";
+    EXPECT_TRUE(core::ConnectionOpenOnDatabase());
+    core::FollowFileAtPath(core::Conn);
+    EXPECT_EQ(opener.attempts().size(), 3u) << "opened once for each file";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 2);
 }
 
 }  // namespace

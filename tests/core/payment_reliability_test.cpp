@@ -25,12 +25,14 @@ db::Connection openPath(const QString& path) {
     return db::Connection::FromHandle(db::OpenExistingFile(path, &error));
 }
 
+QString studentName(const QString& student) { return QStringLiteral("Siswa ") + student; }
+
 void seed(const QString& path, int students, int billsEach) {
     db::Connection connection = openPath(path);
     db::Transaction transaction(connection);
     for (int s = 0; s < students; ++s) {
         const QString student = QStringLiteral("S%1").arg(s, 3, 10, QLatin1Char('0'));
-        AddStudent(connection, {student, QStringLiteral("Siswa %1").arg(s)});
+        AddStudent(connection, {student, studentName(student)});
         for (int b = 0; b < billsEach; ++b) {
             BillRow bill{student + QStringLiteral("-T%1").arg(b, 2, 10, QLatin1Char('0')), student};
             bill.jumlah = QString::number(1000 * (b + 1));
@@ -42,7 +44,8 @@ void seed(const QString& path, int students, int billsEach) {
 
 core::PaymentRequest requestFor(const QString& student,
                                 const std::vector<core::BillRecord>& bills) {
-    core::PaymentRequest request{student, QStringLiteral("Siswa"), QStringLiteral("2026/2027"), {},
+    // The desk shows the student as stored, and the save takes no other name.
+    core::PaymentRequest request{student, studentName(student), QStringLiteral("2026/2027"), {},
                                  QStringLiteral("999999999")};
     for (const auto& bill : bills)
         request.lines.push_back({bill.kode, bill.nama, core::ReadMoney(bill.jumlah).digits,

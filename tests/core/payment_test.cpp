@@ -426,6 +426,13 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
                       {QString::fromLatin1(value)});
         };
     };
+    auto setStudent = [](const char* column, const char* value) {
+        return [=](db::Connection& c, PaymentRequest&) {
+            c.Execute(QStringLiteral("UPDATE MasterSiswa SET %1 = ? WHERE Kode = '12'")
+                          .arg(QLatin1String(column)),
+                      {QString::fromLatin1(value)});
+        };
+    };
     struct Case {
         const char* label;
         std::function<void(db::Connection&, PaymentRequest&)> arrange;
@@ -468,6 +475,28 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
          "transaksi tidak disimpan"},
         {"the amount emptied", setBill("Jumlah", ""), "T-08",
          "Jumlah tagihan T-08 tertulis \"\", perbaiki di DAFTAR TAGIHAN; transaksi tidak disimpan"},
+        // The cash row stores only what the file holds: a name the desk shows otherwise (read
+        // before another desk changed it, or from a file since put aside) stops the save.
+        {"the bill renamed", setBill("Nama", "SPP Agustus 2026"), "T-08",
+         "Nama tagihan T-08 sudah berubah menjadi \"SPP Agustus 2026\", tekan BARU lalu masukkan "
+         "lagi tagihannya; transaksi tidak disimpan"},
+        {"the bill's account code changed", setBill("AkunKode", "4199"), "T-08",
+         "Kode akun tagihan T-08 sudah berubah menjadi \"4199\", tekan BARU lalu masukkan lagi "
+         "tagihannya; transaksi tidak disimpan"},
+        {"the bill's account renamed", setBill("AkunNama", "gedung"), "T-08",
+         "Nama akun tagihan T-08 sudah berubah menjadi \"gedung\", tekan BARU lalu masukkan lagi "
+         "tagihannya; transaksi tidak disimpan"},
+        {"the student renamed", setStudent("Nama", "Ani Baru"), "",
+         "Nama siswa 12 sudah berubah menjadi \"Ani Baru\", tekan BARU lalu masukkan lagi siswa "
+         "dan tagihannya; transaksi tidak disimpan"},
+        {"the student's school year changed", setStudent("TA", "2027/2028"), "",
+         "Tahun ajaran siswa 12 sudah berubah menjadi \"2027/2028\", tekan BARU lalu masukkan "
+         "lagi siswa dan tagihannya; transaksi tidak disimpan"},
+        {"the student deleted",
+         [](db::Connection& c, PaymentRequest&) {
+             c.Execute(QStringLiteral("DELETE FROM MasterSiswa WHERE Kode = '12'"));
+         },
+         "", "Siswa 12 tidak ditemukan, transaksi tidak disimpan"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -476,8 +505,10 @@ TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
         AddStudent(db, {QStringLiteral("12"), QStringLiteral("Ani")});
         AddStudent(db, {QStringLiteral("123"), QStringLiteral("Budi")});
         AddBill(db, {QStringLiteral("T-07"), QStringLiteral("12")});
-        BillRow august{QStringLiteral("T-08"), QStringLiteral("12")};
+        BillRow august{QStringLiteral("T-08"), QStringLiteral("12"), QStringLiteral("SPP Agustus")};
         august.jumlah = QStringLiteral("25");
+        august.akunKode = QStringLiteral("4102");
+        august.akunNama = QStringLiteral("Gedung");
         AddBill(db, august);
         PaymentRequest r = request();
         c.arrange(db, r);

@@ -51,6 +51,7 @@ public:
     ListExport() : clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))) {
         path = ts::MakeDatabase(dir.filePath(QStringLiteral("school.db")));
         core::Conn = ts::OpenFile(path);
+        core::DatabasePath = path;
     }
 
     void Run(const QString& sql) {
@@ -64,9 +65,9 @@ public:
             << core::Conn.LastError().toStdString();
     }
 
-    // The export on the program's connection, as the list window runs it.
+    // The export of the database's file, as the list window runs it.
     static QString Export(const forms::ExportRequest& request) {
-        return forms::ExportList(request, core::Conn);
+        return forms::ExportList(request, core::DatabasePath);
     }
 
     // The student list's export request for a statement.
@@ -198,7 +199,7 @@ TEST_F(ListExport, TwoExportsInOneSecondGiveTwoFilesOfTheSameContent) {
 TEST_F(ListExport, SaysOnTheStatusLineWhereTheFileIsWhenNoProgramOpensIt) {
     desktop.failOpening();
     QStringList said;
-    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, nullptr,
+    const QString status = forms::ExportList(StudentExport(Filled()), core::DatabasePath, nullptr,
                                              [&](const QString& text) { said << text; });
     ASSERT_EQ(WrittenFiles().size(), 1u);
     const QString shown = QDir::toNativeSeparators(QDir(desktop.folder()).filePath(WrittenFiles()[0]));
@@ -240,6 +241,9 @@ TEST_F(ListExport, WritesNothingAndSaysWhyWhenTheRowsOrTheFileCannotBeMade) {
     };
     const QString unreadable = QStringLiteral("Data tidak bisa dibaca dari database, eksport dibatalkan.");
     Student({"S1", "Ani", "P", "", "", "", "", "", "X", "", ""});
+    // The export's own opening waits for a held file as long as a read the user pressed: made
+    // short here.
+    ts::ShortWaits shortWaits;
     db::Connection otherProgram;
     // In this order: the later ones break the database for good.
     const Case cases[] = {
@@ -265,12 +269,12 @@ TEST_F(ListExport, WritesNothingAndSaysWhyWhenTheRowsOrTheFileCannotBeMade) {
              t.Run(QStringLiteral("DROP TABLE MasterSiswa"));
          },
          unreadable + QStringLiteral("\r\nSebab: no such table: MASTERSiswa")},
-        {"no connection", [](ListExport&) { core::Conn = db::Connection(); }, unreadable},
-        // The export's own connection opens the file at the connection's path: gone from there,
+        {"no database named", [](ListExport&) { core::DatabasePath.clear(); }, unreadable},
+        // The export's own connection opens the file at the database's path: gone from there,
         // it cannot be opened, and that is told as a read that failed.
         {"the file gone from its place",
          [](ListExport& t) {
-             core::Conn = ts::OpenFile(t.path);
+             core::DatabasePath = t.path;
              ASSERT_TRUE(QFile::remove(t.path));
          },
          unreadable + QStringLiteral("\r\nSebab: file database tidak bisa dibaca atau ditulis, atau rusak "
@@ -524,7 +528,7 @@ TEST_F(ListExport, TheBarMovesAndTheWindowIsPaintedWhileTheFileIsSaved) {
         heldUntilSeen = seen.tryAcquire(1, 120000);
         saving = false;
     });
-    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, &window);
+    const QString status = forms::ExportList(StudentExport(Filled()), core::DatabasePath, &window);
     platform::workbook::SetSavingWatch(before);
     look.stop();
     ASSERT_FALSE(status.isEmpty());
@@ -586,7 +590,7 @@ TEST_F(ListExport, TheRowsAreReadApartOnAConnectionOfTheirOwnWhileTheWindowIsPai
         }
     });
     look.start();
-    const QString status = forms::ExportList(StudentExport(Filled()), core::Conn, &window);
+    const QString status = forms::ExportList(StudentExport(Filled()), core::DatabasePath, &window);
     look.stop();
     forms::SetExportReadingWatch(before);
 
@@ -609,10 +613,11 @@ TEST_F(ListExport, TheRowsAreReadApartOnAConnectionOfTheirOwnWhileTheWindowIsPai
     }
 }
 
-// Each export reads the file the program has open when it starts: after a backup is put back in
-// the database's place and the connection opened anew, or another file chosen, the workbook holds
-// that file's rows, though a copy of the connection before is still open on the old one.
-TEST_F(ListExport, AnExportAfterAReopenReadsTheFileTheProgramHasNow) {
+// Each export reads the file at the database's path when it starts: after a backup is put back in
+// the database's place, or another file chosen, the workbook holds that file's rows, though the
+// program's connection is still open on the file before. Nothing is opened for it on the
+// window's thread: the connection is left as it was.
+TEST_F(ListExport, AnExportReadsTheFileAtTheDatabasesPathNow) {
     Student({"A1", "Lama", "L", "", "", "", "", "", "X", "", ""});
     core::DatabasePath = path;
     ASSERT_TRUE(core::OpenConnection());
@@ -634,16 +639,15 @@ TEST_F(ListExport, AnExportAfterAReopenReadsTheFileTheProgramHasNow) {
         const QString made = ts::MakeDatabase(dir.filePath(QString::fromLatin1(c.student) + QStringLiteral(".db")));
         ASSERT_TRUE(ts::OpenFile(made).Execute(
             QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, 'Baru')"), {QString::fromLatin1(c.student)}));
-        const db::Connection before = core::Conn;  // a copy left open on the file before
+        const std::shared_ptr<db::Handle> before = core::Conn.handle();
         if (c.samePlace) {
             ASSERT_TRUE(::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) == 0);
         } else {
             core::DatabasePath = made;
         }
-        ASSERT_TRUE(core::OpenConnectionUnlessOpen());
-        ASSERT_NE(core::Conn.handle(), before.handle());
         const size_t openedBefore = desktop.opened().size();
         ASSERT_FALSE(Export(StudentExport(Filled())).isEmpty());
+        EXPECT_EQ(core::Conn.handle(), before) << "nothing opened on the window's thread";
         ASSERT_EQ(desktop.opened().size(), openedBefore + 1);
         const auto rows = ReadBack(desktop.opened().back());
         ASSERT_EQ(rows.size(), 1u);
@@ -671,6 +675,7 @@ TEST_F(ListExport, WritesTheRowsOfOneReadOrNoFileWhenTheReadFailsPartWay) {
         SCOPED_TRACE(c.name);
         path = ts::MakeDatabase(dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".db")));
         core::Conn = ts::OpenFile(path);
+        core::DatabasePath = path;
         Students(c.students);
         if (c.damaged) {
             core::Conn = db::Connection();

@@ -208,7 +208,7 @@ TEST_F(TextRoundTrip, TextsStoredEarlierComeBackFromAListExportAsStored) {
                                  {QStringLiteral("SELECT Kode, Nama FROM MasterSiswa ORDER BY rowid"), {}},
                                  {{QStringLiteral("Kode"), QStringLiteral("Kode")},
                                   {QStringLiteral("Nama"), QStringLiteral("Nama")}}};
-    ASSERT_FALSE(forms::ExportList(request, core::Conn).isEmpty());
+    ASSERT_FALSE(forms::ExportList(request, core::Conn.FilePath()).isEmpty());
     ASSERT_EQ(desktop.opened().size(), 1u);
     expectWellFormed(desktop.opened().front());
     expectImportedAsWritten(stored, imported(desktop.opened().front()));

@@ -355,6 +355,31 @@ TEST(FileReplaced, TellsWhenTheFileAtThePathIsNoLongerTheOneOpen) {
     EXPECT_TRUE(reopened.FileReplaced()) << "a file deleted is no longer the database";
 }
 
+// The path as the program names it is what counts, through a link too: the link pointed at
+// another file is a file replaced, though the file it pointed at before is still where it was.
+TEST(FileReplaced, ALinkPointedAtAnotherFileIsAFileReplaced) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("2025.db"));
+    const QString second = dir.filePath(QStringLiteral("2026.db"));
+    const QString link = dir.filePath(QStringLiteral("sekolah.db"));
+    for (const QString& path : {first, second})
+        db::Connection::FromHandle(db::CreateNewFile(path, nullptr))
+            .Execute(QStringLiteral("CREATE TABLE T (Kode TEXT PRIMARY KEY)"));
+    ASSERT_TRUE(QFile::link(first, link));
+    db::Connection connection;
+    ASSERT_TRUE(connection.Open(QStringLiteral("DBQ=") + link, QString(), QString()));
+    EXPECT_FALSE(connection.FileReplaced());
+    ASSERT_TRUE(connection.OpenFile().has_value());
+
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(second, link));
+    EXPECT_TRUE(connection.FileReplaced());
+    db::Connection reopened;
+    ASSERT_TRUE(reopened.Open(QStringLiteral("DBQ=") + link, QString(), QString()));
+    EXPECT_FALSE(reopened.FileReplaced());
+    EXPECT_NE(reopened.OpenFile(), connection.OpenFile());
+}
+
 TEST(OpenExistingFile, NeverCreatesAndRefusesOtherFiles) {
     QTemporaryDir dir;
     QString error;

@@ -37,6 +37,11 @@ QString CellText(const QVariant& cell) {
     }
 }
 
+bool IsLargeNumberInENotation(const QVariant& cell) {
+    return cell.typeId() == QMetaType::Double && cell.toDouble() >= 1 &&
+           numberText(cell.toDouble()).contains(QLatin1Char('E'));
+}
+
 }  // namespace core
 
 namespace core {

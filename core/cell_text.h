@@ -14,6 +14,9 @@ namespace core {
 // with the time when it has one; a time alone as h:mm:ss AM/PM. Boolean: "True" or "False".
 // An unreadable cell has no text to store: an import asks UnreadableCellMessage first.
 QString CellText(const QVariant& cell);
+// Whether CellText writes the cell as a positive number too large for plain digits, in E notation
+// ("1.5E+24"): from 1E+15 up.
+bool IsLargeNumberInENotation(const QVariant& cell);
 
 // Why an import refuses the current record of `rows` for the cell of `field`, naming the cell:
 // "Sel B4 tidak dapat dibaca: isinya nilai kesalahan #DIV/0!." Empty when the cell is readable.

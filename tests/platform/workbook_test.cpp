@@ -908,6 +908,21 @@ TEST(CellText, TurnsEachKindIntoTheTextAnImportStores) {
         EXPECT_EQ(core::CellText(c.cell), QString::fromLatin1(c.text)) << c.text;
 }
 
+// An amount cell too large for plain digits is refused as too large, not as no digits: the cells
+// whose text is a positive number in E notation, and only those.
+TEST(CellText, ALargeNumberInENotationIsToldFromOtherCells) {
+    const struct {
+        QVariant cell;
+        bool large;
+    } cases[] = {
+        {999999999999999.0, false}, {999999999999999.5, true}, {1e15, true}, {1.5e24, true},
+        {-1e20, false},             {1e-20, false},            {150000.0, false},
+        {QStringLiteral("1E+20"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::IsLargeNumberInENotation(c.cell), c.large) << core::CellText(c.cell).toStdString();
+}
+
 TEST(NumberFormats, DayNumbersBecomeDatesFromTheOrigin) {
     using wb::detail::NumberKind;
     const QDate origin(1899, 12, 30);

@@ -207,7 +207,11 @@ std::vector<ImportRow> ReadImportRows(platform::workbook::Recordset& sheet,
             if (row.refusal.isEmpty() && isMoney(field.kind)) {
                 // An empty amount leaves the column of a record found as it is; any other must
                 // be whole rupiah.
-                const MoneyReading amount = ReadMoney(row.cells.back(), EmptyMoney::Empty);
+                MoneyReading amount = ReadMoney(row.cells.back(), EmptyMoney::Empty);
+                // A number cell past fifteen digits is written in E notation, which is no
+                // digits; what is wrong with it is its size, as with one of thirteen digits.
+                if (amount.fault == MoneyFault::NotDigits && IsLargeNumberInENotation(sheet.Value(column)))
+                    amount.fault = MoneyFault::TooManyDigits;
                 if (!amount.Ok())
                     row.refusal = MoneyCellRefusedMessage(sheet.CellAddress(column), field.name,
                                                           amount.fault);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFuture>
 #include <QFileInfo>
 
 #include "core/write_failure.h"
@@ -76,14 +75,15 @@ QString FinishWorkbook(platform::workbook::TextSheetWriter& writer, const QStrin
 QString OpenWorkbook(const QString& path, QObject* context,
                      std::function<void(const QString& said)> noProgram) {
     const QString shown = QDir::toNativeSeparators(path);
-    QFuture<bool> answer = platform::OpenFileApart(path);
     if (noProgram)
-        answer.then(context ? context : QCoreApplication::instance(),
-                    [noProgram = std::move(noProgram), shown](bool opened) {
-                        if (!opened)
-                            noProgram(QStringLiteral("Tidak ada program untuk membuka file Excel ini. "
-                                                     "File tersimpan di ") + shown);
-                    });
+        platform::OpenFileApart(path, context ? context : QCoreApplication::instance(),
+                                [noProgram = std::move(noProgram), shown](bool opened) {
+                                    if (!opened)
+                                        noProgram(QStringLiteral("Tidak ada program untuk membuka file Excel ini. "
+                                                                 "File tersimpan di ") + shown);
+                                });
+    else
+        platform::OpenFileApart(path);
     return QStringLiteral("File tersimpan di ") + shown;
 }
 

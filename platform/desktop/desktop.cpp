@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -67,6 +68,24 @@ std::shared_ptr<DesktopHost> SetDesktopHost(std::shared_ptr<DesktopHost> replace
 QFuture<bool> OpenFileApart(const QString& path) {
     return QtConcurrent::run(&desktopThreads(),
                              [desktop = host(), path] { return desktop->OpenFile(path); });
+}
+
+void OpenFileApart(const QString& path, QObject* context, std::function<void(bool opened)> answered) {
+    // Owned by the context, the watcher goes with it, and an answer still on its way goes
+    // nowhere. It is connected before the desktop is asked, and takes the work's state when given
+    // it, however far the work has gone by then.
+    auto* watcher = new QFutureWatcher<bool>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, answered = std::move(answered)]() mutable {
+                         const bool given = watcher->future().resultCount() > 0;
+                         const bool opened = given && watcher->result();
+                         // What the answer starts (a message's own event loop) may see the
+                         // watcher deleted, and its context with it: nothing here is read after.
+                         watcher->deleteLater();
+                         const std::function<void(bool)> hear = std::move(answered);
+                         if (given) hear(opened);
+                     });
+    watcher->setFuture(OpenFileApart(path));
 }
 
 void WaitForDesktopAnswers() { desktopThreads().waitForDone(); }

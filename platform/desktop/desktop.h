@@ -5,7 +5,10 @@
 
 #include <QFuture>
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace platform {
 
@@ -28,9 +31,14 @@ std::shared_ptr<DesktopHost> SetDesktopHost(std::shared_ptr<DesktopHost> host);
 
 // Opens the file with the desktop's program (DesktopHost::OpenFile) on a thread of its own and
 // returns at once: the window never waits for the desktop, however slowly it answers. The future
-// holds the desktop's answer once given; a caller that wants it on its own thread continues it
-// there (QFuture::then with a context object), and may drop it.
+// holds the desktop's answer once given; a caller that wants it takes it through the overload
+// below, and may drop it.
 QFuture<bool> OpenFileApart(const QString& path);
+// The same, with the desktop's answer handed to `answered` on `context`'s thread (the caller's)
+// once given: never once `context` is gone, never twice. A watcher owned by `context` takes the
+// answer, connected before the desktop is asked; a continuation attached with QFuture::then
+// instead ran on a context already gone, or on work already finished, and crashed (Qt 6.4).
+void OpenFileApart(const QString& path, QObject* context, std::function<void(bool opened)> answered);
 // Waits until every file handed to OpenFileApart so far has had the desktop's answer (the
 // answers continued on a thread's event loop still wait for that loop).
 void WaitForDesktopAnswers();

@@ -239,12 +239,12 @@ QVariant NoSavedResult();
 // A number past the largest a cell can hold (1e309, or an infinity a file stores): no program
 // keeps it, and reading it as any other number would import what the file does not say.
 QVariant TooLargeNumber();
-// A number as a cell: itself when finite, TooLargeNumber() when infinite, and NoSavedResult()
-// when it is not a number at all (NaN).
-QVariant NumberValue(double value);
-// A cell marked as a number whose text is no number (a decimal comma, "nan", a number too small
-// to hold): reading it as zero would import what the file does not say.
+// A cell marked as a number that holds none (a decimal comma, "nan", a number too small to hold,
+// a NaN's eight bytes): reading it as zero would import what the file does not say.
 QVariant UnreadableNumber();
+// A number as a cell: itself when finite, TooLargeNumber() when infinite, and UnreadableNumber()
+// when it is not a number at all (NaN), in every format alike.
+QVariant NumberValue(double value);
 // A number written as text in an XML part ("150000", "1.5E+3"), as a cell as NumberValue gives
 // it; a number too large for a double is TooLargeNumber(), any other text UnreadableNumber().
 QVariant NumberFromText(QStringView text);

@@ -17,13 +17,13 @@ QVariant TooLargeNumber() {
         UnreadableCell{QStringLiteral("angkanya terlalu besar untuk disimpan")});
 }
 
-QVariant NumberValue(double value) {
-    if (std::isfinite(value)) return value;
-    return std::isinf(value) ? TooLargeNumber() : NoSavedResult();
-}
-
 QVariant UnreadableNumber() {
     return QVariant::fromValue(UnreadableCell{QStringLiteral("angkanya tidak bisa dibaca")});
+}
+
+QVariant NumberValue(double value) {
+    if (std::isfinite(value)) return value;
+    return std::isinf(value) ? TooLargeNumber() : UnreadableNumber();
 }
 
 QVariant NumberFromText(QStringView text) {

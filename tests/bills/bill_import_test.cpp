@@ -159,7 +159,7 @@ TEST_F(BillImportTest, AnAmountCellThatIsNotWholeRupiahRefusesItsRowNamingTheCel
         row(10, number("C10", "150000.5")) +                               // a fraction
         row(12, number("C12", "1E+9")) +
         row(13, number("C13", "999999999999") + number("D13", "-5000")) +
-        row(14, text("C14", "150000") + number("E14", "1.5E+24")) +       // 25 digits
+        row(14, text("C14", "150000") + number("E14", "1.5E+24")) +       // shown as 1.5E+24
         row(15, number("C15", "1000000000000")) +                          // 13 digits
         row(16, text("C16", " 150 000 ") + text("E16", "0")) +
         "</sheetData>";

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -134,6 +136,31 @@ TEST_F(NewWorkbook, TheTemplateIsWholeUnderItsNameOrNotThereAndAMessageSaysWhyAt
         ASSERT_EQ(read.workbook->sheets.at(0).rows.size(), 1u);
         EXPECT_EQ(read.workbook->sheets[0].rows[0].at(1), QVariant(QStringLiteral("Nama")));
     }
+}
+
+// The desktop's answer reaches the window through what the window owns, made ready before the
+// desktop is asked. A desktop that answers at once, round after round, with the window kept or
+// closed straight after the file is handed over, never brings the program down (a continuation
+// attached once the desktop had been asked did, now and then); a kept window hears each answer
+// once, a closed one none.
+TEST_F(NewWorkbook, AnAnswerGivenAtOnceReachesAKeptWindowOnceAndAClosedOneNever) {
+    desktop.failOpening();
+    constexpr int kRounds = 20000;
+    QWidget kept;
+    int heardByKept = 0;
+    int heardByClosed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool closed = round % 2 == 1;
+        QWidget* window = closed ? new QWidget : &kept;
+        forms::OpenWorkbook(QStringLiteral("/tmp/Siswa.xlsx"), window,
+                            [&, closed](const QString&) { ++(closed ? heardByClosed : heardByKept); });
+        if (closed) delete window;
+        if (round % 64 == 0) QCoreApplication::processEvents();
+    }
+    desktop.answered();
+    EXPECT_EQ(heardByKept, kRounds / 2);
+    EXPECT_EQ(heardByClosed, 0);
+    EXPECT_EQ(desktop.opened().size(), kRounds);
 }
 
 }  // namespace

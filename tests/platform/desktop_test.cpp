@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFuture>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTimer>
@@ -153,14 +152,13 @@ TEST(OpenFileApart, TheCallerGoesOnWhileTheDesktopAnswersAndTheAnswerArrives) {
         std::optional<bool> arrived;
         QThread* arrivedOn = nullptr;
 
-        QFuture<bool> opening = platform::OpenFileApart(QStringLiteral("/tmp/Struk 2024.pdf"));
-        opening.then(&receiver, [&](bool opened) {
+        platform::OpenFileApart(QStringLiteral("/tmp/Struk 2024.pdf"), &receiver, [&](bool opened) {
+            EXPECT_FALSE(arrived.has_value()) << "the answer arrives once";
             arrived = opened;
             arrivedOn = QThread::currentThread();
         });
 
         // Back before the desktop has answered, and the loop turns while it holds its answer.
-        EXPECT_FALSE(opening.isFinished());
         bool turned = false;
         QTimer::singleShot(0, [&] { turned = true; });
         while (!turned) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

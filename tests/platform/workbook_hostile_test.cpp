@@ -8,8 +8,11 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -260,19 +263,23 @@ rlim_t addressSpace() {
     std::_Exit(1);
 }
 
-TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
+// One hostile workbook, and how reading it must end.
+struct HostileCase {
+    const char* name;
+    std::function<QByteArray()> workbook;
+    QString expected;  // as readAsAnImport says it; <path> stands for the file's path
+    rlim_t budget = kMemoryBudget;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<HostileCase> hostileCases() {
     const QString doctype = QStringLiteral("for the log: the workbook could not be read: an XML part declares a DOCTYPE");
     const QString tooLarge = QStringLiteral("for the user: ") + QString::fromUtf8(wb::detail::kPartTooLarge);
     // A zip whose directory is refused is found damaged while its format is looked for; the log
     // names the file (<path>).
     const QString damagedZip = QStringLiteral("for the log: the workbook is damaged: <path>");
-    struct Case {
-        const char* name;
-        std::function<QByteArray()> workbook;
-        QString expected;
-        rlim_t budget = kMemoryBudget;
-    };
-    const Case cases[] = {
+    return {
         {"nested internal entities", [] { return xlsx(nestedEntities()); }, doctype, kDoctypeBudget},
         {"one entity a million times (quadratic blow-up)", [] { return xlsx(quadraticBlowUp()); }, doctype,
          kDoctypeBudget},
@@ -536,20 +543,41 @@ TEST(HostileWorkbooks, EachEndsRefusedWithAMessageWithinAMemoryLimit) {
          QStringLiteral("row refused: Sel A2 tidak dapat dibaca: angkanya terlalu besar untuk disimpan."),
          kRefusedBudget},
     };
-    QTemporaryDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QStringLiteral("hostile.bin"));
-        {
-            const QByteArray bytes = c.workbook();
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(bytes), bytes.size());
-        }
-        EXPECT_EXIT(readUnderLimit(path, QString(c.expected).replace(QLatin1String("<path>"), path), c.budget),
-                    ::testing::ExitedWithCode(0), "");
-    }
 }
+
+// Each case is a test of its own, named after it, so that the suite spreads them over its
+// processes and a failure names its workbook.
+class HostileWorkbook : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileWorkbook, EndsRefusedWithAMessageWithinAMemoryLimit) {
+    const HostileCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("hostile.bin"));
+    {
+        const QByteArray bytes = c.workbook();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    EXPECT_EXIT(readUnderLimit(path, QString(c.expected).replace(QLatin1String("<path>"), path), c.budget),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A case's name as a test's: its letters and digits, each run of anything else one "_"
+// ("an .xls listing one sheet twice" is an_xls_listing_one_sheet_twice).
+std::string testName(const ::testing::TestParamInfo<HostileCase>& info) {
+    std::string name;
+    for (const char* at = info.param.name; *at; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (std::isalnum(c)) name += char(c);
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileWorkbooks, HostileWorkbook, ::testing::ValuesIn(hostileCases()), testName);
 
 // A file larger than any workbook read is refused before a byte of it is read (here a sparse
 // file, which takes no room on the disk).

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cell_text.h"
+#include "core/import_rows.h"
 #include "core/workbook_connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
@@ -410,8 +411,9 @@ TEST(LargeSheets, TooManyFilledCellsRefuseTheWorkbook) {
 }
 
 // A number past the largest a cell can hold reads as unreadable and says it is too large, in each
-// format and however the file writes it; the largest number itself reads, and what is no number
-// at all keeps the words of a result not in the file.
+// format and however the file writes it; the largest number itself reads; a cell that holds no
+// number at all (a NaN, a decimal comma) is said in the same words in every format, and a formula
+// without its result in the words of a result not in the file.
 TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
     const QString tooLarge = QStringLiteral("angkanya terlalu besar untuk disimpan");
     const QString noResult = QStringLiteral("hasil rumusnya tidak tersimpan di berkas");
@@ -453,7 +455,7 @@ TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
     xls.Add(0x027E, QByteArray("\x05\x00\x00\x00\x00\x00\x00\x00\xF0\x7F", 10));  // RK: row 6, +infinity
     xls.Add(ts::kBiffEof);
     const std::vector<Cell> xlsCells = {
-        {{}, {}, tooLarge}, {{}, {}, tooLarge}, {{}, largest, {}}, {{}, {}, noResult}, {{}, {}, tooLarge},
+        {{}, {}, tooLarge}, {{}, {}, tooLarge}, {{}, largest, {}}, {{}, {}, noNumber}, {{}, {}, tooLarge},
     };
 
     QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Kode</t></is></c></row>";
@@ -495,6 +497,88 @@ TEST(Numbers, ANumberPastTheLargestSaysItIsTooLargeToKeep) {
             }
         }
         EXPECT_FALSE(rows.Next());
+    }
+}
+
+// A number cell in a text column (a name, a note) is stored as the spreadsheet shows the number:
+// fifteen significant digits at most, E notation from 1E+15 up and below 0.0001, whatever format
+// the workbook is and however near the edge of a double the number lies. The largest double is a
+// number like any other (it was stored as "inf"), and the smallest ones take no hundreds of digits.
+TEST(Numbers, ANumberInATextColumnIsStoredAsTheSpreadsheetShowsIt) {
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        double value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        // At the edges of a double.
+        {largest, "1.79769313486232E+308"},
+        {-largest, "-1.79769313486232E+308"},
+        {1.79769313486231e308, "1.79769313486231E+308"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+        {std::numeric_limits<double>::min(), "2.2250738585072E-308"},
+        {1e-20, "1E-20"},
+        // Where the plain form ends: sixteen digits before the point, or a fifth zero after it,
+        // counted once the number is rounded to fifteen digits.
+        {1e15, "1E+15"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.5, "1E+15"},
+        {1234567890123456.0, "1.23456789012346E+15"},
+        {-1e20, "-1E+20"},
+        {0.0001, "0.0001"},
+        {0.00009999999999999999, "0.0001"},
+        {0.00001, "1E-05"},
+        {0.000123456789012345678, "0.000123456789012346"},
+        // Ordinary numbers keep the text they always had.
+        {150000, "150000"},
+        {123456789012, "123456789012"},
+        {12.5, "12.5"},
+        {-3, "-3"},
+        {0.1 + 0.2, "0.3"},
+        {150000 * 0.07, "10500"},
+        {1.0 / 3, "0.333333333333333"},
+        {45000, "45000"},  // a date's day number in a column without a date format
+        {0, "0"},
+        {-0.0, "0"},
+    };
+    // Each number exactly as its double: seventeen digits give it back bit for bit.
+    const auto written = [](double value) { return QByteArray::number(value, 'g', 17); };
+    QByteArray sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nama</t></is></c></row>";
+    QByteArray odsRows = "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Nama</text:p>"
+                         "</table:table-cell></table:table-row>";
+    ts::BiffStream xls = ts::BiffStream::WithOneSheet("Data");
+    xls.AddLabel(0, 0, "Nama");
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const QByteArray row = QByteArray::number(qulonglong(n + 2));
+        sheet += "<row r=\"" + row + "\"><c r=\"A" + row + "\"><v>" + written(cases[n].value) + "</v></c></row>";
+        odsRows += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+                   written(cases[n].value) + "\"/></table:table-row>";
+        xls.AddNumber(quint16(n + 1), 0, cases[n].value);
+    }
+    xls.Add(ts::kBiffEof);
+    QTemporaryDir dir;
+    const struct {
+        QString file;
+        QByteArray bytes;
+    } workbooks[] = {
+        {QStringLiteral("angka.xlsx"), ts::StoredZip(ts::XlsxParts(sheet + "</sheetData>"))},
+        {QStringLiteral("angka.ods"), odsPackage(odsRows)},
+        {QStringLiteral("angka.xls"), ts::XlsFile(xls.Bytes())},
+    };
+    const core::ImportTable table{QStringLiteral("MasterSiswa"), {{QStringLiteral("Nama")}}};
+    for (const auto& workbook : workbooks) {
+        SCOPED_TRACE(workbook.file.toStdString());
+        Connection connection;
+        ASSERT_EQ(connection.Open(core::ExcelConnectionString(writeFile(dir, workbook.file, workbook.bytes))), 0)
+            << connection.LastError().toStdString();
+        Recordset rows = connection.Execute(QStringLiteral("SELECT * FROM [Data$]"));
+        const std::vector<core::ImportRow> read = core::ReadImportRows(rows, table);
+        ASSERT_EQ(read.size(), std::size(cases));
+        for (std::size_t n = 0; n < read.size(); ++n) {
+            SCOPED_TRACE(cases[n].stored);
+            EXPECT_EQ(read[n].refusal, QString());
+            EXPECT_EQ(read[n].cells, QStringList{QString::fromLatin1(cases[n].stored)});
+        }
     }
 }
 
@@ -812,7 +896,7 @@ TEST(CellText, TurnsEachKindIntoTheTextAnImportStores) {
         {150000 * 0.07, "10500"},  // binary noise past fifteen digits is not stored
         {25000 * 1.15, "28750"},
         {0.1 + 0.2, "0.3"},
-        {1e20, "100000000000000000000"},
+        {1e20, "1E+20"},
         {0.000125, "0.000125"},
         {QDate(2010, 1, 5), "1/5/2010"},
         {QDateTime(QDate(2010, 12, 25), QTime(14, 5, 9)), "12/25/2010 2:05:09 PM"},
@@ -822,6 +906,21 @@ TEST(CellText, TurnsEachKindIntoTheTextAnImportStores) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::CellText(c.cell), QString::fromLatin1(c.text)) << c.text;
+}
+
+// An amount cell too large for plain digits is refused as too large, not as no digits: the cells
+// whose text is a positive number in E notation, and only those.
+TEST(CellText, ALargeNumberInENotationIsToldFromOtherCells) {
+    const struct {
+        QVariant cell;
+        bool large;
+    } cases[] = {
+        {999999999999999.0, false}, {999999999999999.5, true}, {1e15, true}, {1.5e24, true},
+        {-1e20, false},             {1e-20, false},            {150000.0, false},
+        {QStringLiteral("1E+20"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::IsLargeNumberInENotation(c.cell), c.large) << core::CellText(c.cell).toStdString();
 }
 
 TEST(NumberFormats, DayNumbersBecomeDatesFromTheOrigin) {

@@ -48,27 +48,12 @@ void unlinkIfSame(int folder, const char* name, int fd) {
         ::unlinkat(folder, name, 0);
 }
 
-// The names in the folder open as `folder` that are temporary names of the unit.
-std::vector<QByteArray> unfinishedNamesIn(int folder) {
-    std::vector<QByteArray> names;
-    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0) return names;
-    DIR* entries = ::fdopendir(own);
-    if (!entries) {
-        ::close(own);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(entries))
-        if (IsUnfinishedFileName(QByteArray(entry->d_name))) names.emplace_back(entry->d_name);
-    ::closedir(entries);
-    return names;
-}
-
 // RemoveUnfinishedFiles in a folder that is open. A writer holds the lock on its temporary file
 // from just after making it until the file has its name, so a file whose lock can be taken was
 // left by a writer that ended.
 void removeUnfinishedIn(int folder) {
-    for (const QByteArray& name : unfinishedNamesIn(folder)) {
+    for (const QByteArray& name : NamesIn(folder).value_or(std::vector<QByteArray>())) {
+        if (!IsUnfinishedFileName(name)) continue;
         const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat info {};
@@ -232,6 +217,26 @@ int SyncFolder(const QByteArray& folder) {
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;
+}
+
+std::optional<std::vector<QByteArray>> NamesIn(int folder) {
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return std::nullopt;
+    DIR* entries = ::fdopendir(own);
+    if (!entries) {
+        ::close(own);
+        return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const bool whole = errno == 0;
+    ::closedir(entries);
+    if (!whole) return std::nullopt;
+    return names;
 }
 
 void RemoveUnfinishedFiles(const QString& folder) {

@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace platform::files {
 
@@ -49,6 +51,10 @@ void RemoveUnfinishedFiles(const QString& folder);
 // Whether `name` (a file name, no folder) is one the unit writes a file under before it takes
 // its own.
 bool IsUnfinishedFileName(const QByteArray& name);
+
+// The names in the folder open as `folder` ("." and ".." left out), read through a descriptor of
+// their own so that `folder` stays as it is; nothing when the folder cannot be read whole.
+std::optional<std::vector<QByteArray>> NamesIn(int folder);
 
 // Whether a failure is a want of room: the disk, the user's share of it, or the largest file
 // this process may write (a limit is a full disk to the user).

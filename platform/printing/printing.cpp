@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -80,32 +79,11 @@ bool isSpoolName(const QByteArray& name) {
     const QByteArray prefix(kSpoolPrefix);
     if (name.size() != prefix.size() + kSpoolLetters || !name.startsWith(prefix)) return false;
     return std::all_of(name.begin() + prefix.size(), name.end(),
-                       [](char c) { return std::strchr(kLetters, c) != nullptr && c != '\0'; });
+                       [](char c) { return c != '\0' && std::strchr(kLetters, c) != nullptr; });
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The names in the folder open as `folder`; nothing when it cannot be read whole.
-std::optional<std::vector<QByteArray>> namesIn(int folder) {
-    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0) return std::nullopt;
-    DIR* entries = ::fdopendir(own);
-    if (!entries) {
-        ::close(own);
-        return std::nullopt;
-    }
-    std::vector<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    const bool whole = errno == 0;
-    ::closedir(entries);
-    if (!whole) return std::nullopt;
-    return names;
 }
 
 // Removes the job folder `name` of the folder open as `parent`, open itself (and locked) as
@@ -113,7 +91,7 @@ std::optional<std::vector<QByteArray>> namesIn(int folder) {
 // while the name is still the folder that was opened. Only when it holds nothing but a job's
 // files of this user; otherwise everything is left as it is.
 void removeSpoolFolder(int parent, const QByteArray& name, int folder) {
-    const std::optional<std::vector<QByteArray>> names = namesIn(folder);
+    const std::optional<std::vector<QByteArray>> names = files::NamesIn(folder);
     if (!names) return;
     for (const QByteArray& file : *names) {
         struct stat info {};
@@ -310,7 +288,7 @@ void RemoveUnfinishedDocuments(const QString& documentsFolder) {
     if (temporary.isEmpty()) return;
     const int parent = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) return;
-    for (const QByteArray& name : namesIn(parent).value_or(std::vector<QByteArray>())) {
+    for (const QByteArray& name : files::NamesIn(parent).value_or(std::vector<QByteArray>())) {
         if (!isSpoolName(name)) continue;
         // Looked at as it is, a link as a link; then the very folder that was looked at.
         struct stat seen {}, opened {};

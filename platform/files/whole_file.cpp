@@ -202,9 +202,15 @@ int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* 
 #endif
     // A file system that cannot refuse in the rename itself: a second name, then the first one
     // dropped.
-    if (::linkat(fromFolder, from, toFolder, to, 0) != 0) return errno;
-    ::unlinkat(fromFolder, from, 0);
-    return 0;
+    if (::linkat(fromFolder, from, toFolder, to, 0) == 0) {
+        ::unlinkat(fromFolder, from, 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    // A folder, or a file system without second names: the name looked at first.
+    struct stat taken {};
+    if (::fstatat(toFolder, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
 }
 
 int RenameNoReplace(const QByteArray& from, const QByteArray& to) {

@@ -33,9 +33,11 @@ enum class Existing {
 // followed in Replaced mode (the file it names is replaced, the link stays).
 int WriteWholeFile(const QString& target, const QByteArray& bytes, Existing existing = Existing::Kept);
 
-// Renames `from` to `to` in the folders open as `fromFolder` and `toFolder` (AT_FDCWD: the
-// current folder), never over anything under `to`: a file system without the no-replace rename
-// gets a second name then loses the first, which never replaces either. 0 or the errno.
+// Renames `from` (a file or a folder) to `to` in the folders open as `fromFolder` and `toFolder`
+// (AT_FDCWD: the current folder), never over anything under `to` (EEXIST): a file system without
+// the no-replace rename gets a second name then loses the first, which never replaces either; a
+// folder there, or a file system without second names, has the name looked at just before the
+// rename. 0 or the errno.
 int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to);
 int RenameNoReplace(const QByteArray& from, const QByteArray& to);
 

@@ -222,3 +222,35 @@ TEST(WholeFile, AFailureIsSaidInTheUsersWordsWithTheSystemsAfterThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rename never replaces what is under the new name, whether a file or a folder is renamed.
+TEST(WholeFile, ARenameNeverReplacesWhatIsUnderTheNewName) {
+    const struct {
+        const char* name;
+        bool folder;
+        bool taken;
+    } cases[] = {
+        {"a file to a free name", false, false},
+        {"a file to a taken name", false, true},
+        {"a folder to a free name", true, false},
+        {"a folder to a taken name", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("lama"));
+        const QString to = dir.filePath(QStringLiteral("baru"));
+        ASSERT_TRUE(c.folder ? QDir().mkdir(from) : makeFile(from, "pindah"));
+        if (c.taken) ASSERT_TRUE(makeFile(to, "sudah ada"));
+        EXPECT_EQ(files::RenameNoReplace(QFile::encodeName(from), QFile::encodeName(to)), c.taken ? EEXIST : 0);
+        EXPECT_EQ(QFileInfo::exists(from), c.taken);
+        if (c.taken)
+            EXPECT_EQ(contentOf(to), QByteArray("sudah ada"));
+        else
+            EXPECT_EQ(QFileInfo(to).isDir(), c.folder);
+    }
+}
+
+}  // namespace

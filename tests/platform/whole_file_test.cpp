@@ -109,8 +109,10 @@ QByteArray runCase(const Case& c, const QString& folder, const QByteArray& bytes
         if (now != (error == 0 ? bytes : kOld)) found += ", content " + now.left(40);
     }
     if (c.before == Before::LinkToOldFile && !QFileInfo(target).isSymLink()) found += ", link replaced";
-    if (c.before == Before::Fifo && !QFileInfo(target).isFile() && !QFileInfo(target).exists())
+    struct stat now {};
+    if (c.before == Before::Fifo && (::lstat(QFile::encodeName(target).constData(), &now) != 0 || !S_ISFIFO(now.st_mode)))
         found += ", FIFO gone";
+    if (c.before == Before::Folder && !QFileInfo(target).isDir()) found += ", folder gone";
     if (error != 0 && c.limit == Limit::SmallFolder && ts::FreeRoom(folder) != roomBefore) found += ", room kept";
     return found;
 }

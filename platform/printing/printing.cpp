@@ -280,10 +280,38 @@ PrintOutcome printDocument(PrinterHost& printers, const QString& documentsFolder
     return outcome;
 }
 
+// Whether `name` is one an earlier version of the program wrote a receipt under before it took
+// its name: a dot, the receipt's own name, a dot, up to seven base-36 digits, ".part".
+bool isEarlierPartialReceipt(const QByteArray& name) {
+    if (!name.startsWith('.') || !name.endsWith(".part")) return false;
+    const QByteArray stem = name.chopped(5);
+    const qsizetype dot = stem.lastIndexOf('.');
+    const QByteArray digits = stem.mid(dot + 1);
+    if (dot < 1 || digits.isEmpty() || digits.size() > 7 || !stem.left(dot).endsWith(".pdf")) return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// An earlier version left its partial receipts under names of their own, and took no lock on
+// them: one that is a regular file of this user is removed, never through a link.
+void removeEarlierPartialReceipts(const QString& documentsFolder) {
+    if (documentsFolder.isEmpty()) return;
+    const int folder = ::open(QFile::encodeName(documentsFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    for (const QByteArray& name : files::NamesIn(folder).value_or(std::vector<QByteArray>())) {
+        struct stat info {};
+        if (isEarlierPartialReceipt(name) && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(folder, name.constData(), 0);
+    }
+    ::close(folder);
+}
+
 }  // namespace
 
 void RemoveUnfinishedDocuments(const QString& documentsFolder) {
     files::RemoveUnfinishedFiles(documentsFolder);
+    removeEarlierPartialReceipts(documentsFolder);
     const QString temporary = QDir::tempPath();
     if (temporary.isEmpty()) return;
     const int parent = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

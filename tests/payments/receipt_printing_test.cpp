@@ -372,8 +372,8 @@ TEST(ReceiptPrinting, NothingOfAJobIsLeftOnceThePrintServiceHasIt) {
 }
 
 // What a program ended while it printed left behind (a job's folder in the temporary folder, a
-// receipt cut short in the documents folder) is removed at the next start, and a receipt cut
-// short also by the next receipt saved there. Only that: a job's folder still in use, one that
+// receipt cut short in the documents folder, under this version's name or an earlier one's) is
+// removed at the next start, and a receipt cut short also by the next receipt saved there. Only that: a job's folder still in use, one that
 // holds something else, one reached through a link or made for someone else's mode, and files of
 // other names stay as they are.
 TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
@@ -397,6 +397,13 @@ TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
     ASSERT_TRUE(jobFolder("tarvelo-print-Longer1", own, "job.pdf"));
     ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-BBBBBBBBBBBB")), "%PDF-1.4 cut"));
     ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral("Struk Pembayaran 1.pdf")), "%PDF-1.4 whole"));
+    // As an earlier version named its partial receipts; and names that only look alike.
+    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".Struk Pembayaran 2024017 2026-08-03 091542.pdf.1z9kq0.part")),
+                         "%PDF-1.4 cut"));
+    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".catatan.txt.1z9kq0.part")), "bukan struk"));
+    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".laporan.pdf.UNDUHAN.part")), "bukan struk"));
+    ASSERT_TRUE(QFile::link(QDir(documents).filePath(QStringLiteral("Struk Pembayaran 1.pdf")),
+                            QDir(documents).filePath(QStringLiteral(".Struk 1.pdf.abc.part"))));
     const int inUse = ::open(QFile::encodeName(temporary.file("tarvelo-print-InUse1")).constData(),
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(inUse, 0);
@@ -408,7 +415,9 @@ TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
                            QStringLiteral("tarvelo-print-Linked"), QStringLiteral("tarvelo-print-Longer1"),
                            QStringLiteral("tarvelo-print-Other1"), QStringLiteral("tarvelo-print-Shared")}));
     EXPECT_EQ(everything(temporary.file("elsewhere")), QStringList{QStringLiteral("job.pdf")});
-    EXPECT_EQ(everything(documents), QStringList{QStringLiteral("Struk Pembayaran 1.pdf")});
+    EXPECT_EQ(everything(documents),
+              (QStringList{QStringLiteral(".Struk 1.pdf.abc.part"), QStringLiteral(".catatan.txt.1z9kq0.part"),
+                           QStringLiteral(".laporan.pdf.UNDUHAN.part"), QStringLiteral("Struk Pembayaran 1.pdf")}));
     ::close(inUse);
     platform::RemoveUnfinishedDocuments(documents);
     EXPECT_FALSE(QFileInfo::exists(temporary.file("tarvelo-print-InUse1"))) << "once its print has ended";

@@ -767,7 +767,6 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
             if (c.full == Full::SmallFolder && !makeSmallFolder(dir.path(), c.room)) std::_Exit(kNoSmallFolder);
             const qint64 freeBefore = freeRoom(dir.path());
             if (c.full == Full::FileSizeLimit) {
-                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
                 rlimit full = room;
                 full.rlim_cur = rlim_t(c.room);
                 ::setrlimit(RLIMIT_FSIZE, &full);

@@ -1,16 +1,16 @@
 #include "forms/list_export.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "core/connection.h"
+#include "core/connection_apart.h"
 #include "forms/busy.h"
 #include "forms/new_workbook.h"
+#include "forms/run_apart.h"
 #include "platform/db/connection.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -37,22 +37,6 @@ ExportReadingWatch& readingWatch() {
     return watch;
 }
 
-// Runs `work` on a thread of its own while this thread's event loop turns: the window stays
-// painted and the progress dialog moves, and the user's input waits until the work is over.
-// `work` is handed an object of this thread, through which it may hand news to this thread
-// (QMetaObject::invokeMethod, queued).
-template <typename Work>
-void runApart(Work&& work) {
-    QObject relay;  // what the working thread hands its news to, on this thread
-    QEventLoop loop;
-    std::thread worker([&] {
-        work(relay);
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-}
-
 // The rows of the request, read apart from the window's thread on a connection of its own to the
 // file `connection` has open, opened for this read and closed after it: the statement runs in one
 // pass as it would on the program's connection, and waits for a file another program holds as
@@ -60,25 +44,21 @@ void runApart(Work&& work) {
 // failure is the read's.
 std::optional<ExportRows> readApart(const ExportRequest& request, const db::Connection& connection,
                                     core::ReadFailure* failure) {
-    if (!connection.IsOpen()) {
-        *failure = core::ReadFailure::Of(connection);
+    const core::ApartOpening opening(connection);
+    if (!opening.Possible()) {
+        *failure = opening.Failure();
         return std::nullopt;
     }
-    const QString file = connection.FilePath();
-    const QVariant waits = connection.Scalar(QStringLiteral("PRAGMA busy_timeout"));
-    const int waitMs = waits.isNull() ? -1 : waits.toInt();
     const ExportReadingWatch watch = readingWatch();
     std::optional<ExportRows> rows;
     core::ReadFailure found;
-    runApart([&](QObject&) {
+    RunApart([&](QObject&) {
         // Opened, used and closed on this thread alone, as the database layer wants.
         db::Connection own;
-        if (!own.Open(core::BuildConnectionString(file, core::DriverPart::A), QString(), QString(),
-                      waitMs)) {
+        if (!opening.Open(own)) {
             found = core::ReadFailure::Of(own);
             return;
         }
-        if (waitMs >= 0) own.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
         if (watch) watch(false);
         rows = ReadExportRows(own, request, &found);
         if (watch) watch(true);
@@ -128,7 +108,7 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
 
     platform::workbook::SaveFailure failure;
     bool written = false;
-    runApart([&](QObject& relay) {
+    RunApart([&](QObject& relay) {
         written = WriteExportWorkbook(
             path, columns, std::move(rows),
             [&](qint64 count) {

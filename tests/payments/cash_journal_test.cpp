@@ -302,6 +302,7 @@ TEST_F(JournalTest, SearchLooksInCodeNameAndCategoryIgnoringEveryFilter) {
     for (const Case& c : cases) {
         list->TxtCari->setText(QString::fromUtf8(c.text));
         QTest::keyClick(list->TxtCari, Qt::Key_Return);
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(asSet(Column(*list, 1)), c.keys) << c.text;
     }
     // The filters keep their values and the next fill applies them again.

@@ -287,6 +287,9 @@ TEST_F(JournalTest, SearchLooksInCodeNameAndCategoryIgnoringEveryFilter) {
     DdJurnalKas* list = OpenFilled();
     list->Filter(2)->SetText(QStringLiteral("Kas Masuk"));
     CashDateFilter::Of(*list)->TxtTanggal->PickEntry(1);
+    // The range the pick set fills the list once it settles: now, before the searches, whose
+    // waits would let it come in between.
+    CashDateFilter::Of(*list)->TimerTanggal->Fire();
     ASSERT_EQ(Column(*list, 1), QStringList{"T-0701"});
     struct Case {
         const char* text;

@@ -108,7 +108,15 @@ BenchFile& File() {
 
 bills::BbTagihan* List() {
     File();
-    return bills::BbTagihan::Instance();
+    // Filled once as the window fills itself a moment after it opens, before anything is asked
+    // of it: its first-fill timer would otherwise fire inside the first event loop a measure
+    // turns, and read every bill there.
+    static bills::BbTagihan* list = [] {
+        bills::BbTagihan* opened = bills::BbTagihan::Instance();
+        opened->TimerIsiLV1Load->Fire();
+        return opened;
+    }();
+    return list;
 }
 
 void BM_BillListFirstScreen400k(benchmark::State& state) {
@@ -444,6 +452,7 @@ double refreshStillMs() {
     list->hide();
     return longest;
 }
+
 
 }  // namespace
 

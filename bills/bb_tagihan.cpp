@@ -6,6 +6,7 @@
 #include "core/bill_generation.h"
 #include "core/connection.h"
 #include "core/connection_apart.h"
+#include "core/read_outcome.h"
 #include "core/globals.h"
 #include "forms/busy.h"
 #include "forms/design.h"
@@ -105,7 +106,9 @@ void TautkanTagihan(forms::ListForm& list) {
             result = generation.TautkanTagihan();
         } else {
             // Apart from the window, which stays painted meanwhile, on a connection of the run's
-            // own to the same file that waits for a file another program holds as Conn does.
+            // own to the same file that waits for a file another program holds as Conn does. The
+            // run holds the file throughout: the window's own reads meanwhile do not wait for it.
+            const core::OwnReadMoment::WritingApart writing;
             forms::RunApart([&](QObject& relay) {
                 db::Connection own;
                 if (!opening.Open(own)) {

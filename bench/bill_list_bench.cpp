@@ -4,7 +4,8 @@
 // ratios can be printed; each filter alone against that LIKE pass; the bill import of 10,000
 // rows found by name and by code; the export of the school year one filter selects, and of
 // 100,000 bills with its memory and the time it holds the file beside that LIKE pass, and the
-// longest the window stands still through an export of every bill; and the
+// longest the window stands still through an export of every bill, a search over every bill
+// (and the search box emptied) and a Refresh that finds every bill there already; and the
 // upgrade that gives a file of an older version the bills' indexes, with the file's size before
 // and after.
 

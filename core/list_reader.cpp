@@ -59,9 +59,9 @@ ApartFillWatch SetApartFillWatch(ApartFillWatch watch) {
 
 int ListReader::ThreadsReadingApart() { return threadsReadingApart.load(); }
 
-// A fill read on a thread of its own. The thread fills the fields below `worker` and is the only
-// one to touch them until it has ended; `running` (its connection while it reads) is shared under
-// the lock, so that a stop can interrupt the statement and never a connection being closed.
+// A fill read on a thread of its own. The thread fills what it found (from `readWhole` on) and is
+// the only one to touch it until it has ended; `running` (its connection while it reads) is shared
+// under the lock, so that a stop interrupts the statement and never a connection being closed.
 struct ListReader::Apart {
     quint64 read = 0;
     ConnectionAccess connection;

@@ -4,7 +4,8 @@
 // ratios can be printed; each filter alone against that LIKE pass; the bill import of 10,000
 // rows found by name and by code; the export of the school year one filter selects, and of
 // 100,000 bills with its memory and the time it holds the file beside that LIKE pass, and the
-// longest the window stands still through an export of every bill; and the
+// longest the window stands still through an export of every bill, a search over every bill
+// (and the search box emptied) and a Refresh that finds every bill there already; and the
 // upgrade that gives a file of an older version the bills' indexes, with the file's size before
 // and after.
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -71,7 +73,32 @@ struct BenchFile : bench_support::SchemaFile {
         upgradeMs = bench_support::BestOf(1, upgrade);
         upgradeAgainMs = bench_support::BestOf(1, upgrade);
         sizeAfter = fileSize(path);
+        addFeeAccountsAndStudents();
         core::Conn = connection;
+    }
+
+    // The 2,000 students of the newest school year and the fee accounts of every school year the
+    // bills come from, three accounts a class: a Refresh finds every bill of them already there,
+    // after reading the codes of every year's bills.
+    void addFeeAccountsAndStudents() {
+        db::Transaction transaction(connection);
+        for (int student = 0; student < bench_support::kOlderFileStudents; ++student)
+            connection.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama, Kelas, TA) VALUES (?, ?, ?, ?)"),
+                               {QStringLiteral("26%1").arg(student, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("SISWA NOMOR %1").arg(student),
+                                QStringLiteral("X-%1").arg(student % 60), QStringLiteral("2026/2027")});
+        const char* names[] = {"SPP", "Komite", "Kegiatan"};
+        for (int year = 2021; year <= 2026; ++year)
+            for (int kelas = 0; kelas < 60; ++kelas)
+                for (int account = 0; account < 3; ++account)
+                    connection.Execute(
+                        QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, "
+                                       "Jumlah, Kategori, TA) VALUES (?, ?, ?, ?, ?, '250000', 'Perbulan', ?)"),
+                        {QStringLiteral("AT%1-%2-%3").arg(year).arg(kelas).arg(account),
+                         QString::fromLatin1(names[account]), QStringLiteral("X-%1").arg(kelas),
+                         QStringLiteral("41%1").arg(account + 1, 2, 10, QLatin1Char('0')),
+                         QString::fromLatin1(names[account]), QStringLiteral("%1/%2").arg(year).arg(year + 1)});
+        transaction.Commit();
     }
 };
 
@@ -82,7 +109,15 @@ BenchFile& File() {
 
 bills::BbTagihan* List() {
     File();
-    return bills::BbTagihan::Instance();
+    // Filled once as the window fills itself a moment after it opens, before anything is asked
+    // of it: its first-fill timer would otherwise fire inside the first event loop a measure
+    // turns, and read every bill there.
+    static bills::BbTagihan* list = [] {
+        bills::BbTagihan* opened = bills::BbTagihan::Instance();
+        opened->TimerIsiLV1Load->Fire();
+        return opened;
+    }();
+    return list;
 }
 
 void BM_BillListFirstScreen400k(benchmark::State& state) {
@@ -98,12 +133,22 @@ void BM_BillListFirstScreen400k(benchmark::State& state) {
 }
 BENCHMARK(BM_BillListFirstScreen400k)->Unit(benchmark::kMillisecond);
 
+// Turns the event loop until the list's fill read apart has come.
+void waitForReadApart(const forms::ListForm& list) {
+    while (list.Model()->ReadingApart()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
+    QCoreApplication::processEvents();
+}
+
 // The search as Enter in the search box runs it: the whole result held (the id of every row) and
 // its first window of rows read, enough for the first screen.
 int searchWithList(const QString& text) {
     bills::BbTagihan* list = List();
     list->TxtCari->setText(text);
     list->LakukanPencarian();
+    waitForReadApart(*list);
     list->Model()->Row(0);
     return list->Model()->rowCount();
 }
@@ -370,6 +415,46 @@ double exportEveryBillStillMs() {
     return longest;
 }
 
+// Enter in the search box over every bill, watched by a timer that ticks every 10 ms: the longest
+// the window's event loop stood still from the Enter to the first screen of the rows found, for
+// the text searched above and for the search box emptied. Goal: under 100 ms.
+double searchStillMs() {
+    bills::BbTagihan* list = List();
+    list->resize(1200, 700);
+    list->show();
+    double longest = 0;
+    for (const QString& text : {kSearched, QString()}) {
+        testing_support::StillWatch still;
+        searchWithList(text);
+        list->LV1->grab();
+        longest = std::max(longest, double(still.LongestMs()));
+    }
+    list->hide();
+    return longest;
+}
+
+// "Refresh" over every bill when every bill of the fee accounts is there already, as the button
+// runs it, watched by a timer that ticks every 10 ms: the longest the window's event loop stood
+// still from the click to the list filled again. Goal: under 100 ms.
+double refreshStillMs() {
+    bills::BbTagihan* list = List();
+    list->resize(1200, 700);
+    list->show();
+    list->IsiLV1();
+    const QVariant before = File().connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan"));
+    testing_support::StillWatch still;
+    bills::TautkanTagihan(*list);
+    waitForReadApart(*list);
+    list->LV1->grab();
+    const double longest = double(still.LongestMs());
+    const QVariant after = File().connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan"));
+    if (before != after)
+        std::printf("  (the refresh raised %lld bills)\n", after.toLongLong() - before.toLongLong());
+    list->hide();
+    return longest;
+}
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -385,6 +470,9 @@ int main(int argc, char** argv) {
     const double raw = bench_support::BestOf(10, [&] { searchRaw(pattern.constData()); });
     std::printf("search over %d bills: list %.2f ms, raw SQLite LIKE %.2f ms, ratio %.2f\n", kBills,
                 list, raw, list / raw);
+    std::printf("search over %d bills: the window stood still %.0f ms\n", kBills, searchStillMs());
+    std::printf("refresh of %d bills with nothing to raise: the window stood still %.0f ms\n", kBills,
+                refreshStillMs());
     printExportFigures(raw, pattern);
     std::printf("export %d bills: the window stood still %.0f ms\n", kBills, exportEveryBillStillMs());
     const double filtered = bench_support::BestOf(10, [] { filterWithList(); });

@@ -5,11 +5,14 @@
 #include "controls/gloss_button.h"
 #include "core/bill_generation.h"
 #include "core/connection.h"
+#include "core/connection_apart.h"
+#include "core/read_outcome.h"
 #include "core/globals.h"
 #include "forms/busy.h"
 #include "forms/design.h"
 #include "forms/design_buttons.h"
 #include "forms/ignore_failures.h"
+#include "forms/run_apart.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace bills {
@@ -95,14 +98,40 @@ void TautkanTagihan(forms::ListForm& list) {
         forms::IgnoringFailures([] { core::OpenConnectionUnlessOpen(); });
         forms::StepProgress progress(QStringLiteral("Tagihan sedang dibuat..."),
                                      QStringLiteral("Tagihan"), &list);
-        core::BillGeneration generation(core::Conn);
-        generation.SetProgress([&progress](qint64 done, qint64 total) { progress.Set(done, total); });
-        result = generation.TautkanTagihan();
+        const core::ApartOpening opening(core::Conn);
+        if (!opening.Possible()) {
+            // No file to open a second time: the run's own failure says why.
+            core::BillGeneration generation(core::Conn);
+            generation.SetProgress([&progress](qint64 done, qint64 total) { progress.Set(done, total); });
+            result = generation.TautkanTagihan();
+        } else {
+            // Apart from the window, which stays painted meanwhile, on a connection of the run's
+            // own to the same file that waits for a file another program holds as Conn does. The
+            // run holds the file throughout: the window's own reads meanwhile do not wait for it.
+            const core::OwnReadMoment::WritingApart writing;
+            forms::RunApart([&](QObject& relay) {
+                db::Connection own;
+                if (!opening.Open(own)) {
+                    result.completed = false;
+                    result.error = own.LastError();
+                    result.errorCode = own.ErrorCode();
+                    return;
+                }
+                core::BillGeneration generation(own);
+                generation.SetProgress([&relay, &progress](qint64 done, qint64 total) {
+                    QMetaObject::invokeMethod(
+                        &relay, [&progress, done, total] { progress.Set(done, total); },
+                        Qt::QueuedConnection);
+                });
+                result = generation.TautkanTagihan();
+            });
+        }
     }
     if (result.HasProblems())
         platform::ShowMessage(core::BillGenerationMessage(result), QStringLiteral("Tagihan"),
                               platform::MessageIcon::Exclamation);
-    list.IsiLV1();
+    // Every bill again, read apart too: the rows shown stay until the new ones come.
+    list.IsiLV1Apart();
 }
 
 controls::GlossButton* BbTagihan::CmdTautkanTagihan() const {

@@ -13,10 +13,12 @@ namespace bills {
 // The bill list's parameters, as its instance table has them.
 forms::ListDesign BillListDesign();
 
-// Raises the missing bills of every fee account on `Conn` with the hourglass, and a progress
-// dialog when the run lasts longer than a moment; then says which bills could not be raised, or
-// why the run failed, and fills the list again. `Conn` is opened anew first when the file at the
-// database path is no longer the one it holds open.
+// Raises the missing bills of every fee account in the file `Conn` has open, with the hourglass,
+// and a progress dialog when the run lasts longer than a moment; then says which bills could not
+// be raised, or why the run failed, and fills the list again. The run and the fill are read and
+// written apart from the window's thread, which stays painted; the user's input waits until the
+// run has ended. `Conn` is opened anew first when the file at the database path is no longer the
+// one it holds open.
 void TautkanTagihan(forms::ListForm& list);
 
 class BbTagihan : public forms::ListWindow<BbTagihan> {

@@ -103,6 +103,9 @@ Statement ExportStatement(const ListEntity& entity, const QStringList& filterTex
 }
 
 Statement SearchCondition(const ListEntity& entity, const QString& searchText) {
+    // An empty text finds every row: LIKE '%%' holds for every joined text (never null), so it
+    // is no condition, and the table is not made to join and compare every row for nothing.
+    if (searchText.isEmpty()) return {};
     QStringList joined;
     for (const QString& column : entity.searchColumns)
         joined << QStringLiteral("IFNULL(%1, '')").arg(CheckedName(column));
@@ -115,9 +118,14 @@ Statement SearchCondition(const ListEntity& entity, const QString& searchText) {
 
 Statement SearchStatement(const ListEntity& entity, const QString& searchText,
                           Selecting selecting) {
-    Statement condition = SearchCondition(entity, searchText);
-    return {selectedPart(entity, selecting) +
-                QStringLiteral("%1 WHERE %2").arg(CheckedName(entity.table), condition.sql),
+    const Statement condition = SearchCondition(entity, searchText);
+    const QString table = CheckedName(entity.table);
+    // Every row, in the order a search with a text gives its rows: the table's own, walked
+    // whole. NOT INDEXED keeps it so: the ids and keys alone could be read from the key's index,
+    // in the keys' order.
+    if (condition.sql.isEmpty())
+        return {selectedPart(entity, selecting) + table + QStringLiteral(" NOT INDEXED"), {}};
+    return {selectedPart(entity, selecting) + QStringLiteral("%1 WHERE %2").arg(table, condition.sql),
             condition.params};
 }
 

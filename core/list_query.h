@@ -83,11 +83,13 @@ Statement FillStatement(const ListEntity& entity, const QStringList& filterTexts
                         const std::vector<Condition>& extra = {},
                         Selecting selecting = Selecting::Rows);
 // The search: every row whose joined search columns hold the text anywhere, letter case ignored,
-// "%" and "_" acting as wildcards; an empty column joins as "". No filter, no order.
+// "%" and "_" acting as wildcards; an empty column joins as "". No filter, no order: the rows
+// come in the table's own order. An empty text finds every row, with no condition to test.
 Statement SearchStatement(const ListEntity& entity, const QString& searchText,
                           Selecting selecting = Selecting::Rows);
 // What a row of the fill meets (the conditions of FillStatement), and what a row found by the
-// search meets, each as an expression with its values; a fill with no condition has an empty one.
+// search meets, each as an expression with its values; a fill with no condition, and a search for
+// the empty text, have an empty one.
 Statement FillCondition(const ListEntity& entity, const QStringList& filterTexts,
                         const std::vector<Condition>& extra = {});
 Statement SearchCondition(const ListEntity& entity, const QString& searchText);

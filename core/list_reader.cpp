@@ -2,14 +2,88 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
+#include "core/connection_apart.h"
 #include "core/packed_texts.h"
 #include "core/read_around_damage.h"
 #include "core/write_failure.h"
 
 namespace core {
+namespace {
+
+// Adds a key to `keys`, its length first; where it starts.
+quint32 appendKeyTo(std::string& keys, QByteArrayView utf8) {
+    const auto at = quint32(keys.size());
+    char length[packed::kMostLengthBytes];
+    keys.append(length, size_t(packed::PutLength(length, utf8.size()) - length));
+    keys.append(utf8.data(), size_t(utf8.size()));
+    return at;
+}
+
+// The ids and the keys a fill's statement selects, in its order, read to its end and let go of at
+// once. False when it cannot be read (`failure` says why); what was read is then left in place.
+// `stopped`, when given, ends the read between two rows.
+bool readIdsAndKeys(const db::Connection& connection, const Statement& statement,
+                    std::vector<qint64>& ids, std::vector<quint32>& keyAt, std::string& keys,
+                    ReadFailure& failure, const std::atomic<bool>* stopped = nullptr) {
+    db::Query query = connection.Prepare(statement.sql, statement.params);
+    if (query.IsValid()) {
+        while ((!stopped || !stopped->load(std::memory_order_relaxed)) && query.Next()) {
+            ids.push_back(query.Integer(0));
+            keyAt.push_back(appendKeyTo(keys, query.Utf8(1)));
+        }
+        if (query.Error().isEmpty()) return true;
+    }
+    failure = ReadFailure::Of(query);
+    return false;
+}
+
+std::atomic<int> threadsReadingApart{0};
+
+ApartFillWatch& apartFillWatch() {
+    static ApartFillWatch watch;
+    return watch;
+}
+
+}  // namespace
+
+ApartFillWatch SetApartFillWatch(ApartFillWatch watch) {
+    return std::exchange(apartFillWatch(), std::move(watch));
+}
+
+int ListReader::ThreadsReadingApart() { return threadsReadingApart.load(); }
+
+// A fill read on a thread of its own. The thread fills what it found (from `readWhole` on) and is
+// the only one to touch it until it has ended; `running` (its connection while it reads) is shared
+// under the lock, so that a stop interrupts the statement and never a connection being closed.
+struct ListReader::Apart {
+    quint64 read = 0;
+    ConnectionAccess connection;
+    ListFill fill;
+    std::thread worker;
+
+    std::mutex lock;
+    std::optional<db::Connection> running;
+    std::atomic<bool> stopped{false};
+
+    bool readWhole = false;
+    ReadFailure failure;
+    std::vector<qint64> ids;
+    std::vector<quint32> keyAt;
+    std::string keys;
+
+    void Stop() {
+        const std::lock_guard<std::mutex> held(lock);
+        stopped = true;
+        if (running) running->Interrupt();
+    }
+};
 
 ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObject* parent)
     : QObject(parent), columns_(std::move(columns)), keyColumn_(std::move(keyColumn)) {
@@ -17,12 +91,113 @@ ListReader::ListReader(std::vector<ListColumn> columns, QString keyColumn, QObje
     connect(&DatabaseFile(), &DatabaseFileNews::FileChanged, this, &ListReader::letGoRowsOfAnotherFile);
 }
 
-ListReader::~ListReader() = default;
+ListReader::~ListReader() { stopApart(); }
 
 bool ListReader::Fill(ConnectionAccess connection, ListFill fill) {
+    stopApart();
+    fillsApart_ = false;
     connection_ = std::move(connection);
     fill_ = std::move(fill);
     return this->fill();
+}
+
+void ListReader::FillApart(ConnectionAccess connection, ListFill fill) {
+    stopApart();
+    fillsApart_ = true;
+    fillApart(std::move(connection), std::move(fill));
+}
+
+void ListReader::fillApart(ConnectionAccess connection, ListFill fill) {
+    fillRetry_.Stop();
+    // The program's connection is first brought to the file now at the path, so that the rows
+    // read apart and the rows read here later through it are of one file.
+    FollowFileAtPath(*connection);
+    const ApartOpening opening(*connection);
+    if (!opening.Possible()) {
+        // No file to open a second time (a connection not open says why through its read).
+        connection_ = std::move(connection);
+        fill_ = std::move(fill);
+        this->fill();
+        tellReadingChangedWhenIdle();
+        return;
+    }
+    apart_ = std::make_unique<Apart>();
+    Apart* apart = apart_.get();
+    apart->read = ++apartReads_;
+    apart->connection = std::move(connection);
+    apart->fill = std::move(fill);
+    // An own read: the file another program holds is waited for a moment at most, as a fill here.
+    const int waitMs = OwnReads().WaitMs();
+    const ApartFillWatch watch = apartFillWatch();
+    ++threadsReadingApart;
+    apart->worker = std::thread([this, apart, opening, waitMs, watch] {
+        struct Ending {
+            ~Ending() { --threadsReadingApart; }
+        } ending;
+        {
+            // Opened, used and closed on this thread alone.
+            db::Connection own;
+            if (!opening.Open(own, waitMs)) {
+                apart->failure = ReadFailure::Of(own);
+            } else {
+                {
+                    const std::lock_guard<std::mutex> held(apart->lock);
+                    if (apart->stopped) return;
+                    apart->running = own;
+                }
+                if (watch) watch(apart->stopped);
+                apart->readWhole = readIdsAndKeys(own, apart->fill.rowIds, apart->ids, apart->keyAt,
+                                                  apart->keys, apart->failure, &apart->stopped);
+                const std::lock_guard<std::mutex> held(apart->lock);
+                apart->running.reset();
+            }
+        }
+        if (apart->stopped) return;
+        const quint64 read = apart->read;
+        QMetaObject::invokeMethod(this, [this, read] { takeApart(read); }, Qt::QueuedConnection);
+    });
+}
+
+void ListReader::stopApart() {
+    if (!apart_) return;
+    apart_->Stop();
+    apart_->worker.join();
+    apart_.reset();
+}
+
+void ListReader::takeApart(quint64 read) {
+    // A read stopped since, or replaced by another, is not taken.
+    if (!apart_ || apart_->read != read) return;
+    apart_->worker.join();
+    const std::unique_ptr<Apart> done = std::move(apart_);
+    connection_ = std::move(done->connection);
+    fill_ = std::move(done->fill);
+    readFrom_ = connection_->handle();
+    if (!done->readWhole && db::IsBrokenFileError(done->failure.code)) {
+        // A damaged page: read around it here, as a fill here does.
+        fill();
+        tellReadingChangedWhenIdle();
+        return;
+    }
+    emit AboutToRefill();
+    forgetReads();
+    forgetRows();
+    reader_ = std::make_unique<RowReader>(columns_, keyColumn_);
+    if (done->readWhole) {
+        ids_ = std::move(done->ids);
+        keyAt_ = std::move(done->keyAt);
+        keys_ = std::move(done->keys);
+        ids_.shrink_to_fit();
+        keyAt_.shrink_to_fit();
+        keys_.shrink_to_fit();
+    }
+    fillTrouble_ = done->readWhole ? QString() : done->failure.Reason();
+    if (!done->readWhole && done->failure.Busy()) {
+        OwnReads().FoundHeld();
+        fillRetry_.Start();
+    }
+    emit Refilled();
+    tellReadingChangedWhenIdle();
 }
 
 bool ListReader::fill() {
@@ -33,25 +208,13 @@ bool ListReader::fill() {
     reader_ = std::make_unique<RowReader>(columns_, keyColumn_);
     // One statement read to its end and let go of at once: the ids and the keys are all the list
     // keeps. The file is waited for only a moment: the fill is read again by itself.
-    auto readIds = [this](const Statement& statement, ReadFailure& failure) {
-        db::Query query = connection_->Prepare(statement.sql, statement.params);
-        if (query.IsValid()) {
-            while (query.Next()) {
-                ids_.push_back(query.Integer(0));
-                keyAt_.push_back(appendKey(query.Utf8(1)));
-            }
-            if (query.Error().isEmpty()) return true;
-        }
-        failure = ReadFailure::Of(query);
-        forgetRows();
-        return false;
-    };
     ReadFailure failure;
     bool read = false;
     {
         const OwnReadWait moment(*connection_);
         readFrom_ = connection_->handle();
-        read = readIds(fill_.rowIds, failure);
+        read = readIdsAndKeys(*connection_, fill_.rowIds, ids_, keyAt_, keys_, failure);
+        if (!read) forgetRows();
         // The fill's statement fails on one damaged page, of the table or of the index it reads
         // through: the rows are then read around the damage, each checked as it is read.
         if (!read && db::IsBrokenFileError(failure.code)) read = fillAroundDamage(failure);
@@ -116,6 +279,7 @@ void ListReader::forgetRows() {
 }
 
 void ListReader::Clear() {
+    stopApart();
     fillRetry_.Stop();
     emit AboutToRefill();
     forgetReads();
@@ -125,13 +289,7 @@ void ListReader::Clear() {
     emit Refilled();
 }
 
-quint32 ListReader::appendKey(QByteArrayView utf8) {
-    const auto at = quint32(keys_.size());
-    char length[packed::kMostLengthBytes];
-    keys_.append(length, size_t(packed::PutLength(length, utf8.size()) - length));
-    keys_.append(utf8.data(), size_t(utf8.size()));
-    return at;
-}
+quint32 ListReader::appendKey(QByteArrayView utf8) { return appendKeyTo(keys_, utf8); }
 
 std::string_view ListReader::keyOf(int row) const {
     qsizetype length = 0;

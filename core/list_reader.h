@@ -40,11 +40,19 @@
 // table that meets the fill's condition, and every row whose table page is damaged that the key's
 // index still names, which then shows blank. Rows damaged both ways are said left out until the next
 // fill.
+//
+// A fill may also be read apart from the window's thread (FillApart: a search, a fill after long
+// work), on a connection of its own to the same file: the rows the list holds stay, readable and
+// scrollable, until the new ones are read, and only then are they replaced. A fill asked for
+// meanwhile (apart or not), an emptying, or the reader's end stops the read apart at once and
+// waits for its thread: no read goes on behind a list that asked for another or is gone.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +88,12 @@ struct ListFill {
     Statement condition;
 };
 
+// Called on the thread of a fill read apart once its connection is open, before the rows are
+// read (tests hold the read there until `stopped` is set, as a list asking for another fill sets
+// it). Null removes it; returns the one it replaces.
+using ApartFillWatch = std::function<void(const std::atomic<bool>& stopped)>;
+ApartFillWatch SetApartFillWatch(ApartFillWatch watch);
+
 class ListReader : public QObject {
     Q_OBJECT
 
@@ -94,6 +108,16 @@ public:
     // through `connection` as it is at that read: handed Conn, the program's connection as any
     // re-opening since left it.
     bool Fill(ConnectionAccess connection, ListFill fill);
+    // The same fill read apart from the window's thread, on a connection of its own to the file
+    // `connection` has open; the rows held stay until the new ones are read, which then replace
+    // them (AboutToRefill, Refilled) once the program is idle. A fill that cannot be read so is
+    // as Fill's: a file held is read again by itself (apart), and a damaged page is read around
+    // here. A connection on no file is read here, at once.
+    void FillApart(ConnectionAccess connection, ListFill fill);
+    // Whether a fill is being read apart.
+    bool ReadingApart() const { return apart_ != nullptr; }
+    // How many threads reading a fill apart are running now, of every list (tests).
+    static int ThreadsReadingApart();
     // Empties the list and forgets its fill.
     void Clear();
 
@@ -176,6 +200,14 @@ private:
     bool fill();
     // Lets go of the rows read when the connection has since come to read another file.
     void letGoRowsOfAnotherFile();
+    // Starts reading `fill` apart; the rows held stay, and are read through the connection and
+    // the fill they came from, until the new ones are taken.
+    void fillApart(ConnectionAccess connection, ListFill fill);
+    // Takes the rows of the read apart numbered `read` in place of those held (or reads the fill
+    // here, where the read apart met a damaged page).
+    void takeApart(quint64 read);
+    // Stops the read apart, if one runs, and waits for its thread.
+    void stopApart();
     // The fill read around a damaged page; false (`failure` saying why) when it cannot be.
     bool fillAroundDamage(ReadFailure& failure);
     void forgetReads();
@@ -236,9 +268,18 @@ private:
     // The fill waiting for the file. Whatever the fill read again finds (its rows, the file still
     // held, another failure) is told: nobody outside asked for it.
     ReadRetry fillRetry_{[this] {
+        if (fillsApart_) {
+            fillApart(connection_, fill_);
+            return;
+        }
         fill();
         tellReadingChangedWhenIdle();
     }};
+    // The read apart running, if any; and whether the fill is read apart (its retries too).
+    struct Apart;
+    std::unique_ptr<Apart> apart_;
+    bool fillsApart_ = false;
+    quint64 apartReads_ = 0;
     // The numbers of rows a view asked for that were not held, read once the program is idle.
     std::unordered_set<int> askedFor_;
     bool readAskedPending_ = false;

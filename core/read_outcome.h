@@ -36,8 +36,21 @@ class OwnReadMoment {
 public:
     // How long the next own read may wait for a file another program holds.
     int WaitMs() const {
+        if (writingApart_ > 0) return 0;
         return quietFrom_ && platform::SteadyMs() - *quietFrom_ < kOwnReadQuietMs ? 0 : kOwnReadWaitMs;
     }
+    // While it lives, the program itself writes the file apart from the window's thread (a bill
+    // run on a connection of its own, which holds the file until it ends): the own reads the
+    // window makes meanwhile (a retry, rows a view asks for) would wait their moment for that
+    // write every time and find it still there. They do not wait at all, and are made again by
+    // themselves as any read that found the file held.
+    class WritingApart {
+    public:
+        WritingApart();
+        ~WritingApart();
+        WritingApart(const WritingApart&) = delete;
+        WritingApart& operator=(const WritingApart&) = delete;
+    };
     // The read just made found the file held. When it was given its moment, the quiet stretch
     // starts now.
     void FoundHeld() {
@@ -51,10 +64,14 @@ public:
 private:
     std::optional<qint64> quietFrom_;
     int momentsWaited_ = 0;
+    int writingApart_ = 0;
 };
 
 // The moment every own read of the program shares: the program has one database file.
 OwnReadMoment& OwnReads();
+
+inline OwnReadMoment::WritingApart::WritingApart() { ++OwnReads().writingApart_; }
+inline OwnReadMoment::WritingApart::~WritingApart() { --OwnReads().writingApart_; }
 
 // Why a read failed: SQLite's extended result code and the database's own words.
 struct ReadFailure {

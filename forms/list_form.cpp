@@ -269,9 +269,27 @@ void ListForm::IsiLV1() {
          core::FillCondition(design_.entity, FilterTexts(), extra));
 }
 
+void ListForm::IsiLV1Apart() {
+    const std::vector<core::Condition> extra =
+        design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
+    fillApart(core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds),
+              core::FillCondition(design_.entity, FilterTexts(), extra),
+              ReadingApartText(design_.titleWord.toUpper()));
+}
+
 void ListForm::LakukanPencarian() {
-    fill(core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds),
-         core::SearchCondition(design_.entity, TxtCari->text()));
+    fillApart(core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds),
+              core::SearchCondition(design_.entity, TxtCari->text()),
+              SearchingText(design_.titleWord.toUpper()));
+}
+
+void ListForm::fillApart(const core::Statement& rowIds, const core::Statement& condition,
+                         const QString& saying) {
+    readingApartText_ = saying;
+    model_->LoadApart(core::Conn, {design_.entity.table, rowIds, condition});
+    showReading();
+    // A connection on no file second to open is read at once, here.
+    if (!model_->ReadingApart()) selectFirstRow();
 }
 
 void ListForm::fill(const core::Statement& rowIds, const core::Statement& condition) {
@@ -287,8 +305,10 @@ void ListForm::selectFirstRow() {
 void ListForm::showReading() {
     ShowReading(*LV1, *model_, design_.titleWord.toUpper());
     // The filter boxes whose entries are not all there say why on the same line, below the rows:
-    // a line that covers no control and stands as long as the trouble does.
+    // a line that covers no control and stands as long as the trouble does; and so does a fill
+    // being read apart, above them.
     QStringList lines;
+    if (model_->ReadingApart()) lines << readingApartText_;
     for (const QString& trouble : entriesTrouble_)
         if (!trouble.isEmpty()) lines << trouble;
     if (lines.isEmpty()) return;

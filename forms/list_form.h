@@ -86,6 +86,12 @@ public:
     // The window's operations.
     void Header();
     void IsiLV1();
+    // The fill of IsiLV1 read apart from the window's thread, for a fill that follows long work
+    // (a bill run): the rows shown stay, and can be scrolled, until the new ones replace them.
+    void IsiLV1Apart();
+    // The search, read apart from the window's thread: the list says that it searches and shows
+    // the rows it showed until the rows found replace them. A fill, another search or closing the
+    // list drops a search still running.
     void LakukanPencarian();
     // The filter combo's entries, read as the box is entered: an own read, which waits only a
     // moment for a file another program holds. Entries that cannot be read are not "no
@@ -159,6 +165,8 @@ private:
     // condition; a statement that cannot be read leaves the list empty with a notice naming it
     // and why (and the list fills by itself once a file another program holds is free).
     void fill(const core::Statement& rowIds, const core::Statement& condition);
+    // The same, read apart; `saying` is the line the list shows meanwhile.
+    void fillApart(const core::Statement& rowIds, const core::Statement& condition, const QString& saying);
     void selectFirstRow();
     // Shows what the model's reading says in the list: a fill not read, rows that cannot be; and
     // filter boxes whose entries are not all there.
@@ -189,6 +197,8 @@ private:
     // not all there (empty: they are).
     std::vector<std::unique_ptr<core::ReadRetry>> entriesRetry_;
     std::vector<QString> entriesTrouble_;
+    // What the list says while a fill is read apart.
+    QString readingApartText_;
     // The window was put out of sight (closed, or another window in front): a filter box the
     // focus passes through meanwhile is not being used, and reads nothing.
     bool outOfSight_ = false;

@@ -40,6 +40,16 @@ QString WaitingRowsText(const QString& listName, const QString& reason) {
            reason + QStringLiteral("   ");
 }
 
+QString SearchingText(const QString& listName) {
+    return QStringLiteral("Data ") + listName +
+           QStringLiteral(" sedang dicari, yang tampil masih daftar sebelumnya...   ");
+}
+
+QString ReadingApartText(const QString& listName) {
+    return QStringLiteral("Data ") + listName +
+           QStringLiteral(" sedang dibaca, yang tampil masih daftar sebelumnya...   ");
+}
+
 QString ReadingNotice(const core::ListReader& reading, const QString& listName) {
     if (reading.FillRead()) return QString();
     return reading.FillWaiting() ? ListWaitingText(listName, reading.FillTrouble())

@@ -34,6 +34,11 @@ QString LeftOutRowsText(const QString& listName, const QString& reason);
 // use): they are read again by themselves.
 QString WaitingRowsText(const QString& listName, const QString& reason);
 
+// The line of a list whose rows are being searched apart from the window's thread, and of one
+// whose fill is being read so; the rows shown meanwhile are those it showed before.
+QString SearchingText(const QString& listName);
+QString ReadingApartText(const QString& listName);
+
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -50,6 +55,12 @@ public:
     bool Load(core::ConnectionAccess connection, const QString& table, const core::Statement& rowIds) {
         return Load(std::move(connection), core::ListFill{table, rowIds, {}});
     }
+    // The same fill read apart from the window's thread (core::ListReader::FillApart): the rows
+    // shown stay until the new ones replace them, and FilledByItself() says when they have.
+    void LoadApart(core::ConnectionAccess connection, core::ListFill fill) {
+        reader_->FillApart(std::move(connection), std::move(fill));
+    }
+    bool ReadingApart() const { return reader_->ReadingApart(); }
     // Empties the list.
     void Clear();
 
@@ -89,7 +100,8 @@ signals:
     // itself, rows were found that cannot be read, rows that waited were read. Sent once the
     // program is idle, never while a view reads cells.
     void ReadingChanged();
-    // The list was filled anew by itself, once the file another program held came free.
+    // The list was filled anew by itself: a fill read apart came, or the file another program
+    // held came free.
     void FilledByItself();
 
 private:

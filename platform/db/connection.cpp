@@ -386,6 +386,10 @@ void Connection::ReplaceWith(const Connection& opened) {
 }
 std::shared_ptr<Handle> Connection::handle() const { return state_->handle; }
 
+void Connection::Interrupt() const {
+    if (state_->handle) sqlite3_interrupt(state_->handle->raw());
+}
+
 Query Connection::Prepare(const QString& sql, const QVariantList& params) const {
     Query query;
     if (!state_->handle) {

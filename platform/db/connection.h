@@ -148,6 +148,11 @@ public:
 
     std::shared_ptr<Handle> handle() const;
 
+    // Stops the statement running on this connection, from any thread, as soon as SQLite next
+    // looks (the statement then fails as interrupted); a connection running nothing is left as it
+    // is. The caller keeps the connection from being closed meanwhile.
+    void Interrupt() const;
+
 private:
     struct State;
     // Notes which file is open, for FileReplaced.

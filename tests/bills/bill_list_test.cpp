@@ -151,6 +151,7 @@ TEST_F(BillListTest, SearchLooksInCodeNameAndPeriodJoinedAndIgnoresTheFilters) {
     for (const Case& c : cases) {
         list->TxtCari->setText(c.typed);
         QTest::keyClick(list->TxtCari, Qt::Key_Return);
+        testing_support::WaitForReadApart(*list);
         QStringList codes = column(*list, 1);
         codes.sort();
         QStringList wanted = c.codes;
@@ -214,6 +215,7 @@ TEST_F(BillListTest, DeleteAsksTwiceAndTheNextRefreshRaisesAGeneratedBillAgainUn
     // Refresh raises the other ten months and the deleted one again, unpaid, and says nothing.
     const size_t before = dialogs.messages().size();
     list->CmdTautkanTagihan()->Click();
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(dialogs.messages().size(), before);
     EXPECT_EQ(column(*list, 1).size(), 3u + 11u);
     EXPECT_EQ(Stored("WHERE Kode = '202008A01S15'"),
@@ -232,6 +234,7 @@ TEST_F(BillListTest, RefreshNamesTheBillsItCouldNotRaise) {
     AddFeeAccount("F3", "8A", "A5", QVariant(), "Pertahun", "2024/2025");
     BbTagihan* list = OpenFilled();
     list->CmdTautkanTagihan()->Click();
+    testing_support::WaitForReadApart(*list);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     const platform::MessageRequest& said = dialogs.messages()[0];
     EXPECT_EQ(said.title, QStringLiteral("Tagihan"));
@@ -249,6 +252,7 @@ TEST_F(BillListTest, ARefreshThatFailsAddsNothingSaysSoAndStillFillsTheList) {
     core::Conn.Execute(QStringLiteral("ALTER TABLE MasterSiswa RENAME TO MasterSiswaLama"));
     BbTagihan* list = OpenFilled();
     list->CmdTautkanTagihan()->Click();
+    testing_support::WaitForReadApart(*list);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text,
               QStringLiteral("Tidak berhasil membuat tagihan, tidak ada tagihan yang ditambahkan\n"
@@ -274,6 +278,7 @@ TEST_F(BillListTest, RefreshAfterTheFileWasReplacedUnderTheOpenListRaisesTheNewF
               0);
 
     list->CmdTautkanTagihan()->Click();
+    testing_support::WaitForReadApart(*list);
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text.toStdString();
     const db::Connection now = testing_support::OpenFile(core::DatabasePath);
     EXPECT_EQ(now.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan WHERE AkunKode = 'A01' "

@@ -105,6 +105,35 @@ TEST_F(ListQueryTest, SearchMatchesTheJoinedColumnsWithWildcardsAndLiteralApostr
         EXPECT_EQ(keySetOf(core::SearchStatement(students(), c.text)), c.keys) << c.text.toStdString();
 }
 
+// The search finds the very rows, in the very order, that the statement it replaced found: the
+// joined columns matched with LIKE, the table walked in its own order. The rows are not in key
+// order here (S02 before S01), a code may be empty, a category never written, and the empty text finds
+// every row with no condition left to test.
+TEST_F(ListQueryTest, SearchFindsTheRowsOfTheJoinedLikeInItsOrderTheEmptyTextEveryRow) {
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ('', 'Tanpa Kode')")));
+    const auto idsOf = [](const QString& sql, const QVariantList& params) {
+        QVariantList ids;
+        db::Query q = core::Conn.Prepare(sql, params);
+        while (q.Next()) ids << q.Integer(0);
+        EXPECT_TRUE(q.Error().isEmpty()) << q.Error().toStdString();
+        return ids;
+    };
+    const QString joinedLike = QStringLiteral(
+        "SELECT rowid, Kode FROM MASTERSiswa WHERE IFNULL(Kode, '') || IFNULL(Nama, '') || "
+        "IFNULL(Kategori, '') LIKE ?");
+    for (const char* text : {"budi", "", "S0_", "%", "reguler", "zzz"}) {
+        const QString typed = QString::fromUtf8(text);
+        const core::Statement search = core::SearchStatement(students(), typed, core::Selecting::RowIds);
+        const QVariantList before = idsOf(joinedLike, {QStringLiteral("%") + typed + QStringLiteral("%")});
+        EXPECT_EQ(idsOf(search.sql, search.params), before) << text;
+        EXPECT_EQ(keysOf(core::SearchStatement(students(), typed)).size(), before.size()) << text;
+    }
+    const core::Statement every = core::SearchStatement(students(), QString(), core::Selecting::RowIds);
+    EXPECT_EQ(idsOf(every.sql, every.params).size(), 8) << "the empty code too";
+    EXPECT_FALSE(every.sql.contains(QStringLiteral("LIKE"))) << every.sql.toStdString();
+    EXPECT_TRUE(core::SearchCondition(students(), QString()).sql.isEmpty());
+}
+
 // What a list keeps of its fill: the ids and keys of the same rows in the same order; the rows
 // are read again by the ids, one window at a time, by a list of ids or by a stretch of them.
 TEST_F(ListQueryTest, RowIdsSelectTheSameRowsInTheSameOrderAndReadThemBack) {

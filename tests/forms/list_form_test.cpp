@@ -10,16 +10,22 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <functional>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
 #include "core/globals.h"
+#include "core/list_reader.h"
 #include "core/records.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
 #include "forms/single_window.h"
 #include "tests/support/damaged_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/window_fixtures.h"
 #include "tests/support/recorded_main_window.h"
 #include "tests/support/held_clock.h"
 
@@ -98,6 +104,7 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
     other(QStringLiteral("ALTER TABLE MasterKelas RENAME TO Simpan"));
     for (auto fill : {&forms::ListForm::IsiLV1, &forms::ListForm::LakukanPencarian}) {
         (list->*fill)();
+        ts::WaitForReadApart(*list);
         EXPECT_EQ(list->Model()->rowCount(), 0);
         EXPECT_TRUE(list->LV1->Notice().startsWith(
             QStringLiteral("Data KELAS tidak berhasil ditampilkan, database tidak bisa dibaca   "
@@ -165,6 +172,126 @@ TEST_F(ListFormTest, TheExportsStatusLineIsReadWholeAndStaysUntilTheNextAction) 
     EXPECT_GE(status->x(), designLeft);
     list->TimerInformasi->Fire();
     EXPECT_FALSE(status->isVisibleTo(list));
+}
+
+// A search runs apart from the window's thread. Held there (the first read waits until it is told
+// to stop), the list says that it searches and keeps showing, and scrolling, what it showed. What
+// the user asks next drops it at once: no thread is left reading, the rows of the search dropped
+// never come, and the list holds what was asked last.
+class HeldSearch {
+public:
+    HeldSearch()
+        : before_(core::SetApartFillWatch([this](const std::atomic<bool>& stopped) {
+              if (reads_++ > 0) return;  // only the first read is held
+              held_ = true;
+              while (!stopped) QThread::msleep(1);
+          })) {}
+    ~HeldSearch() { core::SetApartFillWatch(std::move(before_)); }
+    // Waits until the first read is held on its thread.
+    bool WaitHeld() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!held_ && waited.elapsed() < 10000) QThread::msleep(1);
+        return held_;
+    }
+
+private:
+    core::ApartFillWatch before_;
+    std::atomic<int> reads_{0};
+    std::atomic<bool> held_{false};
+};
+
+TEST_F(ListFormTest, ASearchRunsApartAndWhatIsAskedNextDropsItWithNoReadLeftRunning) {
+    struct Case {
+        const char* asked;
+        std::function<void(TestClassList&)> next;
+        QStringList codes;  // what the list holds at the end
+    } cases[] = {
+        {"a second search",
+         [](TestClassList& list) {
+             list.TxtCari->setText(QStringLiteral("xi"));
+             list.LakukanPencarian();
+         },
+         {"XI-A"}},
+        {"a filter chosen", [](TestClassList& list) { list.IsiLV1(); }, {"X-A", "X-B", "XI-A"}},
+        {"an empty search",
+         [](TestClassList& list) {
+             list.TxtCari->setText(QString());
+             list.LakukanPencarian();
+         },
+         {"X-A", "X-B", "XI-A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        TestClassList* list = OpenFilled();
+        ASSERT_EQ(list->Model()->rowCount(), 3);
+        HeldSearch held;
+        QSignalSpy refilled(list->Model(), &QAbstractItemModel::modelReset);
+        list->TxtCari->setText(QStringLiteral("X-B"));
+        list->LakukanPencarian();
+        ASSERT_TRUE(held.WaitHeld());
+        EXPECT_TRUE(list->Model()->ReadingApart());
+        EXPECT_TRUE(list->LV1->Warning().contains(
+            QStringLiteral("Data KELAS sedang dicari, yang tampil masih daftar sebelumnya...   ")))
+            << list->LV1->Warning().toStdString();
+        EXPECT_EQ(ts::ColumnTexts(*list, 1), (QStringList{"X-A", "X-B", "XI-A"})) << "what it showed";
+        EXPECT_EQ(refilled.count(), 0);
+
+        c.next(*list);
+        ts::WaitForReadApart(*list);
+        EXPECT_EQ(core::ListReader::ThreadsReadingApart(), 0);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // a dropped read would come now
+        EXPECT_EQ(ts::ColumnTexts(*list, 1), c.codes);
+        EXPECT_EQ(refilled.count(), 1) << "the rows of the search dropped never came";
+        EXPECT_FALSE(list->LV1->Warning().contains(QStringLiteral("sedang dicari")));
+        EXPECT_EQ(list->SelectedRow(), std::optional<int>(0));
+        forms::UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ListFormTest, AListClosedDuringASearchLeavesNoReadRunning) {
+    TestClassList* list = OpenFilled();
+    HeldSearch held;
+    list->TxtCari->setText(QStringLiteral("X"));
+    list->LakukanPencarian();
+    ASSERT_TRUE(held.WaitHeld());
+    ASSERT_EQ(core::ListReader::ThreadsReadingApart(), 1);
+    list->Keluar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TestClassList::IfLoaded(), nullptr);
+    EXPECT_EQ(core::ListReader::ThreadsReadingApart(), 0);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // nothing comes to a list gone
+}
+
+// The rows a search shows are those the joined LIKE finds, in the table's own order, numbered in
+// it; the empty text shows every row, those without a code too, in that order (the fill lists
+// them by code and leaves out an empty code).
+TEST_F(ListFormTest, ASearchShowsItsRowsInTheTablesOrderTheEmptyTextEveryRow) {
+    for (const char* kode : {"A-9", ""})
+        ASSERT_TRUE(core::Conn.Execute(
+            QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES (?, 'Kelas A')"), {kode}));
+    TestClassList* list = OpenFilled();
+    EXPECT_EQ(ts::ColumnTexts(*list, 1), (QStringList{"A-9", "X-A", "X-B", "XI-A"}));
+    struct Case {
+        const char* typed;
+        QStringList codes;
+    } cases[] = {
+        {"", {"X-A", "X-B", "XI-A", "A-9", ""}},
+        {"a", {"X-A", "X-B", "XI-A", "A-9", ""}},
+        {"-a", {"X-A", "XI-A"}},
+        {"9kelas", {"A-9"}},
+        {"zzz", {}},
+    };
+    for (const Case& c : cases) {
+        list->TxtCari->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(list->TxtCari, Qt::Key_Return);
+        ts::WaitForReadApart(*list);
+        EXPECT_EQ(ts::ColumnTexts(*list, 1), c.codes) << c.typed;
+        QStringList numbers;
+        for (int i = 1; i <= c.codes.size(); ++i) numbers << QString::number(i);
+        EXPECT_EQ(ts::ColumnTexts(*list, 0), numbers) << c.typed;
+    }
 }
 
 // A row whose record another desk deleted leaves the list once the program is idle; a row

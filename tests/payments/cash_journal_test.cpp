@@ -287,6 +287,9 @@ TEST_F(JournalTest, SearchLooksInCodeNameAndCategoryIgnoringEveryFilter) {
     DdJurnalKas* list = OpenFilled();
     list->Filter(2)->SetText(QStringLiteral("Kas Masuk"));
     CashDateFilter::Of(*list)->TxtTanggal->PickEntry(1);
+    // The range the pick set fills the list once it settles: now, before the searches, whose
+    // waits would let it come in between.
+    CashDateFilter::Of(*list)->TimerTanggal->Fire();
     ASSERT_EQ(Column(*list, 1), QStringList{"T-0701"});
     struct Case {
         const char* text;
@@ -302,6 +305,7 @@ TEST_F(JournalTest, SearchLooksInCodeNameAndCategoryIgnoringEveryFilter) {
     for (const Case& c : cases) {
         list->TxtCari->setText(QString::fromUtf8(c.text));
         QTest::keyClick(list->TxtCari, Qt::Key_Return);
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(asSet(Column(*list, 1)), c.keys) << c.text;
     }
     // The filters keep their values and the next fill applies them again.

@@ -183,6 +183,7 @@ TEST_F(StudentListTest, SearchTakesWhatIsTypedAsAValueWithWildcards) {
     for (const Case& c : cases) {
         list->TxtCari->setText(c.typed);
         QTest::keyClick(list->TxtCari, Qt::Key_Return);
+        testing_support::WaitForReadApart(*list);
         QStringList keys = column(*list, 1);
         keys.sort();
         EXPECT_EQ(keys, c.keys) << c.typed.toStdString();

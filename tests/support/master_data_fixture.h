@@ -77,6 +77,7 @@ protected:
     static void Search(forms::ListForm& list, const QString& text) {
         list.TxtCari->setText(text);
         QTest::keyClick(list.TxtCari, Qt::Key_Return);
+        testing_support::WaitForReadApart(list);
     }
     // Each text searched in turn, and the keys the list then shows, in any order.
     struct SearchCase {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -30,6 +32,20 @@ inline QStringList ColumnTexts(const forms::ListForm& list, int column) {
         texts << list.Model()->index(r, column).data().toString();
     }
     return texts;
+}
+
+// Waits, the event loop turning, until the fill a list reads apart from the window's thread (a
+// search, the fill after a bill run) has come and the list shows it; ten seconds at most.
+inline void WaitForReadApart(const forms::ListForm& list) {
+    QElapsedTimer waited;
+    waited.start();
+    while (list.Model()->ReadingApart() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_FALSE(list.Model()->ReadingApart()) << "the read apart never came";
+    // What the list says of it is told once the program is idle.
+    QCoreApplication::processEvents();
 }
 
 // Every row's cell in one column of a list window, the rows not read yet read first.

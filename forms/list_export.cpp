@@ -1,16 +1,15 @@
 #include "forms/list_export.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "core/connection.h"
 #include "forms/busy.h"
 #include "forms/new_workbook.h"
+#include "forms/run_apart.h"
 #include "platform/db/connection.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -37,22 +36,6 @@ ExportReadingWatch& readingWatch() {
     return watch;
 }
 
-// Runs `work` on a thread of its own while this thread's event loop turns: the window stays
-// painted and the progress dialog moves, and the user's input waits until the work is over.
-// `work` is handed an object of this thread, through which it may hand news to this thread
-// (QMetaObject::invokeMethod, queued).
-template <typename Work>
-void runApart(Work&& work) {
-    QObject relay;  // what the working thread hands its news to, on this thread
-    QEventLoop loop;
-    std::thread worker([&] {
-        work(relay);
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-}
-
 // The rows of the request, read apart from the window's thread on a connection of its own to the
 // file `connection` has open, opened for this read and closed after it: the statement runs in one
 // pass as it would on the program's connection, and waits for a file another program holds as
@@ -70,7 +53,7 @@ std::optional<ExportRows> readApart(const ExportRequest& request, const db::Conn
     const ExportReadingWatch watch = readingWatch();
     std::optional<ExportRows> rows;
     core::ReadFailure found;
-    runApart([&](QObject&) {
+    RunApart([&](QObject&) {
         // Opened, used and closed on this thread alone, as the database layer wants.
         db::Connection own;
         if (!own.Open(core::BuildConnectionString(file, core::DriverPart::A), QString(), QString(),
@@ -128,7 +111,7 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
 
     platform::workbook::SaveFailure failure;
     bool written = false;
-    runApart([&](QObject& relay) {
+    RunApart([&](QObject& relay) {
         written = WriteExportWorkbook(
             path, columns, std::move(rows),
             [&](qint64 count) {

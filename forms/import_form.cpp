@@ -323,12 +323,24 @@ void ImportForm::ShowExcelSheets() {
 }
 
 void ImportForm::ShowExcelFields() {
-    ClearPreview();
+    std::vector<core::ImportRow> earlierRows = model_->TakeRows();
+    previewSheet_.clear();
+    columnNames_.clear();
     const QString sheet = cmbSheets->currentText();
+    platform::workbook::Recordset records;
+    if (!sheet.isEmpty())
+        records = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [") + sheet + QStringLiteral("]"));
+    std::vector<core::ImportRow> rows;
+    if (records.IsOpen() || !earlierRows.empty()) {
+        // A sheet of a hundred thousand rows takes a while to read into the preview, and the rows
+        // it replaces a while to free: both apart from the window, which stays painted.
+        WaitCursor wait;
+        RunApart([&](QObject&) {
+            earlierRows = {};
+            if (records.IsOpen()) rows = core::ReadImportRows(records, design_.table);
+        });
+    }
     if (sheet.isEmpty()) return;
-    WaitCursor wait;
-    platform::workbook::Recordset records =
-        core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [") + sheet + QStringLiteral("]"));
     if (!records.IsOpen()) {
         // A sheet too large to import says so; a name that is no sheet of this workbook leaves
         // the preview empty.
@@ -337,7 +349,7 @@ void ImportForm::ShowExcelFields() {
         return;
     }
     columnNames_ = core::ImportColumnNames(records);
-    model_->SetRows(core::ReadImportRows(records, design_.table));
+    model_->SetRows(std::move(rows));
     previewSheet_ = sheet;
 }
 

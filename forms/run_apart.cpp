@@ -12,7 +12,7 @@ namespace forms {
 
 // Every way of leaving the dialog stops the work, and none takes the dialog down before the work
 // has ended: the program's input waits behind it until then.
-class StoppableProgress::Dialog_ final : public QProgressDialog {
+class StoppableProgress::StoppingDialog final : public QProgressDialog {
 public:
     using QProgressDialog::QProgressDialog;
     void reject() override { emit canceled(); }
@@ -25,7 +25,7 @@ protected:
 };
 
 StoppableProgress::StoppableProgress(const QString& label, const QString& title, QWidget* parent)
-    : dialog_(new Dialog_(label, QStringLiteral("Batal"), 0, 0, parent)) {
+    : dialog_(new StoppingDialog(label, QStringLiteral("Batal"), 0, 0, parent)) {
     dialog_->setLabel(PlainLabel(nullptr, label));  // as every label: its text as it is
     dialog_->setWindowTitle(title);
     dialog_->setWindowModality(Qt::ApplicationModal);

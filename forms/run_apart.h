@@ -58,8 +58,8 @@ public:
                   const std::function<void()>& stop);
 
 private:
-    class Dialog_;
-    Dialog_* dialog_;
+    class StoppingDialog;
+    StoppingDialog* dialog_;  // a child of the parent given, deleted with this
 };
 
 }  // namespace forms

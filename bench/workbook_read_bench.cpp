@@ -4,7 +4,8 @@
 // chosen in the bill import window as the user chooses it: the longest the window's event loop
 // stood still from the choice to the sheets listed, and from the choice of the sheet to its rows
 // in the preview (a timer ticks every 10 ms; goal: each under 100 ms), beside the time the read
-// takes, which the window's thread stood still for before the read went apart.
+// takes, which the window's thread stood still for before the read went apart; and the same for a
+// sheet that says it holds 250 MB and inflates to more, until its refusal.
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -184,8 +185,8 @@ struct StillMs {
 };
 
 // The workbook chosen with "Cari File Excel" in the bill import window, then its sheet: the
-// longest the window's event loop stood still through each.
-StillMs importStillMs(const QString& path) {
+// longest the window's event loop stood still through each. A workbook refused has no sheet.
+StillMs importStillMs(const QString& path, bool refused = false) {
     platform::SetOpenFileHandler([path](const platform::OpenFileRequest&) { return path; });
     bills::BbTagihanImport::SetFocus();
     bills::BbTagihanImport* window = bills::BbTagihanImport::IfLoaded();
@@ -195,12 +196,30 @@ StillMs importStillMs(const QString& path) {
     window->CmdCari->Click();
     figures.read = double(read.LongestMs());
     platform::SetOpenFileHandler(nullptr);
+    if (refused) return figures;
     if (window->cmbSheets->count() != 1) std::printf("  (the workbook was not read)\n");
     testing_support::StillWatch preview;
     window->cmbSheets->setCurrentIndex(0);
     figures.preview = double(preview.LongestMs());
     if (window->PreviewRows().size() != std::size_t(kBills)) std::printf("  (the preview is not whole)\n");
     return figures;
+}
+
+// An .xlsx whose sheet says it holds 250 MB and inflates to more: read until the 250 MB are
+// past, then refused as damaged.
+QString lyingXlsx() {
+    testing_support::ZipEntries parts = testing_support::XlsxParts({});
+    std::erase_if(parts, [](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+    const QByteArray blanks(1 << 16, ' ');
+    testing_support::DeflatedPart sheet = testing_support::DeflateRepeated(
+        QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>", blanks, 4200, "</sheetData></worksheet>");
+    sheet.size = quint64(250) << 20;
+    const QByteArray zip = testing_support::ZipWithDeflatedParts(parts, {sheet});
+    const QString path = QDir(billFolder().path()).filePath(QStringLiteral("bohong.xlsx"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(zip) != zip.size())
+        std::printf("  (the lying .xlsx could not be written)\n");
+    return path;
 }
 
 }  // namespace
@@ -234,6 +253,19 @@ int main(int argc, char** argv) {
         });
         std::printf("  the read of %d rows (%s) alone: %.0f ms, file %.1f MB\n", kBills, workbook.format,
                     readMs, double(QFileInfo(workbook.path).size()) / 1e6);
+    }
+    {
+        int messages = 0;
+        platform::SetMessageHandler([&messages](const platform::MessageRequest& message) {
+            ++messages;
+            return platform::FirstButton(message.buttons);
+        });
+        const QString lying = lyingXlsx();
+        const double still = importStillMs(lying, true).read;
+        const double readMs = bench_support::BestOf(1, [&] { core::ReadExcelConnection(lying); });
+        std::printf("refusal of a sheet that says 250 MB and inflates to more: the window stood still "
+                    "%.0f ms (the read alone %.0f ms)%s\n",
+                    still, readMs, messages == 1 ? "" : " (no message said it)");
     }
     forms::UnloadAllWindows();
     forms::SetMainWindow(nullptr);

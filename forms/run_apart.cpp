@@ -6,9 +6,22 @@
 #include <algorithm>
 #include <climits>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "forms/design.h"
 
 namespace forms {
+
+void GiveWayToTheWindow() {
+#ifdef __linux__
+    // A thread's own nice value: lowering it needs no right. Fails only for a thread already
+    // lower, which is as well.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
+}
 
 // Every way of leaving the dialog stops the work, and none takes the dialog down before the work
 // has ended: the program's input waits behind it until then.
@@ -65,6 +78,7 @@ void StoppableProgress::RunApart(const std::function<void()>& work, const std::f
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::thread worker([&] {
+        GiveWayToTheWindow();
         work();
         QMetaObject::invokeMethod(&relay, [&] {
             ended = true;

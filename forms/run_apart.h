@@ -15,6 +15,13 @@ class QWidget;
 
 namespace forms {
 
+// Called first on a working thread: it gives way to the window's thread whenever both want a
+// processor. On a busy machine the window's thread, idle between its events, otherwise waits
+// behind a thread of its own program that reads or writes without pause (by the processor share
+// the two hold together, under the scheduler's grouping of a program's threads), and stood still
+// 60-150 ms at times during a long read; the work takes the processors no one else wants.
+void GiveWayToTheWindow();
+
 // Runs `work` on a thread of its own while this thread's event loop turns: the window stays
 // painted and a progress dialog moves, and the user's input waits until the work is over.
 // `work` is handed an object of this thread, through which it may hand news to this thread
@@ -24,6 +31,7 @@ void RunApart(Work&& work) {
     QObject relay;  // what the working thread hands its news to, on this thread
     QEventLoop loop;
     std::thread worker([&] {
+        GiveWayToTheWindow();
         work(relay);
         QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });

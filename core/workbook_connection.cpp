@@ -8,7 +8,15 @@ QString ExcelConnectionString(const QString& path) {
 
 qint32 OpenExcelConnection(const QString& path) {
     ExcelConn = platform::workbook::Connection();
-    return ExcelConn.Open(ExcelConnectionString(path));
+    ExcelConn = ReadExcelConnection(path);
+    return ExcelConn.LastErrorNumber();
+}
+
+platform::workbook::Connection ReadExcelConnection(const QString& path,
+                                                   platform::workbook::ReadControl* control) {
+    platform::workbook::Connection connection;
+    connection.Open(ExcelConnectionString(path), control);
+    return connection;
 }
 
 platform::workbook::Recordset OpenExcelRecordset(const QString& query) {

@@ -19,6 +19,11 @@ QString ExcelConnectionString(const QString& path);
 // again). Returns 0, or the number of the error that stopped it; ExcelConn is then not open.
 // Never throws.
 qint32 OpenExcelConnection(const QString& path);
+// The connection OpenExcelConnection makes, without touching ExcelConn: for a read on another
+// thread, followed and stopped through `control`, whose result the window's thread then puts in
+// ExcelConn.
+platform::workbook::Connection ReadExcelConnection(const QString& path,
+                                                   platform::workbook::ReadControl* control = nullptr);
 // Runs a query on ExcelConn. A failure (no open workbook, no such sheet) gives a recordset that
 // is not open; its Error() says why.
 platform::workbook::Recordset OpenExcelRecordset(const QString& query);

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
+#include <utility>
 
 #include "controls/gloss_button.h"
 #include "core/connection.h"
@@ -27,6 +28,7 @@
 #include "forms/main_window.h"
 #include "forms/new_workbook.h"
 #include "forms/report_list.h"
+#include "forms/run_apart.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/workbook/writer.h"
 
@@ -44,6 +46,13 @@ public:
         endResetModel();
     }
     const std::vector<core::ImportRow>& Rows() const { return rows_; }
+    // Empties the preview, handing over the rows it held.
+    std::vector<core::ImportRow> TakeRows() {
+        beginResetModel();
+        std::vector<core::ImportRow> rows = std::exchange(rows_, {});
+        endResetModel();
+        return rows;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(rows_.size());
@@ -70,6 +79,11 @@ private:
 namespace {
 
 const QString kImportTitle = QStringLiteral("Status Import");
+
+WorkbookReadingWatch& readingWatch() {
+    static WorkbookReadingWatch watch;
+    return watch;
+}
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font,
                   quint32 color) {
@@ -104,6 +118,10 @@ QString openFailure(int error, const QString& path) {
 }
 
 }  // namespace
+
+WorkbookReadingWatch SetWorkbookReadingWatch(WorkbookReadingWatch watch) {
+    return std::exchange(readingWatch(), std::move(watch));
+}
 
 ImportForm::ImportForm(ImportDesign design) : design_(std::move(design)) {
     resize(Px(15240), Px(4080));
@@ -254,14 +272,42 @@ void ImportForm::cmdNext_Click() {
         return;
     }
     core::ExcelFilePath = txtExcelFile->text();
-    int error = 0;
-    {
-        WaitCursor wait;  // the whole workbook is read now
-        error = core::OpenExcelConnection(core::ExcelFilePath);
-    }
-    if (error != 0)
+    const int error = OpenExcelConnectionApart(core::ExcelFilePath);
+    // Batal leaves no workbook open and says nothing: the user knows why.
+    if (error != 0 && error != platform::workbook::kStopped)
         platform::ShowMessage(openFailure(error, core::ExcelFilePath), kImportTitle,
                               platform::MessageIcon::Exclamation);
+}
+
+int ImportForm::OpenExcelConnectionApart(const QString& path) {
+    // The earlier workbook and the preview of its sheet are let go before the next is read, as
+    // every connect does, so that the two never take room together; the rows the import would
+    // have written are gone with them. They are freed apart too: a big sheet takes a while.
+    platform::workbook::Connection earlier = std::exchange(core::ExcelConn, {});
+    std::vector<core::ImportRow> earlierRows = model_->TakeRows();
+    previewSheet_.clear();
+    columnNames_.clear();
+
+    platform::workbook::ReadControl control;
+    platform::workbook::Connection read;
+    const WorkbookReadingWatch watch = readingWatch();
+    StoppableProgress progress(QStringLiteral("File Excel sedang dibaca..."), QStringLiteral("Import"), this);
+    const auto moveOn = [&](bool ended) {
+        const quint64 done = control.Done();
+        const quint64 total = control.Total();
+        progress.Set(done, total);
+        if (watch) watch(done, total, ended);
+    };
+    progress.RunApart(
+        [&] {
+            earlier = {};
+            earlierRows = {};
+            read = core::ReadExcelConnection(path, &control);
+        },
+        [&] { moveOn(false); }, [&] { control.Stop(); });
+    moveOn(true);
+    core::ExcelConn = std::move(read);
+    return core::ExcelConn.LastErrorNumber();
 }
 
 void ImportForm::ShowExcelSheets() {
@@ -277,12 +323,24 @@ void ImportForm::ShowExcelSheets() {
 }
 
 void ImportForm::ShowExcelFields() {
-    ClearPreview();
+    std::vector<core::ImportRow> earlierRows = model_->TakeRows();
+    previewSheet_.clear();
+    columnNames_.clear();
     const QString sheet = cmbSheets->currentText();
+    platform::workbook::Recordset records;
+    if (!sheet.isEmpty())
+        records = core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [") + sheet + QStringLiteral("]"));
+    std::vector<core::ImportRow> rows;
+    if (records.IsOpen() || !earlierRows.empty()) {
+        // A sheet of a hundred thousand rows takes a while to read into the preview, and the rows
+        // it replaces a while to free: both apart from the window, which stays painted.
+        WaitCursor wait;
+        RunApart([&](QObject&) {
+            earlierRows = {};
+            if (records.IsOpen()) rows = core::ReadImportRows(records, design_.table);
+        });
+    }
     if (sheet.isEmpty()) return;
-    WaitCursor wait;
-    platform::workbook::Recordset records =
-        core::OpenExcelRecordset(QStringLiteral("SELECT * FROM [") + sheet + QStringLiteral("]"));
     if (!records.IsOpen()) {
         // A sheet too large to import says so; a name that is no sheet of this workbook leaves
         // the preview empty.
@@ -291,7 +349,7 @@ void ImportForm::ShowExcelFields() {
         return;
     }
     columnNames_ = core::ImportColumnNames(records);
-    model_->SetRows(core::ReadImportRows(records, design_.table));
+    model_->SetRows(std::move(rows));
     previewSheet_ = sheet;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "core/import_rows.h"
@@ -35,6 +36,13 @@ struct ImportDesign {
 };
 
 class ImportPreviewModel;
+
+// Called on the window's thread while a workbook chosen for an import is read apart from it:
+// with the bytes of its parts read so far and what they come to (0 while not yet known), each
+// time the progress moves on (ended false), and once more when the read has ended (ended true).
+// Null removes it; returns the one it replaces.
+using WorkbookReadingWatch = std::function<void(quint64 done, quint64 total, bool ended)>;
+WorkbookReadingWatch SetWorkbookReadingWatch(WorkbookReadingWatch watch);
 
 class ImportForm : public QWidget {
     Q_OBJECT
@@ -86,6 +94,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Replaces ExcelConn with a connection on the workbook at `path`, as OpenExcelConnection
+    // does, the workbook read apart from the window's thread: the window stays painted, past a
+    // moment a progress dialog follows the read, and its Batal stops it (kStopped). Returns 0 or
+    // the number of the error that stopped it.
+    int OpenExcelConnectionApart(const QString& path);
     void ShowExcelSheets();
     void ClearPreview();
 

@@ -1,26 +1,73 @@
 #pragma once
-// Long work run on a thread of its own while the window's thread turns its event loop: the window
-// stays painted and a progress dialog moves, and the user's input waits until the work is over.
+// Work longer than a moment, run on a thread of its own while the window's thread turns its event
+// loop: the window stays painted and its timers tick. Work that writes runs to its end with the
+// user's input waiting (RunApart); work that only reads may be stopped (StoppableProgress).
 
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
+#include <QProgressDialog>
+#include <QString>
+#include <functional>
 #include <thread>
+
+class QWidget;
 
 namespace forms {
 
-// Runs `work` on a thread of its own and returns once it has ended. `work` is handed an object of
-// this thread, through which it may hand news to this thread (QMetaObject::invokeMethod, queued).
+// Called first on a working thread: it gives way to the window's thread whenever both want a
+// processor. On a busy machine the window's thread, idle between its events, otherwise waits
+// behind a thread of its own program that reads or writes without pause (by the processor share
+// the two hold together, under the scheduler's grouping of a program's threads), and stood still
+// 60-150 ms at times during a long read; the work takes the processors no one else wants.
+void GiveWayToTheWindow();
+
+// Runs `work` on a thread of its own while this thread's event loop turns: the window stays
+// painted and a progress dialog moves, and the user's input waits until the work is over.
+// `work` is handed an object of this thread, through which it may hand news to this thread
+// (QMetaObject::invokeMethod, queued).
 template <typename Work>
 void RunApart(Work&& work) {
     QObject relay;  // what the working thread hands its news to, on this thread
     QEventLoop loop;
     std::thread worker([&] {
+        GiveWayToTheWindow();
         work(relay);
         QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
 }
+
+// A progress dialog with a Batal button over work that only reads, which the user may stop.
+class StoppableProgress {
+public:
+    // How often the dialog is moved on while the work runs.
+    static constexpr int kPollMs = 50;
+    // How long the work runs before the dialog shows, as every progress dialog of the program.
+    static constexpr int kMomentMs = 500;
+
+    StoppableProgress(const QString& label, const QString& title, QWidget* parent);
+    ~StoppableProgress();
+    StoppableProgress(const StoppableProgress&) = delete;
+    StoppableProgress& operator=(const StoppableProgress&) = delete;
+
+    // The bar at `done` of `total` (a bar that only moves while `total` is 0).
+    void Set(quint64 done, quint64 total);
+    QProgressDialog& Dialog();
+
+    // Runs `work` on a thread of its own and returns when it has ended. For a moment the window
+    // is painted and the user's input waits, under the wait cursor; past it the dialog shows,
+    // modal to the whole program, and takes the user's input: its Batal, Escape and its close
+    // button call `stop` on this thread at once (the work must then end soon; the rest of the
+    // program waits until it has). `poll` is called on this thread every kPollMs while the work
+    // runs, to move the dialog on.
+    void RunApart(const std::function<void()>& work, const std::function<void()>& poll,
+                  const std::function<void()>& stop);
+
+private:
+    class StoppingDialog;
+    StoppingDialog* dialog_;  // a child of the parent given, deleted with this
+};
 
 }  // namespace forms

@@ -119,8 +119,8 @@ QVariant cellValue(QXmlStreamReader& xml) {
 
 }  // namespace
 
-Workbook ReadOds(const QByteArray& bytes) {
-    const ZipPackage package(bytes);
+Workbook ReadOds(const QByteArray& bytes, ReadControl* control) {
+    const ZipPackage package(bytes, control);
     const std::unique_ptr<XmlPart> content = package.Xml(QStringLiteral("content.xml"));
     if (!content) throw ReadFailure("no content.xml");
     QXmlStreamReader& xml = content->reader();

@@ -27,6 +27,15 @@ struct Refusal : ReadFailure {
     using ReadFailure::ReadFailure;
 };
 
+// A read stopped by its ReadControl.
+struct Stopped : ReadFailure {
+    Stopped() : ReadFailure("the read was stopped") {}
+};
+// Throws Stopped once `control`, when there is one, has been stopped.
+inline void CheckStopped(const ReadControl* control) {
+    if (control && control->Stopped()) throw Stopped();
+}
+
 // The longest text a cell of a spreadsheet program holds; longer texts are cut there.
 constexpr qsizetype kMaxText = 32767;
 
@@ -94,13 +103,15 @@ private:
 // A part's bytes as they inflate, a piece at a time, for an XML reader. The bytes are counted as
 // they come: a part that gives more than its package's directory says it holds (never more than
 // kMaxPart), or more than its package has left, stops there, so no part takes more memory than
-// the pieces being read.
+// the pieces being read. With a control, each piece is added to what it has read, and a stopped
+// control ends the bytes before the next piece is inflated.
 class PartStream : public QIODevice {
 public:
     // `bytes`, `packed` long, stored as they are or deflated; `unpacked` what the directory says
     // they stand for; `left` the bytes the package may still give, taken from as they come. The
     // bytes and `left` must outlive the stream.
-    PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated, quint64* left);
+    PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated, quint64* left,
+               ReadControl* control = nullptr);
     ~PartStream() override;
     bool isSequential() const override { return true; }
     // Why the bytes stopped before their end, in a few words of English; empty while they have
@@ -108,6 +119,8 @@ public:
     const std::string& Failure() const { return failure_; }
     // Whether they stopped because the package gave all it may (kMaxPackage).
     bool PackageTooLarge() const { return packageTooLarge_; }
+    // Whether they stopped because the control was stopped.
+    bool Stopped() const { return stopped_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -120,9 +133,11 @@ private:
     quint64 packed_;
     quint64 unpacked_;
     quint64* left_;
+    ReadControl* control_;
     quint64 given_ = 0;  // bytes read out so far
     bool ended_ = false;
     bool packageTooLarge_ = false;
+    bool stopped_ = false;
     std::string failure_;
 };
 
@@ -150,8 +165,8 @@ public:
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
     QXmlStreamReader& reader() { return xml_; }
-    // Throws when the reading stopped on a fault: Refusal (kPackageTooLarge) when the package gave
-    // all it may, ReadFailure for the part's bytes (damaged, more of them than the package says,
+    // Throws when the reading stopped on a fault: Stopped when its control was stopped, Refusal
+    // (kPackageTooLarge) when the package gave all it may, ReadFailure for the part's bytes (damaged, more of them than the package says,
     // a DOCTYPE), else ReadFailure for the XML's.
     void Check() const;
 
@@ -166,10 +181,12 @@ private:
 // the file, and claiming no more than its compressed bytes can give (a reader that makes room for
 // what an entry claims would let a few changed bytes in a small file ask for gigabytes); no part
 // named twice, however its names are written, and each entry named alike in the directory and in
-// its own header. Throws ReadFailure when it is not so. The bytes must outlive the package.
+// its own header. Throws ReadFailure when it is not so. The bytes must outlive the package, and
+// the control, when there is one, too: the package expects its XML parts' sizes on it, and every
+// part read is added to it and stops with it (Stopped).
 class ZipPackage {
 public:
-    explicit ZipPackage(const QByteArray& bytes);
+    explicit ZipPackage(const QByteArray& bytes, ReadControl* control = nullptr);
     // A part whole, by its path in the package; nothing when the package has no such part.
     // Throws Refusal for a part of more than kMaxPart (kPartTooLarge) or one past what the
     // package may still give (kPackageTooLarge), and ReadFailure for a damaged one.
@@ -193,6 +210,7 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> byName_;  // each entry's place, by its name
     mutable quint64 left_ = kMaxPackage;  // what the parts read may still hold together
+    ReadControl* control_;
 };
 
 // What the directory of an .xls's compound file may hold: a workbook's holds about a dozen
@@ -209,12 +227,13 @@ void CheckCompoundFile(const QByteArray& file);
 
 // Which zip-packaged workbook the bytes hold: Xlsx, Ods or Unknown.
 Format DetectZipFormat(const QByteArray& bytes);
-// .xlsx from its parts.
-Workbook ReadXlsx(const QByteArray& bytes);
+// .xlsx from its parts. Each reader, given a control, says on it how far it has read and throws
+// Stopped within a piece once it is stopped (workbook.h).
+Workbook ReadXlsx(const QByteArray& bytes, ReadControl* control = nullptr);
 // .ods from its content.xml.
-Workbook ReadOds(const QByteArray& bytes);
+Workbook ReadOds(const QByteArray& bytes, ReadControl* control = nullptr);
 // .xls (the BIFF8 workbook stream of Excel 97 and later).
-Workbook ReadXls(const QByteArray& bytes);
+Workbook ReadXls(const QByteArray& bytes, ReadControl* control = nullptr);
 
 // Whether the bytes hold a zip package whose directory can be read.
 bool ZipDirectoryReadable(const QByteArray& bytes);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/workbook/readers.h"
@@ -82,8 +83,13 @@ Format DetectFormat(const QString& path) {
     return formatOf(file.readAll());
 }
 
-ReadResult ReadWorkbook(const QString& path) {
+ReadResult ReadWorkbook(const QString& path, ReadControl* control) {
     ReadResult result;
+    const auto stopped = [&result] {
+        result.error = kStopped;
+        result.message = QStringLiteral("the read was stopped");
+        return result;
+    };
     const QFileInfo info(path);
     if (path.isEmpty()) {
         result.error = kNoFileNamed;
@@ -105,7 +111,20 @@ ReadResult ReadWorkbook(const QString& path) {
     // see whether it grew.
     const qint64 size = file.size();
     const bool tooLarge = quint64(size) > detail::kMaxFile;
-    const QByteArray bytes = tooLarge ? QByteArray() : file.read(size + 1);
+    QByteArray bytes;
+    if (!tooLarge) {
+        // In pieces, so that a read from a slow disk can be stopped between them.
+        constexpr qint64 kPiece = qint64(4) << 20;
+        bytes.resize(size + 1);
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            if (control && control->Stopped()) return stopped();
+            const qint64 count = file.read(bytes.data() + got, std::min(kPiece, bytes.size() - got));
+            if (count <= 0) break;
+            got += count;
+        }
+        bytes.truncate(got);
+    }
     file.close();
     if (tooLarge || quint64(bytes.size()) > detail::kMaxFile) {
         result.error = kUnreadable;
@@ -130,11 +149,16 @@ ReadResult ReadWorkbook(const QString& path) {
         return result;
     }
     try {
-        Workbook workbook = format == Format::Xls    ? detail::ReadXls(bytes)
-                            : format == Format::Xlsx ? detail::ReadXlsx(bytes)
-                                                     : detail::ReadOds(bytes);
-        for (Sheet& sheet : workbook.sheets) trim(sheet);
+        Workbook workbook = format == Format::Xls    ? detail::ReadXls(bytes, control)
+                            : format == Format::Xlsx ? detail::ReadXlsx(bytes, control)
+                                                     : detail::ReadOds(bytes, control);
+        for (Sheet& sheet : workbook.sheets) {
+            detail::CheckStopped(control);
+            trim(sheet);
+        }
         result.workbook = std::make_shared<const Workbook>(std::move(workbook));
+    } catch (const detail::Stopped&) {
+        return stopped();
     } catch (const detail::Refusal& e) {
         result.error = kUnreadable;
         result.message = QString::fromUtf8(e.what());
@@ -219,10 +243,10 @@ QString Connection::FileFromConnectionString(const QString& connectionString) {
     return start < 0 ? QString() : connectionString.mid(start + key.size());
 }
 
-int Connection::Open(const QString& connectionString) {
+int Connection::Open(const QString& connectionString, ReadControl* control) {
     connectionString_ = connectionString;
     workbook_.reset();
-    ReadResult result = ReadWorkbook(FileFromConnectionString(connectionString));
+    ReadResult result = ReadWorkbook(FileFromConnectionString(connectionString), control);
     workbook_ = std::move(result.workbook);
     error_ = result.error;
     message_ = result.message;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,30 @@ enum ErrorNumber : int {
     kNoSuchSheet = 6,    // a query naming a sheet the workbook does not hold
     kBadQuery = 7,       // a query other than SELECT * FROM [sheet]
     kSheetTooLarge = 8,  // a sheet with filled cells beyond kMaxRows or kMaxColumns
+    kStopped = 9,        // a read stopped by its ReadControl
+};
+
+// Follows a read running apart from the window's thread and stops it. The readers add up what
+// they will read of the workbook's parts (Total: the sizes a package's directory gives its XML
+// parts, twice an .xls's workbook stream, which is walked twice) and what they have read of it so
+// far (Done), a piece at a time; they look at Stop() as often (every piece of a part inflated,
+// every 64 KB of records), so a read stopped ends within a piece, whatever the file holds.
+class ReadControl {
+public:
+    // May be called from any thread.
+    void Stop() { stopped_.store(true, std::memory_order_relaxed); }
+    bool Stopped() const { return stopped_.load(std::memory_order_relaxed); }
+    quint64 Done() const { return done_.load(std::memory_order_relaxed); }
+    quint64 Total() const { return total_.load(std::memory_order_relaxed); }
+
+    // For the readers.
+    void Expect(quint64 bytes) { total_.fetch_add(bytes, std::memory_order_relaxed); }
+    void Read(quint64 bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> stopped_{false};
+    std::atomic<quint64> done_{0};
+    std::atomic<quint64> total_{0};
 };
 
 enum class Format { Unknown, Xlsx, Ods, Xls };
@@ -85,8 +110,8 @@ struct ReadResult {
     QString message;
     bool forTheUser = false;  // the message is one to show as it stands (Indonesian)
 };
-// Reads a whole workbook.
-ReadResult ReadWorkbook(const QString& path);
+// Reads a whole workbook. With a control, the read can be stopped (kStopped) and followed.
+ReadResult ReadWorkbook(const QString& path, ReadControl* control = nullptr);
 
 // The rows of one sheet. Starts before the first record: Next() moves to it.
 class Recordset {
@@ -135,8 +160,9 @@ class Connection {
 public:
     Connection() = default;  // not open
 
-    // Reads the workbook; returns 0 or the error number. Never throws.
-    int Open(const QString& connectionString);
+    // Reads the workbook; returns 0 or the error number. Never throws. With a control, the read
+    // can be stopped (kStopped) and followed, from another thread.
+    int Open(const QString& connectionString, ReadControl* control = nullptr);
     bool IsOpen() const { return workbook_ != nullptr; }
     QString ConnectionString() const { return connectionString_; }
     int LastErrorNumber() const { return error_; }

@@ -116,6 +116,7 @@ struct Record {
 class Records {
 public:
     explicit Records(const QByteArray& stream) : stream_(stream) {}
+    qsizetype Size() const { return stream_.size(); }
     // The record whose header starts at `at`; nothing at the stream's end or past it, or for a
     // record cut short (a cut tail: what came before still counts).
     std::optional<Record> At(qsizetype at) const {
@@ -343,7 +344,7 @@ void checkBof(const Record& record) {
         throw Refusal(kOldFormat);
 }
 
-Globals readGlobals(const Records& records) {
+Globals readGlobals(const Records& records, const ReadControl* control) {
     const std::optional<Record> first = records.At(0);
     if (!first) damaged("empty stream");
     checkBof(*first);
@@ -380,7 +381,10 @@ Globals readGlobals(const Records& records) {
                 // would take far more room than its bytes.
                 if (unique > kMaxCells) throw Refusal(TooManyCells());
                 Cursor texts(records, record, 8);
-                for (quint32 n = 0; n < unique; ++n) globals.texts.push_back(texts.Text(true));
+                for (quint32 n = 0; n < unique; ++n) {
+                    if (n % 4096 == 0) CheckStopped(control);
+                    globals.texts.push_back(texts.Text(true));
+                }
                 break;
             }
             default: break;
@@ -393,10 +397,13 @@ Globals readGlobals(const Records& records) {
 // pass over the stream: a sheet is the substream from its BOF to the EOF that closes it, the
 // substreams within it (charts) left out unless an entry names one as a sheet of its own. So
 // each record is read once whatever the entries say. Throws ReadFailure when an entry names no
-// BOF of the stream, or two entries the same one.
+// BOF of the stream, or two entries the same one. Adds every 64 KB of records walked to the
+// control, and throws Stopped there once it is stopped.
 template <class Visit>
 void walkSheets(const Records& records, const std::vector<Globals::SheetEntry>& entries,
-                Visit visit) {
+                ReadControl* control, Visit visit) {
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    qsizetype counted = 0;  // the bytes of the stream added to the control so far
     std::vector<std::pair<quint32, std::size_t>> byOffset;
     for (std::size_t n = 0; n < entries.size(); ++n) byOffset.push_back({entries[n].offset, n});
     std::sort(byOffset.begin(), byOffset.end());
@@ -412,6 +419,11 @@ void walkSheets(const Records& records, const std::vector<Globals::SheetEntry>& 
     };
     std::vector<Open> open;
     for (std::optional<Record> record = records.At(0); record; record = records.At(record->next())) {
+        if (control && record->at - counted >= kPiece) {
+            CheckStopped(control);
+            control->Read(quint64(record->at - counted));
+            counted = record->at;
+        }
         if (record->type == kBof) {
             const auto named = std::lower_bound(byOffset.begin(), byOffset.end(),
                                                 std::pair<quint32, std::size_t>{quint32(record->at), 0});
@@ -431,6 +443,7 @@ void walkSheets(const Records& records, const std::vector<Globals::SheetEntry>& 
         }
     }
     if (found != entries.size()) damaged("sheet not found");
+    if (control) control->Read(quint64(records.Size() - counted));
 }
 
 // A formula written once for a range of cells (shared, or an array formula) keeps its expression
@@ -536,10 +549,12 @@ void readCell(const Records& records, const Record& record, const Globals& globa
 
 }  // namespace
 
-Workbook ReadXls(const QByteArray& bytes) {
+Workbook ReadXls(const QByteArray& bytes, ReadControl* control) {
     const QByteArray stream = workbookStream(bytes);
     const Records records(stream);
-    const Globals globals = readGlobals(records);
+    // The stream is walked twice for the sheets (below); its globals at its head are few.
+    if (control) control->Expect(2 * quint64(stream.size()));
+    const Globals globals = readGlobals(records, control);
     if (globals.sheets.empty()) throw Refusal(kNoSheets);
     // Every sheet is counted before any is read.
     WorkbookBudget budget;
@@ -548,10 +563,10 @@ Workbook ReadXls(const QByteArray& bytes) {
     for (const Globals::SheetEntry& entry : globals.sheets)
         sheets.push_back({SheetBuilder(entry.name, &budget), {}});
     // Which shared formulas give text must be known before their cells: a first pass.
-    walkSheets(records, globals.sheets, [&](std::size_t sheet, const Record& record) {
+    walkSheets(records, globals.sheets, control, [&](std::size_t sheet, const Record& record) {
         collectTextFormulas(record, &sheets[sheet].sharedText);
     });
-    walkSheets(records, globals.sheets, [&](std::size_t sheet, const Record& record) {
+    walkSheets(records, globals.sheets, control, [&](std::size_t sheet, const Record& record) {
         readCell(records, record, globals, &sheets[sheet]);
     });
     Workbook workbook;

@@ -277,8 +277,8 @@ Format DetectZipFormat(const QByteArray& bytes) {
     return Format::Unknown;
 }
 
-Workbook ReadXlsx(const QByteArray& bytes) {
-    ZipPackage package(bytes);
+Workbook ReadXlsx(const QByteArray& bytes, ReadControl* control) {
+    ZipPackage package(bytes, control);
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const auto& [id, relation] : relations(package, QString()))
         if (relation.type == QLatin1String("officeDocument")) workbookPart = relation.target;

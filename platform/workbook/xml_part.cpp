@@ -339,6 +339,7 @@ XmlPart::XmlPart(std::unique_ptr<PartStream> stream)
 XmlPart::~XmlPart() = default;
 
 void XmlPart::Check() const {
+    if (stream_->Stopped()) throw Stopped();
     if (stream_->PackageTooLarge()) throw Refusal(kPackageTooLarge);
     if (!stream_->Failure().empty()) throw ReadFailure(stream_->Failure());
     if (guard_->Refusal()) throw ReadFailure(guard_->Refusal());

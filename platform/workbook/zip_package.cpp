@@ -111,8 +111,8 @@ struct PartStream::Inflater {
 };
 
 PartStream::PartStream(const char* bytes, quint64 packed, quint64 unpacked, bool deflated,
-                       quint64* left)
-    : bytes_(bytes), packed_(packed), unpacked_(unpacked), left_(left) {
+                       quint64* left, ReadControl* control)
+    : bytes_(bytes), packed_(packed), unpacked_(unpacked), left_(left), control_(control) {
     if (deflated) {
         inflater_ = std::make_unique<Inflater>();
         inflater_->started = inflateInit2(&inflater_->stream, -MAX_WBITS) == Z_OK;
@@ -127,6 +127,11 @@ PartStream::~PartStream() = default;
 
 qint64 PartStream::readData(char* data, qint64 maxSize) {
     if (!failure_.empty() || ended_) return -1;
+    if (control_ && control_->Stopped()) {
+        stopped_ = true;
+        failure_ = "the read was stopped";
+        return -1;
+    }
     // Never more at once than the package may still give, and a byte to see whether there is
     // more than that.
     const qint64 asked = qint64(std::min<quint64>(quint64(maxSize), *left_ + 1));
@@ -141,6 +146,7 @@ qint64 PartStream::readData(char* data, qint64 maxSize) {
         given_ += quint64(count);
         *left_ -= quint64(count);
         ended_ = given_ == packed_;
+        if (control_) control_->Read(quint64(count));
         return count;
     }
     z_stream& stream = inflater_->stream;
@@ -160,6 +166,7 @@ qint64 PartStream::readData(char* data, qint64 maxSize) {
         return -1;
     }
     *left_ -= count;
+    if (control_) control_->Read(count);
     if (status == Z_STREAM_END) {
         ended_ = true;
     } else if (status != Z_OK && !(status == Z_BUF_ERROR && count > 0)) {
@@ -169,8 +176,22 @@ qint64 PartStream::readData(char* data, qint64 maxSize) {
     return qint64(count);
 }
 
-ZipPackage::ZipPackage(const QByteArray& bytes) : zip_(bytes), entries_(zipDirectory(bytes)) {
+ZipPackage::ZipPackage(const QByteArray& bytes, ReadControl* control)
+    : zip_(bytes), entries_(zipDirectory(bytes)), control_(control) {
     for (std::size_t n = 0; n < entries_.size(); ++n) byName_.emplace(entries_[n].name, n);
+    if (!control_) return;
+    // What the readers will read is about the XML parts whole: those they pass over (a theme, a
+    // package's properties) are small beside its sheets, and pictures are never read.
+    quint64 expected = 0;
+    for (const Entry& entry : entries_) {
+        const std::string& name = entry.name;
+        const auto endsWith = [&name](const char* end) {
+            const std::size_t length = std::strlen(end);
+            return name.size() >= length && name.compare(name.size() - length, length, end) == 0;
+        };
+        if (endsWith(".xml") || endsWith(".rels")) expected += std::min(entry.unpacked, kMaxPart);
+    }
+    control_->Expect(std::min(expected, kMaxPackage));
 }
 
 const ZipPackage::Entry* ZipPackage::find(const QString& path) const {
@@ -186,7 +207,7 @@ std::optional<QByteArray> ZipPackage::Part(const QString& path) const {
     const Entry* entry = find(path);
     if (!entry) return std::nullopt;
     PartStream stream(zip_.constData() + entry->data, entry->packed, entry->unpacked,
-                      entry->method == 8, &left_);
+                      entry->method == 8, &left_, control_);
     // Room for what the directory says, and a byte to see whether it holds more.
     QByteArray bytes(qsizetype(entry->unpacked) + 1, Qt::Uninitialized);
     qsizetype got = 0;
@@ -195,6 +216,7 @@ std::optional<QByteArray> ZipPackage::Part(const QString& path) const {
         if (count <= 0) break;
         got += qsizetype(count);
     }
+    if (stream.Stopped()) throw Stopped();
     if (stream.PackageTooLarge()) throw Refusal(kPackageTooLarge);
     if (!stream.Failure().empty()) throw ReadFailure(stream.Failure());
     bytes.truncate(got);
@@ -205,7 +227,8 @@ std::unique_ptr<XmlPart> ZipPackage::Xml(const QString& path) const {
     const Entry* entry = find(path);
     if (!entry) return nullptr;
     return std::make_unique<XmlPart>(std::make_unique<PartStream>(
-        zip_.constData() + entry->data, entry->packed, entry->unpacked, entry->method == 8, &left_));
+        zip_.constData() + entry->data, entry->packed, entry->unpacked, entry->method == 8, &left_,
+        control_));
 }
 
 bool ZipDirectoryReadable(const QByteArray& bytes) {

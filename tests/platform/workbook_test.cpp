@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <limits>
 #include <map>
 #include <gtest/gtest.h>
@@ -159,6 +163,32 @@ TEST_P(WorkbookFormats, CellsKeepTheirKindsAndGiveTheStoredText) {
     }
     EXPECT_FALSE(rows.Next());
     EXPECT_FALSE(rows.Value(0).isValid()) << "no current record past the end";
+}
+
+// A read given a control reads the same workbook and says on it how far it has gone; one whose
+// control is stopped ends at its first piece, in each reader, with nothing read.
+TEST_P(WorkbookFormats, AReadFollowsItsControlAndAStoppedOneReadsNothing) {
+    wb::ReadControl followed;
+    Connection connection;
+    ASSERT_EQ(connection.Open(core::ExcelConnectionString(path_), &followed), 0);
+    EXPECT_EQ(connection.Tables(), QStringList({"Siswa", "Kelas"}));
+    EXPECT_GT(followed.Done(), 0u);
+    EXPECT_LE(followed.Done(), followed.Total());
+
+    wb::ReadControl stopped;
+    stopped.Stop();
+    EXPECT_EQ(connection.Open(core::ExcelConnectionString(path_), &stopped), wb::kStopped);
+    EXPECT_FALSE(connection.IsOpen());
+    EXPECT_EQ(stopped.Done(), 0u);
+
+    // Each reader itself, past the file's reading.
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto read = GetParam() == Format::Xlsx ? wb::detail::ReadXlsx
+                      : GetParam() == Format::Ods ? wb::detail::ReadOds
+                                                  : wb::detail::ReadXls;
+    EXPECT_THROW(read(bytes, &stopped), wb::detail::Stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookFormats,
@@ -1115,4 +1145,87 @@ TEST(TextSheetWriter, TextsWithCharactersXmlCannotHoldReadBackAsWritten) {
     EXPECT_EQ(rows[1].at(0), QVariant(QStringLiteral("Jl. 1\r\nBandung")));
     EXPECT_EQ(rows[2].at(0), QVariant(QStringLiteral("_x0041_")));
     EXPECT_EQ(rows[3].at(0), QVariant(QStringLiteral("Jl. 1\r\nBandung")));
+}
+
+namespace {
+
+// A sheet of `rows` rows of 16 texts, deflated a row at a time: a part of some hundred megabytes
+// that takes no more memory to make than its deflated bytes.
+QByteArray bigXlsx(qint64 rows) {
+    QByteArray row = "<row>";
+    for (int c = 0; c < 16; ++c) row += "<c t=\"inlineStr\"><is><t>Tagihan kolom " + QByteArray::number(c) + "</t></is></c>";
+    row += "</row>";
+    ts::ZipEntries parts = ts::XlsxParts({});
+    std::erase_if(parts, [](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+    return ts::ZipWithDeflatedParts(
+        parts, {ts::DeflateRepeated(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\""
+                                    "http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
+                                    row, rows, "</sheetData></worksheet>")});
+}
+
+QByteArray bigOds(qint64 rows) {
+    QByteArray row = "<table:table-row>";
+    for (int c = 0; c < 16; ++c)
+        row += "<table:table-cell office:value-type=\"string\"><text:p>Tagihan kolom " + QByteArray::number(c) +
+               "</text:p></table:table-cell>";
+    row += "</table:table-row>";
+    return ts::ZipWithDeflatedParts(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}},
+        {ts::DeflateRepeated(QStringLiteral("content.xml"),
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                             "<office:spreadsheet><table:table table:name=\"Data\">",
+                             row, rows, "</table:table></office:spreadsheet></office:body></office:document-content>")});
+}
+
+QByteArray bigXls(quint16 rows) {
+    ts::BiffStream stream = ts::BiffStream::WithOneSheet("Data");
+    for (quint16 r = 0; r < rows; ++r)
+        for (quint16 c = 0; c < 16; ++c) stream.AddNumber(r, c, r * 16.0 + c);
+    stream.Add(ts::kBiffEof);
+    return ts::XlsFile(stream.Bytes());
+}
+
+}  // namespace
+
+// A read stopped from another thread part way through a big workbook ends within a piece of what
+// it reads (a piece of a part inflated, 64 KB of an .xls's records), before its end, and gives
+// no workbook.
+TEST(ReadControl, AReadStoppedPartWayEndsWithinAPieceOfItsPart) {
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> workbook;
+    };
+    const Case cases[] = {
+        {"big.xlsx", [] { return bigXlsx(60000); }},
+        {"big.ods", [] { return bigOds(60000); }},
+        {"big.xls", [] { return bigXls(20000); }},
+    };
+    constexpr quint64 kReadBeforeStop = quint64(1) << 20;
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(dir, QString::fromLatin1(c.name), c.workbook());
+        wb::ReadControl control;
+        std::atomic<bool> ended = false;
+        wb::ReadResult result;
+        std::thread reader([&] {
+            result = wb::ReadWorkbook(path, &control);
+            ended = true;
+        });
+        while (!ended && control.Done() < kReadBeforeStop) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const bool endedFirst = ended;
+        control.Stop();
+        // Read after the stop: what the reader adds from here is the piece it was in.
+        const quint64 atStop = control.Done();
+        reader.join();
+        ASSERT_FALSE(endedFirst) << "the read ended before it could be stopped: " << result.message.toStdString();
+        EXPECT_EQ(result.error, wb::kStopped) << result.message.toStdString();
+        EXPECT_EQ(result.workbook, nullptr);
+        EXPECT_LT(control.Done() - atStop, quint64(256) << 10);
+        EXPECT_LT(control.Done(), control.Total());
+    }
 }

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QStyledItemDelegate>
@@ -25,6 +26,7 @@
 #include "core/globals.h"
 #include "core/connection.h"
 #include "core/workbook_connection.h"
+#include "forms/import_form.h"
 #include "forms/main_window.h"
 #include "platform/workbook/writer.h"
 #include "forms/combo_box.h"
@@ -310,6 +312,12 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
         if (name == QLatin1String("xl/worksheets/sheet1.xml"))
             data.replace("?><worksheet", "?><!DOCTYPE worksheet [<!ENTITY k \"Kode\">]><worksheet");
     std::erase_if(withoutSheet, [](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+    // A sheet whose package says it holds 1 MB, and that inflates to 4 MB.
+    testing_support::DeflatedPart lying = testing_support::DeflateRepeated(
+        QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>", QByteArray(1 << 16, ' '), 64,
+        "</sheetData></worksheet>");
+    lying.size = quint64(1) << 20;
+    const QByteArray lyingSize = testing_support::ZipWithDeflatedParts(withoutSheet, {lying});
     const QByteArray tooLarge = testing_support::ZipWithDeflatedParts(
         withoutSheet, {testing_support::DeflateRepeated(QStringLiteral("xl/worksheets/sheet1.xml"),
                                                         "<worksheet><sheetData>", QByteArray(1 << 16, ' '),
@@ -328,6 +336,7 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
         {"tanpa-daftar.xlsx", testing_support::StoredZip(noSheetList),
          QStringLiteral("Berkas buku kerja ini rusak: daftar lembarnya tidak ditemukan.\r\n")},
         {"entitas.xlsx", testing_support::StoredZip(withDoctype), broken},
+        {"ukuran-bohong.xlsx", lyingSize, broken},
         {"besar.xlsx", tooLarge,
          QStringLiteral("Buku kerja ini terlalu besar untuk diimpor: salah satu bagiannya berisi lebih dari 256 MB.\r\n")},
         {"kosong.xlsx", QByteArray(), notAWorkbook},
@@ -550,6 +559,112 @@ TEST_F(StudentImport, ASheetTooLargeToImportSaysSo) {
         QStringLiteral("Lembar \"Data\" terlalu besar untuk diimpor: ada isi di sel")));
     EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Status Import"));
     EXPECT_TRUE(window->PreviewRows().empty());
+}
+
+// The read of a big workbook runs apart from the window: the window paints meanwhile, past a
+// moment a progress dialog shows what is read so far and takes the user's clicks in place of the
+// window, and its Batal ends the read at once (within a piece of what it was reading, long before
+// the end): no workbook stays open, no message is shown, and nothing of it, nor of the sheet
+// read before, can be imported.
+TEST_F(StudentImport, BatalEndsTheReadOfABigWorkbookAtOnceWhileTheWindowPaintsAndImportsNothing) {
+    ChooseFile(fixture(QStringLiteral("student_import.xls")));
+    ChooseSheet(QStringLiteral("Data Siswa"));
+    ASSERT_EQ(window->PreviewRows().size(), 3u);
+
+    // 199,000 students of eleven texts each: about 100 MB of sheet, some seconds of reading.
+    QByteArray header = "<row>";
+    QByteArray student = "<row>";
+    for (const QString& field : kFields) {
+        header += "<c t=\"inlineStr\"><is><t>" + field.toUtf8() + "</t></is></c>";
+        student += "<c t=\"inlineStr\"><is><t>Isian kolom " + field.toUtf8() + "</t></is></c>";
+    }
+    header += "</row>";
+    student += "</row>";
+    ts::ZipEntries parts = ts::XlsxParts({});
+    std::erase_if(parts, [](const auto& part) { return part.first == QLatin1String("xl/worksheets/sheet1.xml"); });
+    const QString path = dir.filePath(QStringLiteral("besar.xlsx"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ts::ZipWithDeflatedParts(
+            parts, {ts::DeflateRepeated(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                        "<sheetData>" + header,
+                                        student, 199000, "</sheetData></worksheet>")}));
+    }
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    struct PaintCount final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } painted;
+    window->installEventFilter(&painted);
+
+    int steps = 0;
+    int paintsBeforeBatal = -1;
+    bool batalShown = false;
+    quint64 atBatal = 0;
+    quint64 atEnd = 0;
+    quint64 total = 0;
+    const size_t messagesBefore = dialogs.messages().size();
+    const forms::WorkbookReadingWatch earlier = forms::SetWorkbookReadingWatch([&](quint64 done, quint64 all, bool ended) {
+        if (ended) {
+            atEnd = done;
+            total = all;
+            return;
+        }
+        ++steps;
+        window->update();  // painted at the loop's next turn, while the read goes on
+        auto* progress = window->findChild<QProgressDialog*>();
+        if (paintsBeforeBatal >= 0 || !progress || !progress->isVisible() || painted.paints == 0) return;
+        EXPECT_GT(progress->maximum(), 0) << "the bar shows how much there is to read";
+        // Clicks go to the windows as the window system hands them over: the window takes none
+        // while the dialog is up, so Keluar stays unpressed, and the dialog takes its own.
+        const auto click = [](QWidget* widget) {
+            QWidget* top = widget->window();
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+        };
+        click(window->CmdKeluar);
+        QPushButton* batal = nullptr;
+        for (QPushButton* button : progress->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Batal")) batal = button;
+        ASSERT_NE(batal, nullptr);
+        batalShown = batal->isVisible();
+        paintsBeforeBatal = painted.paints;
+        atBatal = done;
+        click(batal);
+    });
+    ChooseFile(path);
+    forms::SetWorkbookReadingWatch(earlier);
+    window->removeEventFilter(&painted);
+
+    ASSERT_GE(paintsBeforeBatal, 1) << "no dialog to press Batal on before the read ended (" << steps
+                                    << " steps)";
+    EXPECT_TRUE(batalShown);
+    EXPECT_GE(steps, 2);
+    EXPECT_LT(atEnd - atBatal, quint64(8) << 20) << "read on after Batal";
+    EXPECT_LT(atEnd, total / 2);
+    EXPECT_EQ(AaSiswaImport::IfLoaded(), window);
+    EXPECT_EQ(main.homes, 0);
+
+    EXPECT_EQ(dialogs.messages().size(), messagesBefore);
+    EXPECT_FALSE(core::ExcelConn.IsOpen());
+    EXPECT_EQ(window->txtExcelFile->text(), path);
+    EXPECT_EQ(window->cmbSheets->count(), 0);
+    EXPECT_TRUE(window->PreviewRows().empty());
+    const auto messages = Import(QStringLiteral("NORMAL"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, kNoSheet);
+    EXPECT_TRUE(Students().isEmpty());
+
+    // The next file is read as ever.
+    ChooseFile(fixture(QStringLiteral("student_import.ods")));
+    ChooseSheet(QStringLiteral("Data Siswa"));
+    EXPECT_EQ(window->PreviewRows().size(), 3u);
 }
 
 TEST_F(StudentImport, ANewFilesSheetsReplaceTheOldOnesAndACancelChangesNothing) {

@@ -38,6 +38,10 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
         case Cause::Incomplete:
             said = QStringLiteral("file yang tertulis rusak, isinya tidak lengkap");
             break;
+        case Cause::TooManyOpenFiles:
+            said = QStringLiteral(
+                "terlalu banyak file yang sedang terbuka, tutup program lain atau buka ulang program ini lalu ulangi");
+            break;
         case Cause::Other:
             break;
     }

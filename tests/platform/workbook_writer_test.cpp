@@ -37,6 +37,7 @@
 #include "platform/db/connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/saved_package_check.h"
 #include "platform/workbook/writer.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/zip_writer.h"
@@ -881,15 +882,15 @@ std::optional<ts::DeflatedPart> firstPieceInflatingTo(const QByteArray& sheet, q
 }
 
 // A package of the sheet's parts with the sheet as given, written to a file and read back.
-wb::detail::SheetCount readBack(const QTemporaryDir& dir, const QByteArray& package) {
+wb::detail::SavedPackage readBack(const QTemporaryDir& dir, const QByteArray& package) {
     const QString path = dir.filePath(QStringLiteral("dibaca.xlsx"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size()) return {};
     file.close();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const wb::detail::SheetCount count = wb::detail::CountSheetRows(fd);
+    const wb::detail::SavedPackage saved = wb::detail::CheckSavedPackage(fd);
     ::close(fd);
-    return count;
+    return saved;
 }
 
 ts::ZipEntries partsBut(const char* name) {
@@ -943,9 +944,9 @@ TEST(WorkbookReadBack, AWholeSheetIsWholeWhereverItsBytesEnd) {
             }
             package = ts::ZipWithDeflatedParts(partsBut(kSheet), {part});
         }
-        const wb::detail::SheetCount count = readBack(dir, package);
-        EXPECT_TRUE(count.Whole()) << count.fault.toStdString();
-        EXPECT_EQ(count.rows, rows);
+        const wb::detail::SavedPackage saved = readBack(dir, package);
+        EXPECT_TRUE(saved.Whole()) << saved.fault.toStdString();
+        EXPECT_EQ(saved.sheetRows, rows);
     }
 }
 
@@ -987,9 +988,9 @@ TEST(WorkbookReadBack, ASheetNotWholeIsRefusedSayingWhatWasFound) {
     EXPECT_TRUE(readBack(dir, whole).Whole());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const wb::detail::SheetCount count = readBack(dir, c.package);
-        EXPECT_FALSE(count.Whole());
-        EXPECT_TRUE(count.fault.contains(QString::fromUtf8(c.found))) << count.fault.toStdString();
+        const wb::detail::SavedPackage saved = readBack(dir, c.package);
+        EXPECT_FALSE(saved.Whole());
+        EXPECT_TRUE(saved.fault.contains(QString::fromUtf8(c.found))) << saved.fault.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/whole_file.h"
 #include "platform/workbook/writer.h"
 
 namespace forms {
@@ -39,8 +40,7 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
             said = QStringLiteral("file yang tertulis rusak, isinya tidak lengkap");
             break;
         case Cause::TooManyOpenFiles:
-            said = QStringLiteral(
-                "terlalu banyak file yang sedang terbuka, tutup program lain atau buka ulang program ini lalu ulangi");
+            said = QString::fromUtf8(platform::files::kTooManyOpenFilesWords);
             break;
         case Cause::Other:
             break;

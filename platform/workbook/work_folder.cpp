@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/workbook/no_replace_rename.h"
 #include "platform/workbook/writer.h"
 
 namespace platform::workbook {
@@ -32,7 +32,7 @@ constexpr std::size_t kWorkFolderLetters = 6;
 // way left behind, however little it still holds, is known for one to remove by the next.
 constexpr char kRemovingFolderPrefix[] = ".workbook-removing-";
 constexpr mode_t kWorkFolderMode = S_IRWXU;
-constexpr char kWorkFileName[] = "workbook.xlsx";
+constexpr const char* kWorkFileName = detail::WorkFolder::kWorkbookName;
 // Made in the folder once its writer holds the folder's lock: a folder with it and without a
 // lock was left by a writer that died; a folder without it may be one another writer has just
 // made and is about to lock.
@@ -42,7 +42,7 @@ constexpr char kLockTakenName[] = "lock-taken";
 constexpr char kLibraryFilePrefix[] = "tmp.";
 constexpr std::size_t kLibraryFileLetters = 10;
 // The longest name a writer makes inside its folder.
-constexpr std::size_t kLongestWorkName = std::max({sizeof kWorkFileName - 1, sizeof kLockTakenName - 1,
+constexpr std::size_t kLongestWorkName = std::max({std::char_traits<char>::length(kWorkFileName), sizeof kLockTakenName - 1,
                                                    sizeof kLibraryFilePrefix - 1 + kLibraryFileLetters});
 
 // `prefix` and then `letters` ASCII letters or digits, as mkdtemp() and the library make names.
@@ -99,6 +99,22 @@ bool looksLikeWorkFolder(const struct stat& info) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == kWorkFolderMode;
 }
 
+// Renames the folder `from` of the folder open as `parentFd` to `to`, never over anything of that
+// name. A folder cannot be given a second name, as a file can where the rename cannot refuse: the
+// name is looked at first there.
+bool renameFolderNoReplace(int parentFd, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(parentFd, from, parentFd, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    struct stat taken {};
+    if (::fstatat(parentFd, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(parentFd, from, parentFd, to) == 0;
+}
+
 // Six letters or digits, as mkdtemp() puts after a prefix.
 std::string freshLetters() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -123,13 +139,13 @@ std::optional<std::string> setAside(int parentFd, const char* name, int folderFd
     std::string letters(own.substr(own.size() - std::min(own.size(), kWorkFolderLetters)));
     for (int attempt = 0; attempt < 64; ++attempt, letters = freshLetters()) {
         const std::string aside = kRemovingFolderPrefix + letters;
-        if (!detail::RenameAtNoReplace(parentFd, name, aside.c_str())) {
+        if (!renameFolderNoReplace(parentFd, name, aside.c_str())) {
             if (errno == EEXIST) continue;
             return std::nullopt;
         }
         if (::fstatat(parentFd, aside.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
             return aside;
-        detail::RenameAtNoReplace(parentFd, aside.c_str(), name);
+        renameFolderNoReplace(parentFd, aside.c_str(), name);
         return std::nullopt;
     }
     return std::nullopt;

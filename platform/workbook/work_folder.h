@@ -25,6 +25,8 @@ public:
     // Everything its removal needs is opened here, so that a descriptor table full by then does
     // not keep the folder: the folder it is in and the folder itself.
     int Make(const QString& folder);
+    // The workbook's name inside the folder.
+    static constexpr char kWorkbookName[] = "workbook.xlsx";
     bool Made() const { return fd_ >= 0; }
 
     // The workbook's path inside the folder, through the path `folder` was given by: what the
@@ -36,7 +38,8 @@ public:
     // folder was reached by.
     const QByteArray& RealPath() const { return realPath_; }
     dev_t Device() const { return device_; }
-    // The folder the work folder is in, open: where the workbook takes its name.
+    // The folder itself, open; and the folder it is in, where the workbook takes its name.
+    int Fd() const { return fd_; }
     int ParentFd() const { return parent_; }
 
     // Removes the folder with every file a writer makes in it, never through a link; anything

@@ -14,9 +14,9 @@
 #include <utility>
 #include <xlsxwriter.h>
 
+#include "platform/files/whole_file.h"
 #include "platform/workbook/cell_escaping.h"
 #include "platform/workbook/library_streams.h"
-#include "platform/workbook/no_replace_rename.h"
 #include "platform/workbook/saved_package_check.h"
 #include "platform/workbook/work_folder.h"
 
@@ -29,11 +29,10 @@ constexpr int kWidestColumn = 80;           // a long address does not push the 
 constexpr qint64 kSavingRoomSpare = qint64(1) << 20;
 
 SaveFailure::Cause causeOf(int error) {
+    // The largest file this user may write here is a share of the disk.
+    if (files::IsNoRoom(error)) return SaveFailure::Cause::DiskFull;
+    if (files::IsOutOfDescriptors(error)) return SaveFailure::Cause::TooManyOpenFiles;
     switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:  // the largest file this user may write here, a share of the disk
-            return SaveFailure::Cause::DiskFull;
         case EACCES:
         case EPERM:
         case EROFS:
@@ -48,9 +47,6 @@ SaveFailure::Cause causeOf(int error) {
             return SaveFailure::Cause::NameTaken;
         case ENAMETOOLONG:
             return SaveFailure::Cause::PathTooLong;
-        case EMFILE:
-        case ENFILE:
-            return SaveFailure::Cause::TooManyOpenFiles;
         default:
             return SaveFailure::Cause::Other;
     }
@@ -271,7 +267,7 @@ bool TextSheetWriter::finish() {
     if (const SavingWatch& watch = savingWatch()) watch();
 
     // Every byte on the disk before the file has its name, and what it holds counted back.
-    const int fd = ::open(work_->WorkbookPath().constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(work_->Fd(), detail::WorkFolder::kWorkbookName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         failFromErrno(errno);
         return false;
@@ -295,15 +291,17 @@ bool TextSheetWriter::finish() {
         return false;
     }
 
-    const QByteArray target = QFile::encodeName(path_);
-    if (!detail::RenameNoReplace(work_->WorkbookPath(), target)) {
-        failFromErrno(errno);
+    // Into the folder the work folder was made in, whatever its path leads to by now.
+    const QByteArray name = QFile::encodeName(QFileInfo(path_).fileName());
+    if (const int error = files::RenameNoReplace(work_->Fd(), detail::WorkFolder::kWorkbookName, work_->ParentFd(),
+                                                 name.constData())) {
+        failFromErrno(error);
         return false;
     }
     // The name itself is on the disk only once its folder is.
     if (::fsync(work_->ParentFd()) != 0) {
         failFromErrno(errno);
-        ::unlink(target.constData());
+        ::unlinkat(work_->ParentFd(), name.constData(), 0);
         return false;
     }
     return true;

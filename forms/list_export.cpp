@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -13,6 +16,7 @@
 #include "forms/new_workbook.h"
 #include "platform/db/connection.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/process/descriptors.h"
 
 namespace forms {
 namespace {
@@ -26,6 +30,15 @@ constexpr qint64 kStepsPerRow = 3;
 constexpr int kSavingTickMs = 100;
 // The bar stops short of its end while the saving's time is only guessed.
 constexpr double kMostGuessedShare = 0.95;
+// The files an export may have open at once, with room for what the window's toolkit opens
+// meanwhile (a thread it starts to paint takes one, the desktop's program a few): the database,
+// the work folder and the folder it is in, the rows, the library's files while it saves, the
+// workbook read back. With fewer free, the export is refused before it starts: a toolkit that
+// cannot open one of its own ends the program, and a step of the export met by the full table
+// would leave the user only a message at the end of a long wait.
+constexpr int kDescriptorsAnExportTakes = 16;
+
+using platform::workbook::SaveFailure;
 
 ExportWritingWatch& writingWatch() {
     static ExportWritingWatch watch;
@@ -40,17 +53,25 @@ ExportReadingWatch& readingWatch() {
 // Runs `work` on a thread of its own while this thread's event loop turns: the window stays
 // painted and the progress dialog moves, and the user's input waits until the work is over.
 // `work` is handed an object of this thread, through which it may hand news to this thread
-// (QMetaObject::invokeMethod, queued).
+// (QMetaObject::invokeMethod, queued). False, with the system's words in `notStarted`, when no
+// thread could be started for it: nothing has run then.
 template <typename Work>
-void runApart(Work&& work) {
+bool runApart(Work&& work, QString* notStarted) {
     QObject relay;  // what the working thread hands its news to, on this thread
     QEventLoop loop;
-    std::thread worker([&] {
-        work(relay);
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            work(relay);
+            QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& e) {
+        *notStarted = QString::fromLocal8Bit(e.code().message().c_str());
+        return false;
+    }
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    return true;
 }
 
 // The rows of the request, read apart from the window's thread on a connection of its own to the
@@ -59,7 +80,7 @@ void runApart(Work&& work) {
 // long as a read on that connection would. A connection that is not open is read as it is: its
 // failure is the read's.
 std::optional<ExportRows> readApart(const ExportRequest& request, const db::Connection& connection,
-                                    core::ReadFailure* failure) {
+                                    core::ReadFailure* failure, QString* notStarted) {
     if (!connection.IsOpen()) {
         *failure = core::ReadFailure::Of(connection);
         return std::nullopt;
@@ -70,7 +91,7 @@ std::optional<ExportRows> readApart(const ExportRequest& request, const db::Conn
     const ExportReadingWatch watch = readingWatch();
     std::optional<ExportRows> rows;
     core::ReadFailure found;
-    runApart([&](QObject&) {
+    const bool started = runApart([&](QObject&) {
         // Opened, used and closed on this thread alone, as the database layer wants.
         db::Connection own;
         if (!own.Open(core::BuildConnectionString(file, core::DriverPart::A), QString(), QString(),
@@ -82,8 +103,8 @@ std::optional<ExportRows> readApart(const ExportRequest& request, const db::Conn
         if (watch) watch(false);
         rows = ReadExportRows(own, request, &found);
         if (watch) watch(true);
-    });
-    if (!rows) *failure = found;
+    }, notStarted);
+    if (started && !rows) *failure = found;
     return rows;
 }
 
@@ -126,9 +147,10 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
         if (watch && written > 0) watch(written);
     };
 
-    platform::workbook::SaveFailure failure;
+    SaveFailure failure;
     bool written = false;
-    runApart([&](QObject& relay) {
+    QString notStarted;
+    const bool started = runApart([&](QObject& relay) {
         written = WriteExportWorkbook(
             path, columns, std::move(rows),
             [&](qint64 count) {
@@ -136,8 +158,9 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
                                           Qt::QueuedConnection);
             },
             &failure);
-    });
+    }, &notStarted);
     saving.stop();
+    if (!started) return WorkbookFailureMessage(path, {SaveFailure::Cause::CannotStart, notStarted});
     return written ? QString() : WorkbookFailureMessage(path, failure);
 }
 
@@ -162,14 +185,22 @@ QString ExportList(const ExportRequest& request, db::Connection& connection, QWi
         path = NewWorkbookPath(request.listName);
         if (path.isEmpty()) {
             failure = QString::fromLatin1(kNoDocumentsFolder);
+        } else if (!platform::DescriptorsFree(kDescriptorsAnExportTakes)) {
+            failure = WorkbookFailureMessage(
+                path, {SaveFailure::Cause::TooManyOpenFiles, QString::fromLocal8Bit(std::strerror(EMFILE))});
         } else {
             // The dialog's moment is counted from the click; how many rows there are is known
             // only once they are read, and the bar stands at its start until then.
             StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
             core::ReadFailure readFailure;
-            std::optional<ExportRows> rows = readApart(request, connection, &readFailure);
-            failure = rows ? writeApart(path, request.columns, std::move(*rows), progress)
-                           : unreadableMessage(readFailure);
+            QString notStarted;
+            std::optional<ExportRows> rows = readApart(request, connection, &readFailure, &notStarted);
+            if (rows)
+                failure = writeApart(path, request.columns, std::move(*rows), progress);
+            else if (!notStarted.isEmpty())
+                failure = WorkbookFailureMessage(path, {SaveFailure::Cause::CannotStart, notStarted});
+            else
+                failure = unreadableMessage(readFailure);
         }
     }
     // The cursor and the dialog are gone, and every temporary file with them, before any message.

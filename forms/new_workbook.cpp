@@ -42,6 +42,9 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
         case Cause::TooManyOpenFiles:
             said = QString::fromUtf8(platform::files::kTooManyOpenFilesWords);
             break;
+        case Cause::CannotStart:
+            said = QStringLiteral("sistem tidak bisa memulai pekerjaan ini sekarang, tutup sebagian jendela lalu ulangi");
+            break;
         case Cause::Other:
             break;
     }

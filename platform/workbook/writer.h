@@ -42,6 +42,7 @@ struct SaveFailure {
         PathTooLong,        // the folder's path leaves no room for the workbook's files
         Incomplete,         // the file written does not hold every row given it, whole
         TooManyOpenFiles,   // this program or the system has as many files open as it may
+        CannotStart,        // the system could not start a step of the work (a thread for it)
         Other,
     };
     Cause cause = Cause::Other;

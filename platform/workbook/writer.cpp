@@ -89,7 +89,7 @@ TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheetName) 
     }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    QByteArray tmpdir = work_->Path();  // the library wants it writable
+    QByteArray tmpdir = work_->Path();  // the library takes a copy of it, from a char*
     options.tmpdir = tmpdir.data();
     book_ = workbook_new_opt(work_->WorkbookPath().constData(), &options);
     if (!book_) {

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,10 +11,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,8 +25,8 @@ namespace platform::workbook {
 namespace {
 
 // The hidden folder a workbook is written in until it is whole; the name says what it is to a
-// user who finds one, and lets the next writer know it. mkdtemp() puts six letters or digits
-// after the prefix and makes the folder for its owner alone.
+// user who finds one, and lets the next writer know it. Six letters or digits follow the prefix,
+// as mkdtemp() would put them, and the folder is its owner's alone.
 constexpr char kWorkFolderPrefix[] = ".workbook-unfinished-";
 constexpr std::size_t kWorkFolderLetters = 6;
 // A writer's folder is given this name, with six letters or digits, before anything in it is
@@ -53,7 +55,7 @@ bool isMadeName(std::string_view name, std::string_view prefix, std::size_t lett
            });
 }
 
-// A name mkdtemp() gives a writer's folder.
+// A name a writer's folder is made under.
 bool isWorkFolderName(std::string_view name) {
     return isMadeName(name, kWorkFolderPrefix, kWorkFolderLetters);
 }
@@ -115,13 +117,22 @@ bool renameFolderNoReplace(int parentFd, const char* from, const char* to) {
     return ::renameat(parentFd, from, parentFd, to) == 0;
 }
 
-// Six letters or digits, as mkdtemp() puts after a prefix.
+// Six letters or digits, as mkdtemp() puts after a prefix. Drawn from the kernel, which asks for
+// no descriptor (a full descriptor table still gets a folder, and a clean-up still sets one
+// aside); from the clock where it gives none.
 std::string freshLetters() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    unsigned char drawn[kWorkFolderLetters];
+    if (::getrandom(drawn, sizeof drawn, GRND_NONBLOCK) != ssize_t(sizeof drawn)) {
+        std::uint64_t state = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                              std::uint64_t(::getpid()) << 40;
+        for (unsigned char& byte : drawn) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            byte = static_cast<unsigned char>(state >> 56);
+        }
+    }
     std::string letters;
-    for (std::size_t i = 0; i < kWorkFolderLetters; ++i) letters += kLetters[pick(source)];
+    for (unsigned char byte : drawn) letters += kLetters[byte % (sizeof kLetters - 1)];
     return letters;
 }
 
@@ -226,10 +237,11 @@ namespace detail {
 
 int WorkFolder::Make(const QString& folder) {
     const QByteArray parentPath = QFile::encodeName(folder);
-    QByteArray work = parentPath + '/' + kWorkFolderPrefix + QByteArray(kWorkFolderLetters, 'X');
     // The library is handed paths, not a folder it could work relative to: a folder whose path
     // leaves no room for the longest of them cannot take the work.
-    if (std::size_t(work.size()) + 1 + kLongestWorkName >= PATH_MAX) return ENAMETOOLONG;
+    if (std::size_t(parentPath.size()) + 1 + sizeof kWorkFolderPrefix - 1 + kWorkFolderLetters + 1 +
+            kLongestWorkName >= PATH_MAX)
+        return ENAMETOOLONG;
     parent_ = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent_ < 0) return errno;
     const auto giveUp = [this](int error, bool made) {
@@ -238,8 +250,13 @@ int WorkFolder::Make(const QString& folder) {
         ::close(std::exchange(parent_, -1));
         return error;
     };
-    if (!::mkdtemp(work.data())) return giveUp(errno, false);
-    name_ = work.mid(work.lastIndexOf('/') + 1);
+    // Made in the folder opened, whatever its path leads to by now, as mkdtemp() makes one: a
+    // name not yet taken, for its owner alone.
+    for (int attempt = 0;; ++attempt) {
+        name_ = QByteArray(kWorkFolderPrefix) + QByteArray::fromStdString(freshLetters());
+        if (::mkdirat(parent_, name_.constData(), kWorkFolderMode) == 0) break;
+        if (errno != EEXIST || attempt == 64) return giveUp(errno, false);
+    }
     fd_ = ::openat(parent_, name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) return giveUp(errno, true);
     // Until the lock is held and said so inside, another writer's clean-up takes the folder for
@@ -250,7 +267,7 @@ int WorkFolder::Make(const QString& folder) {
                                 S_IRUSR | S_IWUSR);
     if (marked < 0) return giveUp(errno, true);
     ::close(marked);
-    path_ = work;
+    path_ = parentPath + '/' + name_;
     workbook_ = path_ + '/' + kWorkFileName;
     // The system names a file open in the folder by this path, whatever links led to it.
     char real[PATH_MAX];

@@ -3,12 +3,17 @@
 // end it, never because a last window closed or was hidden.
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "accounts/aa_akun.h"
 #include "accounts/aa_akun_tagihan.h"
 #include "bills/bb_tagihan.h"
 #include "core/startup.h"
+#include "platform/desktop/desktop.h"
 #include "platform/dialogs/widgets/qt_dialogs.h"
+#include "platform/files/whole_file.h"
+#include "platform/printing/printing.h"
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "resources/pictures.h"
 #include "forms/main_window.h"
@@ -36,12 +41,22 @@ void WireTaskWindows() {
     shell::FrmUtama::SetTaskWindow(QStringLiteral("kas"), [] { payments::DdJurnalKas::SetFocus(); });
 }
 
+// What an earlier run left behind when it was ended while it wrote (a receipt cut short, a print
+// job's file, a settings file half written) goes before anything is written anew.
+void RemoveWhatEarlierRunsLeft() {
+    platform::RemoveUnfinishedDocuments(platform::Desktop().DocumentsFolder());
+    platform::files::RemoveUnfinishedFiles(platform::ProgramFolder());
+    platform::files::RemoveUnfinishedFiles(QFileInfo(platform::DefaultRegistryFile()).absolutePath());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::PrepareProcess();  // first, before the application object starts any thread
     QApplication app(argc, argv);
     platform::UseCNumberForm();  // after the application object, which set the locale
     QApplication::setQuitOnLastWindowClosed(false);
+    RemoveWhatEarlierRunsLeft();
     QApplication::setWindowIcon(resources::ApplicationIcon());
     platform::InstallQtDialogs();
     shell::MainWindowAccess mainWindow;

@@ -31,7 +31,9 @@ public:
                                    QPageLayout::Millimeter);
         return printer;
     }
-    platform::JobAnswer Submit(const QString&, const QString&, const QString&) override {
+    platform::JobAnswer Submit(const QString&, const QString&, const QString&,
+                               const std::function<void()>& handedOver) override {
+        handedOver();
         QThread::msleep(1000);
         return {platform::JobAnswer::Kind::Completed, QString()};
     }

@@ -1,7 +1,6 @@
 #include "core/connection.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 #include "core/globals.h"
@@ -9,6 +8,7 @@
 #include "core/text_functions.h"
 #include "core/text_items.h"
 #include "core/write_failure.h"
+#include "platform/files/whole_file.h"
 #include "platform/process/process.h"
 
 namespace core {
@@ -129,28 +129,14 @@ void LoadDatabaseLocation() {
 }
 
 bool SaveDatabaseLocation(QString* why) {
-    // Written beside the old file and renamed over it only once whole and on the disk: a full
-    // disk or a folder that may not be written leaves the old file as it was. Unbuffered, so that
-    // the write itself meets a full disk: a buffered save file's commit passes over a failed
-    // flush and renames the cut file.
-    QSaveFile file(platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)));
+    // Written beside the old file and put in its place only once whole and on the disk: a full
+    // disk or a folder that may not be written leaves the old file as it was. Only a file is
+    // replaced: a folder, a FIFO or a device under the name is left alone.
     const QByteArray line = (IniLineFor(DatabasePath) + QStringLiteral("\r\n")).toUtf8();
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // A write cut short says nothing of why; the rest written again meets the cause.
-        qint64 written = 0;
-        for (qint64 step = 0; written < line.size(); written += step) {
-            step = file.write(line.constData() + written, line.size() - written);
-            if (step <= 0) break;
-        }
-        if (written == line.size() && file.commit()) return true;
-    }
-    if (why) {
-        const QString said = file.error() == QFileDevice::ResourceError
-                                 ? QString::fromUtf8(kDiskFullCause)
-                                 : QString();
-        *why = CauseWithOwnWords(said, file.errorString());
-    }
-    file.cancelWriting();
+    const int error = platform::files::WriteWholeFile(
+        platform::ProgramFile(QString::fromLatin1(kDatabaseIniName)), line, platform::files::Existing::Replaced);
+    if (error == 0) return true;
+    if (why) *why = platform::files::CauseInWords(error);
     return false;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform/files/whole_file.h"
+
 namespace db {
 class Connection;
 }
@@ -42,6 +44,6 @@ QString DatabaseFailureReason(int errorCode, const QString& databaseWords);
 QString CauseWithOwnWords(const QString& said, const QString& ownWords);
 
 // A full disk in the user's words, whether the database or a file the program writes met it.
-inline constexpr auto kDiskFullCause = "disk penuh, kosongkan sebagian isi disk lalu ulangi";
+inline constexpr auto kDiskFullCause = platform::files::kDiskFullWords;
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -17,11 +18,34 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// Whether SQLite's I/O error on `raw` was the system refusing a write for want of room that
+// SQLite itself does not call a full disk: a file-size limit (EFBIG), the user's share of the
+// disk, a sync or a truncation that found the disk full. The system's error number, or 0.
+int roomRefused(sqlite3* raw) {
+    if ((sqlite3_extended_errcode(raw) & 0xff) != SQLITE_IOERR) return 0;
+    const auto noRoom = [](int error) { return error == EFBIG || error == ENOSPC || error == EDQUOT; };
+    if (const int system = sqlite3_system_errno(raw); noRoom(system)) return system;
+    // The error SQLite's own file layer met last on the database file, which is what grows: the
+    // error number of the statement does not always come through.
+    int lastOnFile = 0;
+    if (sqlite3_file_control(raw, "main", SQLITE_FCNTL_LAST_ERRNO, &lastOnFile) == SQLITE_OK && noRoom(lastOnFile))
+        return lastOnFile;
+    return 0;
+}
+
+// SQLite's extended result code of the last failure on `raw`; a write refused for want of room
+// is a full disk whichever way SQLite met it.
+int failureCode(sqlite3* raw) {
+    return roomRefused(raw) ? SQLITE_FULL : sqlite3_extended_errcode(raw);
+}
+
 QString sqliteError(sqlite3* raw) {
     if (!raw) return QStringLiteral("no database");
     // SQLite says only "attempt to write a readonly database" when the file was replaced.
     if (sqlite3_extended_errcode(raw) == SQLITE_READONLY_DBMOVED)
         return QStringLiteral("the database file was replaced or moved after it was opened");
+    // Its "disk I/O error" would not say which limit was met; the system's words do.
+    if (const int system = roomRefused(raw)) return qt_error_string(system);
     return QString::fromUtf8(sqlite3_errmsg(raw));
 }
 
@@ -43,7 +67,7 @@ bool readSchema(sqlite3* raw, QString* error) {
     if (rc != SQLITE_OK) {
         if (error) *error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
-        lastOpeningFailure = sqlite3_extended_errcode(raw);
+        lastOpeningFailure = failureCode(raw);
         return false;
     }
     return true;
@@ -63,7 +87,7 @@ std::shared_ptr<Handle> openWithFlags(const QString& path, int flags, QString* e
     auto handle = std::make_shared<Handle>(raw);
     if (rc != SQLITE_OK) {
         if (error) *error = sqliteError(raw);
-        lastOpeningFailure = raw ? sqlite3_extended_errcode(raw) : rc;
+        lastOpeningFailure = raw ? failureCode(raw) : rc;
         return nullptr;
     }
     sqlite3_extended_result_codes(raw, 1);
@@ -343,7 +367,7 @@ Query Connection::Prepare(const QString& sql, const QVariantList& params) const 
             query.error_ = state_->error = rc != SQLITE_OK ? sqliteError(state_->handle->raw())
                                                            : QStringLiteral("no statement");
             query.errorCode_ = state_->errorCode =
-                rc != SQLITE_OK ? sqlite3_extended_errcode(state_->handle->raw()) : SQLITE_ERROR;
+                rc != SQLITE_OK ? failureCode(state_->handle->raw()) : SQLITE_ERROR;
             sqlite3_finalize(query.stmt_);
             query.stmt_ = nullptr;
             return query;
@@ -472,7 +496,7 @@ int Query::step() {
 void Query::fail(bool wasInTransaction) {
     sqlite3* raw = handle_->raw();
     error_ = sqliteError(raw);
-    errorCode_ = sqlite3_extended_errcode(raw);
+    errorCode_ = failureCode(raw);
     // A refused value undoes only its statement, and a busy file was not written; any other
     // failure of a write that leaves no transaction open may have left the file half written.
     const bool wrote = wasInTransaction || !sqlite3_stmt_readonly(stmt_);
@@ -499,7 +523,7 @@ bool Query::Bind(const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
         if (!bindValue(stmt_, i + 1, params[i])) {
             error_ = sqliteError(handle_->raw());
-            errorCode_ = sqlite3_extended_errcode(handle_->raw());
+            errorCode_ = failureCode(handle_->raw());
             return false;
         }
     }

@@ -286,10 +286,13 @@ DefaultPrinter CupsPrinters::Default() {
     return found;
 }
 
-JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
-                               const QString& jobName) {
+JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile, const QString& jobName,
+                               const std::function<void()>& handedOver) {
     const Http http = connectToService();
-    if (!http) return {JobAnswer::Kind::Rejected, refusal()};
+    if (!http) {
+        handedOver();
+        return {JobAnswer::Kind::Rejected, refusal()};
+    }
     // The job carries the destination's options, the user's own among them, as `lp` sends them;
     // where they name no paper, the one the document was laid out on.
     int optionCount = 0;
@@ -311,6 +314,8 @@ JobAnswer CupsPrinters::Submit(const QString& printer, const QString& pdfFile,
     const int jobId = cupsPrintFile2(http.get(), printer.toUtf8().constData(),
                                      pdfFile.toUtf8().constData(), jobName.toUtf8().constData(),
                                      optionCount, options);
+    // The print service has its own copy now, or refused the job.
+    handedOver();
     cupsFreeOptions(optionCount, options);
     if (jobId == 0) return {JobAnswer::Kind::Rejected, refusal()};
 

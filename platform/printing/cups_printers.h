@@ -9,8 +9,8 @@ namespace platform {
 class CupsPrinters final : public PrinterHost {
 public:
     DefaultPrinter Default() override;
-    JobAnswer Submit(const QString& printer, const QString& pdfFile,
-                     const QString& jobName) override;
+    JobAnswer Submit(const QString& printer, const QString& pdfFile, const QString& jobName,
+                     const std::function<void()>& handedOver) override;
 };
 
 }  // namespace platform

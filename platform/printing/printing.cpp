@@ -8,20 +8,26 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/files/whole_file.h"
 #include "platform/printing/cups_printers.h"
 
 namespace platform {
 namespace {
+
+namespace files = platform::files;
 
 // The resolution of QPrinter::HighResolution for a PDF: fine enough for any receipt printer.
 constexpr int kDotsPerInch = 1200;
@@ -65,94 +71,156 @@ std::optional<QByteArray> paintPdf(const QString& title, const QPageLayout& page
     return bytes;
 }
 
-// Whether a write failed for want of room: the disk, the user's share of it, or the largest file
-// this process may write.
-bool noRoom(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+constexpr char kSpoolPrefix[] = "tarvelo-print-";
+constexpr int kSpoolLetters = 6;
+constexpr char kJobFileName[] = "job.pdf";
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool isSpoolName(const QByteArray& name) {
+    const QByteArray prefix(kSpoolPrefix);
+    if (name.size() != prefix.size() + kSpoolLetters || !name.startsWith(prefix)) return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](char c) { return std::strchr(kLetters, c) != nullptr && c != '\0'; });
 }
 
-// Closes a descriptor this function opened, once; the error of the close is kept.
-int closeChecked(int& fd) {
-    const int result = ::close(fd);
-    fd = -1;
-    return result == 0 || errno == EINTR ? 0 : errno;
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Writes `bytes` as the file `target`, which must not be there yet: first under a hidden
-// temporary name beside it, every write checked, flushed to the disk and its length on the disk
-// compared with what was written; only then does it take its name (never over a file that took
-// that name meanwhile). Whatever fails, nothing is left under either name. 0, or the errno of
-// what failed.
-int writeWholeFile(const QString& target, const QByteArray& bytes) {
-    const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray finalName = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temporary = folder + "/." + QFile::encodeName(info.fileName()) + '.' +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errno;
+// The names in the folder open as `folder`; nothing when it cannot be read whole.
+std::optional<std::vector<QByteArray>> namesIn(int folder) {
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return std::nullopt;
+    DIR* entries = ::fdopendir(own);
+    if (!entries) {
+        ::close(own);
+        return std::nullopt;
     }
-    if (fd < 0) return EEXIST;
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const bool whole = errno == 0;
+    ::closedir(entries);
+    if (!whole) return std::nullopt;
+    return names;
+}
 
-    int error = 0;
-    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written > 0)
-            done += written;
-        else if (written < 0 && errno != EINTR)
-            error = errno;
-        else if (written == 0)
-            error = EIO;
+// Removes the job folder `name` of the folder open as `parent`, open itself (and locked) as
+// `folder`: its files, each by its name inside it and never through a link, then the folder,
+// while the name is still the folder that was opened. Only when it holds nothing but a job's
+// files of this user; otherwise everything is left as it is.
+void removeSpoolFolder(int parent, const QByteArray& name, int folder) {
+    const std::optional<std::vector<QByteArray>> names = namesIn(folder);
+    if (!names) return;
+    for (const QByteArray& file : *names) {
+        struct stat info {};
+        if ((file != kJobFileName && !files::IsUnfinishedFileName(file)) ||
+            ::fstatat(folder, file.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            return;
     }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (error == 0) {
-        struct stat written {};
-        if (::fstat(fd, &written) != 0)
-            error = errno;
-        else if (written.st_size != bytes.size())
-            error = EIO;
-    }
-    const int closed = closeChecked(fd);
-    if (error == 0) error = closed;
-    if (error == 0 && ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, finalName.constData(),
-                                  RENAME_NOREPLACE) != 0) {
-        error = errno;
-        // A file system without the no-replace rename: a link never replaces a name either.
-        if (error == EINVAL || error == ENOSYS) {
-            error = ::link(temporary.constData(), finalName.constData()) == 0 ? 0 : errno;
-            if (error == 0) ::unlink(temporary.constData());
+    for (const QByteArray& file : *names)
+        if (::unlinkat(folder, file.constData(), 0) != 0 && errno != ENOENT) return;
+    struct stat opened {}, named {};
+    if (::fstat(folder, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFile(opened, named))
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+// Whether what `info` describes may be a job folder this user's program made.
+bool looksLikeSpoolFolder(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+
+// A print job's own folder in the temporary folder, which holds its PDF until the print service
+// has it. Locked while it is in use, so that a start (or another copy of the program) can tell a
+// folder left by a program that was ended from one in use, and removes only the former. Removed
+// when the job has been handed over, or at the latest when this ends.
+class SpoolFolder {
+public:
+    explicit SpoolFolder(const QString& temporaryFolder) {
+        parent_ = ::open(QFile::encodeName(temporaryFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent_ < 0) {
+            error_ = errno;
+            return;
         }
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            QByteArray name(kSpoolPrefix);
+            for (int i = 0; i < kSpoolLetters; ++i)
+                name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+            if (::mkdirat(parent_, name.constData(), 0700) != 0) {
+                if (errno == EEXIST) continue;
+                error_ = errno;
+                return;
+            }
+            folder_ = ::openat(parent_, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder_ < 0) {
+                error_ = errno;
+                ::unlinkat(parent_, name.constData(), AT_REMOVEDIR);
+                return;
+            }
+            // Between the making and the lock, a start's clean-up may have taken the empty
+            // folder for one left behind: it is gone, or about to be, and another is made.
+            struct stat info {};
+            if (::flock(folder_, LOCK_EX | LOCK_NB) == 0 && ::fstat(folder_, &info) == 0 && info.st_nlink > 0) {
+                name_ = name;
+                path_ = QDir(temporaryFolder).filePath(QFile::decodeName(name));
+                return;
+            }
+            ::close(std::exchange(folder_, -1));
+        }
+        error_ = EEXIST;
     }
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return error;
+    ~SpoolFolder() {
+        Remove();
+        if (parent_ >= 0) ::close(parent_);
     }
-    // The new name itself on the disk, so that a receipt said made is still there after a crash.
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
+    SpoolFolder(const SpoolFolder&) = delete;
+    SpoolFolder& operator=(const SpoolFolder&) = delete;
+
+    // 0 when the folder is there, else why it could not be made.
+    int error() const { return error_; }
+    QString jobFile() const { return QDir(path_).filePath(QString::fromLatin1(kJobFileName)); }
+    // Removes the folder and the job's file, once. Nothing more is opened for it, so a process
+    // short of descriptors still removes it; a folder that holds anything else is left to the
+    // next start.
+    void Remove() {
+        if (folder_ < 0) return;
+        ::unlinkat(folder_, kJobFileName, 0);
+        struct stat opened {}, named {};
+        if (::fstat(folder_, &opened) == 0 &&
+            ::fstatat(parent_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::unlinkat(parent_, name_.constData(), AT_REMOVEDIR);
+        ::close(std::exchange(folder_, -1));
     }
-    return 0;
-}
+
+private:
+    int parent_ = -1;
+    int folder_ = -1;
+    int error_ = 0;
+    QByteArray name_;
+    QString path_;
+};
 
 // Whether `folder` has less room left than the smallest document needs, or the write failed for
 // want of room.
 bool folderFull(const QString& folder, int error) {
-    if (noRoom(error)) return true;
+    if (files::IsNoRoom(error)) return true;
     const QStorageInfo storage(folder);
     return storage.isValid() && storage.bytesAvailable() >= 0 &&
            storage.bytesAvailable() < kFullBelowBytes;
 }
 
 // What went wrong in the temporary folder: it is full, or it says why it cannot be used.
-QString spoolFailure(const QString& folder, const QString& detail, int error = 0) {
+// A process without a descriptor left is said as such, whatever the folder.
+QString spoolFailure(const QString& folder, int error) {
+    if (files::IsOutOfDescriptors(error)) return files::CauseInWords(error);
     if (folderFull(folder, error)) return QString::fromUtf8(kSpoolFolderFull).arg(folder);
-    if (detail.isEmpty()) return QString::fromUtf8(kJobPdfNotWritten).arg(folder);
-    return QString::fromUtf8(kSpoolFolderUnusable).arg(folder, detail);
+    if (error == 0) return QString::fromUtf8(kJobPdfNotWritten).arg(folder);
+    return QString::fromUtf8(kSpoolFolderUnusable).arg(folder, files::CauseInWords(error));
 }
 
 // The document is made as a PDF on the queue's paper and handed to the print system as one job,
@@ -173,9 +241,9 @@ PrintOutcome printOn(PrinterHost& printers, const DefaultPrinter& printer, const
         outcome.reason = QString::fromUtf8(kSpoolFolderMissing).arg(named);
         return outcome;
     }
-    const QTemporaryDir spool(QDir(spoolFolder).filePath(QStringLiteral("tarvelo-print-XXXXXX")));
-    if (!spool.isValid()) {
-        outcome.reason = spoolFailure(spoolFolder, spool.errorString());
+    SpoolFolder spool(spoolFolder);
+    if (spool.error() != 0) {
+        outcome.reason = spoolFailure(spoolFolder, spool.error());
         return outcome;
     }
     // Only a whole document is handed on: a file cut short would stop the printer's queue.
@@ -184,12 +252,14 @@ PrintOutcome printOn(PrinterHost& printers, const DefaultPrinter& printer, const
         outcome.reason = QString::fromUtf8(kJobPdfNotWritten).arg(spoolFolder);
         return outcome;
     }
-    const QString file = spool.filePath(QStringLiteral("job.pdf"));
-    if (const int error = writeWholeFile(file, *pdf); error != 0) {
-        outcome.reason = spoolFailure(spoolFolder, QString(), error);
+    const QString file = spool.jobFile();
+    if (const int error = files::WriteWholeFile(file, *pdf); error != 0) {
+        outcome.reason = spoolFailure(spoolFolder, error);
         return outcome;
     }
-    const JobAnswer answer = printers.Submit(printer.name, file, jobName);
+    // The document, with the student's name and the amounts, is kept no longer than the print
+    // service needs it: a program ended while the job is watched leaves nothing behind.
+    const JobAnswer answer = printers.Submit(printer.name, file, jobName, [&spool] { spool.Remove(); });
     outcome.reason = answer.reason;
     switch (answer.kind) {
         case JobAnswer::Kind::Completed:
@@ -222,15 +292,39 @@ PrintOutcome printDocument(PrinterHost& printers, const QString& documentsFolder
     const std::optional<QByteArray> pdf = paintPdf(jobName, QPageLayout(), paint);
     if (!pdf) return outcome;
     // A receipt cut short is not kept: the file is whole or not there.
-    const int error = writeWholeFile(outcome.target, *pdf);
+    const int error = files::WriteWholeFile(outcome.target, *pdf);
     if (error == 0)
         outcome.kind = PrintOutcome::Kind::SavedAsPdf;
+    else if (files::IsOutOfDescriptors(error))
+        outcome.reason = files::CauseInWords(error);
     else if (folderFull(documentsFolder, error))
         outcome.reason = QString::fromUtf8(kDocumentsFolderFull).arg(documentsFolder);
     return outcome;
 }
 
 }  // namespace
+
+void RemoveUnfinishedDocuments(const QString& documentsFolder) {
+    files::RemoveUnfinishedFiles(documentsFolder);
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty()) return;
+    const int parent = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return;
+    for (const QByteArray& name : namesIn(parent).value_or(std::vector<QByteArray>())) {
+        if (!isSpoolName(name)) continue;
+        // Looked at as it is, a link as a link; then the very folder that was looked at.
+        struct stat seen {}, opened {};
+        if (::fstatat(parent, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !looksLikeSpoolFolder(seen))
+            continue;
+        const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) continue;
+        // A job under way holds its folder locked; the lock goes with its process.
+        if (::fstat(folder, &opened) == 0 && sameFile(seen, opened) && ::flock(folder, LOCK_EX | LOCK_NB) == 0)
+            removeSpoolFolder(parent, name, folder);
+        ::close(folder);
+    }
+    ::close(parent);
+}
 
 std::shared_ptr<PrinterHost> SetPrinterHost(std::shared_ptr<PrinterHost> replacement) {
     if (!replacement) replacement = std::make_shared<CupsPrinters>();

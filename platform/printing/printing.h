@@ -50,8 +50,10 @@ public:
     virtual ~PrinterHost() = default;
     virtual DefaultPrinter Default() = 0;
     // Hands a finished PDF file to the printer as one job and watches what becomes of it.
-    virtual JobAnswer Submit(const QString& printer, const QString& pdfFile,
-                             const QString& jobName) = 0;
+    // `handedOver` is called once the print service holds the document (or has refused it),
+    // before the watch: the file is not needed any more.
+    virtual JobAnswer Submit(const QString& printer, const QString& pdfFile, const QString& jobName,
+                             const std::function<void()>& handedOver) = 0;
 };
 
 // Installs a host; returns the one it replaces. Null puts the real one back. A print already
@@ -95,6 +97,11 @@ using DocumentPainter = std::function<void(QPainter& painter, QPdfWriter& page)>
 // whole in memory first and written under a temporary name, every write checked and flushed to
 // the disk, before it takes its name: a disk with too little room leaves no file cut short, and
 // nothing is handed to the printer.
+// Removes what a print left behind when the program was ended while it worked: receipts cut
+// short in the documents folder, and job folders in the temporary folder. Only what the program
+// made and no program of this user still uses; never through a link. Called at the start.
+void RemoveUnfinishedDocuments(const QString& documentsFolder);
+
 QFuture<PrintOutcome> PrintDocument(const QString& jobName, const QString& pdfBaseName,
                                     DocumentPainter paint);
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -39,6 +40,13 @@ std::unique_ptr<ProcessHost>& host() {
 }
 
 }  // namespace
+
+void PrepareProcess() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 ProcessHost& Process() { return *host(); }
 

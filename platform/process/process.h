@@ -29,6 +29,12 @@ struct ProcessEnded : std::runtime_error {
     int exitCode;
 };
 
+// What the process sets for itself first, before any thread starts (the program's and the
+// tools' first call): a write past the largest file this user may write (the file-size limit,
+// RLIMIT_FSIZE) fails like a write on a full disk (EFBIG) and is said as one, instead of ending
+// the process on the spot (SIGXFSZ).
+void PrepareProcess();
+
 ProcessHost& Process();
 // Installs a host; returns the one it replaces. Null puts the real one back.
 std::unique_ptr<ProcessHost> SetProcessHost(std::unique_ptr<ProcessHost> host);

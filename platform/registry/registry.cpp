@@ -5,14 +5,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <clocale>
 
+#include "platform/files/whole_file.h"
 #include "platform/process/process.h"
 
 namespace platform {
 namespace {
+
+namespace files = platform::files;
 
 // Key paths and value names compare without regard to letter case, as the registry's did; the
 // spelling of the first write is kept.
@@ -117,12 +119,8 @@ bool FileRegistryStore::WriteString(const QString& keyPath, const QString& value
     if (content.size() > kMaxStoreBytes) return false;
     const QFileInfo info(filePath_);
     if (!QDir().mkpath(info.absolutePath())) return false;
-    // Unbuffered, so that the write itself meets a full disk: a buffered save file's commit
-    // passes over a failed flush and renames the cut file over the whole one.
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(content) != content.size() || !file.commit())
-        return false;
+    // Whole or not at all: a failed write leaves the file and the values as they were.
+    if (files::WriteWholeFile(filePath_, content, files::Existing::Replaced) != 0) return false;
     values_ = std::move(root);
     return true;
 }

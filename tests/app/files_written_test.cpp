@@ -124,7 +124,8 @@ TEST_F(FilesWritten, WithTooLittleRoomEachFileSaysItFailedLeavesNothingCutAndKee
          [&] {
              QString why;
              const bool saved = core::SaveDatabaseLocation(&why);
-             EXPECT_EQ(why, QStringLiteral("File too large")) << "the system's words for the file size limit";
+             EXPECT_EQ(why, QStringLiteral("disk penuh, kosongkan sebagian isi disk lalu ulangi (File too large)"))
+                 << "a file-size limit is a full disk, the system's words after";
              return saved;
          }},
         {"the user's settings store", 256,

@@ -13,8 +13,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QThread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "payments/receipt_printing.h"
+#include "platform/printing/printing.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/printers.h"
 
@@ -51,6 +56,34 @@ QStringList wordsOf(const QString& text) {
         if (!line.simplified().isEmpty()) lines << line.simplified();
     return lines;
 }
+
+QStringList everything(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+bool makeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The temporary folder of the prints while it lives.
+class TemporaryFolder {
+public:
+    TemporaryFolder() { qputenv("TMPDIR", dir_.path().toUtf8()); }
+    ~TemporaryFolder() {
+        if (before_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", before_);
+    }
+    QString path() const { return dir_.path(); }
+    QString file(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+private:
+    QByteArray before_ = qgetenv("TMPDIR");
+    QTemporaryDir dir_;
+};
 
 }  // namespace
 
@@ -318,4 +351,70 @@ TEST(ReceiptPrinting, ThePdfKeepsItsNumbersWithAPointUnderADecimalCommaLocale) {
     EXPECT_FALSE(box.captured(1).contains(QLatin1Char(','))) << box.captured(1).toStdString();
     EXPECT_TRUE(box.captured(1).contains(QLatin1Char('.'))) << box.captured(1).toStdString();
     EXPECT_TRUE(PdfText(path).contains(QLatin1String("Satu Juta Empat Ratus Ribu")));
+}
+
+// The receipt, with the student's name and the amounts, stays in the temporary folder no longer
+// than the print service needs it: while the job is still watched, a program ended at once
+// (as a logout ends it) leaves nothing there.
+TEST(ReceiptPrinting, NothingOfAJobIsLeftOnceThePrintServiceHasIt) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    const TemporaryFolder temporary;
+    printers.setDefault(TestPrinters::ReadyPrinter());
+    printers.holdJobs();
+    QFuture<PrintOutcome> print = payments::PrintReceipt(receipt(), 8);
+    for (int i = 0; i < 2000 && !printers.jobHeld(); ++i) QThread::msleep(5);
+    ASSERT_TRUE(printers.jobHeld());
+    EXPECT_EQ(everything(temporary.path()), QStringList()) << "while the job is watched";
+    printers.letGo();
+    EXPECT_EQ(print.result().kind, PrintOutcome::Kind::Printed);
+    EXPECT_TRUE(PdfText(printers.printedFile()).contains(QLatin1String("----PEMBAYARAN SISWA----")));
+    EXPECT_EQ(everything(temporary.path()), QStringList());
+}
+
+// What a program ended while it printed left behind (a job's folder in the temporary folder, a
+// receipt cut short in the documents folder) is removed at the next start, and a receipt cut
+// short also by the next receipt saved there. Only that: a job's folder still in use, one that
+// holds something else, one reached through a link or made for someone else's mode, and files of
+// other names stay as they are.
+TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
+    TestPrinters printers(TestPrinters::Kind::None);
+    const TemporaryFolder temporary;
+    const QString documents = printers.documentsFolder();
+    const auto jobFolder = [&](const char* name, QFile::Permissions mode, const char* file) {
+        const QString folder = temporary.file(name);
+        return QDir().mkdir(folder) && QFile::setPermissions(folder, mode) &&
+               (!file || makeFile(QDir(folder).filePath(QString::fromUtf8(file)), "%PDF-1.4 Ani Lestari\n"));
+    };
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    ASSERT_TRUE(jobFolder("tarvelo-print-Left01", own, "job.pdf"));
+    ASSERT_TRUE(jobFolder("tarvelo-print-Empty1", own, nullptr));
+    ASSERT_TRUE(jobFolder("tarvelo-print-Cut001", own, ".file-unfinished-AAAAAAAAAAAA"));
+    ASSERT_TRUE(jobFolder("tarvelo-print-InUse1", own, "job.pdf"));
+    ASSERT_TRUE(jobFolder("tarvelo-print-Other1", own, "catatan.txt"));
+    ASSERT_TRUE(jobFolder("tarvelo-print-Shared", own | QFile::ReadGroup | QFile::ExeGroup, "job.pdf"));
+    ASSERT_TRUE(jobFolder("elsewhere", own, "job.pdf"));
+    ASSERT_TRUE(QFile::link(temporary.file("elsewhere"), temporary.file("tarvelo-print-Linked")));
+    ASSERT_TRUE(jobFolder("tarvelo-print-Longer1", own, "job.pdf"));
+    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-BBBBBBBBBBBB")), "%PDF-1.4 cut"));
+    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral("Struk Pembayaran 1.pdf")), "%PDF-1.4 whole"));
+    const int inUse = ::open(QFile::encodeName(temporary.file("tarvelo-print-InUse1")).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(inUse, 0);
+    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+
+    platform::RemoveUnfinishedDocuments(documents);
+    EXPECT_EQ(everything(temporary.path()),
+              (QStringList{QStringLiteral("elsewhere"), QStringLiteral("tarvelo-print-InUse1"),
+                           QStringLiteral("tarvelo-print-Linked"), QStringLiteral("tarvelo-print-Longer1"),
+                           QStringLiteral("tarvelo-print-Other1"), QStringLiteral("tarvelo-print-Shared")}));
+    EXPECT_EQ(everything(temporary.file("elsewhere")), QStringList{QStringLiteral("job.pdf")});
+    EXPECT_EQ(everything(documents), QStringList{QStringLiteral("Struk Pembayaran 1.pdf")});
+    ::close(inUse);
+    platform::RemoveUnfinishedDocuments(documents);
+    EXPECT_FALSE(QFileInfo::exists(temporary.file("tarvelo-print-InUse1"))) << "once its print has ended";
+
+    // The next receipt saved removes what one cut short left, too.
+    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-CCCCCCCCCCCC")), "%PDF-1.4 cut"));
+    ASSERT_EQ(printReceipt(receipt(), 8).kind, PrintOutcome::Kind::SavedAsPdf);
+    EXPECT_EQ(everything(documents).filter(QStringLiteral(".file-unfinished-")), QStringList());
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/files/whole_file.h"
+#include "platform/process/process.h"
 #include "tests/support/system_limits.h"
 
 namespace {
@@ -83,8 +84,9 @@ QByteArray runCase(const Case& c, const QString& folder, const QByteArray& bytes
     const qint64 roomBefore = ts::FreeRoom(folder);
     if (c.limit == Limit::FolderGone && !QDir(folder).removeRecursively()) return "folder not removed";
     if (c.limit == Limit::FileSize) {
-        // As the program's start has it: a write past the limit fails instead of ending it.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // The signal at its default, then the program's own start.
+        std::signal(SIGXFSZ, SIG_DFL);
+        platform::PrepareProcess();
         if (!ts::LimitFileSize(kFileSizeLimit)) return "no limit";
     }
     if ((c.limit == Limit::OneDescriptorFree && !ts::FillDescriptorTable(1)) ||

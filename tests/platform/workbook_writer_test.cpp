@@ -740,7 +740,6 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
             if (c.full == Full::SmallFolder && !ts::MakeSmallFolder(dir.path(), c.room)) std::_Exit(kNoSmallFolder);
             const qint64 freeBefore = ts::FreeRoom(dir.path());
             if (c.full == Full::FileSizeLimit) {
-                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
                 rlimit full = room;
                 full.rlim_cur = rlim_t(c.room);
                 ::setrlimit(RLIMIT_FSIZE, &full);

@@ -2,12 +2,14 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "tests/support/printers.h"
 
 int main(int argc, char** argv) {
     // Window tests never need a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::PrepareProcess();  // first, before the application object starts any thread
     QApplication app(argc, argv);
     platform::UseCNumberForm();  // as the program does, after the application object
     // The tests quote the system's own words (a failed open's "No such file or directory") as

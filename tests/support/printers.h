@@ -98,11 +98,12 @@ private:
         std::atomic<QThread*> thread = nullptr;
         QSemaphore letGo;
         platform::DefaultPrinter Default() override { return printer; }
-        platform::JobAnswer Submit(const QString&, const QString& pdfFile,
-                                   const QString&) override {
+        platform::JobAnswer Submit(const QString&, const QString& pdfFile, const QString&,
+                                   const std::function<void()>& handedOver) override {
             thread = QThread::currentThread();
             QFile::remove(printed);
             QFile::copy(pdfFile, printed);
+            handedOver();
             ++jobs;
             if (holding) {
                 held = true;

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "tools/newdb/prepare_database.h"
 
 int main(int argc, char** argv) {
+    platform::PrepareProcess();  // first, before the application object starts any thread
     QCoreApplication app(argc, argv);
     platform::UseCNumberForm();  // after the application object, which set the locale
     QTextStream out(stdout);

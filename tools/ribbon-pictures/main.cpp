@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QTextStream>
 
+#include "platform/process/process.h"
 #include "platform/registry/registry.h"
 
 int main(int argc, char** argv) {
+    platform::PrepareProcess();  // first, before the application object starts any thread
     QCoreApplication app(argc, argv);
     platform::UseCNumberForm();  // after the application object, which set the locale
     QTextStream err(stderr);

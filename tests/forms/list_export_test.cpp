@@ -34,6 +34,7 @@
 #include "core/workbook_connection.h"
 #include "forms/list_export.h"
 #include "tests/support/damaged_file.h"
+#include "platform/process/process.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
@@ -507,8 +508,10 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
             const bool smallFolder = c.limit == Limit::LinkedSmallFolder || c.limit == Limit::SmallFolder;
             // Room for the rows, not for saving them: the library copies them once more then.
             if (smallFolder && !ts::MakeSmallFolder(disk, sheetBytes * 3 / 2)) return "no small folder";
-            // As the program runs: a write past the limit fails instead of ending it.
-            std::signal(SIGXFSZ, SIG_IGN);
+            // The signal a file-size limit raises at its default, then the program's own start,
+            // which makes a write past the limit fail instead of ending the program.
+            std::signal(SIGXFSZ, SIG_DFL);
+            platform::PrepareProcess();
             rlimit descriptorsBefore {}, sizeBefore {};
             ::getrlimit(RLIMIT_NOFILE, &descriptorsBefore);
             ::getrlimit(RLIMIT_FSIZE, &sizeBefore);

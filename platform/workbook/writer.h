@@ -7,11 +7,13 @@
 // and each cell holds its text itself (the sheet has no table of shared texts).
 //
 // The workbook takes its name only when whole. Everything is written inside a hidden folder of
-// its own beside it (the workbook and the library's temporary files); the finished file is
-// flushed to the disk, its rows are counted back, and only then is it moved to its name and the
-// folder flushed in turn. A program killed at any moment leaves no file under a workbook's name,
-// only that hidden folder, which the next workbook written into the same folder removes (see
-// RemoveUnfinishedWorkbooks for what it takes for its own).
+// its own beside it (the workbook and the library's temporary files, work_folder.h); the finished
+// file is flushed to the disk, read back whole (saved_package_check.h), and only then is it moved
+// to its name and the folder flushed in turn. A program killed at any moment leaves no file under
+// a workbook's name, only that hidden folder, which the next workbook written into the same folder
+// removes (see RemoveUnfinishedWorkbooks for what it takes for its own). A workbook that fails
+// gives back every file the library left open in its folder (library_streams.h), whatever path
+// led to the folder.
 
 #include <QByteArray>
 #include <QByteArrayView>

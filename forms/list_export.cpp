@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "forms/run_apart.h"
 #include "platform/db/connection.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/process/descriptors.h"
 
 namespace forms {
 namespace {
@@ -26,6 +29,15 @@ constexpr qint64 kStepsPerRow = 3;
 constexpr int kSavingTickMs = 100;
 // The bar stops short of its end while the saving's time is only guessed.
 constexpr double kMostGuessedShare = 0.95;
+// The files an export may have open at once, with room for what the window's toolkit opens
+// meanwhile (a thread it starts to paint takes one, the desktop's program a few): the database,
+// the work folder and the folder it is in, the rows, the library's files while it saves, the
+// workbook read back. With fewer free, the export is refused before it starts: a toolkit that
+// cannot open one of its own ends the program, and a step of the export met by the full table
+// would leave the user only a message at the end of a long wait.
+constexpr int kDescriptorsAnExportTakes = 16;
+
+using platform::workbook::SaveFailure;
 
 ExportWritingWatch& writingWatch() {
     static ExportWritingWatch watch;
@@ -43,12 +55,12 @@ ExportReadingWatch& readingWatch() {
 // a read the user pressed does. Nothing of the file is opened on the window's thread, and the
 // file read is the one at the path now, whatever the program's connection has open.
 std::optional<ExportRows> readApart(const ExportRequest& request, const QString& databaseFile,
-                                    core::ReadFailure* failure) {
+                                    core::ReadFailure* failure, QString* notStarted) {
     const core::ApartOpening opening(databaseFile);
     const ExportReadingWatch watch = readingWatch();
     std::optional<ExportRows> rows;
     core::ReadFailure found;
-    RunApart([&](QObject&) {
+    const bool started = RunApart([&](QObject&) {
         // Opened, used and closed on this thread alone, as the database layer wants.
         db::Connection own;
         if (!opening.Open(own)) {
@@ -58,8 +70,8 @@ std::optional<ExportRows> readApart(const ExportRequest& request, const QString&
         if (watch) watch(false);
         rows = ReadExportRows(own, request, &found);
         if (watch) watch(true);
-    });
-    if (!rows) *failure = found;
+    }, notStarted);
+    if (started && !rows) *failure = found;
     return rows;
 }
 
@@ -102,9 +114,10 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
         if (watch && written > 0) watch(written);
     };
 
-    platform::workbook::SaveFailure failure;
+    SaveFailure failure;
     bool written = false;
-    RunApart([&](QObject& relay) {
+    QString notStarted;
+    const bool started = RunApart([&](QObject& relay) {
         written = WriteExportWorkbook(
             path, columns, std::move(rows),
             [&](qint64 count) {
@@ -112,8 +125,9 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
                                           Qt::QueuedConnection);
             },
             &failure);
-    });
+    }, &notStarted);
     saving.stop();
+    if (!started) return WorkbookFailureMessage(path, {SaveFailure::Cause::CannotStart, notStarted});
     return written ? QString() : WorkbookFailureMessage(path, failure);
 }
 
@@ -138,14 +152,22 @@ QString ExportList(const ExportRequest& request, const QString& databaseFile, QW
         path = NewWorkbookPath(request.listName);
         if (path.isEmpty()) {
             failure = QString::fromLatin1(kNoDocumentsFolder);
+        } else if (!platform::DescriptorsFree(kDescriptorsAnExportTakes)) {
+            failure = WorkbookFailureMessage(
+                path, {SaveFailure::Cause::TooManyOpenFiles, QString::fromLocal8Bit(std::strerror(EMFILE))});
         } else {
             // The dialog's moment is counted from the click; how many rows there are is known
             // only once they are read, and the bar stands at its start until then.
             StepProgress progress(QStringLiteral("Data sedang dieksport..."), kTitle, window);
             core::ReadFailure readFailure;
-            std::optional<ExportRows> rows = readApart(request, databaseFile, &readFailure);
-            failure = rows ? writeApart(path, request.columns, std::move(*rows), progress)
-                           : unreadableMessage(readFailure);
+            QString notStarted;
+            std::optional<ExportRows> rows = readApart(request, databaseFile, &readFailure, &notStarted);
+            if (rows)
+                failure = writeApart(path, request.columns, std::move(*rows), progress);
+            else if (!notStarted.isEmpty())
+                failure = WorkbookFailureMessage(path, {SaveFailure::Cause::CannotStart, notStarted});
+            else
+                failure = unreadableMessage(readFailure);
         }
     }
     // The cursor and the dialog are gone, and every temporary file with them, before any message.

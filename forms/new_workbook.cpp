@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/files/whole_file.h"
 #include "platform/workbook/writer.h"
 
 namespace forms {
@@ -36,6 +37,12 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
             break;
         case Cause::Incomplete:
             said = QStringLiteral("file yang tertulis rusak, isinya tidak lengkap");
+            break;
+        case Cause::TooManyOpenFiles:
+            said = QString::fromUtf8(platform::files::kTooManyOpenFilesWords);
+            break;
+        case Cause::CannotStart:
+            said = QStringLiteral("sistem tidak bisa memulai pekerjaan ini sekarang, tutup sebagian jendela lalu ulangi");
             break;
         case Cause::Other:
             break;

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QString>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 class QWidget;
@@ -25,18 +26,26 @@ void GiveWayToTheWindow();
 // Runs `work` on a thread of its own while this thread's event loop turns: the window stays
 // painted and a progress dialog moves, and the user's input waits until the work is over.
 // `work` is handed an object of this thread, through which it may hand news to this thread
-// (QMetaObject::invokeMethod, queued).
+// (QMetaObject::invokeMethod, queued). False, with the system's words in `notStarted` when given,
+// when no thread could be started for it (the process's limit of threads): nothing has run then.
 template <typename Work>
-void RunApart(Work&& work) {
+bool RunApart(Work&& work, QString* notStarted = nullptr) {
     QObject relay;  // what the working thread hands its news to, on this thread
     QEventLoop loop;
-    std::thread worker([&] {
-        GiveWayToTheWindow();
-        work(relay);
-        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            GiveWayToTheWindow();
+            work(relay);
+            QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& e) {
+        if (notStarted) *notStarted = QString::fromLocal8Bit(e.code().message().c_str());
+        return false;
+    }
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    return true;
 }
 
 // A progress dialog with a Batal button over work that only reads, which the user may stop.

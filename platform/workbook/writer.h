@@ -7,17 +7,20 @@
 // and each cell holds its text itself (the sheet has no table of shared texts).
 //
 // The workbook takes its name only when whole. Everything is written inside a hidden folder of
-// its own beside it (the workbook and the library's temporary files); the finished file is
-// flushed to the disk, its rows are counted back, and only then is it moved to its name and the
-// folder flushed in turn. A program killed at any moment leaves no file under a workbook's name,
-// only that hidden folder, which the next workbook written into the same folder removes (see
-// RemoveUnfinishedWorkbooks for what it takes for its own).
+// its own beside it (the workbook and the library's temporary files, work_folder.h); the finished
+// file is flushed to the disk, read back whole (saved_package_check.h), and only then is it moved
+// to its name and the folder flushed in turn. A program killed at any moment leaves no file under
+// a workbook's name, only that hidden folder, which the next workbook written into the same folder
+// removes (see RemoveUnfinishedWorkbooks for what it takes for its own). A workbook that fails
+// gives back every file the library left open in its folder (library_streams.h), whatever path
+// led to the folder.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,10 @@ struct lxw_worksheet;
 struct lxw_format;
 
 namespace platform::workbook {
+
+namespace detail {
+class WorkFolder;
+}
 
 // Why a workbook could not be written.
 struct SaveFailure {
@@ -36,6 +43,8 @@ struct SaveFailure {
         NameTaken,          // a file of the workbook's name is there already
         PathTooLong,        // the folder's path leaves no room for the workbook's files
         Incomplete,         // the file written does not hold every row given it, whole
+        TooManyOpenFiles,   // this program or the system has as many files open as it may
+        CannotStart,        // the system could not start a step of the work (a thread for it)
         Other,
     };
     Cause cause = Cause::Other;
@@ -83,9 +92,7 @@ private:
     void dropWork();
 
     QString path_;
-    QByteArray workFolder_;  // the hidden folder the workbook is written in; empty when none
-    QByteArray workFile_;    // the workbook inside it
-    int workLock_ = -1;      // held while the folder is in use, so no other writer removes it
+    std::unique_ptr<detail::WorkFolder> work_;  // the hidden folder the workbook is written in
     std::string cell_;       // the cell being written, ended by a NUL as the library wants it
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
@@ -113,19 +120,5 @@ SavingWatch SetSavingWatch(SavingWatch watch);
 // checks, empty or not. Anything else of those names is left as it is, and nothing is ever
 // removed through a link.
 void RemoveUnfinishedWorkbooks(const QString& folder);
-
-namespace detail {
-
-// What the sheet of a saved workbook holds, read back from the file open as `fd`: how many rows,
-// whether the whole package is as its directory says (see the writer), and when not, what was
-// found wrong, in English.
-struct SheetCount {
-    qint64 rows = 0;
-    QString fault;  // empty: the package is whole
-    bool Whole() const { return fault.isEmpty(); }
-};
-SheetCount CountSheetRows(int fd);
-
-}  // namespace detail
 
 }  // namespace platform::workbook

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #endif
 
 #include "core/connection.h"
@@ -33,10 +34,13 @@
 #include "core/workbook_connection.h"
 #include "forms/list_export.h"
 #include "tests/support/damaged_file.h"
+#include "platform/process/process.h"
 #include "platform/workbook/readers.h"
+#include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/system_limits.h"
 
 namespace {
 
@@ -433,6 +437,150 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+}
+
+// How many descriptors this process has open, counted without opening one.
+int openDescriptors() {
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    int open = 0;
+    for (int fd = 0; fd < int(std::min<rlim_t>(limit.rlim_cur, 65536)); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) ++open;
+    return open;
+}
+
+// A limit of the system met by an export: a file-size limit, a documents folder on a small disk
+// reached directly or through a link (as a Documents folder linked to another disk is), a
+// descriptor table nearly full. Each export that fails says so in the user's words and leaves
+// nothing: no file or work folder in the documents folder, no file held open there, the disk's
+// room as it was, no window up and no more descriptors than before, however often it fails. The
+// program goes on, and a small export once the limit is gone is written whole. Each case runs in
+// a process of its own, which the limit is put on.
+TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
+    constexpr int kStudents = 3000;
+    constexpr int kSmallExport = 20;
+    Students(kStudents);
+    // The sheet's size as it is saved, where room is plenty.
+    qint64 sheetBytes = 0;
+    {
+        QTemporaryDir measure;
+        const QString measured = measure.filePath(QStringLiteral("ukur.xlsx"));
+        const forms::ExportRequest request = StudentExport(Filled());
+        std::optional<forms::ExportRows> rows = forms::ReadExportRows(core::Conn, request, nullptr);
+        ASSERT_TRUE(rows);
+        ASSERT_TRUE(forms::WriteExportWorkbook(measured, request.columns, std::move(*rows), {}, nullptr));
+        QFile written(measured);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        sheetBytes = platform::workbook::detail::ZipPart(written.readAll(), "xl/worksheets/sheet1.xml").size();
+    }
+    ASSERT_GT(sheetBytes, 512 * 1024);
+
+    enum class Limit { FileSize, LinkedSmallFolder, SmallFolder, Descriptors };
+    struct Case {
+        QString name;
+        Limit limit;
+        int freeDescriptors = 0;
+    };
+    std::vector<Case> cases = {
+        {QStringLiteral("a file-size limit"), Limit::FileSize},
+        {QStringLiteral("a small folder reached through a link"), Limit::LinkedSmallFolder},
+        {QStringLiteral("a small folder"), Limit::SmallFolder},
+    };
+    // Too few for the export's files and what the toolkit opens meanwhile: refused before it
+    // starts, as a toolkit that cannot open one of its own ends the program.
+    for (int free : {0, 1, 8, 15})
+        cases.push_back({QStringLiteral("a descriptor table with %1 free").arg(free), Limit::Descriptors, free});
+    const QString diskFull = QStringLiteral("\r\nSebab: disk penuh, kosongkan sebagian isi disk lalu ulangi (");
+    const QString tooManyFiles =
+        QStringLiteral("\r\nSebab: terlalu banyak file yang sedang terbuka, tutup sebagian jendela lalu ulangi "
+                       "(Too many open files)");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir root;
+        const QString disk = root.filePath(QStringLiteral("disk"));
+        ASSERT_TRUE(QDir().mkpath(disk));
+        const QString documents = c.limit == Limit::LinkedSmallFolder ? root.filePath(QStringLiteral("Dokumen")) : disk;
+        if (c.limit == Limit::LinkedSmallFolder) ASSERT_TRUE(QFile::link(disk, documents));
+        desktop.useFolder(documents);
+
+        const ts::ApartEnd end = ts::RunApart([&]() -> QByteArray {
+            QStringList wrong;
+            const auto check = [&](bool holds, const QString& what) {
+                if (!holds) wrong << what;
+            };
+            const bool smallFolder = c.limit == Limit::LinkedSmallFolder || c.limit == Limit::SmallFolder;
+            // Room for the rows, not for saving them: the library copies them once more then.
+            if (smallFolder && !ts::MakeSmallFolder(disk, sheetBytes * 3 / 2)) return "no small folder";
+            // The signal a file-size limit raises at its default, then the program's own start,
+            // which makes a write past the limit fail instead of ending the program.
+            std::signal(SIGXFSZ, SIG_DFL);
+            platform::PrepareProcess();
+            rlimit descriptorsBefore {}, sizeBefore {};
+            ::getrlimit(RLIMIT_NOFILE, &descriptorsBefore);
+            ::getrlimit(RLIMIT_FSIZE, &sizeBefore);
+            if (c.limit == Limit::FileSize && !ts::LimitFileSize(64 * 1024)) return "no file-size limit";
+            if (c.limit == Limit::Descriptors && !ts::FillDescriptorTable(c.freeDescriptors)) return "no full table";
+            const qint64 roomBefore = ts::FreeRoom(disk);
+            int descriptorsAfterFirst = 0;
+            // Past the moment the progress dialog waits for, so that it is up when the disk fills.
+            const forms::ExportWritingWatch watch = forms::SetExportWritingWatch([](qint64 written) {
+                if (written == 500) QThread::msleep(600);
+            });
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                const QString at = QStringLiteral("export %1: ").arg(attempt);
+                const size_t messages = dialogs.messages().size();
+                const QString status = Export(StudentExport(Filled()));
+                const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                              QDir::NoDotAndDotDot);
+                check(status.isEmpty(), at + "written: " + status);
+                check(left.isEmpty(), at + "left: " + left.join(' '));
+                check(openFilesIn(disk).isEmpty(), at + "held open: " + openFilesIn(disk).join(' '));
+                if (smallFolder) check(ts::FreeRoom(disk) == roomBefore, at + "the room is not back");
+                // The toolkit opens a few of its own the first time it paints the dialog; a failed
+                // export keeps none.
+                if (attempt == 1) descriptorsAfterFirst = openDescriptors();
+                check(openDescriptors() == descriptorsAfterFirst,
+                      at + QStringLiteral("descriptors %1 where %2 were").arg(openDescriptors()).arg(descriptorsAfterFirst));
+                check(QApplication::overrideCursor() == nullptr, at + "the wait cursor stays");
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    check(!(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()), at + "a dialog stays");
+                if (dialogs.messages().size() != messages + 1) {
+                    wrong << at + "no message";
+                    continue;
+                }
+                const QString said = dialogs.messages().back().text;
+                check(said.startsWith(QStringLiteral("File Excel tidak bisa dibuat di:\r\n")) &&
+                          (c.limit == Limit::Descriptors ? said.endsWith(tooManyFiles) : said.contains(diskFull)),
+                      at + "said: " + said);
+            }
+            forms::SetExportWritingWatch(watch);
+
+            // The limit gone, as when room is made or windows are closed: a small export is
+            // written whole beside whatever was written before.
+            ::setrlimit(RLIMIT_NOFILE, &descriptorsBefore);
+            ::setrlimit(RLIMIT_FSIZE, &sizeBefore);
+            const QStringList before = QDir(disk).entryList(QDir::Files);
+            const QString status = Export(StudentExport(Filled(QStringLiteral(" And Kode <= ? "), {"S0020"})));
+            QStringList made = QDir(disk).entryList(QDir::Files);
+            for (const QString& earlier : before) made.removeOne(earlier);
+            check(!status.isEmpty() && made.size() == 1, "the small export afterwards: " + status);
+            if (made.size() == 1) {
+                const platform::workbook::ReadResult read =
+                    platform::workbook::ReadWorkbook(QDir(disk).filePath(made.front()));
+                check(read.workbook && !read.workbook->sheets.empty() &&
+                          read.workbook->sheets[0].rows.size() == size_t(kSmallExport + 1),
+                      "the small export afterwards is not whole");
+            }
+            return wrong.join('\n').toUtf8();
+        });
+        ASSERT_TRUE(end.returned) << "the process ended by signal " << end.signal;
+        if (end.said == "no small folder") {
+            std::printf("%s: not run, no file system of its own can be made here\n", qUtf8Printable(c.name));
+            continue;
+        }
+        EXPECT_EQ(end.said, QByteArray()) << end.said.toStdString();
+    }
 }
 #endif
 

@@ -37,8 +37,10 @@
 #include "platform/db/connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/saved_package_check.h"
 #include "platform/workbook/writer.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/system_limits.h"
 #include "tests/support/zip_writer.h"
 
 namespace {
@@ -674,35 +676,6 @@ void writeBills(wb::TextSheetWriter& writer, int rows) {
                                     QStringLiteral("%1").arg(150000 + r)});
 }
 
-// Makes `folder` a file system of its own of `bytes` (a folder on a nearly full disk), seen by this
-// process alone: a process of its own, in a user and mount namespace of its own, so no root is
-// needed. False where the system allows no such namespace.
-bool makeSmallFolder(const QString& folder, qint64 bytes) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    const auto put = [](const char* file, const QByteArray& text) {
-        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
-        if (fd >= 0) ::close(fd);
-        return written;
-    };
-    // This user stays itself inside, so the writer's checks of who owns its folder hold.
-    put("/proc/self/setgroups", "deny");
-    if (!put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
-        !put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
-        return false;
-    const QByteArray options = "size=" + QByteArray::number(bytes);
-    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                   options.constData()) == 0;
-}
-
-qint64 freeRoom(const QString& folder) {
-    struct statvfs info {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) return -1;
-    return qint64(info.f_bavail) * qint64(info.f_frsize);
-}
-
 // A workbook that meets a full disk, while its rows go out or while it is saved, is said not
 // written, for the full disk, leaves nothing in its folder and gives the room back; and it leaves
 // nothing that can write anywhere afterwards: the files the program opens next (plain files, the
@@ -764,8 +737,8 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
         if (child == 0) {
             rlimit room{};
             ::getrlimit(RLIMIT_FSIZE, &room);
-            if (c.full == Full::SmallFolder && !makeSmallFolder(dir.path(), c.room)) std::_Exit(kNoSmallFolder);
-            const qint64 freeBefore = freeRoom(dir.path());
+            if (c.full == Full::SmallFolder && !ts::MakeSmallFolder(dir.path(), c.room)) std::_Exit(kNoSmallFolder);
+            const qint64 freeBefore = ts::FreeRoom(dir.path());
             if (c.full == Full::FileSizeLimit) {
                 rlimit full = room;
                 full.rlim_cur = rlim_t(c.room);
@@ -785,7 +758,7 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
             }
             if (end == kFailedAsExpected && !everything(dir.path()).isEmpty()) end = kFileLeft;
             // The room is measured where the folder is the disk's alone.
-            if (end == kFailedAsExpected && c.full == Full::SmallFolder && freeRoom(dir.path()) != freeBefore)
+            if (end == kFailedAsExpected && c.full == Full::SmallFolder && ts::FreeRoom(dir.path()) != freeBefore)
                 end = kRoomKept;
             ::setrlimit(RLIMIT_FSIZE, &room);
             // What the program opens next takes the lowest numbers free.
@@ -811,6 +784,84 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
         EXPECT_EQ(contentOf(database), before.back()) << "the database";
         EXPECT_TRUE(everything(dir.path()).isEmpty());
     }
+}
+
+// How many descriptors this process has open, counted without opening one.
+int openDescriptors() {
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    int open = 0;
+    for (int fd = 0; fd < int(std::min<rlim_t>(limit.rlim_cur, 65536)); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) ++open;
+    return open;
+}
+
+// A descriptor table nearly full meets each step of a writer in turn, from the work folder's own
+// descriptors through the library's files to the read-back: the workbook is written whole, or
+// said not written for the full table, and nothing is left in the folder or held open there. A
+// writer that fails keeps no descriptor, however often it fails. Each level runs in a process of
+// its own.
+TEST(TextSheetWriter, ADescriptorTableNearlyFullIsSaidAtAnyStepAndLeavesNothing) {
+    constexpr int kRows = 2000;
+    constexpr int kAttempts = 3;
+    bool someWritten = false, someRefused = false;
+    for (int free = 0; free <= 10; ++free) {
+        SCOPED_TRACE(free);
+        QTemporaryDir dir;
+        const ts::ApartEnd end = ts::RunApart([&]() -> QByteArray {
+            QStringList wrong;
+            rlimit unlimited {};
+            ::getrlimit(RLIMIT_NOFILE, &unlimited);
+            if (!ts::FillDescriptorTable(free)) return "no full table";
+            rlimit full {};
+            ::getrlimit(RLIMIT_NOFILE, &full);
+            const int descriptorsBefore = openDescriptors();
+            QStringList written;
+            QByteArray ends;
+            for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+                const QString path = dir.filePath(QStringLiteral("ekspor-%1.xlsx").arg(attempt));
+                {
+                    wb::TextSheetWriter writer(path, QStringLiteral("Sheet1"));
+                    writeBills(writer, kRows);
+                    wb::SaveFailure failure;
+                    if (writer.Finish(&failure)) {
+                        written << QFileInfo(path).fileName();
+                        ends += 'w';
+                    } else if (failure.cause == wb::SaveFailure::Cause::TooManyOpenFiles) {
+                        ends += 'r';
+                    } else {
+                        wrong << QStringLiteral("attempt %1: cause %2 (%3)")
+                                     .arg(attempt)
+                                     .arg(int(failure.cause))
+                                     .arg(failure.words);
+                    }
+                }
+                if (openDescriptors() != descriptorsBefore)
+                    wrong << QStringLiteral("attempt %1: %2 descriptors where %3 were")
+                                 .arg(attempt)
+                                 .arg(openDescriptors())
+                                 .arg(descriptorsBefore);
+                // Looked at with room to look, then the table as full as it was.
+                ::setrlimit(RLIMIT_NOFILE, &unlimited);
+                if (everything(dir.path()) != written)
+                    wrong << QStringLiteral("attempt %1 left: %2").arg(attempt).arg(everything(dir.path()).join(' '));
+                ::setrlimit(RLIMIT_NOFILE, &full);
+            }
+            ::setrlimit(RLIMIT_NOFILE, &unlimited);
+            for (const QString& name : written)
+                if (sheetRows(dir.filePath(name)) != kRows + 1) wrong << name + " is not whole";
+            return wrong.isEmpty() ? ends : wrong.join('\n').toUtf8();
+        });
+        ASSERT_TRUE(end.returned) << "the process ended by signal " << end.signal;
+        ASSERT_NE(end.said, "no full table");
+        ASSERT_EQ(end.said.size(), kAttempts) << end.said.toStdString();
+        // The same level meets the same step each time.
+        EXPECT_EQ(end.said, QByteArray(kAttempts, end.said[0]));
+        (end.said[0] == 'w' ? someWritten : someRefused) = true;
+    }
+    // The levels span the writer's need: the emptiest refuses, the fullest writes.
+    EXPECT_TRUE(someWritten);
+    EXPECT_TRUE(someRefused);
 }
 
 // The read-back inflates a sheet a piece at a time: pieces of this many bytes, in and out.
@@ -880,15 +931,15 @@ std::optional<ts::DeflatedPart> firstPieceInflatingTo(const QByteArray& sheet, q
 }
 
 // A package of the sheet's parts with the sheet as given, written to a file and read back.
-wb::detail::SheetCount readBack(const QTemporaryDir& dir, const QByteArray& package) {
+wb::detail::SavedPackage readBack(const QTemporaryDir& dir, const QByteArray& package) {
     const QString path = dir.filePath(QStringLiteral("dibaca.xlsx"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size()) return {};
     file.close();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const wb::detail::SheetCount count = wb::detail::CountSheetRows(fd);
+    const wb::detail::SavedPackage saved = wb::detail::CheckSavedPackage(fd);
     ::close(fd);
-    return count;
+    return saved;
 }
 
 ts::ZipEntries partsBut(const char* name) {
@@ -942,9 +993,9 @@ TEST(WorkbookReadBack, AWholeSheetIsWholeWhereverItsBytesEnd) {
             }
             package = ts::ZipWithDeflatedParts(partsBut(kSheet), {part});
         }
-        const wb::detail::SheetCount count = readBack(dir, package);
-        EXPECT_TRUE(count.Whole()) << count.fault.toStdString();
-        EXPECT_EQ(count.rows, rows);
+        const wb::detail::SavedPackage saved = readBack(dir, package);
+        EXPECT_TRUE(saved.Whole()) << saved.fault.toStdString();
+        EXPECT_EQ(saved.sheetRows, rows);
     }
 }
 
@@ -986,9 +1037,9 @@ TEST(WorkbookReadBack, ASheetNotWholeIsRefusedSayingWhatWasFound) {
     EXPECT_TRUE(readBack(dir, whole).Whole());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const wb::detail::SheetCount count = readBack(dir, c.package);
-        EXPECT_FALSE(count.Whole());
-        EXPECT_TRUE(count.fault.contains(QString::fromUtf8(c.found))) << count.fault.toStdString();
+        const wb::detail::SavedPackage saved = readBack(dir, c.package);
+        EXPECT_FALSE(saved.Whole());
+        EXPECT_TRUE(saved.fault.contains(QString::fromUtf8(c.found))) << saved.fault.toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/connection.h"
 #include "core/connection_apart.h"
 #include "core/read_outcome.h"
+#include "core/write_failure.h"
 #include "core/globals.h"
 #include "forms/busy.h"
 #include "forms/design.h"
@@ -109,7 +110,8 @@ void TautkanTagihan(forms::ListForm& list) {
             // own to the same file that waits for a file another program holds as Conn does. The
             // run holds the file throughout: the window's own reads meanwhile do not wait for it.
             const core::OwnReadMoment::WritingApart writing;
-            forms::RunApart([&](QObject& relay) {
+            QString notStarted;
+            const bool started = forms::RunApart([&](QObject& relay) {
                 db::Connection own;
                 if (!opening.Open(own)) {
                     result.completed = false;
@@ -124,7 +126,12 @@ void TautkanTagihan(forms::ListForm& list) {
                         Qt::QueuedConnection);
                 });
                 result = generation.TautkanTagihan();
-            });
+            }, &notStarted);
+            if (!started) {
+                // Nothing ran: no bill was raised, and the user is told why.
+                result.completed = false;
+                result.error = core::CauseWithOwnWords(QString::fromUtf8(forms::kCannotStartWorkWords), notStarted);
+            }
         }
     }
     if (result.HasProblems())

@@ -335,10 +335,12 @@ void ImportForm::ShowExcelFields() {
         // A sheet of a hundred thousand rows takes a while to read into the preview, and the rows
         // it replaces a while to free: both apart from the window, which stays painted.
         WaitCursor wait;
-        RunApart([&](QObject&) {
+        const auto readPreview = [&] {
             earlierRows = {};
             if (records.IsOpen()) rows = core::ReadImportRows(records, design_.table);
-        });
+        };
+        // With no thread to be had, the preview is read here, the window standing still.
+        if (!RunApart([&](QObject&) { readPreview(); })) readPreview();
     }
     if (sheet.isEmpty()) return;
     if (!records.IsOpen()) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/write_failure.h"
+#include "forms/run_apart.h"
 #include "platform/clock/clock.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
@@ -42,7 +43,7 @@ QString causeInWords(const platform::workbook::SaveFailure& failure) {
             said = QString::fromUtf8(platform::files::kTooManyOpenFilesWords);
             break;
         case Cause::CannotStart:
-            said = QStringLiteral("sistem tidak bisa memulai pekerjaan ini sekarang, tutup sebagian jendela lalu ulangi");
+            said = QString::fromUtf8(kCannotStartWorkWords);
             break;
         case Cause::Other:
             break;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <system_error>
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -77,14 +78,25 @@ void StoppableProgress::RunApart(const std::function<void()>& work, const std::f
     });
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::thread worker([&] {
-        GiveWayToTheWindow();
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            GiveWayToTheWindow();
+            work();
+            QMetaObject::invokeMethod(&relay, [&] {
+                ended = true;
+                if (turning) turning->quit();
+            }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process's limit of threads): the read is made here, the
+        // window standing still meanwhile, rather than not at all.
+        QObject::disconnect(stopping);
         work();
-        QMetaObject::invokeMethod(&relay, [&] {
-            ended = true;
-            if (turning) turning->quit();
-        }, Qt::QueuedConnection);
-    });
+        poll();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     polling.start();
     {
         QEventLoop loop;

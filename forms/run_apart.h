@@ -23,6 +23,10 @@ namespace forms {
 // 60-150 ms at times during a long read; the work takes the processors no one else wants.
 void GiveWayToTheWindow();
 
+// Why work that was to run apart did not run at all, in the user's words.
+inline constexpr char kCannotStartWorkWords[] =
+    "sistem tidak bisa memulai pekerjaan ini sekarang, tutup sebagian jendela lalu ulangi";
+
 // Runs `work` on a thread of its own while this thread's event loop turns: the window stays
 // painted and a progress dialog moves, and the user's input waits until the work is over.
 // `work` is handed an object of this thread, through which it may hand news to this thread

@@ -15,6 +15,7 @@
 #include "platform/printing/printing.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
+#include "platform/workbook/writer.h"
 #include "resources/pictures.h"
 #include "forms/main_window.h"
 #include "payments/cc_pembayaran.h"
@@ -42,9 +43,12 @@ void WireTaskWindows() {
 }
 
 // What an earlier run left behind when it was ended while it wrote (a receipt cut short, a print
-// job's file, a settings file half written) goes before anything is written anew.
+// job's file, a settings file half written, an export's hidden folder) goes before anything is
+// written anew.
 void RemoveWhatEarlierRunsLeft() {
-    platform::RemoveUnfinishedDocuments(platform::Desktop().DocumentsFolder());
+    const QString documents = platform::Desktop().DocumentsFolder();
+    platform::RemoveUnfinishedDocuments(documents);
+    if (!documents.isEmpty()) platform::workbook::RemoveUnfinishedWorkbooks(documents);
     platform::files::RemoveUnfinishedFiles(platform::ProgramFolder());
     platform::files::RemoveUnfinishedFiles(QFileInfo(platform::DefaultRegistryFile()).absolutePath());
 }

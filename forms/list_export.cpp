@@ -105,13 +105,15 @@ QString writeApart(const QString& path, const std::vector<ExportColumn>& columns
         progress.Set(total + qint64(share * double(steps - total)), steps);
     });
     const auto rowsWritten = [&](qint64 written) {
+        // Told first: the bar's move turns the event loop of its modal dialog, in which the next
+        // count may arrive and be told.
+        if (watch && written > 0) watch(written);
         progress.Set(written, steps);
         if (written == total && rowsDoneAtMs < 0) {
             rowsDoneAtMs = clock.elapsed();
             progress.SetLabel(QStringLiteral("File Excel sedang disimpan..."));
             saving.start();
         }
-        if (watch && written > 0) watch(written);
     };
 
     SaveFailure failure;

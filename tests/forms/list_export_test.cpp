@@ -516,6 +516,14 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
             // which makes a write past the limit fail instead of ending the program.
             std::signal(SIGXFSZ, SIG_DFL);
             platform::PrepareProcess();
+            {
+                // The toolkit opens a few files of its own (fonts) the first time it paints such a
+                // dialog, whichever export that falls in on a busy machine: painted once here first,
+                // before any limit.
+                QProgressDialog warm(QStringLiteral("Data sedang dieksport..."), QString(), 0, 10);
+                warm.show();
+                warm.grab();
+            }
             rlimit descriptorsBefore {}, sizeBefore {};
             ::getrlimit(RLIMIT_NOFILE, &descriptorsBefore);
             ::getrlimit(RLIMIT_FSIZE, &sizeBefore);

@@ -1,11 +1,12 @@
 #pragma once
 // What the benchmarks share: a new database file with the program's schema, made the program's
-// database; a statement stepped by SQLite alone; and the best time of a few runs for the ratios
-// they print.
+// database; a statement stepped by SQLite alone; the best time of a few runs for the ratios
+// they print; and the start of a main for benchmarks that show windows.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
+#include "platform/registry/registry.h"
 
 namespace bench_support {
 
@@ -67,5 +69,29 @@ double BestOf(int runs, F f) {
     }
     return best;
 }
+
+// The start of a main for benchmarks that show windows: the offscreen platform unless another
+// is chosen, the application object, numbers in the C form as the program sets them after it, and
+// the benchmarks chosen on the command line, run. What the main does after them, it does while
+// this lives.
+class WindowBenchmarksRun {
+public:
+    WindowBenchmarksRun(int& argc, char** argv) : app_(OffscreenUnlessChosen(argc), argv) {
+        platform::UseCNumberForm();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    WindowBenchmarksRun(const WindowBenchmarksRun&) = delete;
+    WindowBenchmarksRun& operator=(const WindowBenchmarksRun&) = delete;
+
+private:
+    // Before the application object, which picks its platform as it is made.
+    static int& OffscreenUnlessChosen(int& argc) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+    QApplication app_;
+};
 
 }  // namespace bench_support

@@ -9,7 +9,6 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -25,7 +24,6 @@
 #include "forms/report_list.h"
 #include "platform/db/connection.h"
 #include "students/aa_siswa.h"
-#include "platform/registry/registry.h"
 
 namespace {
 
@@ -315,12 +313,7 @@ void printOpenFileCheck() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::UseCNumberForm();  // as the program does, after the application object
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bench_support::WindowBenchmarksRun run(argc, argv);
 
     forms::ListModel model(students::StudentListDesign().entity.columns, QStringLiteral("Kode"));
     sqlite3* raw = File().connection.handle()->raw();

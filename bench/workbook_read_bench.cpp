@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,7 +26,6 @@
 #include "forms/main_window.h"
 #include "forms/single_window.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/registry/registry.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/writer.h"
 #include "tests/support/recorded_main_window.h"
@@ -225,12 +223,7 @@ QString lyingXlsx() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::UseCNumberForm();  // as the program does, after the application object
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bench_support::WindowBenchmarksRun run(argc, argv);
 
     testing_support::RecordedMainWindow main;
     forms::SetMainWindow(&main);

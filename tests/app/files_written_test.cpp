@@ -18,41 +18,12 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/sample_receipt.h"
 
 using namespace testing_support;
 using platform::PrintOutcome;
 
 namespace {
-
-core::ReceiptData receipt() {
-    core::ReceiptData data;
-    data.studentCode = QStringLiteral("2024017");
-    data.studentName = QStringLiteral("Ani Lestari");
-    data.studentClass = QStringLiteral("X-A");
-    data.moment = QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42));
-    data.bills = {{QStringLiteral("TG-0701"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
-                   QStringLiteral("SPP")}};
-    data.total = QStringLiteral("150000");
-    data.paid = QStringLiteral("150000");
-    data.change = QStringLiteral("0");
-    return data;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(content), content.size());
-}
 
 // What each case sets up and looks at.
 struct Place {
@@ -95,7 +66,7 @@ TEST_F(FilesWritten, WithTooLittleRoomEachFileSaysItFailedLeavesNothingCutAndKee
              return Place{temporary.path(), {}};
          },
          [&] {
-             const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8).result();
+             const PrintOutcome outcome = payments::PrintReceipt(SampleReceipt(), 8).result();
              EXPECT_EQ(outcome.kind, PrintOutcome::Kind::NotMade);
              EXPECT_EQ(printers.jobs(), 0) << "nothing handed to the printer";
              return outcome.kind != PrintOutcome::Kind::NotMade;
@@ -105,11 +76,11 @@ TEST_F(FilesWritten, WithTooLittleRoomEachFileSaysItFailedLeavesNothingCutAndKee
              printers.setDefault({});
              const QString earlier = QDir(printers.documentsFolder())
                                          .filePath(QStringLiteral("Struk Pembayaran 2024017 2026-08-03 091542.pdf"));
-             writeFile(earlier, "%PDF-1.4 the receipt printed a moment ago\n%%EOF\n");
+             EXPECT_TRUE(MakeFile(earlier, "%PDF-1.4 the receipt printed a moment ago\n%%EOF\n"));
              return Place{printers.documentsFolder(), earlier};
          },
          [&] {
-             const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8).result();
+             const PrintOutcome outcome = payments::PrintReceipt(SampleReceipt(), 8).result();
              EXPECT_EQ(outcome.kind, PrintOutcome::Kind::PdfFailed);
              EXPECT_TRUE(printers.opened().isEmpty());
              return outcome.kind == PrintOutcome::Kind::SavedAsPdf;
@@ -155,20 +126,20 @@ TEST_F(FilesWritten, WithTooLittleRoomEachFileSaysItFailedLeavesNothingCutAndKee
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Place place = c.prepare();
-        const QByteArray previous = place.previous.isEmpty() ? QByteArray() : contentOf(place.previous);
+        const QByteArray previous = place.previous.isEmpty() ? QByteArray() : FileBytes(place.previous);
         if (!place.previous.isEmpty()) {
             ASSERT_FALSE(previous.isEmpty());
         }
-        const QStringList before = entriesOf(place.folder);
+        const QStringList before = FolderEntries(place.folder);
         bool saidWritten = true;
         {
             FileSizeLimit tooLittleRoom(c.room);
             saidWritten = c.write();
         }
         EXPECT_FALSE(saidWritten);
-        EXPECT_EQ(entriesOf(place.folder), before) << "nothing cut short is left beside the old files";
+        EXPECT_EQ(FolderEntries(place.folder), before) << "nothing cut short is left beside the old files";
         if (!place.previous.isEmpty()) {
-            EXPECT_EQ(contentOf(place.previous), previous);
+            EXPECT_EQ(FileBytes(place.previous), previous);
         }
     }
 }

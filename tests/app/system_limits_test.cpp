@@ -24,36 +24,13 @@
 #include "platform/registry/registry.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/printers.h"
+#include "tests/support/sample_receipt.h"
 #include "tests/support/system_limits.h"
 
 namespace {
 
 namespace ts = testing_support;
 using platform::PrintOutcome;
-
-core::ReceiptData receipt() {
-    core::ReceiptData data;
-    data.studentCode = QStringLiteral("2024017");
-    data.studentName = QStringLiteral("Ani Lestari");
-    data.studentClass = QStringLiteral("X-A");
-    data.moment = QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42));
-    data.bills = {{QStringLiteral("TG-0701"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
-                   QStringLiteral("SPP")}};
-    data.total = QStringLiteral("150000");
-    data.paid = QStringLiteral("150000");
-    data.change = QStringLiteral("0");
-    return data;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList everything(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 // The program, installed in a folder of the test's choosing.
 struct ProgramIn final : platform::ProcessHost {
@@ -94,14 +71,14 @@ QByteArray runCase(Limit limit, Written written, const QString& base) {
             // Printed once with room, so that the fonts are loaded as at a desk that printed
             // before.
             printers.setDocumentsFolder(warm);
-            if (payments::PrintReceipt(receipt(), 8).result().kind != PrintOutcome::Kind::SavedAsPdf) return "no warm-up";
+            if (payments::PrintReceipt(ts::SampleReceipt(), 8).result().kind != PrintOutcome::Kind::SavedAsPdf) return "no warm-up";
             printers.setDocumentsFolder(place);
             previous = QDir(place).filePath(QStringLiteral("Struk Pembayaran 2024017 2026-08-03 091542.pdf"));
             QFile earlier(previous);
             if (!earlier.open(QIODevice::WriteOnly) || earlier.write("%PDF-1.4 printed before\n%%EOF\n") <= 0)
                 return "no earlier receipt";
             write = [&] {
-                const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8).result();
+                const PrintOutcome outcome = payments::PrintReceipt(ts::SampleReceipt(), 8).result();
                 QByteArray said = payments::ReceiptOutcomeText(outcome).toUtf8();
                 if (outcome.kind != PrintOutcome::Kind::PdfFailed) said += " (said saved)";
                 return said;
@@ -111,10 +88,10 @@ QByteArray runCase(Limit limit, Written written, const QString& base) {
         case Written::ReceiptForPrinter: {
             printers.setDefault(ts::TestPrinters::ReadyPrinter());
             qputenv("TMPDIR", warm.toUtf8());
-            if (payments::PrintReceipt(receipt(), 8).result().kind != PrintOutcome::Kind::Printed) return "no warm-up";
+            if (payments::PrintReceipt(ts::SampleReceipt(), 8).result().kind != PrintOutcome::Kind::Printed) return "no warm-up";
             qputenv("TMPDIR", place.toUtf8());
             write = [&] {
-                const PrintOutcome outcome = payments::PrintReceipt(receipt(), 8).result();
+                const PrintOutcome outcome = payments::PrintReceipt(ts::SampleReceipt(), 8).result();
                 QByteArray said = payments::ReceiptOutcomeText(outcome).toUtf8();
                 if (outcome.kind != PrintOutcome::Kind::NotMade || printers.jobs() != 1) said += " (handed to the printer)";
                 return said;
@@ -149,8 +126,8 @@ QByteArray runCase(Limit limit, Written written, const QString& base) {
             break;
         }
     }
-    const QStringList namesBefore = everything(place);
-    const QByteArray previousContent = previous.isEmpty() ? QByteArray() : contentOf(previous);
+    const QStringList namesBefore = ts::FolderEntries(place);
+    const QByteArray previousContent = previous.isEmpty() ? QByteArray() : ts::FileBytes(previous);
     const qint64 roomBefore = ts::FreeRoom(place);
 
     if (limit == Limit::FileSize && !ts::LimitFileSize(kFileSizeLimit)) return "no limit";
@@ -158,8 +135,8 @@ QByteArray runCase(Limit limit, Written written, const QString& base) {
     QByteArray found = write();
     ts::LimitFileSize(qint64(RLIM_INFINITY));
 
-    if (everything(place) != namesBefore) found += " | left: " + everything(place).join(QLatin1Char(' ')).toUtf8();
-    if (!previous.isEmpty() && contentOf(previous) != previousContent) found += " | the file there before changed";
+    if (ts::FolderEntries(place) != namesBefore) found += " | left: " + ts::FolderEntries(place).join(QLatin1Char(' ')).toUtf8();
+    if (!previous.isEmpty() && ts::FileBytes(previous) != previousContent) found += " | the file there before changed";
     // The room is measured where the folder is the disk's alone.
     if (limit != Limit::FileSize && limit != Limit::DescriptorsNearlyFull && ts::FreeRoom(place) != roomBefore)
         found += " | room kept";
@@ -228,14 +205,14 @@ TEST(SystemLimits, AFileSizeLimitMetByTheDatabaseIsAFullDisk) {
         const std::shared_ptr<db::Handle> handle = db::OpenExistingFile(database, &error);
         if (!handle) return "not opened: " + error.toUtf8();
         db::Connection connection = db::Connection::FromHandle(handle);
-        const QByteArray before = contentOf(database);
+        const QByteArray before = ts::FileBytes(database);
         ts::LimitFileSize(QFileInfo(database).size() + 1024);
         const bool written = connection.Execute(
             QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-Z', ?)"), {QString(200000, QLatin1Char('k'))});
         QByteArray said = core::DatabaseFailureReason(connection.ErrorCode(), connection.LastError()).toUtf8();
         if (written) said += " | said written";
         ts::LimitFileSize(qint64(RLIM_INFINITY));
-        if (contentOf(database) != before) said += " | the file changed";
+        if (ts::FileBytes(database) != before) said += " | the file changed";
         if (QFileInfo::exists(database + QStringLiteral("-journal"))) said += " | a journal left";
         return said;
     });

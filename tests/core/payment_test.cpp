@@ -419,20 +419,19 @@ TEST_F(PaymentSave, ABillOfTheStudentWrittenInAnotherCaseOrWithBlanksIsTheStuden
 }
 
 TEST_F(PaymentSave, AnyFailureWritesNothingAndNamesTheBill) {
-    auto setBill = [](const char* column, const char* value) {
-        return [=](db::Connection& c, PaymentRequest&) {
-            c.Execute(QStringLiteral("UPDATE TrsTagihan SET %1 = ? WHERE Kode = 'T-08'")
-                          .arg(QLatin1String(column)),
-                      {QString::fromLatin1(value)});
+    // An arrangement that writes a value into a column of one row: of the bill T-08 with
+    // setBill, of the student 12 with setStudent.
+    auto setIn = [](const char* table, const char* kode) {
+        return [=](const char* column, const char* value) {
+            return [=](db::Connection& c, PaymentRequest&) {
+                c.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Kode = '%3'")
+                              .arg(QLatin1String(table), QLatin1String(column), QLatin1String(kode)),
+                          {QString::fromLatin1(value)});
+            };
         };
     };
-    auto setStudent = [](const char* column, const char* value) {
-        return [=](db::Connection& c, PaymentRequest&) {
-            c.Execute(QStringLiteral("UPDATE MasterSiswa SET %1 = ? WHERE Kode = '12'")
-                          .arg(QLatin1String(column)),
-                      {QString::fromLatin1(value)});
-        };
-    };
+    const auto setBill = setIn("TrsTagihan", "T-08");
+    const auto setStudent = setIn("MasterSiswa", "12");
     struct Case {
         const char* label;
         std::function<void(db::Connection&, PaymentRequest&)> arrange;

@@ -4,6 +4,7 @@
 
 #include "core/receipt.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/sample_receipt.h"
 
 using core::ReceiptData;
 using core::ReceiptLine;
@@ -40,15 +41,9 @@ QStringList boldRuns(const std::vector<ReceiptLine>& lines) {
     return result;
 }
 
+// The sample receipt, with a payment and a change of its own.
 ReceiptData oneBill() {
-    ReceiptData data;
-    data.studentCode = QStringLiteral("2024017");
-    data.studentName = QStringLiteral("Ani Lestari");
-    data.studentClass = QStringLiteral("X-A");
-    data.moment = QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42));
-    data.bills = {{QStringLiteral("TG-0701"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
-                   QStringLiteral("SPP")}};
-    data.total = QStringLiteral("150000");
+    ReceiptData data = testing_support::SampleReceipt();
     data.paid = QStringLiteral("200.000");
     data.change = QStringLiteral("-149800");
     return data;

@@ -26,7 +26,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #endif
 
 #include "core/connection.h"
@@ -439,16 +438,6 @@ TEST_F(ListExport, AFullDiskWhileTheRowsAreWrittenLeavesNoWorkbook) {
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
 }
 
-// How many descriptors this process has open, counted without opening one.
-int openDescriptors() {
-    rlimit limit {};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    int open = 0;
-    for (int fd = 0; fd < int(std::min<rlim_t>(limit.rlim_cur, 65536)); ++fd)
-        if (::fcntl(fd, F_GETFD) != -1) ++open;
-    return open;
-}
-
 // A limit of the system met by an export: a file-size limit, a documents folder on a small disk
 // reached directly or through a link (as a Documents folder linked to another disk is), a
 // descriptor table nearly full. Each export that fails says so in the user's words and leaves
@@ -547,9 +536,9 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
                 if (smallFolder) check(ts::FreeRoom(disk) == roomBefore, at + "the room is not back");
                 // The toolkit opens a few of its own the first time it paints the dialog; a failed
                 // export keeps none.
-                if (attempt == 1) descriptorsAfterFirst = openDescriptors();
-                check(openDescriptors() == descriptorsAfterFirst,
-                      at + QStringLiteral("descriptors %1 where %2 were").arg(openDescriptors()).arg(descriptorsAfterFirst));
+                if (attempt == 1) descriptorsAfterFirst = ts::OpenDescriptors();
+                check(ts::OpenDescriptors() == descriptorsAfterFirst,
+                      at + QStringLiteral("descriptors %1 where %2 were").arg(ts::OpenDescriptors()).arg(descriptorsAfterFirst));
                 check(QApplication::overrideCursor() == nullptr, at + "the wait cursor stays");
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     check(!(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()), at + "a dialog stays");

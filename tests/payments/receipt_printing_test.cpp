@@ -22,22 +22,18 @@
 #include "platform/printing/printing.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/printers.h"
+#include "tests/support/sample_receipt.h"
 
 using namespace testing_support;
 using platform::PrintOutcome;
 
 namespace {
 
+// The sample receipt with a second bill, paid with change to give.
 core::ReceiptData receipt() {
-    core::ReceiptData data;
-    data.studentCode = QStringLiteral("2024017");
-    data.studentName = QStringLiteral("Ani Lestari");
-    data.studentClass = QStringLiteral("X-A");
-    data.moment = QDateTime(QDate(2026, 8, 3), QTime(9, 15, 42));
-    data.bills = {{QStringLiteral("TG-0701"), QStringLiteral("SPP Juli"), QStringLiteral("150000"),
-                   QStringLiteral("SPP")},
-                  {QStringLiteral("TG-0801"), QStringLiteral("Uang Gedung"),
-                   QStringLiteral("1250000"), QStringLiteral("Pembangunan")}};
+    core::ReceiptData data = SampleReceipt();
+    data.bills.push_back({QStringLiteral("TG-0801"), QStringLiteral("Uang Gedung"),
+                          QStringLiteral("1250000"), QStringLiteral("Pembangunan")});
     data.total = QStringLiteral("1400000");
     data.paid = QStringLiteral("1500000");
     data.change = QStringLiteral("100000");
@@ -55,16 +51,6 @@ QStringList wordsOf(const QString& text) {
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty()) lines << line.simplified();
     return lines;
-}
-
-QStringList everything(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-bool makeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // The temporary folder of the prints while it lives.
@@ -364,11 +350,11 @@ TEST(ReceiptPrinting, NothingOfAJobIsLeftOnceThePrintServiceHasIt) {
     QFuture<PrintOutcome> print = payments::PrintReceipt(receipt(), 8);
     for (int i = 0; i < 2000 && !printers.jobHeld(); ++i) QThread::msleep(5);
     ASSERT_TRUE(printers.jobHeld());
-    EXPECT_EQ(everything(temporary.path()), QStringList()) << "while the job is watched";
+    EXPECT_EQ(FolderEntries(temporary.path()), QStringList()) << "while the job is watched";
     printers.letGo();
     EXPECT_EQ(print.result().kind, PrintOutcome::Kind::Printed);
     EXPECT_TRUE(PdfText(printers.printedFile()).contains(QLatin1String("----PEMBAYARAN SISWA----")));
-    EXPECT_EQ(everything(temporary.path()), QStringList());
+    EXPECT_EQ(FolderEntries(temporary.path()), QStringList());
 }
 
 // What a program ended while it printed left behind (a job's folder in the temporary folder, a
@@ -383,7 +369,7 @@ TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
     const auto jobFolder = [&](const char* name, QFile::Permissions mode, const char* file) {
         const QString folder = temporary.file(name);
         return QDir().mkdir(folder) && QFile::setPermissions(folder, mode) &&
-               (!file || makeFile(QDir(folder).filePath(QString::fromUtf8(file)), "%PDF-1.4 Ani Lestari\n"));
+               (!file || MakeFile(QDir(folder).filePath(QString::fromUtf8(file)), "%PDF-1.4 Ani Lestari\n"));
     };
     const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     ASSERT_TRUE(jobFolder("tarvelo-print-Left01", own, "job.pdf"));
@@ -395,13 +381,13 @@ TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
     ASSERT_TRUE(jobFolder("elsewhere", own, "job.pdf"));
     ASSERT_TRUE(QFile::link(temporary.file("elsewhere"), temporary.file("tarvelo-print-Linked")));
     ASSERT_TRUE(jobFolder("tarvelo-print-Longer1", own, "job.pdf"));
-    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-BBBBBBBBBBBB")), "%PDF-1.4 cut"));
-    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral("Struk Pembayaran 1.pdf")), "%PDF-1.4 whole"));
+    ASSERT_TRUE(MakeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-BBBBBBBBBBBB")), "%PDF-1.4 cut"));
+    ASSERT_TRUE(MakeFile(QDir(documents).filePath(QStringLiteral("Struk Pembayaran 1.pdf")), "%PDF-1.4 whole"));
     // As an earlier version named its partial receipts; and names that only look alike.
-    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".Struk Pembayaran 2024017 2026-08-03 091542.pdf.1z9kq0.part")),
+    ASSERT_TRUE(MakeFile(QDir(documents).filePath(QStringLiteral(".Struk Pembayaran 2024017 2026-08-03 091542.pdf.1z9kq0.part")),
                          "%PDF-1.4 cut"));
-    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".catatan.txt.1z9kq0.part")), "bukan struk"));
-    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".laporan.pdf.UNDUHAN.part")), "bukan struk"));
+    ASSERT_TRUE(MakeFile(QDir(documents).filePath(QStringLiteral(".catatan.txt.1z9kq0.part")), "bukan struk"));
+    ASSERT_TRUE(MakeFile(QDir(documents).filePath(QStringLiteral(".laporan.pdf.UNDUHAN.part")), "bukan struk"));
     ASSERT_TRUE(QFile::link(QDir(documents).filePath(QStringLiteral("Struk Pembayaran 1.pdf")),
                             QDir(documents).filePath(QStringLiteral(".Struk 1.pdf.abc.part"))));
     const int inUse = ::open(QFile::encodeName(temporary.file("tarvelo-print-InUse1")).constData(),
@@ -410,12 +396,12 @@ TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
     ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
 
     platform::RemoveUnfinishedDocuments(documents);
-    EXPECT_EQ(everything(temporary.path()),
+    EXPECT_EQ(FolderEntries(temporary.path()),
               (QStringList{QStringLiteral("elsewhere"), QStringLiteral("tarvelo-print-InUse1"),
                            QStringLiteral("tarvelo-print-Linked"), QStringLiteral("tarvelo-print-Longer1"),
                            QStringLiteral("tarvelo-print-Other1"), QStringLiteral("tarvelo-print-Shared")}));
-    EXPECT_EQ(everything(temporary.file("elsewhere")), QStringList{QStringLiteral("job.pdf")});
-    EXPECT_EQ(everything(documents),
+    EXPECT_EQ(FolderEntries(temporary.file("elsewhere")), QStringList{QStringLiteral("job.pdf")});
+    EXPECT_EQ(FolderEntries(documents),
               (QStringList{QStringLiteral(".Struk 1.pdf.abc.part"), QStringLiteral(".catatan.txt.1z9kq0.part"),
                            QStringLiteral(".laporan.pdf.UNDUHAN.part"), QStringLiteral("Struk Pembayaran 1.pdf")}));
     ::close(inUse);
@@ -423,7 +409,7 @@ TEST(ReceiptPrinting, WhatAnEndedPrintLeftIsRemovedAtTheStartAndNothingElse) {
     EXPECT_FALSE(QFileInfo::exists(temporary.file("tarvelo-print-InUse1"))) << "once its print has ended";
 
     // The next receipt saved removes what one cut short left, too.
-    ASSERT_TRUE(makeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-CCCCCCCCCCCC")), "%PDF-1.4 cut"));
+    ASSERT_TRUE(MakeFile(QDir(documents).filePath(QStringLiteral(".file-unfinished-CCCCCCCCCCCC")), "%PDF-1.4 cut"));
     ASSERT_EQ(printReceipt(receipt(), 8).kind, PrintOutcome::Kind::SavedAsPdf);
-    EXPECT_EQ(everything(documents).filter(QStringLiteral(".file-unfinished-")), QStringList());
+    EXPECT_EQ(FolderEntries(documents).filter(QStringLiteral(".file-unfinished-")), QStringList());
 }

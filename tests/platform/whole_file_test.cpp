@@ -19,6 +19,7 @@
 
 #include "platform/files/whole_file.h"
 #include "platform/process/process.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/system_limits.h"
 
 namespace {
@@ -31,16 +32,6 @@ const QByteArray kOld = "the file as it was\n";
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-QStringList everything(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-bool makeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // What is under the file's name before the write.
@@ -64,11 +55,11 @@ bool place(const QString& target, Before before) {
     const QByteArray native = QFile::encodeName(target);
     switch (before) {
         case Before::Nothing: return true;
-        case Before::OldFile: return makeFile(target, kOld);
+        case Before::OldFile: return ts::MakeFile(target, kOld);
         case Before::Fifo: return ::mkfifo(native.constData(), 0600) == 0;
         case Before::Folder: return QDir().mkdir(target);
         case Before::LinkToOldFile:
-            return makeFile(target + QStringLiteral(".real"), kOld) &&
+            return ts::MakeFile(target + QStringLiteral(".real"), kOld) &&
                    QFile::link(QFileInfo(target).fileName() + QStringLiteral(".real"), target);
     }
     return false;
@@ -80,7 +71,7 @@ QByteArray runCase(const Case& c, const QString& folder, const QByteArray& bytes
     const QString target = QDir(folder).filePath(QStringLiteral("berkas.dat"));
     if (c.limit == Limit::SmallFolder && !ts::MakeSmallFolder(folder, kSmallFolderBytes)) return "no small folder";
     if (!place(target, c.before)) return "not placed";
-    const QStringList namesBefore = everything(folder);
+    const QStringList namesBefore = ts::FolderEntries(folder);
     const qint64 roomBefore = ts::FreeRoom(folder);
     if (c.limit == Limit::FolderGone && !QDir(folder).removeRecursively()) return "folder not removed";
     if (c.limit == Limit::FileSize) {
@@ -100,7 +91,7 @@ QByteArray runCase(const Case& c, const QString& folder, const QByteArray& bytes
     QStringList expectedNames = namesBefore;
     if (error == 0 && c.before == Before::Nothing) expectedNames << QStringLiteral("berkas.dat");
     expectedNames.sort();
-    const QStringList names = everything(folder);
+    const QStringList names = ts::FolderEntries(folder);
     if (names != expectedNames) found += ", left: " + names.join(QLatin1Char(' ')).toUtf8();
     const QString holder = c.before == Before::LinkToOldFile ? target + QStringLiteral(".real") : target;
     const bool regular = c.before == Before::Nothing || c.before == Before::OldFile || c.before == Before::LinkToOldFile;
@@ -163,10 +154,10 @@ TEST(WholeFile, WhatAnEndedWriteLeftIsRemovedByTheNextAndNothingElse) {
     QTemporaryDir dir;
     const QString folder = dir.path();
     const auto inFolder = [&](const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
-    ASSERT_TRUE(makeFile(inFolder(".file-unfinished-AAAAAAAAAAAA"), "left by a write that was ended"));
-    ASSERT_TRUE(makeFile(inFolder(".file-unfinished-HELDHELDHELD"), "a write under way"));
-    ASSERT_TRUE(makeFile(inFolder(".file-unfinished-short"), "not a name the unit makes"));
-    ASSERT_TRUE(makeFile(inFolder("elsewhere"), "what a link names"));
+    ASSERT_TRUE(ts::MakeFile(inFolder(".file-unfinished-AAAAAAAAAAAA"), "left by a write that was ended"));
+    ASSERT_TRUE(ts::MakeFile(inFolder(".file-unfinished-HELDHELDHELD"), "a write under way"));
+    ASSERT_TRUE(ts::MakeFile(inFolder(".file-unfinished-short"), "not a name the unit makes"));
+    ASSERT_TRUE(ts::MakeFile(inFolder("elsewhere"), "what a link names"));
     ASSERT_TRUE(QFile::link(inFolder("elsewhere"), inFolder(".file-unfinished-LINKLINKLINK")));
     ASSERT_TRUE(QDir().mkdir(inFolder(".file-unfinished-FOLDERFOLDER")));
     const int held = ::open(QFile::encodeName(inFolder(".file-unfinished-HELDHELDHELD")).constData(),
@@ -175,7 +166,7 @@ TEST(WholeFile, WhatAnEndedWriteLeftIsRemovedByTheNextAndNothingElse) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     ASSERT_EQ(files::WriteWholeFile(inFolder("struk.pdf"), "%PDF-1.4\n%%EOF\n"), 0);
-    EXPECT_EQ(everything(folder),
+    EXPECT_EQ(ts::FolderEntries(folder),
               (QStringList{QStringLiteral(".file-unfinished-FOLDERFOLDER"), QStringLiteral(".file-unfinished-HELDHELDHELD"),
                            QStringLiteral(".file-unfinished-LINKLINKLINK"), QStringLiteral(".file-unfinished-short"),
                            QStringLiteral("elsewhere"), QStringLiteral("struk.pdf")}));
@@ -191,7 +182,7 @@ TEST(WholeFile, WhatAnEndedWriteLeftIsRemovedByTheNextAndNothingElse) {
 TEST(WholeFile, ANewFileTakesTheUsualPermissionsAndARewrittenOneKeepsItsOwn) {
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("pengaturan.json"));
-    ASSERT_TRUE(makeFile(settings, kOld));
+    ASSERT_TRUE(ts::MakeFile(settings, kOld));
     ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0600), 0);
     ASSERT_EQ(files::WriteWholeFile(settings, "{}\n", files::Existing::Replaced), 0);
     struct stat info {};
@@ -244,8 +235,8 @@ TEST(WholeFile, ARenameNeverReplacesWhatIsUnderTheNewName) {
         QTemporaryDir dir;
         const QString from = dir.filePath(QStringLiteral("lama"));
         const QString to = dir.filePath(QStringLiteral("baru"));
-        ASSERT_TRUE(c.folder ? QDir().mkdir(from) : makeFile(from, "pindah"));
-        if (c.taken) ASSERT_TRUE(makeFile(to, "sudah ada"));
+        ASSERT_TRUE(c.folder ? QDir().mkdir(from) : ts::MakeFile(from, "pindah"));
+        if (c.taken) ASSERT_TRUE(ts::MakeFile(to, "sudah ada"));
         EXPECT_EQ(files::RenameNoReplace(QFile::encodeName(from), QFile::encodeName(to)), c.taken ? EEXIST : 0);
         EXPECT_EQ(QFileInfo::exists(from), c.taken);
         if (c.taken)

@@ -786,16 +786,6 @@ TEST(TextSheetWriter, AWorkbookFailedOnAFullDiskWritesIntoNoOtherFileEvenAtTheEx
     }
 }
 
-// How many descriptors this process has open, counted without opening one.
-int openDescriptors() {
-    rlimit limit {};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    int open = 0;
-    for (int fd = 0; fd < int(std::min<rlim_t>(limit.rlim_cur, 65536)); ++fd)
-        if (::fcntl(fd, F_GETFD) != -1) ++open;
-    return open;
-}
-
 // A descriptor table nearly full meets each step of a writer in turn, from the work folder's own
 // descriptors through the library's files to the read-back: the workbook is written whole, or
 // said not written for the full table, and nothing is left in the folder or held open there. A
@@ -815,7 +805,7 @@ TEST(TextSheetWriter, ADescriptorTableNearlyFullIsSaidAtAnyStepAndLeavesNothing)
             if (!ts::FillDescriptorTable(free)) return "no full table";
             rlimit full {};
             ::getrlimit(RLIMIT_NOFILE, &full);
-            const int descriptorsBefore = openDescriptors();
+            const int descriptorsBefore = ts::OpenDescriptors();
             QStringList written;
             QByteArray ends;
             for (int attempt = 1; attempt <= kAttempts; ++attempt) {
@@ -836,10 +826,10 @@ TEST(TextSheetWriter, ADescriptorTableNearlyFullIsSaidAtAnyStepAndLeavesNothing)
                                      .arg(failure.words);
                     }
                 }
-                if (openDescriptors() != descriptorsBefore)
+                if (ts::OpenDescriptors() != descriptorsBefore)
                     wrong << QStringLiteral("attempt %1: %2 descriptors where %3 were")
                                  .arg(attempt)
-                                 .arg(openDescriptors())
+                                 .arg(ts::OpenDescriptors())
                                  .arg(descriptorsBefore);
                 // Looked at with room to look, then the table as full as it was.
                 ::setrlimit(RLIMIT_NOFILE, &unlimited);

@@ -110,6 +110,17 @@ protected:
     void ChooseSheet(const QString& name) {
         window->cmbSheets->setCurrentIndex(window->cmbSheets->findText(name));
     }
+    // The window keeps `path` in its file box and nothing read from it: no sheet and no preview.
+    // Nothing to import: PROSES asks no question and counts no import of nothing.
+    void ExpectNothingReadFrom(const QString& path) {
+        EXPECT_EQ(window->txtExcelFile->text(), path);
+        EXPECT_EQ(window->cmbSheets->count(), 0);
+        EXPECT_TRUE(window->PreviewRows().empty());
+        const auto messages = Import(QStringLiteral("NORMAL"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, kNoSheet);
+        EXPECT_TRUE(Students().isEmpty());
+    }
     // Presses "------ PROSES --->>" and answers the confirmation; returns the messages shown.
     std::vector<platform::MessageRequest> Import(const QString& mode, MessageAnswer answer = MessageAnswer::Yes) {
         window->TxtMode->setEditText(mode);
@@ -360,15 +371,7 @@ TEST_F(StudentImport, ABrokenWorkbookSaysWhyAndLeavesNothingToImport) {
         ASSERT_EQ(dialogs.messages().size(), before + 1);
         EXPECT_EQ(dialogs.messages().back().text, c.message + QDir::toNativeSeparators(path));
         EXPECT_EQ(dialogs.messages().back().title, QStringLiteral("Status Import"));
-        EXPECT_EQ(window->txtExcelFile->text(), path);
-        EXPECT_EQ(window->cmbSheets->count(), 0);
-        EXPECT_TRUE(window->PreviewRows().empty());
-
-        // Nothing to import: no question, and no count of nothing as if it were an import.
-        const auto messages = Import(QStringLiteral("NORMAL"));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, kNoSheet);
-        EXPECT_TRUE(Students().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ExpectNothingReadFrom(path));
     }
 }
 
@@ -653,13 +656,7 @@ TEST_F(StudentImport, BatalEndsTheReadOfABigWorkbookAtOnceWhileTheWindowPaintsAn
 
     EXPECT_EQ(dialogs.messages().size(), messagesBefore);
     EXPECT_FALSE(core::ExcelConn.IsOpen());
-    EXPECT_EQ(window->txtExcelFile->text(), path);
-    EXPECT_EQ(window->cmbSheets->count(), 0);
-    EXPECT_TRUE(window->PreviewRows().empty());
-    const auto messages = Import(QStringLiteral("NORMAL"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, kNoSheet);
-    EXPECT_TRUE(Students().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ExpectNothingReadFrom(path));
 
     // The next file is read as ever.
     ChooseFile(fixture(QStringLiteral("student_import.ods")));

@@ -197,6 +197,10 @@ struct FileTroubleCase {
 std::vector<FileTroubleCase> FileTroubleCases(const QString& damagedTable);
 // The whole content of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
+// Makes a file of `content` at `path`, replacing any earlier one; false when it cannot be written.
+bool MakeFile(const QString& path, const QByteArray& content);
+// Every name in a folder, hidden and system entries (a broken link, a pipe) among them, sorted.
+QStringList FolderEntries(const QString& folder);
 // Whether a rollback journal stands beside a database file that the next connection to read the
 // file would play back: one whose header is whole. (A journal is hot only while no connection
 // holds the right to write the file, which a test that asks here knows.)

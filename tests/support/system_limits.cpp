@@ -1,6 +1,7 @@
 #include "tests/support/system_limits.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
@@ -100,6 +101,15 @@ bool FillDescriptorTable(int free) {
         ++open;
     }
     return true;
+}
+
+int OpenDescriptors() {
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    int open = 0;
+    for (int fd = 0; fd < int(std::min<rlim_t>(limit.rlim_cur, 65536)); ++fd)
+        if (::fcntl(fd, F_GETFD) != -1) ++open;
+    return open;
 }
 
 bool LimitFileSize(qint64 bytes) {

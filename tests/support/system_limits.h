@@ -33,6 +33,9 @@ qint64 FreeRoom(const QString& folder);
 // `free` numbers are left below it. False when that could not be done.
 bool FillDescriptorTable(int free);
 
+// How many descriptors this process has open, counted without opening one.
+int OpenDescriptors();
+
 // In a process run apart only: no file of this process grows past `bytes` from now on, the
 // signal the limit raises left as the process has it.
 bool LimitFileSize(qint64 bytes);

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -48,6 +49,20 @@ QString sqliteError(sqlite3* raw) {
     // Its "disk I/O error" would not say which limit was met; the system's words do.
     if (const int system = roomRefused(raw)) return qt_error_string(system);
     return QString::fromUtf8(sqlite3_errmsg(raw));
+}
+
+// Whether the database file of `raw` is already larger than the process may write (a file-size
+// limit, `ulimit -f`, lower than the file). Its pages past the limit can be neither written nor
+// put back: a write that touches one fails part way, and the rollback that should undo it fails
+// on the same pages, leaving the file half written beside a journal that only another program
+// can play back. Such a write must be refused before it begins.
+bool fileBeyondSizeLimit(sqlite3* raw) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    const char* path = sqlite3_db_filename(raw, "main");
+    struct stat info {};
+    if (!path || !*path || ::stat(path, &info) != 0) return false;
+    return rlim_t(info.st_size) > limit.rlim_cur;
 }
 
 Opener& currentOpener() {
@@ -544,6 +559,15 @@ int Query::step() {
     return rc;
 }
 
+bool Query::refusedPastSizeLimit() {
+    // Checked once, before a statement that writes takes its first step.
+    if (sqlite3_stmt_busy(stmt_) || sqlite3_stmt_readonly(stmt_) || !fileBeyondSizeLimit(handle_->raw()))
+        return false;
+    error_ = qt_error_string(EFBIG);
+    errorCode_ = SQLITE_FULL;
+    return true;
+}
+
 void Query::fail(bool wasInTransaction) {
     sqlite3* raw = handle_->raw();
     error_ = sqliteError(raw);
@@ -592,7 +616,7 @@ bool Query::Rebind(const QVariantList& params) {
 }
 
 bool Query::Next() {
-    if (!stmt_ || !error_.isEmpty()) return false;
+    if (!stmt_ || !error_.isEmpty() || refusedPastSizeLimit()) return false;
     const bool wasInTransaction = sqlite3_get_autocommit(handle_->raw()) == 0;
     int rc = step();
     if (rc == SQLITE_ROW) {
@@ -615,7 +639,7 @@ bool Query::Next() {
 }
 
 bool Query::Exec() {
-    if (!stmt_ || !error_.isEmpty()) return false;
+    if (!stmt_ || !error_.isEmpty() || refusedPastSizeLimit()) return false;
     const bool wasInTransaction = sqlite3_get_autocommit(handle_->raw()) == 0;
     int rc;
     while ((rc = step()) == SQLITE_ROW) {

@@ -223,6 +223,9 @@ private:
     // Takes the failure's text and code from the file, and settles the file when the failure
     // ended a write (see above). `wasInTransaction`: a transaction was open before the step.
     void fail(bool wasInTransaction);
+    // Refuses, as a full disk, a write to a file already larger than the process may write
+    // (see fileBeyondSizeLimit in the .cpp); false when the statement may go on.
+    bool refusedPastSizeLimit();
     void readNames() const;
     // Whether the names read for an earlier run are still this run's (see Next).
     bool sameNamesAsRead() const;

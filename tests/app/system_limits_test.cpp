@@ -195,30 +195,61 @@ TEST(SystemLimits, EachLimitIsSaidLeavesNothingAndKeepsTheProgramRunning) {
 
 // The program's start keeps a file-size limit from ending it: a write of the database's past the
 // limit fails, is said as the full disk it is, and leaves the file as it was, with no journal.
+// So it does when the file is already larger than the limit (the limit set for a large school's
+// file): the pages past it can be neither written nor put back after a failed write, so such a
+// write must fail before it touches the file, or the file is left half written beside a journal
+// that only another program can play back.
 TEST(SystemLimits, AFileSizeLimitMetByTheDatabaseIsAFullDisk) {
-    QTemporaryDir dir;
-    const QString database = ts::MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
-    const ts::ApartEnd end = ts::RunApart([&] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        platform::PrepareProcess();
-        QString error;
-        const std::shared_ptr<db::Handle> handle = db::OpenExistingFile(database, &error);
-        if (!handle) return "not opened: " + error.toUtf8();
-        db::Connection connection = db::Connection::FromHandle(handle);
-        const QByteArray before = ts::FileBytes(database);
-        ts::LimitFileSize(QFileInfo(database).size() + 1024);
-        const bool written = connection.Execute(
-            QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-Z', ?)"), {QString(200000, QLatin1Char('k'))});
-        QByteArray said = core::DatabaseFailureReason(connection.ErrorCode(), connection.LastError()).toUtf8();
-        if (written) said += " | said written";
-        ts::LimitFileSize(qint64(RLIM_INFINITY));
-        if (ts::FileBytes(database) != before) said += " | the file changed";
-        if (QFileInfo::exists(database + QStringLiteral("-journal"))) said += " | a journal left";
-        return said;
-    });
-    ASSERT_TRUE(end.returned) << "the program ended, by signal " << end.signal;
-    EXPECT_TRUE(end.said.startsWith("disk penuh, kosongkan sebagian isi disk lalu ulangi (")) << end.said.toStdString();
-    EXPECT_FALSE(end.said.contains(" | ")) << end.said.toStdString();
+    struct Case {
+        const char* name;
+        qint64 (*limit)(qint64 fileSize);
+        const char* write;
+    };
+    const Case cases[] = {
+        {"a write that grows the file past the limit", [](qint64 size) { return size + 1024; },
+         "INSERT INTO MasterKelas (Kode, Nama) VALUES ('X-Z', printf('%.200000c', 'k'))"},
+        {"a small write to a file just past the limit", [](qint64 size) { return size - 1; },
+         "INSERT INTO MasterSiswa (Kode, Nama) VALUES ('S99', 'Siswa Baru')"},
+        {"a change to pages on both sides of a limit at half the file", [](qint64 size) { return size / 2; },
+         "UPDATE MasterSiswa SET Alamat = 'Jl. Baru' WHERE Kode IN ('S1', 'S30', 'S59')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString database = ts::MakeDatabase(dir.filePath(QStringLiteral("sekolah.db")));
+        {
+            // Students enough for a file of many pages, so that a limit can fall within it.
+            QString error;
+            const std::shared_ptr<db::Handle> handle = db::OpenExistingFile(database, &error);
+            ASSERT_TRUE(handle) << error.toStdString();
+            db::Connection connection = db::Connection::FromHandle(handle);
+            for (int row = 0; row < 60; ++row)
+                ASSERT_TRUE(connection.Execute(
+                    QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES (?, ?)"),
+                    {QStringLiteral("S%1").arg(row), QString(1500, QLatin1Char('n'))}));
+        }
+        const qint64 limit = c.limit(QFileInfo(database).size());
+        const ts::ApartEnd end = ts::RunApart([&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            platform::PrepareProcess();
+            QString error;
+            const std::shared_ptr<db::Handle> handle = db::OpenExistingFile(database, &error);
+            if (!handle) return "not opened: " + error.toUtf8();
+            db::Connection connection = db::Connection::FromHandle(handle);
+            const QByteArray before = ts::FileBytes(database);
+            ts::LimitFileSize(limit);
+            const bool written = connection.Execute(QString::fromUtf8(c.write));
+            QByteArray said = core::DatabaseFailureReason(connection.ErrorCode(), connection.LastError()).toUtf8();
+            if (written) said += " | said written";
+            ts::LimitFileSize(qint64(RLIM_INFINITY));
+            if (ts::FileBytes(database) != before) said += " | the file changed";
+            if (QFileInfo::exists(database + QStringLiteral("-journal"))) said += " | a journal left";
+            return said;
+        });
+        ASSERT_TRUE(end.returned) << "the program ended, by signal " << end.signal;
+        EXPECT_TRUE(end.said.startsWith("disk penuh, kosongkan sebagian isi disk lalu ulangi (")) << end.said.toStdString();
+        EXPECT_FALSE(end.said.contains(" | ")) << end.said.toStdString();
+    }
 }
 
 }  // namespace

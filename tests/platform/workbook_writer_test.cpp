@@ -110,6 +110,10 @@ TEST(TextSheetWriter, AKilledWriterNeverLeavesAPartialFileUnderTheWorkbooksName)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildVariable), path);
         environment.insert(QString::fromLatin1(kChildStopVariable), QString::fromLatin1(c.stop));
+        // The child's own temporary folders (the test program's start makes some) go where the
+        // killed child's are removed with this test's, not into the machine's temporary folder.
+        QTemporaryDir childTemporary;
+        environment.insert(QStringLiteral("TMPDIR"), childTemporary.path());
         child.setProcessEnvironment(environment);
         child.start(self, {QStringLiteral("--gtest_filter=TextSheetWriterChild.*")});
         ASSERT_TRUE(child.waitForStarted());

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include "controls/gloss_button.h"
 #include "core/startup.h"
@@ -229,6 +230,11 @@ TEST_F(DatabaseLocationTest, CancelEndsTheProgram) {
 TEST_F(DatabaseLocationTest, ClosingTheWindowEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // the application's threads are running
     FrmLokasiDatabase* window = StartWithBadIni();
+    // The child ends the program's way, past the destructors that remove the temporary folders
+    // the test program's start made in it: they go into a folder of this test's, removed with it.
+    QTemporaryDir childTemporary;
+    const QByteArray temporaryBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", childTemporary.path().toLocal8Bit());
     EXPECT_EXIT(
         {
             auto recorded = platform::SetProcessHost(nullptr);  // the program's own end
@@ -236,6 +242,10 @@ TEST_F(DatabaseLocationTest, ClosingTheWindowEndsTheProgram) {
             platform::SetProcessHost(std::move(recorded));
         },
         testing::ExitedWithCode(0), "");
+    if (temporaryBefore.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporaryBefore);
 }
 
 }  // namespace

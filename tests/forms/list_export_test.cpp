@@ -520,6 +520,7 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
             if (c.limit == Limit::Descriptors && !ts::FillDescriptorTable(c.freeDescriptors)) return "no full table";
             const qint64 roomBefore = ts::FreeRoom(disk);
             int descriptorsAfterFirst = 0;
+            QStringList targetsAfterFirst;
             // Past the moment the progress dialog waits for, so that it is up when the disk fills.
             const forms::ExportWritingWatch watch = forms::SetExportWritingWatch([](qint64 written) {
                 if (written == 500) QThread::msleep(600);
@@ -536,9 +537,18 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
                 if (smallFolder) check(ts::FreeRoom(disk) == roomBefore, at + "the room is not back");
                 // The toolkit opens a few of its own the first time it paints the dialog; a failed
                 // export keeps none.
-                if (attempt == 1) descriptorsAfterFirst = ts::OpenDescriptors();
-                check(ts::OpenDescriptors() == descriptorsAfterFirst,
-                      at + QStringLiteral("descriptors %1 where %2 were").arg(ts::OpenDescriptors()).arg(descriptorsAfterFirst));
+                if (attempt == 1) {
+                    descriptorsAfterFirst = ts::OpenDescriptors();
+                    targetsAfterFirst = ts::OpenDescriptorTargets();
+                }
+                if (ts::OpenDescriptors() != descriptorsAfterFirst) {
+                    QStringList more = ts::OpenDescriptorTargets();
+                    for (const QString& earlier : targetsAfterFirst) more.removeOne(earlier);
+                    wrong << at + QStringLiteral("descriptors %1 where %2 were, more: %3")
+                                      .arg(ts::OpenDescriptors())
+                                      .arg(descriptorsAfterFirst)
+                                      .arg(more.join(QStringLiteral(", ")));
+                }
                 check(QApplication::overrideCursor() == nullptr, at + "the wait cursor stays");
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     check(!(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()), at + "a dialog stays");

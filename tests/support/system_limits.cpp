@@ -112,6 +112,21 @@ int OpenDescriptors() {
     return open;
 }
 
+QStringList OpenDescriptorTargets() {
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    QStringList targets;
+    for (int fd = 0; fd < int(std::min<rlim_t>(limit.rlim_cur, 65536)); ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1) continue;
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[4096];
+        const ssize_t length = ::readlink(link, target, sizeof target - 1);
+        targets << QStringLiteral("%1 -> %2").arg(fd).arg(length > 0 ? QString::fromLocal8Bit(target, int(length)) : QString());
+    }
+    return targets;
+}
+
 bool LimitFileSize(qint64 bytes) {
     rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;

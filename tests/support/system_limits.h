@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace testing_support {
@@ -35,6 +36,9 @@ bool FillDescriptorTable(int free);
 
 // How many descriptors this process has open, counted without opening one.
 int OpenDescriptors();
+// What each open descriptor of this process is open on ("7 -> /tmp/x"), read without opening one:
+// for saying which descriptor a count found too many.
+QStringList OpenDescriptorTargets();
 
 // In a process run apart only: no file of this process grows past `bytes` from now on, the
 // signal the limit raises left as the process has it.

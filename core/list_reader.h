@@ -124,6 +124,8 @@ public:
     int RowCount() const { return int(ids_.size()); }
     // "NO" of a row.
     int NumberAt(int row) const { return numbers_.empty() ? row + 1 : numbers_[size_t(row)]; }
+    // The place of the first row whose key is `storedKey` exactly as stored, or -1; reads nothing.
+    int RowOfKey(const QString& storedKey) const;
     // The row as read, or null when it has not been read (or was let go again); reads nothing.
     const ListRow* Held(int row) const;
     // A row, its window read first when it has not been; `present` is false when its record was

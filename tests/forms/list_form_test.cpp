@@ -72,6 +72,7 @@ protected:
         TestClassList* list = TestClassList::Instance();
         list->resize(1000, 500);
         list->TimerIsiLV1Load->Fire();
+        ts::WaitForReadApart(*list);
         return list;
     }
     // Another desk on the same file.
@@ -117,6 +118,7 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
 
     other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterKelas"));
     list->IsiLV1();
+    ts::WaitForReadApart(*list);
     EXPECT_EQ(list->Model()->rowCount(), 3);
     EXPECT_EQ(list->LV1->Notice(), QString());
     list->Model()->ReadRows(0, 0);

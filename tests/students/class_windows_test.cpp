@@ -53,6 +53,7 @@ protected:
     AaKelas* OpenFilled() {
         AaKelas* list = AaKelas::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
 };

@@ -48,8 +48,10 @@ inline void WaitForReadApart(const forms::ListForm& list) {
     QCoreApplication::processEvents();
 }
 
-// Every row's cell in one column of a list window, the rows not read yet read first.
+// Every row's cell in one column of a list window once a fill it reads apart has come, the rows
+// not read yet read first.
 inline QStringList AllColumnTexts(const forms::ListForm& list, int column) {
+    WaitForReadApart(list);
     list.Model()->FetchAll();
     return ColumnTexts(list, column);
 }

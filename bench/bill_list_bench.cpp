@@ -5,7 +5,8 @@
 // rows found by name and by code; the export of the school year one filter selects, and of
 // 100,000 bills with its memory and the time it holds the file beside that LIKE pass, and the
 // longest the window stands still through an export of every bill, a search over every bill
-// (and the search box emptied) and a Refresh that finds every bill there already; and the
+// (and the search box emptied), a Refresh that finds every bill there already, the list's first
+// fill and "SEMUA" picked in a filter box; and the
 // upgrade that gives a file of an older version the bills' indexes, with the file's size before
 // and after.
 
@@ -107,6 +108,15 @@ BenchFile& File() {
     return file;
 }
 
+// Turns the event loop until the list's fill read apart has come.
+void waitForReadApart(const forms::ListForm& list) {
+    while (list.Model()->ReadingApart()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
+    QCoreApplication::processEvents();
+}
+
 bills::BbTagihan* List() {
     File();
     // Filled once as the window fills itself a moment after it opens, before anything is asked
@@ -115,6 +125,7 @@ bills::BbTagihan* List() {
     static bills::BbTagihan* list = [] {
         bills::BbTagihan* opened = bills::BbTagihan::Instance();
         opened->TimerIsiLV1Load->Fire();
+        waitForReadApart(*opened);
         return opened;
     }();
     return list;
@@ -125,6 +136,7 @@ void BM_BillListFirstScreen400k(benchmark::State& state) {
     list->resize(1200, 700);
     for (auto _ : state) {
         list->IsiLV1();
+        waitForReadApart(*list);
         QPixmap shown = list->LV1->grab();
         benchmark::DoNotOptimize(shown);
     }
@@ -132,15 +144,6 @@ void BM_BillListFirstScreen400k(benchmark::State& state) {
     state.counters["rows_read"] = list->Model()->RowsHeld();
 }
 BENCHMARK(BM_BillListFirstScreen400k)->Unit(benchmark::kMillisecond);
-
-// Turns the event loop until the list's fill read apart has come.
-void waitForReadApart(const forms::ListForm& list) {
-    while (list.Model()->ReadingApart()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::usleep(200);
-    }
-    QCoreApplication::processEvents();
-}
 
 // The search as Enter in the search box runs it: the whole result held (the id of every row) and
 // its first window of rows read, enough for the first screen.
@@ -158,6 +161,7 @@ int filterWithList(int filter, const QString& value) {
     bills::BbTagihan* list = List();
     list->Filter(filter)->SetText(value);
     list->IsiLV1();
+    waitForReadApart(*list);
     list->Model()->Row(0);
     list->Filter(filter)->SetText(QStringLiteral("SEMUA"));
     return list->Model()->rowCount();
@@ -168,6 +172,7 @@ int filterWithList(int filter, const QString& value) {
 int firstScreenWithList() {
     bills::BbTagihan* list = List();
     list->IsiLV1();
+    waitForReadApart(*list);
     list->Model()->Row(0);
     return list->Model()->rowCount();
 }
@@ -441,6 +446,7 @@ double refreshStillMs() {
     list->resize(1200, 700);
     list->show();
     list->IsiLV1();
+    waitForReadApart(*list);
     const QVariant before = File().connection.Scalar(QStringLiteral("SELECT count(*) FROM TrsTagihan"));
     testing_support::StillWatch still;
     bills::TautkanTagihan(*list);
@@ -454,6 +460,49 @@ double refreshStillMs() {
     return longest;
 }
 
+// The list's first fill over every bill as its timer runs it a moment after the window opens (the
+// list still empty), watched by a timer that ticks every 10 ms: the longest the window's event
+// loop stood still from the tick to the first screen of the rows. Goal: under 100 ms.
+double firstFillStillMs() {
+    bills::BbTagihan* list = List();
+    list->resize(1200, 700);
+    list->show();
+    double longest = 0;
+    for (int run = 0; run < 3; ++run) {
+        list->Model()->Clear();
+        testing_support::StillWatch still;
+        list->IsiLV1();
+        waitForReadApart(*list);
+        list->LV1->grab();
+        longest = std::max(longest, double(still.LongestMs()));
+    }
+    list->hide();
+    return longest;
+}
+
+// "SEMUA" picked in the school year's box after one year was shown, as the box's click runs it:
+// every bill, watched by a timer that ticks every 10 ms, from the pick to the first screen of
+// the rows. Goal: under 100 ms.
+double filterEveryBillStillMs() {
+    bills::BbTagihan* list = List();
+    list->resize(1200, 700);
+    list->show();
+    const int ta = filterIndex("TA");
+    double longest = 0;
+    for (int run = 0; run < 3; ++run) {
+        list->Filter(ta)->SetText(kYear);
+        list->IsiLV1();
+        waitForReadApart(*list);
+        testing_support::StillWatch still;
+        list->Filter(ta)->PickEntry(0);  // "SEMUA"
+        waitForReadApart(*list);
+        list->LV1->grab();
+        longest = std::max(longest, double(still.LongestMs()));
+    }
+    if (list->Model()->rowCount() != kBills) std::printf("  (the filter shows %d bills)\n", list->Model()->rowCount());
+    list->hide();
+    return longest;
+}
 
 }  // namespace
 
@@ -473,6 +522,9 @@ int main(int argc, char** argv) {
     std::printf("search over %d bills: the window stood still %.0f ms\n", kBills, searchStillMs());
     std::printf("refresh of %d bills with nothing to raise: the window stood still %.0f ms\n", kBills,
                 refreshStillMs());
+    std::printf("first fill of %d bills: the window stood still %.0f ms\n", kBills, firstFillStillMs());
+    std::printf("filter of %d bills (SEMUA): the window stood still %.0f ms\n", kBills,
+                filterEveryBillStillMs());
     printExportFigures(raw, pattern);
     std::printf("export %d bills: the window stood still %.0f ms\n", kBills, exportEveryBillStillMs());
     const double filtered = bench_support::BestOf(10, [] { filterWithList(); });

@@ -122,6 +122,12 @@ void runEvents(int ms) {
     while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Turns the event loop until the fill a list reads apart from the window's thread has come.
+void waitForFill(const forms::ListForm& list) {
+    while (list.Model()->ReadingApart()) runEvents(1);
+    QCoreApplication::processEvents();
+}
+
 void unloadWindows() {
     core::SetStartupWindows(nullptr);
     forms::UnloadAllWindows();
@@ -247,6 +253,7 @@ void BM_WindowOfRows(benchmark::State& state) {
         [] {
             core::OpenConnection();
             students::AaSiswa::Instance()->TimerIsiLV1Load->Fire();
+            waitForFill(*students::AaSiswa::Instance());
         },
         [] {
             // A row far down the list, whose window of rows has not been read yet.
@@ -269,6 +276,7 @@ void BM_FilterEntries(benchmark::State& state) {
         [] {
             core::OpenConnection();
             students::AaSiswa::Instance()->TimerIsiLV1Load->Fire();
+            waitForFill(*students::AaSiswa::Instance());
         },
         [] { students::AaSiswa::Instance()->Filter(2)->Enter(); });  // Kelas
 }
@@ -289,6 +297,7 @@ void BM_ClosingAList(benchmark::State& state) {
             openMainWindow();
             students::AaSiswa::SetFocus();
             students::AaSiswa::Instance()->TimerIsiLV1Load->Fire();
+            waitForFill(*students::AaSiswa::Instance());
         },
         [] {
             // Tutup as the mouse presses it: the button takes the focus, and the window goes as
@@ -322,6 +331,7 @@ void BM_DialogPickList(benchmark::State& state) {
             core::OpenConnection();
             students::AaSiswa* list = students::AaSiswa::Instance();
             list->TimerIsiLV1Load->Fire();
+            waitForFill(*list);
             list->Tambah();
         },
         [] {
@@ -364,6 +374,7 @@ void BM_ScrollingBurst(benchmark::State& state) {
             bills::BbTagihan::SetFocus();
             bills::BbTagihan* list = bills::BbTagihan::Instance();
             list->TimerIsiLV1Load->Fire();
+            waitForFill(*list);
             list->show();
             list->resize(1200, 800);
             list->LV1->setFocus();

@@ -138,7 +138,7 @@ void TautkanTagihan(forms::ListForm& list) {
         platform::ShowMessage(core::BillGenerationMessage(result), QStringLiteral("Tagihan"),
                               platform::MessageIcon::Exclamation);
     // Every bill again, read apart too: the rows shown stay until the new ones come.
-    list.IsiLV1Apart();
+    list.IsiLV1();
 }
 
 controls::GlossButton* BbTagihan::CmdTautkanTagihan() const {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "core/packed_texts.h"
 #include "core/read_around_damage.h"
 #include "core/write_failure.h"
+#include "platform/process/process.h"
 
 namespace core {
 namespace {
@@ -130,32 +132,45 @@ void ListReader::fillApart(ConnectionAccess connection, ListFill fill) {
     const int waitMs = OwnReads().WaitMs();
     const ApartFillWatch watch = apartFillWatch();
     ++threadsReadingApart;
-    apart->worker = std::thread([this, apart, opening, waitMs, watch] {
-        struct Ending {
-            ~Ending() { --threadsReadingApart; }
-        } ending;
-        {
-            // Opened, used and closed on this thread alone.
-            db::Connection own;
-            if (!opening.Open(own, waitMs)) {
-                apart->failure = ReadFailure::Of(own);
-            } else {
-                {
+    try {
+        apart->worker = std::thread([this, apart, opening, waitMs, watch] {
+            struct Ending {
+                ~Ending() { --threadsReadingApart; }
+            } ending;
+            // A long read must not hold the window's thread back on a busy machine.
+            platform::GiveWayToTheWindow();
+            {
+                // Opened, used and closed on this thread alone.
+                db::Connection own;
+                if (!opening.Open(own, waitMs)) {
+                    apart->failure = ReadFailure::Of(own);
+                } else {
+                    {
+                        const std::lock_guard<std::mutex> held(apart->lock);
+                        if (apart->stopped) return;
+                        apart->running = own;
+                    }
+                    if (watch) watch(apart->stopped);
+                    apart->readWhole = readIdsAndKeys(own, apart->fill.rowIds, apart->ids, apart->keyAt,
+                                                      apart->keys, apart->failure, &apart->stopped);
                     const std::lock_guard<std::mutex> held(apart->lock);
-                    if (apart->stopped) return;
-                    apart->running = own;
+                    apart->running.reset();
                 }
-                if (watch) watch(apart->stopped);
-                apart->readWhole = readIdsAndKeys(own, apart->fill.rowIds, apart->ids, apart->keyAt,
-                                                  apart->keys, apart->failure, &apart->stopped);
-                const std::lock_guard<std::mutex> held(apart->lock);
-                apart->running.reset();
             }
-        }
-        if (apart->stopped) return;
-        const quint64 read = apart->read;
-        QMetaObject::invokeMethod(this, [this, read] { takeApart(read); }, Qt::QueuedConnection);
-    });
+            if (apart->stopped) return;
+            const quint64 read = apart->read;
+            QMetaObject::invokeMethod(this, [this, read] { takeApart(read); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process's limit of threads): the fill is read here, the window
+        // standing still meanwhile, rather than not at all.
+        --threadsReadingApart;
+        const std::unique_ptr<Apart> unstarted = std::move(apart_);
+        connection_ = std::move(unstarted->connection);
+        fill_ = std::move(unstarted->fill);
+        this->fill();
+        tellReadingChangedWhenIdle();
+    }
 }
 
 void ListReader::stopApart() {
@@ -295,6 +310,14 @@ std::string_view ListReader::keyOf(int row) const {
     qsizetype length = 0;
     const char* key = packed::GetLength(keys_.data() + keyAt_[size_t(row)], &length);
     return {key, size_t(length)};
+}
+
+int ListReader::RowOfKey(const QString& storedKey) const {
+    const QByteArray wanted = storedKey.toUtf8();
+    const std::string_view key(wanted.constData(), size_t(wanted.size()));
+    for (int row = 0; row < int(ids_.size()); ++row)
+        if (keyOf(row) == key) return row;
+    return -1;
 }
 
 int ListReader::rowOfNumber(int number) const {

@@ -41,11 +41,12 @@
 // index still names, which then shows blank. Rows damaged both ways are said left out until the next
 // fill.
 //
-// A fill may also be read apart from the window's thread (FillApart: a search, a fill after long
-// work), on a connection of its own to the same file: the rows the list holds stay, readable and
-// scrollable, until the new ones are read, and only then are they replaced. A fill asked for
-// meanwhile (apart or not), an emptying, or the reader's end stops the read apart at once and
-// waits for its thread: no read goes on behind a list that asked for another or is gone.
+// A fill may also be read apart from the window's thread (FillApart: a list window's every fill
+// and search), on a connection of its own to the same file, by a thread that gives way to the
+// window's: the rows the list holds stay, readable and scrollable, until the new ones are read,
+// and only then are they replaced. A fill asked for meanwhile (apart or not), an emptying, or the
+// reader's end stops the read apart at once and waits for its thread: no read goes on behind a
+// list that asked for another or is gone.
 
 #include <QObject>
 #include <QString>
@@ -124,6 +125,8 @@ public:
     int RowCount() const { return int(ids_.size()); }
     // "NO" of a row.
     int NumberAt(int row) const { return numbers_.empty() ? row + 1 : numbers_[size_t(row)]; }
+    // The place of the first row whose key is `storedKey` exactly as stored, or -1; reads nothing.
+    int RowOfKey(const QString& storedKey) const;
     // The row as read, or null when it has not been read (or was let go again); reads nothing.
     const ListRow* Held(int row) const;
     // A row, its window read first when it has not been; `present` is false when its record was

@@ -488,13 +488,18 @@ bool InputForm::datesChecked() {
 void InputForm::CmdSimpan_Click() {
     if (!checkedWithHooks(design_.codeMissingOnNew)) return;
     core::WriteFailure failure;
-    if (!core::InsertRecord(core::Conn, design_.table, values(false), &failure)) {
+    const std::vector<core::FieldValue> saved = values(false);
+    if (!core::InsertRecord(core::Conn, design_.table, saved, &failure)) {
         failed(failure);
         return;
     }
     if (ListForm* list = List()) {
         list->ShowStatus(QStringLiteral("Input data berhasil disimpan"));
-        IgnoringFailures([list] { list->IsiLV1(); });
+        QString key;
+        for (const core::FieldValue& field : saved)
+            if (field.column.compare(design_.keyColumn, Qt::CaseInsensitive) == 0) key = field.value.toString();
+        // The list is filled again, the new record selected once its rows come.
+        IgnoringFailures([list, &key] { list->AfterSave(key, true); });
     }
     Keluar();
 }
@@ -519,6 +524,7 @@ void InputForm::CmdSimpanEdit_Click() {
         const core::ReadOutcome<core::Record> saved =
             core::ReadRecord(core::Conn, core::KeyStatement(entity, newKey));
         if (saved.Found()) list->RewriteSelectedRow(core::CellsOf(*saved, entity.columns), newKey);
+        list->AfterSave(newKey, false);
     });
     Keluar();
 }

@@ -92,7 +92,7 @@ ListForm::ListForm(ListDesign design, QWidget* parent)
     // A fill that waited for a file another program held comes by itself, as a fill does.
     connect(model_, &ListModel::FilledByItself, this, [this] {
         showReading();
-        selectFirstRow();
+        selectArrived();
     });
     LV1 = new ReportView(this);
     LV1->setModel(model_);
@@ -265,41 +265,42 @@ QStringList ListForm::FilterTexts() const {
 void ListForm::IsiLV1() {
     const std::vector<core::Condition> extra =
         design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
-    fill(core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds),
-         core::FillCondition(design_.entity, FilterTexts(), extra));
-}
-
-void ListForm::IsiLV1Apart() {
-    const std::vector<core::Condition> extra =
-        design_.extraConditions ? design_.extraConditions(*this) : std::vector<core::Condition>{};
-    fillApart(core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds),
-              core::FillCondition(design_.entity, FilterTexts(), extra),
-              ReadingApartText(design_.titleWord.toUpper()));
+    fillApart({core::FillStatement(design_.entity, FilterTexts(), extra, core::Selecting::RowIds),
+               core::FillCondition(design_.entity, FilterTexts(), extra), false});
 }
 
 void ListForm::LakukanPencarian() {
-    fillApart(core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds),
-              core::SearchCondition(design_.entity, TxtCari->text()),
-              SearchingText(design_.titleWord.toUpper()));
+    fillApart({core::SearchStatement(design_.entity, TxtCari->text(), core::Selecting::RowIds),
+               core::SearchCondition(design_.entity, TxtCari->text()), true});
 }
 
-void ListForm::fillApart(const core::Statement& rowIds, const core::Statement& condition,
-                         const QString& saying) {
-    readingApartText_ = saying;
-    model_->LoadApart(core::Conn, {design_.entity.table, rowIds, condition});
+void ListForm::fillApart(AskedFill asked) {
+    asked_ = std::move(asked);
+    selectOnArrival_.clear();
+    model_->LoadApart(core::Conn, {design_.entity.table, asked_.rowIds, asked_.condition});
     showReading();
     // A connection on no file second to open is read at once, here.
-    if (!model_->ReadingApart()) selectFirstRow();
+    if (!model_->ReadingApart()) selectArrived();
 }
 
-void ListForm::fill(const core::Statement& rowIds, const core::Statement& condition) {
-    model_->Load(core::Conn, {design_.entity.table, rowIds, condition});
-    showReading();
-    selectFirstRow();
+void ListForm::AfterSave(const QString& storedKey, bool newRecord) {
+    if (newRecord)
+        IsiLV1();
+    else if (model_->ReadingApart())
+        fillApart(asked_);
+    else
+        return;  // the edited row, rewritten in place, stays selected
+    selectOnArrival_ = storedKey;
+    if (!model_->ReadingApart()) selectArrived();
 }
 
-void ListForm::selectFirstRow() {
-    if (model_->rowCount() > 0) LV1->setCurrentIndex(model_->index(0, 0));
+void ListForm::selectArrived() {
+    if (model_->rowCount() == 0) return;
+    const int keyed = selectOnArrival_.isEmpty() ? -1 : model_->Reading().RowOfKey(selectOnArrival_);
+    const QModelIndex row = model_->index(std::max(keyed, 0), 0);
+    LV1->setCurrentIndex(row);
+    if (keyed >= 0) LV1->scrollTo(row);
+    selectOnArrival_.clear();
 }
 
 void ListForm::showReading() {
@@ -308,7 +309,12 @@ void ListForm::showReading() {
     // a line that covers no control and stands as long as the trouble does; and so does a fill
     // being read apart, above them.
     QStringList lines;
-    if (model_->ReadingApart()) lines << readingApartText_;
+    if (model_->ReadingApart()) {
+        // A list that shows no rows meanwhile (its first fill) says only that it reads.
+        const QString name = design_.titleWord.toUpper();
+        const bool rowsShown = model_->rowCount() > 0;
+        lines << (asked_.search ? SearchingText(name, rowsShown) : ReadingApartText(name, rowsShown));
+    }
     for (const QString& trouble : entriesTrouble_)
         if (!trouble.isEmpty()) lines << trouble;
     if (lines.isEmpty()) return;

@@ -85,13 +85,12 @@ public:
 
     // The window's operations.
     void Header();
+    // The fill, read apart from the window's thread (at a big school it takes longer than a
+    // moment): the list says that it reads and shows, and scrolls, the rows it showed until the
+    // new ones replace them, the first row then selected. Another fill, a search or closing the
+    // list drops a fill still running.
     void IsiLV1();
-    // The fill of IsiLV1 read apart from the window's thread, for a fill that follows long work
-    // (a bill run): the rows shown stay, and can be scrolled, until the new ones replace them.
-    void IsiLV1Apart();
-    // The search, read apart from the window's thread: the list says that it searches and shows
-    // the rows it showed until the rows found replace them. A fill, another search or closing the
-    // list drops a search still running.
+    // The search, read apart as the fill is: the list says that it searches meanwhile.
     void LakukanPencarian();
     // The filter combo's entries, read as the box is entered: an own read, which waits only a
     // moment for a file another program holds. Entries that cannot be read are not "no
@@ -113,6 +112,12 @@ public:
     std::optional<int> SelectedRow() const;
     const ListRow* SelectedListRow() const;
     void RewriteSelectedRow(const QStringList& cells, const QString& storedKey);
+    // After the paired dialog saved the record now stored under `storedKey`: the list shows it
+    // selected. A new record comes with the fill the list reads again (IsiLV1); an edited row was
+    // rewritten in place, and a fill being read meanwhile, which may have read the rows before the
+    // save, is read again. The row is selected once the rows come (the first row when the fill
+    // does not hold it).
+    void AfterSave(const QString& storedKey, bool newRecord);
 
     // Shows the window in front, inside the main window when it is there, the list focused.
     void BringToFront();
@@ -161,13 +166,19 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Fills the list with the rows whose ids and keys the statement selects, which meet the
-    // condition; a statement that cannot be read leaves the list empty with a notice naming it
-    // and why (and the list fills by itself once a file another program holds is free).
-    void fill(const core::Statement& rowIds, const core::Statement& condition);
-    // The same, read apart; `saying` is the line the list shows meanwhile.
-    void fillApart(const core::Statement& rowIds, const core::Statement& condition, const QString& saying);
-    void selectFirstRow();
+    // What a fill reads: the ids and keys of its rows, the condition they meet, and whether it is
+    // a search (the line below the rows says so while it is read).
+    struct AskedFill {
+        core::Statement rowIds;
+        core::Statement condition;
+        bool search = false;
+    };
+    // Fills the list, read apart, with the rows whose ids and keys the statement selects, which
+    // meet the condition; a statement that cannot be read leaves the list empty with a notice
+    // naming it and why (and the list fills by itself once a file another program holds is free).
+    void fillApart(AskedFill asked);
+    // The rows of a fill have come: the row of a save selected, or else the first row.
+    void selectArrived();
     // Shows what the model's reading says in the list: a fill not read, rows that cannot be; and
     // filter boxes whose entries are not all there.
     void showReading();
@@ -197,8 +208,10 @@ private:
     // not all there (empty: they are).
     std::vector<std::unique_ptr<core::ReadRetry>> entriesRetry_;
     std::vector<QString> entriesTrouble_;
-    // What the list says while a fill is read apart.
-    QString readingApartText_;
+    // The fill asked for last, and the key of the row to select once its rows come (after a save;
+    // empty for the first row).
+    AskedFill asked_;
+    QString selectOnArrival_;
     // The window was put out of sight (closed, or another window in front): a filter box the
     // focus passes through meanwhile is not being used, and reads nothing.
     bool outOfSight_ = false;

@@ -40,14 +40,16 @@ QString WaitingRowsText(const QString& listName, const QString& reason) {
            reason + QStringLiteral("   ");
 }
 
-QString SearchingText(const QString& listName) {
+QString SearchingText(const QString& listName, bool rowsShown) {
     return QStringLiteral("Data ") + listName +
-           QStringLiteral(" sedang dicari, yang tampil masih daftar sebelumnya...   ");
+           (rowsShown ? QStringLiteral(" sedang dicari, yang tampil masih daftar sebelumnya...   ")
+                      : QStringLiteral(" sedang dicari...   "));
 }
 
-QString ReadingApartText(const QString& listName) {
+QString ReadingApartText(const QString& listName, bool rowsShown) {
     return QStringLiteral("Data ") + listName +
-           QStringLiteral(" sedang dibaca, yang tampil masih daftar sebelumnya...   ");
+           (rowsShown ? QStringLiteral(" sedang dibaca, yang tampil masih daftar sebelumnya...   ")
+                      : QStringLiteral(" sedang dibaca...   "));
 }
 
 QString ReadingNotice(const core::ListReader& reading, const QString& listName) {

@@ -35,9 +35,9 @@ QString LeftOutRowsText(const QString& listName, const QString& reason);
 QString WaitingRowsText(const QString& listName, const QString& reason);
 
 // The line of a list whose rows are being searched apart from the window's thread, and of one
-// whose fill is being read so; the rows shown meanwhile are those it showed before.
-QString SearchingText(const QString& listName);
-QString ReadingApartText(const QString& listName);
+// whose fill is being read so; `rowsShown`: the rows shown meanwhile are those it showed before.
+QString SearchingText(const QString& listName, bool rowsShown = true);
+QString ReadingApartText(const QString& listName, bool rowsShown = true);
 
 class ListModel : public QAbstractTableModel {
     Q_OBJECT

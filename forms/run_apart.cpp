@@ -7,22 +7,9 @@
 #include <climits>
 #include <system_error>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include "forms/design.h"
 
 namespace forms {
-
-void GiveWayToTheWindow() {
-#ifdef __linux__
-    // A thread's own nice value: lowering it needs no right. Fails only for a thread already
-    // lower, which is as well.
-    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
-#endif
-}
 
 // Every way of leaving the dialog stops the work, and none takes the dialog down before the work
 // has ended: the program's input waits behind it until then.
@@ -81,7 +68,7 @@ void StoppableProgress::RunApart(const std::function<void()>& work, const std::f
     std::thread worker;
     try {
         worker = std::thread([&] {
-            GiveWayToTheWindow();
+            platform::GiveWayToTheWindow();
             work();
             QMetaObject::invokeMethod(&relay, [&] {
                 ended = true;

@@ -12,16 +12,11 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/process/process.h"
+
 class QWidget;
 
 namespace forms {
-
-// Called first on a working thread: it gives way to the window's thread whenever both want a
-// processor. On a busy machine the window's thread, idle between its events, otherwise waits
-// behind a thread of its own program that reads or writes without pause (by the processor share
-// the two hold together, under the scheduler's grouping of a program's threads), and stood still
-// 60-150 ms at times during a long read; the work takes the processors no one else wants.
-void GiveWayToTheWindow();
 
 // Why work that was to run apart did not run at all, in the user's words.
 inline constexpr char kCannotStartWorkWords[] =
@@ -39,7 +34,7 @@ bool RunApart(Work&& work, QString* notStarted = nullptr) {
     std::thread worker;
     try {
         worker = std::thread([&] {
-            GiveWayToTheWindow();
+            platform::GiveWayToTheWindow();
             work(relay);
             QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });

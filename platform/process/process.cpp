@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,12 @@ std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 maxBytes) {
     }
     ::close(fd);
     return content;
+}
+
+void GiveWayToTheWindow() {
+    // A thread's own nice value: lowering it needs no right. Fails only for a thread already
+    // lower, which is as well.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
 }
 
 }  // namespace platform

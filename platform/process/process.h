@@ -50,4 +50,12 @@ QString ProgramFile(const QString& fileName);
 // bigger than any real one: such a file counts as unreadable. A link is followed.
 std::optional<QByteArray> ReadSmallFile(const QString& path, qint64 maxBytes);
 
+// Called first on a thread that works apart from the window's (a read or a write of many rows):
+// it gives way to the window's thread whenever both want a processor. On a busy machine the
+// window's thread, idle between its events, otherwise waits behind a thread of its own program
+// that reads or writes without pause (by the processor share the two hold together, under the
+// scheduler's grouping of a program's threads), and stood still 60-150 ms at times during a long
+// read; the work takes the processors no one else wants.
+void GiveWayToTheWindow();
+
 }  // namespace platform

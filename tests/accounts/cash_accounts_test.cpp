@@ -33,6 +33,7 @@ protected:
     AaAkun* OpenFilled() {
         AaAkun* list = AaAkun::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
 };
@@ -65,12 +66,14 @@ TEST_F(CashAccountTest, TheCategoryFilterComparesWithoutLetterCaseAndTheExportFo
     for (const Case& c : cases) {
         kategori->SetText(c.text);
         list->IsiLV1();
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(Column(*list, 1), c.keys) << c.text.toStdString();
     }
 
     // Picking an entry fills at once; the export holds what the filter selects.
     Enter(kategori);
     kategori->PickEntry(kategori->Entries().indexOf(QStringLiteral("Kas Keluar")));
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(Column(*list, 1), QStringList{"K02"});
     QStringList titles;
     EXPECT_EQ(Export(*list, &titles), (std::vector<QStringList>{{"K02", "Listrik", "Kas Keluar"}}));
@@ -118,6 +121,7 @@ TEST_F(CashAccountTest, TheDialogSavesTheCategoryChosenOrTypedAndRewritesTheRowI
     AaAkun* list = OpenFilled();
     list->Filter(0)->SetText(QStringLiteral("Kas Masuk"));
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
 
     struct Case {
         QString code, name, category;  // category: an entry picked, or a text typed

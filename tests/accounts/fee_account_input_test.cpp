@@ -37,6 +37,7 @@ protected:
     AaAkunTagihan* OpenFilled() {
         AaAkunTagihan* list = AaAkunTagihan::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
     AaAkunTagihanInput* Add(AaAkunTagihan* list) {
@@ -262,6 +263,7 @@ TEST_F(FeeAccountInputTest, AnEditDerivesFromTheStoredChoicesAndTheAccountsPrese
     Run(QStringLiteral("INSERT INTO MasterAkunTagihan (Kode, Nama, Kelas, AkunKode, AkunNama, Jumlah, "
                        "Kategori, TA) VALUES ('X', 'X', '7 A', 'K01', '', '1', 'Perbulan', '2020 2021')"));
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     Select(*list, "X");
     list->Rubah();
     d = AaAkunTagihanInput::IfLoaded();

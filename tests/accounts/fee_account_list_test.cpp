@@ -36,6 +36,7 @@ protected:
     AaAkunTagihan* OpenFilled() {
         AaAkunTagihan* list = AaAkunTagihan::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
 };
@@ -72,6 +73,7 @@ TEST_F(FeeAccountListTest, FiltersApplyTogetherAndANullFieldPassesOnlySemua) {
     for (const Case& c : cases) {
         for (int i = 0; i < 4; ++i) list->Filter(i)->SetText(c.filters[i]);
         list->IsiLV1();
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(Column(*list, 1), c.keys) << c.filters.join('|').toStdString();
     }
 

@@ -135,7 +135,10 @@ const std::vector<HeldRead>& heldReads() {
         {"the student list's fill", nullptr,
          [](ListReadsTest&) { ts::OpenFilledList<students::AaSiswa>(); },
          [] { return students::AaSiswa::Instance()->LV1->Notice(); },
-         [] { return students::AaSiswa::Instance()->Model()->rowCount() == kRows; }},
+         [] {
+             ts::WaitForReadApart(*students::AaSiswa::Instance());
+             return students::AaSiswa::Instance()->Model()->rowCount() == kRows;
+         }},
         {"a window of the student list scrolled to",
          [](ListReadsTest&) {
              forms::ListForm* list = ts::OpenFilledList<students::AaSiswa>();
@@ -257,7 +260,10 @@ TEST_F(ListReadsTest, AReadStartedDuringAHoldAfterABackupWasPutBackFillsByItself
     std::vector<HeldRead> reads = heldReads();
     reads.push_back({"the class list", nullptr, [](ListReadsTest&) { ts::OpenFilledList<students::AaKelas>(); },
                      [] { return students::AaKelas::Instance()->LV1->Notice(); },
-                     [] { return students::AaKelas::Instance()->Model()->rowCount() == 1; }});
+                     [] {
+                         ts::WaitForReadApart(*students::AaKelas::Instance());
+                         return students::AaKelas::Instance()->Model()->rowCount() == 1;
+                     }});
     ASSERT_TRUE(core::Conn.Execute(QStringLiteral("INSERT INTO MasterKelas (Kode, Nama) VALUES ('X', 'Sepuluh')")));
     for (const HeldRead& read : reads) {
         if (read.before) continue;  // a list filled before the backup is not opened during the hold

@@ -32,6 +32,7 @@ protected:
     BbTagihan* OpenFilled() {
         BbTagihan* list = BbTagihan::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
     BbTagihanInput* Add(BbTagihan* list) {
@@ -118,6 +119,7 @@ TEST_F(BillInputTest, ChecksCodeThenNameAndStoresANewBillDatedToday) {
     EXPECT_EQ(BbTagihanInput::IfLoaded(), nullptr);
     EXPECT_EQ(main.locks, (std::vector<bool>{true, false}));
     EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Input data berhasil disimpan"));
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(list->Model()->rowCount(), 5);  // refilled
 }
 

@@ -46,6 +46,7 @@ protected:
     BbTagihan* OpenFilled() {
         BbTagihan* list = BbTagihan::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
     static void AddFeeAccount(const QString& kode, const QString& kelas, const QString& akunKode,
@@ -85,6 +86,7 @@ TEST_F(BillListTest, OpensWithSixteenTitledColumnsAndListsEveryBillWithACode) {
     EXPECT_EQ(list->Model()->rowCount(), 0);
 
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     // The bill without a name is listed, the one without a code is not; ordered by code.
     EXPECT_EQ(column(*list, 1), (QStringList{"T1", "202000B02S16", "202007A01S15", "202008A01S15"}));
     EXPECT_EQ(list->Model()->Row(0).storedKey, QStringLiteral(" T1 "));
@@ -117,6 +119,7 @@ TEST_F(BillListTest, FilterTextsSemuaInAnyFormSetNoFilterAndAnythingElseIsCompar
         kelas->SetText(c.kelas);
         status->SetText(c.status);
         list->IsiLV1();
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(column(*list, 1), c.codes) << c.kelas.toStdString() << "/" << c.status.toStdString();
     }
 
@@ -129,6 +132,7 @@ TEST_F(BillListTest, FilterTextsSemuaInAnyFormSetNoFilterAndAnythingElseIsCompar
     EXPECT_EQ(QSet<QString>(entries.begin(), entries.end()), (QSet<QString>{"SEMUA", "7A", "7B"}));
     status->SetText(QStringLiteral("SEMUA"));
     kelas->PickEntry(kelas->Entries().indexOf(QStringLiteral("7B")));
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(column(*list, 1), (QStringList{"T1", "202000B02S16"}));
 }
 
@@ -397,6 +401,7 @@ TEST_F(BillListTest, TheListsOwnImportNeitherRepeatsNorHidesBillsOfALongListRead
     EXPECT_EQ(shownNumbers, numbers);
     EXPECT_EQ(model->Row(int(expected.indexOf(QStringLiteral("M2001")))).cells.value(1), QStringLiteral("Diubah"));
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(model->rowCount(), fill.size() + 40 - 2);
 }
 
@@ -441,6 +446,7 @@ TEST_F(BillListTest, TheNewestBillDeletedAndAnotherAddedLeavesTheListAtTheEnd) {
         list->show();
         list->Filter(5)->SetText(QString::fromLatin1(ta));
         list->IsiLV1();
+        testing_support::WaitForReadApart(*list);
         forms::ListModel* model = list->Model();
         const int filled = model->rowCount();
         const QString newest = QStringLiteral("M0599");
@@ -467,6 +473,7 @@ TEST_F(BillListTest, TheNewestBillDeletedAndAnotherAddedLeavesTheListAtTheEnd) {
         EXPECT_EQ(model->index(last, 0).data().toString(), QString::number(filled - 1));
         for (int r = 0; r < model->rowCount(); ++r) ASSERT_NE(model->Row(r).storedKey, QStringLiteral("N-BARU"));
         list->IsiLV1();
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(model->rowCount(), filled);
         EXPECT_EQ(model->Row(filled - 1).storedKey, QStringLiteral("N-BARU"));
         // Back as the fixture left it for the other case.

@@ -16,6 +16,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/recorded_main_window.h"
+#include "tests/support/window_fixtures.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ TEST_F(InputFormHooks, TheFirstFieldIsEnteredOnShowAndTheSaveHooksRunInTheirPlac
     // An edit runs the same hooks; the category field is entered again on show.
     entriesReadOnShow = -1;
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     list->Rubah();
     d = HookedDialog::IfLoaded();
     ASSERT_NE(d, nullptr);

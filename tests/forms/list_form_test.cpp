@@ -43,6 +43,7 @@ forms::ListDesign classListDesign() {
     d.entity.columns = {{QStringLiteral("Kode"), 1500, {QStringLiteral("Kode")}, core::CellDisplay::Trimmed},
                         {QStringLiteral("Nama"), 2500, {QStringLiteral("Nama")}}};
     d.entity.searchColumns = {QStringLiteral("Kode"), QStringLiteral("Nama")};
+    d.entity.filters = {{QStringLiteral("TxtNama"), QStringLiteral("Nama"), 3360, QStringLiteral("Nama")}};
     d.exportColumns = {{QStringLiteral("Kode"), QStringLiteral("Kode")},
                        {QStringLiteral("Nama"), QStringLiteral("Nama")}};
     return d;
@@ -72,6 +73,7 @@ protected:
         TestClassList* list = TestClassList::Instance();
         list->resize(1000, 500);
         list->TimerIsiLV1Load->Fire();
+        ts::WaitForReadApart(*list);
         return list;
     }
     // Another desk on the same file.
@@ -117,6 +119,7 @@ TEST_F(ListFormTest, AFillThatCannotBeReadSaysSoNamingTheListAndTheNextFillShows
 
     other(QStringLiteral("ALTER TABLE Simpan RENAME TO MasterKelas"));
     list->IsiLV1();
+    ts::WaitForReadApart(*list);
     EXPECT_EQ(list->Model()->rowCount(), 3);
     EXPECT_EQ(list->LV1->Notice(), QString());
     list->Model()->ReadRows(0, 0);
@@ -178,29 +181,6 @@ TEST_F(ListFormTest, TheExportsStatusLineIsReadWholeAndStaysUntilTheNextAction) 
 // to stop), the list says that it searches and keeps showing, and scrolling, what it showed. What
 // the user asks next drops it at once: no thread is left reading, the rows of the search dropped
 // never come, and the list holds what was asked last.
-class HeldSearch {
-public:
-    HeldSearch()
-        : before_(core::SetApartFillWatch([this](const std::atomic<bool>& stopped) {
-              if (reads_++ > 0) return;  // only the first read is held
-              held_ = true;
-              while (!stopped) QThread::msleep(1);
-          })) {}
-    ~HeldSearch() { core::SetApartFillWatch(std::move(before_)); }
-    // Waits until the first read is held on its thread.
-    bool WaitHeld() {
-        QElapsedTimer waited;
-        waited.start();
-        while (!held_ && waited.elapsed() < 10000) QThread::msleep(1);
-        return held_;
-    }
-
-private:
-    core::ApartFillWatch before_;
-    std::atomic<int> reads_{0};
-    std::atomic<bool> held_{false};
-};
-
 TEST_F(ListFormTest, ASearchRunsApartAndWhatIsAskedNextDropsItWithNoReadLeftRunning) {
     struct Case {
         const char* asked;
@@ -225,7 +205,7 @@ TEST_F(ListFormTest, ASearchRunsApartAndWhatIsAskedNextDropsItWithNoReadLeftRunn
         SCOPED_TRACE(c.asked);
         TestClassList* list = OpenFilled();
         ASSERT_EQ(list->Model()->rowCount(), 3);
-        HeldSearch held;
+        ts::HeldReadApart held;
         QSignalSpy refilled(list->Model(), &QAbstractItemModel::modelReset);
         list->TxtCari->setText(QStringLiteral("X-B"));
         list->LakukanPencarian();
@@ -250,18 +230,58 @@ TEST_F(ListFormTest, ASearchRunsApartAndWhatIsAskedNextDropsItWithNoReadLeftRunn
     }
 }
 
-TEST_F(ListFormTest, AListClosedDuringASearchLeavesNoReadRunning) {
-    TestClassList* list = OpenFilled();
-    HeldSearch held;
-    list->TxtCari->setText(QStringLiteral("X"));
-    list->LakukanPencarian();
+// The first fill held on its thread, as it reads long at a big school: the empty list says only
+// that it reads, and a filter picked meanwhile drops that fill. The list ends with the filter's
+// rows, the first selected; the rows of the fill dropped never come.
+TEST_F(ListFormTest, AFilterPickedWhileTheFirstFillReadsGivesTheFiltersRows) {
+    ASSERT_TRUE(core::Conn.Execute(QStringLiteral("UPDATE MasterKelas SET Nama = 'Sebelas' WHERE Kode = 'XI-A'")));
+    TestClassList* list = TestClassList::Instance();
+    ts::HeldReadApart held;
+    QSignalSpy refilled(list->Model(), &QAbstractItemModel::modelReset);
+    list->TimerIsiLV1Load->Fire();
     ASSERT_TRUE(held.WaitHeld());
-    ASSERT_EQ(core::ListReader::ThreadsReadingApart(), 1);
-    list->Keluar();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(TestClassList::IfLoaded(), nullptr);
+    EXPECT_EQ(list->Model()->rowCount(), 0);
+    EXPECT_EQ(list->LV1->Warning(), QStringLiteral("Data KELAS sedang dibaca...   "));
+
+    forms::ComboBox* nama = list->Filter(0);
+    list->Tampilkan(0);
+    ASSERT_TRUE(nama->Entries().contains(QStringLiteral("Sebelas")));
+    nama->PickEntry(nama->Entries().indexOf(QStringLiteral("Sebelas")));
+    ts::WaitForReadApart(*list);
     EXPECT_EQ(core::ListReader::ThreadsReadingApart(), 0);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // nothing comes to a list gone
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // a dropped read would come now
+    EXPECT_EQ(ts::ColumnTexts(*list, 1), QStringList{"XI-A"});
+    EXPECT_EQ(refilled.count(), 1) << "the rows of the first fill never came";
+    EXPECT_EQ(list->SelectedRow(), std::optional<int>(0));
+    EXPECT_EQ(list->LV1->Warning(), QString());
+}
+
+TEST_F(ListFormTest, AListClosedDuringItsFirstFillOrASearchLeavesNoReadRunning) {
+    struct Case {
+        const char* read;
+        bool filledBefore;
+        std::function<void(TestClassList&)> start;
+    } cases[] = {
+        {"its first fill", false, [](TestClassList& list) { list.TimerIsiLV1Load->Fire(); }},
+        {"a search", true,
+         [](TestClassList& list) {
+             list.TxtCari->setText(QStringLiteral("X"));
+             list.LakukanPencarian();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        TestClassList* list = c.filledBefore ? OpenFilled() : TestClassList::Instance();
+        ts::HeldReadApart held;
+        c.start(*list);
+        ASSERT_TRUE(held.WaitHeld());
+        ASSERT_EQ(core::ListReader::ThreadsReadingApart(), 1);
+        list->Keluar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(TestClassList::IfLoaded(), nullptr);
+        EXPECT_EQ(core::ListReader::ThreadsReadingApart(), 0);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // nothing comes to a list gone
+    }
 }
 
 // The rows a search shows are those the joined LIKE finds, in the table's own order, numbered in

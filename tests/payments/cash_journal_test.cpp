@@ -76,6 +76,7 @@ TEST_F(JournalTest, OpensWithNineColumnsAndTheDateSwitchOffAndFillsOnTheFirstTic
 
     EXPECT_EQ(list->Model()->rowCount(), 0);
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     EXPECT_FALSE(list->TimerIsiLV1Load->Enabled());
     // Ordered by the code as text; the code trimmed; dates in the regional form with a time when
     // there is one; amounts as stored; code and name joined by one blank, also when empty.
@@ -131,6 +132,7 @@ TEST_F(JournalTest, TheFillAppliesEachFilterAndTheRangeInclusiveToMidnightOfTheL
         list->Filter(2)->SetText(QString::fromUtf8(c.kategori));
         dates->TxtTanggal->SetText(QString::fromUtf8(c.tanggal));
         list->IsiLV1();
+        testing_support::WaitForReadApart(*list);
         EXPECT_EQ(Column(*list, 1), c.keys)
             << c.akun << '|' << c.pihak << '|' << c.kategori << '|' << c.tanggal;
     }
@@ -310,6 +312,7 @@ TEST_F(JournalTest, SearchLooksInCodeNameAndCategoryIgnoringEveryFilter) {
     }
     // The filters keep their values and the next fill applies them again.
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(Column(*list, 1), QStringList{"T-0701"});
 }
 
@@ -395,6 +398,7 @@ TEST_F(JournalTest, APaymentSavedAtTheDeskShowsWithItsAccountPartyAndCategoryInT
     list->Filter(1)->SetText(QStringLiteral("S-12"));
     list->Filter(2)->SetText(QStringLiteral("Kas Masuk"));
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     ASSERT_EQ(list->Model()->rowCount(), 1);
     EXPECT_EQ(list->Model()->Row(0).cells,
               (QStringList{"B-0801", "SPP Agustus", "12/12/2026", "150000", "0", "4101 SPP",

@@ -68,6 +68,7 @@ protected:
         payments::DdJurnalKas::SetFocus();
         payments::DdJurnalKas* list = payments::DdJurnalKas::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
 

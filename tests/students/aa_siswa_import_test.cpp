@@ -34,6 +34,7 @@
 #include "students/aa_siswa_import.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/window_fixtures.h"
 #include "tests/support/zip_writer.h"
 
 namespace {
@@ -138,7 +139,10 @@ protected:
         Run(QStringLiteral("INSERT INTO MasterSiswa (Kode, Nama) VALUES ") + values.join(QLatin1Char(',')));
         students::AaSiswa::SetFocus();
         students::AaSiswa* list = students::AaSiswa::IfLoaded();
-        if (list) list->TimerIsiLV1Load->Fire();
+        if (list) {
+            list->TimerIsiLV1Load->Fire();
+            testing_support::WaitForReadApart(*list);
+        }
         return list;
     }
     QString WriteWorkbook(const QString& name, const QStringList& titles, const std::vector<QStringList>& rows) {
@@ -798,6 +802,7 @@ TEST_F(StudentImport, TheListsOwnImportNeitherRepeatsNorHidesRowsOfALongListRead
     for (int r = 0; r < model->rowCount(); ++r) keys << model->Row(r).cells.value(0);
     EXPECT_EQ(keys, expected);
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(model->rowCount(), 3040);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/gloss_button.h"
+#include "core/list_reader.h"
 #include "students/aa_kelas.h"
 #include "students/aa_kelas_input.h"
 #include "tests/support/master_data_fixture.h"
@@ -53,6 +54,7 @@ protected:
     AaKelas* OpenFilled() {
         AaKelas* list = AaKelas::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
 };
@@ -152,6 +154,49 @@ TEST_F(ClassWindowTest, TheDialogChecksAddsAndMovesAClassToANewCode) {
               QStringList{"7B"});
     EXPECT_EQ(Values(QStringLiteral("SELECT Kelas FROM MasterSiswa")), QStringList{"7A"});
     EXPECT_EQ(list->SelectedListRow()->cells.mid(0, 2), (QStringList{"7B", "Tujuh A"}));
+}
+
+// At a big school a fill reads for a while (held here on its thread): a save made meanwhile ends
+// with the saved class selected once the rows come. A new class comes with the list filled again;
+// a class moved to a new code with the fill read again, which may have read the old code.
+TEST_F(ClassWindowTest, ASaveWhileAFillReadsEndsWithTheSavedClassSelected) {
+    AaKelas* list = AaKelas::Instance();
+    {
+        ts::HeldReadApart held;
+        list->TimerIsiLV1Load->Fire();
+        ASSERT_TRUE(held.WaitHeld());
+        list->Tambah();
+        AaKelasInput* d = AaKelasInput::IfLoaded();
+        ASSERT_NE(d, nullptr);
+        d->TextBox("Kode")->setText("8A");
+        d->TextBox("Nama")->setText("Delapan A");
+        d->CmdSimpan->Click();
+        ASSERT_EQ(AaKelasInput::IfLoaded(), nullptr);
+        ts::WaitForReadApart(*list);
+    }
+    EXPECT_EQ(core::ListReader::ThreadsReadingApart(), 0);
+    ASSERT_NE(list->SelectedListRow(), nullptr);
+    EXPECT_EQ(list->SelectedListRow()->storedKey, QStringLiteral("8A"));
+    EXPECT_EQ(Column(*list, 1), (QStringList{"7A", "8A", "8B", "9C"}));
+
+    Select(*list, "8B");
+    list->Rubah();
+    AaKelasInput* d = AaKelasInput::IfLoaded();
+    ASSERT_NE(d, nullptr);
+    {
+        ts::HeldReadApart held;
+        list->IsiLV1();
+        ASSERT_TRUE(held.WaitHeld());
+        d->TextBox("Kode")->setText("8C");
+        d->CmdSimpanEdit->Click();
+        ASSERT_EQ(AaKelasInput::IfLoaded(), nullptr);
+        ts::WaitForReadApart(*list);
+    }
+    EXPECT_EQ(core::ListReader::ThreadsReadingApart(), 0);
+    ASSERT_NE(list->SelectedListRow(), nullptr);
+    EXPECT_EQ(list->SelectedListRow()->cells.mid(0, 2), (QStringList{"8C", "Delapan B"}));
+    EXPECT_EQ(Column(*list, 1), (QStringList{"7A", "8A", "8C", "9C"}));
+    EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Edit data berhasil disimpan"));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ protected:
         core::Conn.Execute(QStringLiteral("INSERT INTO MasterJK (Kode) VALUES ('L'), ('P')"));
         AaSiswa* list = AaSiswa::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         list->Tambah();
         dialog = AaSiswaInput::IfLoaded();
     }

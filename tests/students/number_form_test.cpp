@@ -24,6 +24,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/recorded_main_window.h"
+#include "tests/support/window_fixtures.h"
 #include "core/workbook_connection.h"
 #include "platform/workbook/readers.h"
 #include "platform/workbook/workbook.h"
@@ -107,6 +108,7 @@ TEST_F(WorkbookNumberForm, TheExportAndTheTemplateWriteEveryNumberWithAPoint) {
     students::AaSiswa* list = students::AaSiswa::IfLoaded();
     ASSERT_NE(list, nullptr);
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     list->CmdEksport->Click();
     const QString exported = writtenSheet();
 

@@ -34,6 +34,7 @@ protected:
     AaSiswa* OpenFilled() {
         AaSiswa* list = AaSiswa::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
     // Selects the row showing `code` and opens the dialog on it.
@@ -90,9 +91,11 @@ TEST_F(StudentInputTest, AddChecksCodeAndNameThenStoresEveryFieldAsTyped) {
     EXPECT_EQ(main.locks, (std::vector<bool>{true, false}));
     EXPECT_EQ(list->TxtInformasi->text(), QStringLiteral("Input data berhasil disimpan"));
     EXPECT_TRUE(list->TimerInformasi->Enabled());
+    testing_support::WaitForReadApart(*list);
     list->Model()->FetchAll();
     EXPECT_EQ(list->Model()->rowCount(), 4);  // refilled: the new student in its place
     EXPECT_EQ(list->Model()->Row(1).cells.value(0), QStringLiteral("S'09"));  // after " S01 ", before S02
+    EXPECT_EQ(list->SelectedRow(), std::optional<int>(1)) << "the new student selected";
 }
 
 TEST_F(StudentInputTest, AFailedAddKeepsTheDialogAndWhatWasTyped) {
@@ -405,6 +408,7 @@ TEST_F(StudentInputTest, APastedCodeKeepsItsFirstLineAndACodeWithATabIsRefused) 
     // it is mended; a remark set with its line breaks keeps them.
     Add({"Q08\n", "Lama", "", "", "", "", "", "", "X", "", ""});
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     AaSiswaInput* d = Edit(list, "Q08\n");
     ASSERT_NE(d, nullptr);
     d->CmdSimpanEdit->Click();
@@ -533,6 +537,7 @@ TEST_F(StudentInputTest, ALongListReadPartWayHoldsItsFillThroughItsOwnEditsAndAn
     AaSiswa* list = OpenFilled();
     list->Filter(2)->SetText(QStringLiteral("X"));
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     forms::ListModel* model = list->Model();
     // " S01 ", N0000 ... N2999, S02: the students of class X in code order.
     ASSERT_EQ(model->rowCount(), 3002);
@@ -604,6 +609,7 @@ TEST_F(StudentInputTest, BoxesTake250CharactersAndAStoredLongerNameStaysWholeUnt
     const QString oldRemark = QStringLiteral("lama") + QChar(0x01);
     Add({"P300", longName, "", "", "", "", "", oldRemark, "X", "", ""});
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     AaSiswaInput* d = Edit(list, "P300");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->TextBox("Nama")->text(), longName);
@@ -689,6 +695,7 @@ TEST_F(StudentInputTest, TheSaveRefusesWhatNoColumnTakesNamingTheBoxAndCountsEmo
     // A name of 300 emoji stored before: an edit may shorten it and save it, still past 250.
     Add({"E300", emoji.repeated(300), "", "", "", "", "", "", "X", "", ""});
     list->IsiLV1();
+    testing_support::WaitForReadApart(*list);
     AaSiswaInput* d = Edit(list, "E300");
     ASSERT_NE(d, nullptr);
     d->TextBox("Nama")->selectAll();

@@ -93,6 +93,7 @@ protected:
     TestStudentList* OpenFilled() {
         TestStudentList* list = TestStudentList::Instance();
         list->TimerIsiLV1Load->Fire();
+        testing_support::WaitForReadApart(*list);
         return list;
     }
     // A backup of the school's file that holds two other students, C01 and C02.
@@ -130,6 +131,7 @@ TEST_F(StudentListTest, OpensWithItsColumnsAndFillsOnTheFirstTimerTick) {
     EXPECT_EQ(list->LV1->header()->sectionSize(2), forms::Px(2500));
 
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     EXPECT_FALSE(list->TimerIsiLV1Load->Enabled());
     // A student without a name is not listed; the code is shown trimmed, ordered as stored.
     EXPECT_EQ(column(*list, 0), (QStringList{"1", "2", "3"}));
@@ -155,14 +157,17 @@ TEST_F(StudentListTest, AFilterRefillsItsEntriesOnEntryAndTheListOnAPick) {
     EXPECT_EQ(column(*list, 1).size(), 3);
 
     kelas->PickEntry(kelas->Entries().indexOf(QStringLiteral("X")));
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(column(*list, 1), (QStringList{"S01", "S02"}));
 
     // A text typed into another filter, not "semua", filters by equality at the next fill.
     jk->SetText(QStringLiteral("p"));
     kelas->PickEntry(kelas->Entries().indexOf(QStringLiteral("X")));
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(column(*list, 1), QStringList{"S01"});
     jk->SetText(QStringLiteral(" Semua "));
     kelas->PickEntry(0);
+    testing_support::WaitForReadApart(*list);
     EXPECT_EQ(column(*list, 1).size(), 3);
 }
 
@@ -426,6 +431,7 @@ TEST_F(StudentListTest, ClosingTheListReadsNoFilterEntries) {
     TestStudentList::SetFocus();
     TestStudentList* list = TestStudentList::IfLoaded();
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     QCoreApplication::processEvents();
     std::vector<int> entered(size_t(list->FilterCount()), 0);
     for (int i = 0; i < list->FilterCount(); ++i)
@@ -513,6 +519,7 @@ TEST_F(StudentListTest, ScreenshotAfterAnExportWithAnAddressOfThreeLines) {
     TestStudentList* list = TestStudentList::Instance();
     list->resize(1280, 560);
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     list->CmdEksport->Click();
     ASSERT_EQ(desktop.opened().size(), 1u);
     EXPECT_TRUE(list->TxtInformasi->text().endsWith(QDir::toNativeSeparators(desktop.opened().first())));

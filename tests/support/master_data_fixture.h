@@ -35,6 +35,7 @@ forms::ListForm* OpenFilledList() {
     Window::SetFocus();
     Window* list = Window::Instance();
     list->TimerIsiLV1Load->Fire();
+    testing_support::WaitForReadApart(*list);
     return list;
 }
 

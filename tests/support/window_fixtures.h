@@ -13,9 +13,11 @@
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
 #include <vector>
 
+#include "core/list_reader.h"
 #include "forms/input_form.h"
 #include "forms/list_form.h"
 #include "forms/main_window.h"
@@ -48,8 +50,38 @@ inline void WaitForReadApart(const forms::ListForm& list) {
     QCoreApplication::processEvents();
 }
 
-// Every row's cell in one column of a list window, the rows not read yet read first.
+// Holds the first fill a list reads apart from the window's thread (a fill, a search) on its
+// thread until the list asks for another or goes: a read that takes long at a big school. The
+// reads after it run as they come.
+class HeldReadApart {
+public:
+    HeldReadApart()
+        : before_(core::SetApartFillWatch([this](const std::atomic<bool>& stopped) {
+              if (reads_++ > 0) return;  // only the first read is held
+              held_ = true;
+              while (!stopped) QThread::msleep(1);
+          })) {}
+    ~HeldReadApart() { core::SetApartFillWatch(std::move(before_)); }
+    HeldReadApart(const HeldReadApart&) = delete;
+    HeldReadApart& operator=(const HeldReadApart&) = delete;
+    // Waits until the first read is held on its thread; false when none came within ten seconds.
+    bool WaitHeld() {
+        QElapsedTimer waited;
+        waited.start();
+        while (!held_ && waited.elapsed() < 10000) QThread::msleep(1);
+        return held_;
+    }
+
+private:
+    core::ApartFillWatch before_;
+    std::atomic<int> reads_{0};
+    std::atomic<bool> held_{false};
+};
+
+// Every row's cell in one column of a list window once a fill it reads apart has come, the rows
+// not read yet read first.
 inline QStringList AllColumnTexts(const forms::ListForm& list, int column) {
+    WaitForReadApart(list);
     list.Model()->FetchAll();
     return ColumnTexts(list, column);
 }

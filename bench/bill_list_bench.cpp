@@ -507,12 +507,7 @@ double filterEveryBillStillMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::UseCNumberForm();  // as the program does, after the application object
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const bench_support::WindowBenchmarksRun run(argc, argv);
 
     const QByteArray pattern = (QStringLiteral("%") + kSearched + QStringLiteral("%")).toUtf8();
     const double list = bench_support::BestOf(10, [] { searchWithList(kSearched); });

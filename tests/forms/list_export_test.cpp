@@ -519,7 +519,6 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
             if (c.limit == Limit::FileSize && !ts::LimitFileSize(64 * 1024)) return "no file-size limit";
             if (c.limit == Limit::Descriptors && !ts::FillDescriptorTable(c.freeDescriptors)) return "no full table";
             const qint64 roomBefore = ts::FreeRoom(disk);
-            int descriptorsAfterFirst = 0;
             QStringList targetsAfterFirst;
             // Past the moment the progress dialog waits for, so that it is up when the disk fills.
             const forms::ExportWritingWatch watch = forms::SetExportWritingWatch([](qint64 written) {
@@ -537,18 +536,22 @@ TEST_F(ListExport, ALimitOfTheSystemIsSaidAndLeavesNothingBehind) {
                 if (smallFolder) check(ts::FreeRoom(disk) == roomBefore, at + "the room is not back");
                 // The toolkit opens a few of its own the first time it paints the dialog; a failed
                 // export keeps none.
-                if (attempt == 1) {
-                    descriptorsAfterFirst = ts::OpenDescriptors();
-                    targetsAfterFirst = ts::OpenDescriptorTargets();
-                }
-                if (ts::OpenDescriptors() != descriptorsAfterFirst) {
-                    QStringList more = ts::OpenDescriptorTargets();
-                    for (const QString& earlier : targetsAfterFirst) more.removeOne(earlier);
-                    wrong << at + QStringLiteral("descriptors %1 where %2 were, more: %3")
-                                      .arg(ts::OpenDescriptors())
-                                      .arg(descriptorsAfterFirst)
-                                      .arg(more.join(QStringLiteral(", ")));
-                }
+                // The toolkit's threads (a pool's, the desktop's) each keep a wake-up (an eventfd)
+                // while they live and drop it when they end, whenever that falls on a busy machine:
+                // those are not what an export keeps. Every other descriptor is counted.
+                const auto kept = [] {
+                    QStringList targets = ts::OpenDescriptorTargets();
+                    targets.removeIf([](const QString& t) { return t.endsWith(QStringLiteral("anon_inode:[eventfd]")); });
+                    return targets;
+                };
+                if (attempt == 1) targetsAfterFirst = kept();
+                QStringList more = kept();
+                for (const QString& earlier : targetsAfterFirst) more.removeOne(earlier);
+                check(more.isEmpty() && kept().size() == targetsAfterFirst.size(),
+                      at + QStringLiteral("descriptors %1 where %2 were, more: %3")
+                               .arg(kept().size())
+                               .arg(targetsAfterFirst.size())
+                               .arg(more.join(QStringLiteral(", "))));
                 check(QApplication::overrideCursor() == nullptr, at + "the wait cursor stays");
                 for (QWidget* widget : QApplication::topLevelWidgets())
                     check(!(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()), at + "a dialog stays");

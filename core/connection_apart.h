@@ -1,7 +1,7 @@
 #pragma once
 // A connection of its own to the file another connection has open, for work run apart from the
-// window's thread (an export's read, a search, a bill run): a connection here is used by the
-// thread that opened it alone.
+// window's thread (an export's read, a search, a bill run): a connection here is used by one
+// thread at a time, handed over only as a thread starts or once it is joined.
 //
 // How to use: take the opening on the thread of the program's connection,
 //     const core::ApartOpening opening(core::Conn);
@@ -30,6 +30,8 @@ public:
 
     // Whether there is a file to open: false when `connection` is not open (Failure() says why).
     bool Possible() const { return !file_.isEmpty(); }
+    // The file an opening opens.
+    const QString& File() const { return file_; }
     const ReadFailure& Failure() const { return failure_; }
 
     // Opens `own` on the file, on the thread that will use it, waiting at most `waitMs` for a

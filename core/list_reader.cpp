@@ -70,6 +70,11 @@ struct ListReader::Apart {
     ListFill fill;
     std::thread worker;
 
+    // The connection the read goes through: the one an earlier read apart of this list kept, when
+    // it is still on the file at the path, else one the thread opens. One thread at a time uses
+    // it: the window's thread hands it over as the thread starts and takes it back once joined.
+    std::optional<db::Connection> own;
+
     std::mutex lock;
     std::optional<db::Connection> running;
     std::atomic<bool> stopped{false};
@@ -128,6 +133,12 @@ void ListReader::fillApart(ConnectionAccess connection, ListFill fill) {
     apart->read = ++apartReads_;
     apart->connection = std::move(connection);
     apart->fill = std::move(fill);
+    // A connection opened anew reads the schema and starts with no page in its cache: a few
+    // milliseconds a fill, the most a small filter costs. The one the last read kept serves while
+    // it is on the file now at the path.
+    if (kept_ && kept_->IsOpen() && kept_->FilePath() == opening.File() && !kept_->FileReplaced())
+        apart->own = std::move(kept_);
+    kept_.reset();
     // An own read: the file another program holds is waited for a moment at most, as a fill here.
     const int waitMs = OwnReads().WaitMs();
     const ApartFillWatch watch = apartFillWatch();
@@ -140,11 +151,18 @@ void ListReader::fillApart(ConnectionAccess connection, ListFill fill) {
             // A long read must not hold the window's thread back on a busy machine.
             platform::GiveWayToTheWindow();
             {
-                // Opened, used and closed on this thread alone.
-                db::Connection own;
-                if (!opening.Open(own, waitMs)) {
-                    apart->failure = ReadFailure::Of(own);
+                if (apart->own) {
+                    // The moment an own read waits for a held file may have changed since.
+                    apart->own->Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
                 } else {
+                    db::Connection opened;
+                    if (opening.Open(opened, waitMs))
+                        apart->own = opened;
+                    else
+                        apart->failure = ReadFailure::Of(opened);
+                }
+                if (apart->own) {
+                    const db::Connection& own = *apart->own;
                     {
                         const std::lock_guard<std::mutex> held(apart->lock);
                         if (apart->stopped) return;
@@ -188,6 +206,8 @@ void ListReader::takeApart(quint64 read) {
     connection_ = std::move(done->connection);
     fill_ = std::move(done->fill);
     readFrom_ = connection_->handle();
+    // A read to its end left nothing open on the file: its connection serves the next read apart.
+    if (done->readWhole) kept_ = std::move(done->own);
     if (!done->readWhole && db::IsBrokenFileError(done->failure.code)) {
         // A damaged page: read around it here, as a fill here does.
         fill();
@@ -398,6 +418,7 @@ void ListReader::letGoRowsOfAnotherFile() {
     const std::shared_ptr<db::Handle> now = connection_->handle();
     if (sameHandle(readFrom_, now)) return;
     readFrom_ = now;
+    kept_.reset();  // on the file put aside: the next read apart opens the file now at the path
     if (read_.empty() && unreadable_.empty() && lastingTrouble_.isEmpty()) return;
     // The fill stands (the rows, their order and numbers); each row is read again from the file
     // open now, found there by its key as when another desk changed it. A row not there any more

@@ -55,6 +55,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -281,6 +282,9 @@ private:
     // The read apart running, if any; and whether the fill is read apart (its retries too).
     struct Apart;
     std::unique_ptr<Apart> apart_;
+    // The connection the last read apart went through, to the file at the path, while no read
+    // apart runs: it holds no statement and no lock between reads.
+    std::optional<db::Connection> kept_;
     bool fillsApart_ = false;
     quint64 apartReads_ = 0;
     // The numbers of rows a view asked for that were not held, read once the program is idle.

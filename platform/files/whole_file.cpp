@@ -29,10 +29,6 @@ QByteArray freshUnfinishedName() {
     return name;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Closes a descriptor; the error of the close, where there was one (an interrupted close has
 // closed it all the same on Linux).
 int closeChecked(int fd) {
@@ -44,7 +40,7 @@ int closeChecked(int fd) {
 void unlinkIfSame(int folder, const char* name, int fd) {
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameFile(opened, named))
+        SameFile(opened, named))
         ::unlinkat(folder, name, 0);
 }
 
@@ -226,23 +222,25 @@ int SyncFolder(const QByteArray& folder) {
 }
 
 std::optional<std::vector<QByteArray>> NamesIn(int folder) {
-    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0) return std::nullopt;
-    DIR* entries = ::fdopendir(own);
-    if (!entries) {
-        ::close(own);
-        return std::nullopt;
-    }
+    if (::lseek(folder, 0, SEEK_SET) != 0) return std::nullopt;
     std::vector<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..") names.push_back(name);
+    alignas(struct dirent64) char buffer[8192];
+    while (true) {
+        const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return names;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..") names.push_back(name);
+            at += entry->d_reclen;
+        }
     }
-    const bool whole = errno == 0;
-    ::closedir(entries);
-    if (!whole) return std::nullopt;
-    return names;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void RemoveUnfinishedFiles(const QString& folder) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform::files {
@@ -54,9 +55,14 @@ void RemoveUnfinishedFiles(const QString& folder);
 // its own.
 bool IsUnfinishedFileName(const QByteArray& name);
 
-// The names in the folder open as `folder` ("." and ".." left out), read through a descriptor of
-// their own so that `folder` stays as it is; nothing when the folder cannot be read whole.
+// The names in the folder open as `folder` ("." and ".." left out), read from its start through
+// that descriptor itself: a listing needs no descriptor of its own, so that a full descriptor
+// table keeps nothing of the program's for good. Nothing when the folder cannot be read whole.
 std::optional<std::vector<QByteArray>> NamesIn(int folder);
+
+// Whether two files looked at are one: the same device and inode (a name looked at against the
+// descriptor opened on it, to tell that the name was not given to another meanwhile).
+bool SameFile(const struct stat& a, const struct stat& b);
 
 // Whether a failure is a want of room: the disk, the user's share of it, or the largest file
 // this process may write (a limit is a full disk to the user).

@@ -82,10 +82,6 @@ bool isSpoolName(const QByteArray& name) {
                        [](char c) { return c != '\0' && std::strchr(kLetters, c) != nullptr; });
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes the job folder `name` of the folder open as `parent`, open itself (and locked) as
 // `folder`: its files, each by its name inside it and never through a link, then the folder,
 // while the name is still the folder that was opened. Only when it holds nothing but a job's
@@ -104,7 +100,7 @@ void removeSpoolFolder(int parent, const QByteArray& name, int folder) {
         if (::unlinkat(folder, file.constData(), 0) != 0 && errno != ENOENT) return;
     struct stat opened {}, named {};
     if (::fstat(folder, &opened) == 0 && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameFile(opened, named))
+        files::SameFile(opened, named))
         ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
 }
 
@@ -170,7 +166,7 @@ public:
         ::unlinkat(folder_, kJobFileName, 0);
         struct stat opened {}, named {};
         if (::fstat(folder_, &opened) == 0 &&
-            ::fstatat(parent_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::fstatat(parent_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && files::SameFile(opened, named))
             ::unlinkat(parent_, name_.constData(), AT_REMOVEDIR);
         ::close(std::exchange(folder_, -1));
     }
@@ -325,7 +321,7 @@ void RemoveUnfinishedDocuments(const QString& documentsFolder) {
         const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
         // A job under way holds its folder locked; the lock goes with its process.
-        if (::fstat(folder, &opened) == 0 && sameFile(seen, opened) && ::flock(folder, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(folder, &opened) == 0 && files::SameFile(seen, opened) && ::flock(folder, LOCK_EX | LOCK_NB) == 0)
             removeSpoolFolder(parent, name, folder);
         ::close(folder);
     }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/whole_file.h"
 #include "platform/workbook/writer.h"
 
 namespace platform::workbook {
@@ -72,28 +73,15 @@ bool isWorkFileName(std::string_view name) {
 }
 
 // The names in the folder open as `folderFd`, without "." and "..", or nothing when it cannot be
-// listed. Read through that descriptor itself, from its start: a listing needs no descriptor of
-// its own, so a full descriptor table does not keep a writer's folder.
+// listed: read through that descriptor itself, so that a full descriptor table does not keep a
+// writer's folder.
 std::optional<std::vector<std::string>> namesIn(int folderFd) {
-    if (::lseek(folderFd, 0, SEEK_SET) != 0) return std::nullopt;
+    const std::optional<std::vector<QByteArray>> listed = files::NamesIn(folderFd);
+    if (!listed) return std::nullopt;
     std::vector<std::string> names;
-    alignas(struct dirent64) char buffer[8192];
-    while (true) {
-        const ssize_t got = ::getdents64(folderFd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return names;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-            const std::string_view name(entry->d_name);
-            if (name != "." && name != "..") names.emplace_back(name);
-            at += entry->d_reclen;
-        }
-    }
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    names.reserve(listed->size());
+    for (const QByteArray& name : *listed) names.push_back(name.toStdString());
+    return names;
 }
 
 // Whether what `info` describes is a folder as a writer of this user makes it.
@@ -144,7 +132,7 @@ std::string freshLetters() {
 std::optional<std::string> setAside(int parentFd, const char* name, int folderFd) {
     struct stat opened {}, named {};
     if (::fstat(folderFd, &opened) != 0 || ::fstatat(parentFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(opened, named))
+        !files::SameFile(opened, named))
         return std::nullopt;
     const std::string_view own(name);
     std::string letters(own.substr(own.size() - std::min(own.size(), kWorkFolderLetters)));
@@ -154,7 +142,7 @@ std::optional<std::string> setAside(int parentFd, const char* name, int folderFd
             if (errno == EEXIST) continue;
             return std::nullopt;
         }
-        if (::fstatat(parentFd, aside.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+        if (::fstatat(parentFd, aside.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && files::SameFile(opened, named))
             return aside;
         renameFolderNoReplace(parentFd, aside.c_str(), name);
         return std::nullopt;
@@ -202,7 +190,7 @@ bool removeWorkFolder(int parentFd, const char* name, int folderFd, WorkFolderKi
     // goes, and a folder is removed only when empty.
     struct stat opened {}, named {};
     if (::fstat(folderFd, &opened) != 0 || ::fstatat(parentFd, current.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(opened, named))
+        !files::SameFile(opened, named))
         return false;
     return ::unlinkat(parentFd, current.c_str(), AT_REMOVEDIR) == 0;
 }
@@ -225,7 +213,7 @@ void RemoveUnfinishedWorkbooks(const QString& folder) {
         if (fd < 0) continue;
         // A writer holds its folder locked while it lives, and so does a clean-up the folder it
         // removes; the lock goes with its process.
-        if (::fstat(fd, &opened) == 0 && sameFile(seen, opened) && looksLikeWorkFolder(opened) &&
+        if (::fstat(fd, &opened) == 0 && files::SameFile(seen, opened) && looksLikeWorkFolder(opened) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             removeWorkFolder(parent, name.c_str(), fd, removing ? WorkFolderKind::Removing : WorkFolderKind::Left);
         ::close(fd);

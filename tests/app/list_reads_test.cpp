@@ -416,10 +416,12 @@ TEST_F(ListReadsTest, WindowsOpenWhenABackupIsPutBackReadTheFilePutBackAndSimpan
                 list->LV1->grab();
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(list->LV1->Warning().contains(kBusy)) << list->LV1->Warning().toStdString();
-                for (int r : {0, model->rowCount() - 1})
-                    if (const forms::ListRow* row = model->Reading().Held(r))
+                for (int r : {0, model->rowCount() - 1}) {
+                    if (const forms::ListRow* row = model->Reading().Held(r)) {
                         EXPECT_NE(row->cells.value(1), r == 0 ? oldName : QStringLiteral("Siswa"))
                             << "row " << r << " read from the file put aside";
+                    }
+                }
                 otherProgram.reset();
                 heldClock.Retry();
                 heldClock.Retry();

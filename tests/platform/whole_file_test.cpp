@@ -236,7 +236,9 @@ TEST(WholeFile, ARenameNeverReplacesWhatIsUnderTheNewName) {
         const QString from = dir.filePath(QStringLiteral("lama"));
         const QString to = dir.filePath(QStringLiteral("baru"));
         ASSERT_TRUE(c.folder ? QDir().mkdir(from) : ts::MakeFile(from, "pindah"));
-        if (c.taken) ASSERT_TRUE(ts::MakeFile(to, "sudah ada"));
+        if (c.taken) {
+            ASSERT_TRUE(ts::MakeFile(to, "sudah ada"));
+        }
         EXPECT_EQ(files::RenameNoReplace(QFile::encodeName(from), QFile::encodeName(to)), c.taken ? EEXIST : 0);
         EXPECT_EQ(QFileInfo::exists(from), c.taken);
         if (c.taken)
